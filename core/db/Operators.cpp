@@ -1,0 +1,86 @@
+#include "Operators.h"
+
+#include "Query.h"
+
+#include <sodium.h>
+
+namespace vz {
+
+namespace {
+void ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw DbError(QStringLiteral("密码库初始化失败"));
+}
+} // namespace
+
+QString HashPassword(const QString &password)
+{
+    ensureSodium();
+    const QByteArray pw = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw DbError(QStringLiteral("内存不足，无法保存口令"));
+    return QString::fromLatin1(out);
+}
+
+bool VerifyPassword(const QString &storedHash, const QString &password)
+{
+    ensureSodium();
+    const QByteArray h = storedHash.toLatin1();
+    if (h.isEmpty() || h.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    const QByteArray pw = password.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+}
+
+bool CheckOperatorLogin(Connection &c, LoginContext &ctx, const QString &operatorNo, const QString &password)
+{
+    Query op(c, QStringLiteral("SELECT BNNO, BNNAME, BNPASSWORD, LNO FROM BMAN WHERE BNNO = :BNNO"));
+    op.bind(QStringLiteral(":BNNO"), operatorNo).exec();
+    if (!op.next() || !VerifyPassword(op.text(QStringLiteral("BNPASSWORD")), password))
+        return false;
+    const QString no = op.text(QStringLiteral("BNNO"));
+    const QString name = op.text(QStringLiteral("BNNAME"));
+    const QString level = op.text(QStringLiteral("LNO"));
+
+    Query lv(c, QStringLiteral("SELECT LNAME FROM MANLEVEL WHERE LNO = :LNO"));
+    lv.bind(QStringLiteral(":LNO"), level).exec();
+    const QString levelName = lv.next() ? lv.text(QStringLiteral("LNAME")) : QString();
+
+    ctx.OperatorNo = no;
+    ctx.OperatorName = name;
+    ctx.LevelNo = level;
+    ctx.LevelName = levelName;
+    return true;
+}
+
+bool ChangeOperatorPassword(Connection &c, const QString &operatorNo, const QString &newPassword)
+{
+    try {
+        Query q(c, QStringLiteral("UPDATE BMAN SET BNPASSWORD = :Password WHERE BNNO = :BNNO"));
+        q.bind(QStringLiteral(":Password"), HashPassword(newPassword)).bind(QStringLiteral(":BNNO"), operatorNo).exec();
+        return q.rowsAffected() == 1;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void AddOperator(Connection &c, const QString &operatorNo, const QString &name, const QString &password,
+                 const QString &levelNo, const QString &remark)
+{
+    if (operatorNo.size() != 3)
+        throw DbError(QStringLiteral("操作员编号“%1”必须是三位").arg(operatorNo));
+    Query q(c, QStringLiteral("INSERT INTO BMAN(BNNO, BNNAME, BNPASSWORD, LNO, Remark) "
+                              "VALUES(:BNNO, :BNNAME, :BNPASSWORD, :LNO, :Remark)"));
+    q.bind(QStringLiteral(":BNNO"), operatorNo)
+        .bind(QStringLiteral(":BNNAME"), name)
+        .bind(QStringLiteral(":BNPASSWORD"), HashPassword(password))
+        .bind(QStringLiteral(":LNO"), levelNo)
+        .bind(QStringLiteral(":Remark"), remark)
+        .exec();
+}
+
+} // namespace vz

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Connection.h"
+#include "Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace vz {
+
+// A statement with named parameters (":BNNO") bound as typed values, never spliced. Values are
+// normalised so that both back ends store them alike: yes/no as 0/1, money as 1/10000 units,
+// dates as "yyyy-MM-dd HH:mm:ss".
+class Query {
+public:
+    Query(Connection &c, const QString &portableSql);
+    Query(Connection &c, const SqlPair &pair);
+
+    Query &bind(const QString &name, const QString &value);
+    Query &bind(const QString &name, const char *value) { return bind(name, QString::fromUtf8(value)); }
+    Query &bind(const QString &name, bool value);
+    Query &bind(const QString &name, int value);
+    Query &bind(const QString &name, qint64 value);
+    Query &bind(const QString &name, Money value);
+    Query &bind(const QString &name, const QDate &value);
+    Query &bind(const QString &name, const QDateTime &value);
+    Query &bindNull(const QString &name);
+
+    // Throws DbError naming the statement and the database's message.
+    Query &exec();
+    bool next() { return m_q.next(); }
+    int rowsAffected() const { return m_q.numRowsAffected(); }
+
+    QVariant value(const QString &column) const;
+    QString text(const QString &column) const { return value(column).toString(); }
+    Money money(const QString &column) const { return Money::fromSql(value(column)); }
+    bool flag(const QString &column) const { return value(column).toInt() != 0; }
+    qint64 integer(const QString &column) const { return value(column).toLongLong(); }
+    QDateTime dateTime(const QString &column) const;
+    QDate date(const QString &column) const { return dateTime(column).date(); }
+
+    QSqlQuery &raw() { return m_q; }
+    const QString &sql() const { return m_sql; }
+
+private:
+    void prepare();
+    Connection &m_conn;
+    QString m_sql;
+    QSqlQuery m_q;
+};
+
+QString sqlDateTimeText(const QDateTime &dt);
+QString sqlDateText(const QDate &d);
+QDateTime parseSqlDateTime(const QVariant &v);
+
+} // namespace vz

@@ -1,0 +1,18 @@
+#include "Rights.h"
+
+#include "Query.h"
+
+namespace vz {
+
+bool HasRight(Connection &c, const QString &levelNo, const QString &code)
+{
+    try {
+        Query q(c, QStringLiteral("SELECT RSRIGHT FROM SYSRIGHTSET WHERE LNO = :LNO AND RSFUN = :RSFUN"));
+        q.bind(QStringLiteral(":LNO"), levelNo).bind(QStringLiteral(":RSFUN"), code).exec();
+        return q.next() ? q.flag(QStringLiteral("RSRIGHT")) : true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+} // namespace vz

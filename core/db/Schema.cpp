@@ -1,0 +1,153 @@
+#include "Schema.h"
+
+#include "Operators.h"
+#include "Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vz {
+
+namespace {
+QString readResource(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("缺少数据库脚本 %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+QStringList scriptFiles(const QString &dir)
+{
+    QStringList names = QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    return names;
+}
+
+void writeVersion(Connection &c, int version)
+{
+    Query(c, QStringLiteral("UPDATE SCHEMAINFO SET VERSION = :v WHERE K = 1")).bind(QStringLiteral(":v"), version).exec();
+}
+} // namespace
+
+QList<SchemaStep> Schema::steps()
+{
+    QList<SchemaStep> out;
+    const QString net = QStringLiteral(":/sql/schema/postgres");
+    const QString single = QStringLiteral(":/sql/schema/sqlite");
+    for (const QString &name : scriptFiles(net)) {
+        SchemaStep s;
+        s.version = name.left(3).toInt();
+        s.script.net = readResource(net + QLatin1Char('/') + name);
+        s.script.single = readResource(single + QLatin1Char('/') + name);
+        if (s.version == 1) {
+            const QString ref = readResource(QStringLiteral(":/sql/schema/reference_rows.sql"));
+            s.script.net += QLatin1Char('\n') + ref;
+            s.script.single += QLatin1Char('\n') + ref;
+        }
+        out.append(s);
+    }
+    return out;
+}
+
+int Schema::currentVersion(const QList<SchemaStep> &steps)
+{
+    int v = 0;
+    for (const auto &s : steps)
+        v = std::max(v, s.version);
+    return v;
+}
+
+bool Schema::tableExists(Connection &c, const QString &table)
+{
+    static const SqlPair exists{
+        QStringLiteral("SELECT 1 AS X FROM information_schema.tables "
+                       "WHERE table_schema = current_schema() AND table_name = lower(:t)"),
+        QStringLiteral("SELECT 1 AS X FROM sqlite_master WHERE type = 'table' AND name = :t COLLATE NOCASE")};
+    Query q(c, exists);
+    q.bind(QStringLiteral(":t"), table).exec();
+    return q.next();
+}
+
+void Schema::runScript(Connection &c, const QString &script)
+{
+    static const QRegularExpression end(QStringLiteral(";[ \\t]*(\\r?\\n|$)"));
+    for (QString stmt : script.split(end)) {
+        QStringList lines;
+        for (const QString &line : stmt.split(QLatin1Char('\n')))
+            if (!line.trimmed().startsWith(QLatin1String("--")))
+                lines << line;
+        stmt = lines.join(QLatin1Char('\n')).trimmed();
+        if (stmt.isEmpty())
+            continue;
+        QSqlQuery q(c.db());
+        if (!q.exec(stmt)) {
+            c.noteSwallowedFailure(q.lastError().text());
+            throw DbError(QStringLiteral("数据库脚本执行失败：%1\n%2").arg(q.lastError().text(), stmt.left(200)));
+        }
+    }
+}
+
+int Schema::storedVersion(Connection &c)
+{
+    if (!tableExists(c, QStringLiteral("SCHEMAINFO")))
+        return 0;
+    Query q(c, QStringLiteral("SELECT VERSION FROM SCHEMAINFO WHERE K = 1"));
+    q.exec();
+    return q.next() ? static_cast<int>(q.integer(QStringLiteral("VERSION"))) : 0;
+}
+
+void Schema::create(Connection &c, const FirstOperator &first, const QList<SchemaStep> &steps)
+{
+    if (storedVersion(c) != 0)
+        throw DbError(QStringLiteral("数据库 %1 已经建立，不能重复建立").arg(c.location()));
+    if (first.password.isEmpty())
+        throw DbError(QStringLiteral("必须为第一个操作员设置口令"));
+    Transaction t(c);
+    runScript(c, QStringLiteral("CREATE TABLE SCHEMAINFO (K INTEGER NOT NULL PRIMARY KEY CHECK (K = 1), "
+                                "VERSION INTEGER NOT NULL);\n"
+                                "INSERT INTO SCHEMAINFO(K, VERSION) VALUES(1, 0);"));
+    for (const auto &s : steps)
+        runScript(c, s.script.choose(c.verType()));
+    writeVersion(c, currentVersion(steps));
+    AddOperator(c, first.number, first.name, first.password, QStringLiteral("001"));
+    t.commit();
+}
+
+int Schema::open(Connection &c, const QList<SchemaStep> &steps)
+{
+    const int target = currentVersion(steps);
+    const int stored = storedVersion(c);
+    if (stored == 0)
+        throw DbError(QStringLiteral("数据库 %1 尚未建立，请先建立数据库").arg(c.location()));
+    if (stored > target)
+        throw DbError(QStringLiteral("数据库 %1 的版本（%2）比本程序（%3）新，请先升级本程序")
+                          .arg(c.location())
+                          .arg(stored)
+                          .arg(target));
+    if (stored == target)
+        return target;
+    // All steps at once: a failure leaves the database at its old version, never half-way.
+    Transaction t(c);
+    for (const auto &s : steps) {
+        if (s.version <= stored)
+            continue;
+        runScript(c, s.script.choose(c.verType()));
+        writeVersion(c, s.version);
+    }
+    t.commit();
+    return target;
+}
+
+void Schema::openLocal(Connection &local)
+{
+    if (tableExists(local, QStringLiteral("DayCONSUME")))
+        return;
+    Transaction t(local);
+    runScript(local, readResource(QStringLiteral(":/sql/local/scratch.sql")));
+    t.commit();
+}
+
+} // namespace vz

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QList>
+
+namespace vz {
+
+struct SchemaStep {
+    int version = 0;
+    SqlPair script; // statements separated by ";" at the end of a line
+};
+
+struct FirstOperator {
+    QString number = QStringLiteral("001");
+    QString name = QStringLiteral("管理员");
+    QString password;
+};
+
+// The schema version lives in the database. Each upgrade step runs in one transaction; an older
+// database is upgraded on open, a newer one is refused.
+class Schema {
+public:
+    static QList<SchemaStep> steps();
+    static int currentVersion(const QList<SchemaStep> &steps = Schema::steps());
+
+    // 0 when the database holds no schema yet.
+    static int storedVersion(Connection &c);
+    // Every table, the reference rows and the first operator, in one transaction.
+    static void create(Connection &c, const FirstOperator &first, const QList<SchemaStep> &steps = Schema::steps());
+    // Upgrades an older schema; throws DbError for an empty or newer one. Returns the version.
+    static int open(Connection &c, const QList<SchemaStep> &steps = Schema::steps());
+    // The workstation's scratch tables, created when missing.
+    static void openLocal(Connection &local);
+
+    static bool tableExists(Connection &c, const QString &table);
+    static void runScript(Connection &c, const QString &script);
+};
+
+} // namespace vz

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QChar>
+
+namespace vz {
+
+// Document numbers: kind letter, business date "yyyymmdd", 3-character operator number and a
+// counter per operator, kind and business day. Drawing is one atomic statement, so two
+// workstations never receive the same number. Errors propagate to the caller's transaction.
+QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter);
+
+// Next identifier of a consumption line from the shared counter.
+qint64 NextOrderID(Connection &c);
+
+} // namespace vz

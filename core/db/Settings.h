@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace vz {
+
+// The workstation's own settings: one INI file, in place of the registry. Group ServerQV says
+// where the database is, group QorvanSoft holds the dispatch settings of this workstation.
+class WorkstationSettings {
+public:
+    static constexpr const char *EnvVar = "VAVAZAVI_SETTINGS";
+    static constexpr const char *Option = "--settings";
+
+    // Command-line option, then environment variable, then ~/.config/vavazavi/Mezzor.ini.
+    static QString resolvePath(const QStringList &arguments);
+    static QString defaultPath();
+    static QString defaultDataDir();
+
+    explicit WorkstationSettings(const QString &path);
+
+    const QString &path() const { return m_path; }
+    bool exists() const;
+    // Writes the embedded default ("single", an SQLite file in the user's data folder).
+    void writeDefault();
+    // Empty when usable; otherwise the message that stops the start.
+    QString validate() const;
+
+    // ServerQV value; nullopt when the file or group is missing.
+    std::optional<QString> ReadServerValue(const QString &name) const;
+    QString serverValue(const QString &name, const QString &fallback = {}) const;
+    void setServerValue(const QString &name, const QString &value);
+    QString softValue(const QString &name, const QString &fallback = {}) const;
+    void setSoftValue(const QString &name, const QString &value);
+
+    QString verType() const { return serverValue(QStringLiteral("VerType")); }
+    QString sqliteFile() const;
+    QString localFile() const;
+    PostgresParams postgresParams() const;
+
+private:
+    void restrictToOwner() const;
+    QString m_path;
+    std::unique_ptr<QSettings> m_ini;
+};
+
+} // namespace vz

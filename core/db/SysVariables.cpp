@@ -1,0 +1,30 @@
+#include "SysVariables.h"
+
+#include "Query.h"
+
+namespace vz {
+
+QString GetSysVariable(Connection &c, const QString &name)
+{
+    try {
+        Query q(c, QStringLiteral("SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :vrname"));
+        q.bind(QStringLiteral(":vrname"), name).exec();
+        return q.next() ? q.text(QStringLiteral("vrvalue")) : QString();
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+bool SetSysVariable(Connection &c, const QString &name, const QString &value)
+{
+    try {
+        Query q(c, QStringLiteral("INSERT INTO SYSVARIABLE(vrname, vrvalue) VALUES(:vrname, :vrvalue) "
+                                  "ON CONFLICT (vrname) DO UPDATE SET vrvalue = excluded.vrvalue"));
+        q.bind(QStringLiteral(":vrname"), name).bind(QStringLiteral(":vrvalue"), value).exec();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+} // namespace vz

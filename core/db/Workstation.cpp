@@ -1,0 +1,43 @@
+#include "Workstation.h"
+
+#include "Query.h"
+
+#include <QSysInfo>
+
+namespace vz {
+
+QString LocalHostName()
+{
+    const QString full = QSysInfo::machineHostName();
+    return full.section(QLatin1Char('.'), 0, 0).left(30);
+}
+
+bool RegisterWorkstation(Connection &c, LoginContext &ctx)
+{
+    ctx.ComputerName = LocalHostName();
+    try {
+        Query q(c, QStringLiteral("INSERT INTO WORKSTATION(WSNAME) VALUES(:ComputerName) ON CONFLICT (WSNAME) DO NOTHING"));
+        q.bind(QStringLiteral(":ComputerName"), ctx.ComputerName).exec();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void ReportWorkstationStatus(Connection &c, const LoginContext &ctx, const QString &window)
+{
+    Query q(c, QStringLiteral(
+                   "INSERT INTO WORKSTATIONSTATUS(WSNAME, LoginTime, BNNO, \"window\", ManAction, Desk) "
+                   "VALUES(:WSNAME, :LoginTime, :BNNO, :Window, :ManAction, :Desk) "
+                   "ON CONFLICT (WSNAME) DO UPDATE SET LoginTime = excluded.LoginTime, BNNO = excluded.BNNO, "
+                   "\"window\" = excluded.\"window\", ManAction = excluded.ManAction, Desk = excluded.Desk"));
+    q.bind(QStringLiteral(":WSNAME"), ctx.ComputerName)
+        .bind(QStringLiteral(":LoginTime"), QDateTime::currentDateTime())
+        .bind(QStringLiteral(":BNNO"), ctx.OperatorNo)
+        .bind(QStringLiteral(":Window"), window.left(20))
+        .bind(QStringLiteral(":ManAction"), QString())
+        .bind(QStringLiteral(":Desk"), QString())
+        .exec();
+}
+
+} // namespace vz

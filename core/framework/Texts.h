@@ -1,0 +1,35 @@
+#pragma once
+
+// The system's own words, kept once so that every window says the same thing.
+namespace vz::texts {
+
+inline constexpr const char *AppTitle = "vavazavi";
+inline constexpr const char *InfoCaption = "信息提示";
+inline constexpr const char *ErrorCaption = "错误";
+inline constexpr const char *QuestionCaption = "问题";
+inline constexpr const char *HintCaption = "提示";
+
+inline constexpr const char *NoRight = "对不起你没有该权限！";
+inline constexpr const char *SystemBusy = "系统正忙，请稍后再试！";
+inline constexpr const char *DatabaseBusy = "数据库忙，请稍后再试！";
+inline constexpr const char *DatabaseDown = "数据库未启动，请启动后重新进入！";
+inline constexpr const char *AlreadyRunning = "vavazavi已经被运行！";
+inline constexpr const char *WrongLogin = "工号密码输入错误，请重新输入！";
+inline constexpr const char *WrongPassword = "口令不正确，请重新输入！";
+inline constexpr const char *PasswordChanged = "口令已修改！";
+inline constexpr const char *AskLogOff = "确定要注销吗？";
+inline constexpr const char *AskExit = "确定要退出吗？";
+inline constexpr const char *DayNotBegun = "日始尚未进行，不能营业！";
+inline constexpr const char *NotInThisVersion = "该功能在本版本中尚未提供。";
+
+inline constexpr const char *AskDelete = "你确定要删除该记录吗？";
+inline constexpr const char *Deleted = "删除记录成功！";
+inline constexpr const char *CannotDelete = "不能删除记录，数据已被使用";
+inline constexpr const char *CannotSave = "不能插入/修改记录,可能由以下原因造成：\n1．输入不完整\n2．键值重复\n3．数据已经被使用（关联）";
+
+inline constexpr const char *StatusSystemDate = "系统日期： ";
+inline constexpr const char *StatusBusiDate = "营业日期： ";
+inline constexpr const char *CaptionOperator = "操作员：";
+inline constexpr const char *CaptionLevel = "职务：";
+
+} // namespace vz::texts

@@ -1,0 +1,180 @@
+#include "TfrmBase.h"
+
+#include "HelpWindow.h"
+#include "Messages.h"
+#include "Rights.h"
+#include "SysVariables.h"
+#include "TfrmBaseDataModule.h"
+#include "Texts.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vz {
+
+TfrmBase::TfrmBase(QWidget *parent, const QString &caption) : QDialog(parent), m_baseCaption(caption)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(caption);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("pnBaseHint"));
+    outer->addWidget(m_client, 1);
+
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("sbHintInfo"));
+    m_status->setSizeGripEnabled(false);
+    const int widths[3] = {300, 200, 50};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(m_status);
+        m_panels[i]->setMinimumWidth(widths[i]);
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        m_status->addPermanentWidget(m_panels[i], i == 2 ? 1 : 0);
+    }
+    outer->addWidget(m_status);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TimeHint"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &TfrmBase::tick);
+    m_timer->start();
+    tick();
+    refreshBusiDate();
+    qApp->installEventFilter(this);
+}
+
+QString TfrmBase::statusPanelText(int panel) const { return m_panels[panel]->text(); }
+
+void TfrmBase::tick()
+{
+    m_panels[1]->setText(QString::fromUtf8(texts::StatusSystemDate) +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void TfrmBase::refreshBusiDate()
+{
+    if (!TfrmBaseDataModule::exists() || !TfrmBaseDataModule::instance().Database)
+        return;
+    auto &dm = TfrmBaseDataModule::instance();
+    dm.Context.BusiDate = GetSysVariable(dm.db(), QStringLiteral("BusiDate"));
+    m_panels[2]->setText(QString::fromUtf8(texts::StatusBusiDate) + dm.Context.BusiDate);
+}
+
+void TfrmBase::OpenHelpTopic(const QString &windowName, const QString &topic)
+{
+    HelpWindow::show(this, windowName, topic);
+}
+
+bool TfrmBase::CheckRight(const QString &code)
+{
+    auto &dm = TfrmBaseDataModule::instance();
+    if (dm.Database && HasRight(dm.db(), dm.Context.LevelNo, code))
+        return true;
+    Messages::info(this, QString::fromUtf8(texts::NoRight));
+    return false;
+}
+
+void TfrmBase::ReportWorkstationStatus(const QString &window)
+{
+    TfrmBaseDataModule::instance().ReportWorkstationStatus(window);
+}
+
+void TfrmBase::ClearEdits()
+{
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->clear();
+}
+
+void TfrmBase::showDbError(const DbError &e) { Messages::error(this, e.message()); }
+
+void TfrmBase::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Enter and Return must move the focus, never press a default button.
+    for (auto *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+void TfrmBase::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow() && !m_active) {
+        m_active = true;
+        activate();
+    } else if (!isActiveWindow() && m_active) {
+        m_active = false;
+        FormDeactivate();
+    }
+}
+
+void TfrmBase::activate()
+{
+    try {
+        if (!m_reportTitle.isEmpty() && TfrmBaseDataModule::exists() && TfrmBaseDataModule::instance().Database)
+            ReportWorkstationStatus(m_reportTitle);
+        if (!m_activated && decoratesCaption()) {
+            const auto &ctx = TfrmBaseDataModule::instance().Context;
+            setWindowTitle(m_baseCaption + QStringLiteral("--") + ctx.UnitName + QStringLiteral("   ") +
+                           QString::fromUtf8(texts::CaptionOperator) + ctx.OperatorName + QStringLiteral("  ") +
+                           QString::fromUtf8(texts::CaptionLevel) + ctx.LevelName);
+        }
+        m_activated = true;
+        FormActivate();
+    } catch (const DbError &e) {
+        m_activated = true;
+        showDbError(e);
+    }
+}
+
+bool TfrmBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != this)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || w == this)
+        return false;
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        b->animateClick();
+        return true;
+    }
+    focusNextChild();
+    return false; // the control still receives the key
+}
+
+void TfrmBase::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        escapePressed();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace vz

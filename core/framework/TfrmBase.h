@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QStatusBar;
+class QTimer;
+class QVBoxLayout;
+
+namespace vz {
+
+class DbError;
+
+// Every window of the program: the status bar with system and business date, the caption
+// suffix on first activation, Enter moving the focus, help, the right check and the report of
+// the current window to the workstation table.
+class TfrmBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmBase(QWidget *parent = nullptr, const QString &caption = {});
+
+    // Client area that holds the window's own controls.
+    QWidget *pnBaseHint() const { return m_client; }
+    QStatusBar *sbHintInfo() const { return m_status; }
+    QString statusPanelText(int panel) const;
+
+    void OpenHelpTopic(const QString &windowName, const QString &topic);
+    bool CheckRight(const QString &code);
+    void ReportWorkstationStatus(const QString &window);
+    void ClearEdits();
+    // Re-reads the business date into the status bar.
+    void refreshBusiDate();
+
+    // Title reported to the workstation table on each activation (empty: none).
+    void setReportTitle(const QString &title) { m_reportTitle = title; }
+    // Help page opened by the help key/button of this window.
+    void setHelpTopic(const QString &topic) { m_helpTopic = topic; }
+    const QString &helpTopic() const { return m_helpTopic; }
+    bool activatedOnce() const { return m_activated; }
+
+    // Shows a database failure in the system's words; used by handlers that catch one.
+    void showDbError(const DbError &e);
+
+protected:
+    // Called after the base's own activation steps; errors reach the default error display.
+    virtual void FormActivate() {}
+    virtual void FormDeactivate() {}
+    // The login and main windows build their own captions.
+    virtual bool decoratesCaption() const { return true; }
+    virtual void escapePressed() {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void activate();
+    void tick();
+
+    QWidget *m_client = nullptr;
+    QStatusBar *m_status = nullptr;
+    QLabel *m_panels[3] = {};
+    QTimer *m_timer = nullptr;
+    QString m_baseCaption;
+    QString m_reportTitle;
+    QString m_helpTopic;
+    bool m_activated = false;
+    bool m_active = false;
+};
+
+} // namespace vz

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Connection.h"
+#include "Settings.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace vz::test {
+
+// The back end a test run exercises: VZ_TEST_BACKEND "single" (SQLite, the default) or "net"
+// (the PostgreSQL server that the test script started; VZ_TEST_PG_HOST/PORT/USER).
+VerType backendUnderTest();
+QString backendName();
+
+// A fresh, empty database for one test, dropped again at the end.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    std::unique_ptr<Connection> connect() const;
+    std::unique_ptr<Connection> connectLocal() const;
+    // Creates the schema with operator "001" whose password is password().
+    void createSchema() const;
+    static QString password() { return QStringLiteral("test-pw-1"); }
+    // A settings file that points at this database.
+    QString writeSettings(const QString &fileName = QStringLiteral("Mezzor.ini")) const;
+    QString dir() const { return m_dir.path(); }
+    const PostgresParams &postgres() const { return m_pg; }
+
+private:
+    QTemporaryDir m_dir;
+    VerType m_backend;
+    QString m_sqlitePath;
+    PostgresParams m_pg;
+};
+
+} // namespace vz::test
