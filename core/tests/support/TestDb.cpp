@@ -47,7 +47,6 @@ TestDatabase::TestDatabase() : m_backend(backendUnderTest())
     static QAtomicInt counter;
     m_pg = adminParams();
     m_pg.database = QStringLiteral("vz_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
-    adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pg.database));
     adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pg.database));
 }
 

@@ -1,0 +1,139 @@
+#include "DemoData.h"
+
+#include "Operators.h"
+#include "Query.h"
+#include "Schema.h"
+#include "SysVariables.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vz {
+
+namespace {
+struct DemoOperator {
+    const char *no;
+    const char *name;
+    const char *level;
+    const char *remark;
+};
+
+const DemoOperator demoOperators[] = {
+    {"002", "李晓燕", "002", "前台收银"},
+    {"003", "张伟", "002", "前台收银"},
+    {"004", "陈静", "003", "大厅服务员"},
+    {"005", "刘洋", "004", "仓库"},
+};
+
+QString readLine(bool hidden, const QString &prompt)
+{
+    const bool tty = isatty(STDIN_FILENO);
+    termios saved{};
+    if (tty) {
+        std::fputs(prompt.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        if (hidden && tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios quiet = saved;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        }
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty && hidden) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    return line;
+}
+
+void createPostgresDatabaseIfMissing(const PostgresParams &p)
+{
+    try {
+        Connection::openPostgres(p);
+        return;
+    } catch (const DbError &) {
+    }
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!plainName.match(p.database).hasMatch())
+        throw DbError(QStringLiteral("数据库名“%1”不合法").arg(p.database));
+    PostgresParams admin = p;
+    admin.database = QStringLiteral("postgres");
+    auto c = Connection::openPostgres(admin);
+    QSqlQuery q(c->db());
+    // An identifier cannot be bound; the name was checked above and is quoted.
+    if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(p.database)))
+        throw DbError(QStringLiteral("无法建立数据库 %1：%2").arg(p.database, q.lastError().text()));
+}
+} // namespace
+
+void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows)
+{
+    FirstOperator first;
+    first.password = password;
+    if (withSampleRows)
+        first.name = QStringLiteral("王建国");
+    // One transaction: a failure leaves an empty database, never half a venue.
+    Transaction t(c);
+    Schema::create(c, first);
+    SetSysVariable(c, QStringLiteral("BusiDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    if (withSampleRows) {
+        QFile f(QStringLiteral(":/sql/demo/demo_rows.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("缺少示例数据脚本"));
+        Schema::runScript(c, QString::fromUtf8(f.readAll()));
+        SetSysVariable(c, QStringLiteral("Unit"), QStringLiteral("粤香楼酒家"));
+        for (const auto &op : demoOperators)
+            AddOperator(c, QString::fromUtf8(op.no), QString::fromUtf8(op.name), password,
+                        QString::fromUtf8(op.level), QString::fromUtf8(op.remark));
+    }
+    t.commit();
+}
+
+int RunCreateDatabaseCommand(WorkstationSettings &settings, const QStringList &arguments)
+{
+    QTextStream err(stderr);
+    const QString problem = settings.validate();
+    if (!problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return 2;
+    }
+    try {
+        std::unique_ptr<Connection> c;
+        if (settings.verType() == QLatin1String("net")) {
+            createPostgresDatabaseIfMissing(settings.postgresParams());
+            c = Connection::openPostgres(settings.postgresParams());
+        } else {
+            const QString file = settings.sqliteFile();
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            c = Connection::openSqlite(file);
+        }
+        if (Schema::storedVersion(*c) != 0) {
+            err << QStringLiteral("数据库 %1 已经建立，未作改动。").arg(c->location()) << Qt::endl;
+            return 1;
+        }
+        const QString pw = readLine(true, QStringLiteral("第一个操作员（工号 001）的口令："));
+        const QString again = readLine(true, QStringLiteral("再输入一次口令："));
+        if (pw.isEmpty() || pw != again) {
+            err << QStringLiteral("两次输入的口令为空或不一致，数据库未建立。") << Qt::endl;
+            return 1;
+        }
+        CreateDemoDatabase(*c, pw, arguments.contains(QStringLiteral("--demo")));
+        QTextStream(stdout) << QStringLiteral("数据库已建立：%1").arg(c->location()) << Qt::endl;
+        return 0;
+    } catch (const DbError &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+}
+
+} // namespace vz

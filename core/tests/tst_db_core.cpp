@@ -1,0 +1,336 @@
+// Connection, schema, login, workstation, variables and numbering on the back end under test.
+#include "DemoData.h"
+#include "LoginContext.h"
+#include "Operators.h"
+#include "Query.h"
+#include "Schema.h"
+#include "SerialNumbers.h"
+#include "SysVariables.h"
+#include "TestDb.h"
+#include "Workstation.h"
+
+#include <QSet>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+
+using namespace vz;
+using vz::test::TestDatabase;
+
+class TestDbCore : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_c;
+
+    qint64 count(const QString &sql)
+    {
+        Query q(*m_c, sql);
+        q.exec();
+        q.next();
+        return q.raw().value(0).toLongLong();
+    }
+    void setBusiDate(const QString &d) { QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), d)); }
+
+private slots:
+    void initTestCase()
+    {
+        qInfo("back end: %s", qPrintable(vz::test::backendName()));
+        m_db = std::make_unique<TestDatabase>();
+        m_db->createSchema();
+        m_c = m_db->connect();
+    }
+    void cleanupTestCase()
+    {
+        m_c.reset();
+        m_db.reset();
+    }
+
+    void schemaHasReferenceRows()
+    {
+        QCOMPARE(Schema::storedVersion(*m_c), Schema::currentVersion());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MENU WHERE MENUNO IN ('miDayOver', 'miRight', 'miRebate', 'miPrintTicket') AND Valid = 1")), 4);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PAYSORT WHERE PSNO IN ('01', '10', '11', '12')")), 4);
+        for (const char *t : {"OUTTYPE", "SPECDESK", "PRINTTICKET", "REWARD", "CONSUMETYPE"})
+            QVERIFY2(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))) > 0, t);
+        // The first operator holds a hash, never the password.
+        Query q(*m_c, QStringLiteral("SELECT BNPASSWORD FROM BMAN WHERE BNNO = '001'"));
+        q.exec();
+        QVERIFY(q.next());
+        QVERIFY(q.text(QStringLiteral("BNPASSWORD")).startsWith(QLatin1String("$argon2id$")));
+    }
+
+    void chineseTextRoundTrips()
+    {
+        Query(*m_c, QStringLiteral("INSERT INTO AREA(ANO, ANAME) VALUES(:a, :n)"))
+            .bind(QStringLiteral(":a"), QStringLiteral("A01"))
+            .bind(QStringLiteral(":n"), QStringLiteral("二楼包厢区"))
+            .exec();
+        Query q(*m_c, QStringLiteral("SELECT ANAME FROM AREA WHERE ANO = 'A01'"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("ANAME")), QStringLiteral("二楼包厢区"));
+    }
+
+    void lengthLimitsAreEnforced()
+    {
+        Query q(*m_c, QStringLiteral("UPDATE BMAN SET Remark = :r WHERE BNNO = '001'"));
+        q.bind(QStringLiteral(":r"), QString(51, QChar(0x6C34)));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
+        Query ok(*m_c, QStringLiteral("UPDATE BMAN SET Remark = :r WHERE BNNO = '001'"));
+        ok.bind(QStringLiteral(":r"), QString(50, QChar(0x6C34))).exec();
+        QCOMPARE(ok.rowsAffected(), 1);
+    }
+
+    void upgradeAndRefusal()
+    {
+        TestDatabase fresh;
+        auto c = fresh.connect();
+        QVERIFY_THROWS_EXCEPTION(DbError, Schema::open(*c));
+
+        QList<SchemaStep> steps = Schema::steps();
+        FirstOperator first;
+        first.password = QStringLiteral("x");
+        Schema::create(*c, first, steps);
+        const int v1 = Schema::currentVersion(steps);
+
+        // A failing step leaves the old version and no trace of the step before it.
+        SchemaStep broken{v1 + 1, {QStringLiteral("CREATE TABLE NEWONE (A INTEGER);\nCREATE TABLE BROKEN (;"),
+                                    QStringLiteral("CREATE TABLE NEWONE (A INTEGER);\nCREATE TABLE BROKEN (;")}};
+        QVERIFY_THROWS_EXCEPTION(DbError, Schema::open(*c, steps + QList<SchemaStep>{broken}));
+        QCOMPARE(Schema::storedVersion(*c), v1);
+        QVERIFY(!Schema::tableExists(*c, QStringLiteral("NEWONE")));
+
+        SchemaStep good{v1 + 1, {QStringLiteral("CREATE TABLE NEWONE (A INTEGER);"),
+                                  QStringLiteral("CREATE TABLE NEWONE (A INTEGER);")}};
+        QCOMPARE(Schema::open(*c, steps + QList<SchemaStep>{good}), v1 + 1);
+        QCOMPARE(Schema::storedVersion(*c), v1 + 1);
+        QVERIFY(Schema::tableExists(*c, QStringLiteral("NEWONE")));
+
+        // This program knows only v1: a newer database is refused with its version named.
+        try {
+            Schema::open(*c, steps);
+            QFAIL("a newer database was opened");
+        } catch (const DbError &e) {
+            QVERIFY(e.message().contains(QString::number(v1 + 1)));
+        }
+    }
+
+    void login()
+    {
+        AddOperator(*m_c, QStringLiteral("201"), QStringLiteral("无级别"), QStringLiteral("pw"), QStringLiteral("999"));
+        LoginContext ctx;
+        QVERIFY(CheckOperatorLogin(*m_c, ctx, QStringLiteral("001"), TestDatabase::password()));
+        QCOMPARE(ctx.OperatorNo, QStringLiteral("001"));
+        QCOMPARE(ctx.LevelNo, QStringLiteral("001"));
+        QVERIFY(!ctx.LevelName.isEmpty());
+
+        const LoginContext before = ctx;
+        for (const auto &[no, pw] : {std::pair{"001", "wrong"}, {"001", ""}, {"999", "test-pw-1"}, {"00", "test-pw-1"}}) {
+            QVERIFY(!CheckOperatorLogin(*m_c, ctx, QString::fromUtf8(no), QString::fromUtf8(pw)));
+            QCOMPARE(ctx.OperatorNo, before.OperatorNo);
+            QCOMPARE(ctx.OperatorName, before.OperatorName);
+            QCOMPARE(ctx.LevelName, before.LevelName);
+        }
+
+        QVERIFY(CheckOperatorLogin(*m_c, ctx, QStringLiteral("201"), QStringLiteral("pw")));
+        QCOMPARE(ctx.LevelNo, QStringLiteral("999"));
+        QVERIFY(ctx.LevelName.isEmpty());
+
+        QVERIFY(ChangeOperatorPassword(*m_c, QStringLiteral("201"), QStringLiteral("new")));
+        QVERIFY(!CheckOperatorLogin(*m_c, ctx, QStringLiteral("201"), QStringLiteral("pw")));
+        QVERIFY(CheckOperatorLogin(*m_c, ctx, QStringLiteral("201"), QStringLiteral("new")));
+        QVERIFY(!ChangeOperatorPassword(*m_c, QStringLiteral("777"), QStringLiteral("new")));
+        QVERIFY_THROWS_EXCEPTION(DbError, AddOperator(*m_c, QStringLiteral("2020"), QStringLiteral("x"),
+                                                      QStringLiteral("p"), QStringLiteral("001")));
+    }
+
+    void workstation()
+    {
+        LoginContext ctx;
+        ctx.OperatorNo = QStringLiteral("001");
+        const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM WORKSTATION"));
+        QVERIFY(RegisterWorkstation(*m_c, ctx));
+        QVERIFY(RegisterWorkstation(*m_c, ctx));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WORKSTATION")), before + 1);
+        QVERIFY(!ctx.ComputerName.isEmpty() && ctx.ComputerName.size() <= 30 && !ctx.ComputerName.contains('.'));
+
+        ReportWorkstationStatus(*m_c, ctx, QStringLiteral("主窗口"));
+        Query first(*m_c, QStringLiteral("SELECT LoginTime FROM WORKSTATIONSTATUS"));
+        first.exec();
+        QVERIFY(first.next());
+        const QDateTime t1 = first.dateTime(QStringLiteral("LoginTime"));
+        QVERIFY(t1.isValid());
+        QTest::qWait(1100);
+        ReportWorkstationStatus(*m_c, ctx, QStringLiteral("员工权限"));
+        Query q(*m_c, QStringLiteral("SELECT WSNAME, \"window\", LoginTime, ManAction FROM WORKSTATIONSTATUS"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("window")), QStringLiteral("员工权限"));
+        QVERIFY(q.dateTime(QStringLiteral("LoginTime")) > t1);
+        QCOMPARE(q.text(QStringLiteral("ManAction")), QString());
+        QVERIFY(!q.next());
+    }
+
+    void variables()
+    {
+        QCOMPARE(GetSysVariable(*m_c, QStringLiteral("NeverWritten")), QString());
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("PrintSet"), QStringLiteral("0")));
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("printset"), QStringLiteral("2")));
+        QCOMPARE(GetSysVariable(*m_c, QStringLiteral("PRINTSET")), QStringLiteral("2"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SYSVARIABLE WHERE vrname = 'PrintSet'")), 1);
+        setBusiDate(QStringLiteral("2026-03-05"));
+        QCOMPARE(GetSysVariable(*m_c, QStringLiteral("Busidate")), QStringLiteral("2026-03-05"));
+    }
+
+    void swallowedFailureRollsBackTheCaller()
+    {
+        SetSysVariable(*m_c, QStringLiteral("Marker"), QStringLiteral("before"));
+        {
+            Transaction t(*m_c);
+            QVERIFY(SetSysVariable(*m_c, QStringLiteral("Marker"), QStringLiteral("inside")));
+            // A routine that swallows its failure reports false; the caller must not commit.
+            QVERIFY(GetSysVariable(*m_c, QStringLiteral("Marker")) == QStringLiteral("inside"));
+            Schema::runScript(*m_c, QStringLiteral("ALTER TABLE SYSVARIABLE RENAME TO SYSVARIABLE_GONE"));
+            QCOMPARE(GetSysVariable(*m_c, QStringLiteral("Marker")), QString());
+            QVERIFY_THROWS_EXCEPTION(DbError, t.commit());
+        }
+        QCOMPARE(GetSysVariable(*m_c, QStringLiteral("Marker")), QStringLiteral("before"));
+    }
+
+    void serials()
+    {
+        setBusiDate(QStringLiteral("2006-03-05"));
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'Y'), QStringLiteral("Y20060305101001"));
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'Y'), QStringLiteral("Y20060305101002"));
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'S'), QStringLiteral("S20060305101001"));
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("102"), 'Y'), QStringLiteral("Y20060305102001"));
+        // Lower-case kind is its own counter.
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'x'), QStringLiteral("x20060305101001"));
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'X'), QStringLiteral("X20060305101001"));
+        // Handover and type-J material documents share one counter.
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'J'), QStringLiteral("J20060305101001"));
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'J'), QStringLiteral("J20060305101002"));
+        // A day begin: new business date, counters restart, line identifiers restart at 2.
+        setBusiDate(QStringLiteral("2006-03-06"));
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'Y'), QStringLiteral("Y20060306101001"));
+        NextOrderID(*m_c);
+        Query(*m_c, QStringLiteral("UPDATE ORDERID SET ID = 1")).exec();
+        QCOMPARE(NextOrderID(*m_c), 2);
+
+        setBusiDate(QString());
+        QVERIFY_THROWS_EXCEPTION(DbError, NextSerial(*m_c, QStringLiteral("101"), 'Y'));
+    }
+
+    void thousandthSerialIsRefused()
+    {
+        setBusiDate(QStringLiteral("2026-12-13"));
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("303"), 'S'), QStringLiteral("S20261213303001"));
+        Query(*m_c, QStringLiteral("UPDATE SERIAL SET SSERIAL = 'S20261213303998' WHERE BNNO = '303'")).exec();
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("303"), 'S'), QStringLiteral("S20261213303999"));
+        try {
+            NextSerial(*m_c, QStringLiteral("303"), 'S');
+            QFAIL("the 1000th serial was issued");
+        } catch (const DbError &e) {
+            QVERIFY(e.message().contains(QStringLiteral("999")));
+        }
+        Query q(*m_c, QStringLiteral("SELECT SSERIAL FROM SERIAL WHERE BNNO = '303'"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("SSERIAL")), QStringLiteral("S20261213303999"));
+    }
+
+    void concurrentDrawsNeverRepeat()
+    {
+        setBusiDate(QStringLiteral("2026-12-14"));
+        constexpr int workers = 4;
+        constexpr int draws = 40;
+        QList<QStringList> serials(workers);
+        QList<QList<qint64>> ids(workers);
+        std::atomic<int> failures{0};
+        QList<QThread *> threads;
+        for (int w = 0; w < workers; ++w) {
+            threads << QThread::create([&, w] {
+                try {
+                    auto c = m_db->connect();
+                    for (int i = 0; i < draws; ++i) {
+                        // The same operator logged in at several workstations draws one counter.
+                        Transaction t(*c);
+                        serials[w] << NextSerial(*c, QStringLiteral("404"), 'Y');
+                        ids[w] << NextOrderID(*c);
+                        t.commit();
+                    }
+                } catch (const DbError &e) {
+                    qWarning("%s", qPrintable(e.message()));
+                    ++failures;
+                }
+            });
+            threads.last()->start();
+        }
+        for (QThread *t : threads) {
+            t->wait();
+            delete t;
+        }
+        QCOMPARE(failures.load(), 0);
+        QSet<QString> s;
+        QSet<qint64> i;
+        for (int w = 0; w < workers; ++w) {
+            for (const auto &x : serials[w])
+                s.insert(x);
+            for (qint64 x : ids[w])
+                i.insert(x);
+        }
+        QCOMPARE(s.size(), workers * draws);
+        QCOMPARE(i.size(), workers * draws);
+        QVERIFY(s.contains(QStringLiteral("Y20261214404%1").arg(workers * draws, 3, 10, QLatin1Char('0'))));
+    }
+
+    void moneyIsExactInSql()
+    {
+        // 0.1 has no binary form: ten thousand of them must still sum to exactly 1000.
+        Schema::runScript(*m_c, QStringLiteral("CREATE TEMPORARY TABLE MT (A BIGINT NOT NULL, B BIGINT NOT NULL)"));
+        {
+            Transaction t(*m_c);
+            Query ins(*m_c, QStringLiteral("INSERT INTO MT(A, B) VALUES(:a, :b)"));
+            for (int k = 0; k < 10000; ++k) {
+                ins.bind(QStringLiteral(":a"), *Money::parse(QStringLiteral("0.1")))
+                    .bind(QStringLiteral(":b"), *Money::parse(QStringLiteral("0.1")))
+                    .exec();
+            }
+            t.commit();
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MT WHERE A <> B")), 0);
+        QCOMPARE(Money::fromRaw(count(QStringLiteral("SELECT SUM(A) FROM MT"))), Money::units(1000));
+
+        // Price times quantity, rounded half away from zero, the same on both back ends as in code.
+        struct Case {
+            const char *price, *qty;
+        };
+        for (const Case &k : {Case{"12.3456", "0.3333"}, Case{"10", "-2"}, Case{"0.0001", "0.5"}, Case{"-0.0001", "0.5"},
+                              Case{"99999.9999", "3.5"}}) {
+            const Money p = *Money::parse(QString::fromLatin1(k.price));
+            const Money n = *Money::parse(QString::fromLatin1(k.qty));
+            Query q(*m_c, QStringLiteral("SELECT %1 AS R").arg(fixedMul(QStringLiteral("CAST(:p AS BIGINT)"), QStringLiteral("CAST(:n AS BIGINT)"))));
+            q.bind(QStringLiteral(":p"), p).bind(QStringLiteral(":n"), n).exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.money(QStringLiteral("R")), p.times(n));
+        }
+        Schema::runScript(*m_c, QStringLiteral("DROP TABLE MT"));
+    }
+
+    void demoDatabase()
+    {
+        TestDatabase fresh;
+        auto c = fresh.connect();
+        CreateDemoDatabase(*c, QStringLiteral("demo"));
+        LoginContext ctx;
+        QVERIFY(CheckOperatorLogin(*c, ctx, QStringLiteral("002"), QStringLiteral("demo")));
+        QCOMPARE(ctx.LevelName, QStringLiteral("收银员"));
+        QCOMPARE(GetSysVariable(*c, QStringLiteral("Unit")), QStringLiteral("粤香楼酒家"));
+        QCOMPARE(GetSysVariable(*c, QStringLiteral("BusiDate")), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY_THROWS_EXCEPTION(DbError, CreateDemoDatabase(*c, QStringLiteral("demo")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbCore)
+#include "tst_db_core.moc"
