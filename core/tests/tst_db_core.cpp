@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "Schema.h"
 #include "SerialNumbers.h"
+#include "StampKeys.h"
 #include "SysVariables.h"
 #include "TestDb.h"
 #include "Workstation.h"
@@ -316,6 +317,51 @@ private slots:
             QCOMPARE(q.money(QStringLiteral("R")), p.times(n));
         }
         Schema::runScript(*m_c, QStringLiteral("DROP TABLE MT"));
+    }
+
+    void stampKeysMoveForwardWithinASecond()
+    {
+        const QDateTime now(QDate(2026, 12, 13), QTime(20, 15, 59));
+        const auto add = [&] {
+            const QString id = NextStampKey(*m_c, QStringLiteral("FOODMAKEUP"), QStringLiteral("ID"), now);
+            Query(*m_c, QStringLiteral("INSERT INTO FOODMAKEUP(ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES(:id, 'M', 'F', 1)"))
+                .bind(QStringLiteral(":id"), id)
+                .exec();
+            return id;
+        };
+        QCOMPARE(add(), QStringLiteral("20261213201559"));
+        QCOMPARE(add(), QStringLiteral("20261213201560"));
+        QCOMPARE(add(), QStringLiteral("20261213201561"));
+        // An older key does not hold a later moment back.
+        QCOMPARE(NextStampKey(*m_c, QStringLiteral("FOODMAKEUP"), QStringLiteral("ID"), now.addSecs(3600)),
+                 QStringLiteral("20261213211559"));
+        QVERIFY_THROWS_EXCEPTION(DbError, NextStampKey(*m_c, QStringLiteral("FOODMAKEUP; DROP"), QStringLiteral("ID")));
+    }
+
+    void joinedUpdateTouchesOnlyItsRows()
+    {
+        // A statement that joins another table updates through a correlated subquery; the
+        // re-listed-table form would rewrite every row of the target.
+        Schema::runScript(*m_c, QStringLiteral(
+            "INSERT INTO CONTENTS(FOODNO, NAME, COST) VALUES('F1', '白切鸡', 125000);\n"
+            "INSERT INTO DAYCONSUME(ID, XFLSH, FOODNO, ORDERCOUNT, COST, SERVICE, Valid) VALUES(901, 'Y1', 'F1', 20000, 0, 70000, 0);\n"
+            "INSERT INTO DAYCONSUME(ID, XFLSH, FOODNO, ORDERCOUNT, COST, SERVICE, Valid) VALUES(902, 'Y2', 'F1', 20000, 0, 70000, 0);\n"
+            "INSERT INTO DAYCONSUME(ID, XFLSH, FOODNO, ORDERCOUNT, COST, SERVICE, Valid) VALUES(903, 'Y1', 'F1', 20000, 0, 70000, 1);"));
+        Query(*m_c, QStringLiteral("UPDATE DAYCONSUME SET COST = (SELECT %1 FROM CONTENTS C WHERE C.FOODNO = DAYCONSUME.FOODNO), "
+                                   "SERVICE = 0 WHERE XFLSH = :XFLSH AND Valid = :valid "
+                                   "AND EXISTS (SELECT 1 FROM CONTENTS C WHERE C.FOODNO = DAYCONSUME.FOODNO)")
+                        .arg(fixedMul(QStringLiteral("C.COST"), QStringLiteral("DAYCONSUME.ORDERCOUNT"))))
+            .bind(QStringLiteral(":XFLSH"), QStringLiteral("Y1"))
+            .bind(QStringLiteral(":valid"), false)
+            .exec();
+        Query q(*m_c, QStringLiteral("SELECT ID, COST, SERVICE FROM DAYCONSUME WHERE ID IN (901, 902, 903) ORDER BY ID"));
+        q.exec();
+        const QList<std::pair<qint64, qint64>> expected{{250000, 0}, {0, 70000}, {0, 70000}};
+        for (const auto &[cost, service] : expected) {
+            QVERIFY(q.next());
+            QCOMPARE(q.integer(QStringLiteral("COST")), cost);
+            QCOMPARE(q.integer(QStringLiteral("SERVICE")), service);
+        }
     }
 
     void demoDatabase()
