@@ -25,7 +25,24 @@ inline constexpr const char *NotInThisVersion = "该功能在本版本中尚未�
 inline constexpr const char *AskDelete = "你确定要删除该记录吗？";
 inline constexpr const char *Deleted = "删除记录成功！";
 inline constexpr const char *CannotDelete = "不能删除记录，数据已被使用";
-inline constexpr const char *CannotSave = "不能插入/修改记录,可能由以下原因造成：\n1．输入不完整\n2．键值重复\n3．数据已经被使用（关联）";
+inline constexpr const char *CannotSave =
+    "不能插入/修改记录,可能由以下原因造成：\n1．输入不完整\n2．键值重复\n3．数据已经被使用（关联）";
+
+inline constexpr const char *InputAdd = "&A增加";
+inline constexpr const char *InputDelete = "&D删除";
+inline constexpr const char *InputOk = "&Y确定";
+inline constexpr const char *InputCancel = "&C取消";
+inline constexpr const char *InputExit = "&X退出";
+inline constexpr const char *PlainExit = "退出";
+inline constexpr const char *EscExit = "Esc 退出";
+inline constexpr const char *HelpButton = "帮助";
+inline constexpr const char *QueryButton = "查询";
+inline constexpr const char *PrintButton = "打印";
+inline constexpr const char *PreviewButton = "预览";
+inline constexpr const char *HelpTitle = "vavazavi 帮助";
+inline constexpr const char *HelpMissing = "找不到帮助页面：";
+inline constexpr const char *HelpMissingHint = "请确认帮助文件夹 help 随程序一起安装。";
+inline constexpr const char *PleaseWait = "正在处理，请稍候……";
 
 inline constexpr const char *StatusSystemDate = "系统日期： ";
 inline constexpr const char *StatusBusiDate = "营业日期： ";

@@ -4,17 +4,18 @@
 #include "Messages.h"
 #include "Rights.h"
 #include "SysVariables.h"
-#include "TfrmBaseDataModule.h"
+#include "THyHintWindow.h"
 #include "Texts.h"
+#include "TfrmBaseDataModule.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -22,8 +23,21 @@
 
 namespace vz {
 
-TfrmBase::TfrmBase(QWidget *parent, const QString &caption) : QDialog(parent), m_baseCaption(caption)
-{
+namespace {
+// 300 pixels when there is room; gives way in narrow windows so that the dates are never cut.
+class FirstPanel : public QLabel {
+public:
+    FirstPanel(int width, QWidget *parent) : QLabel(parent), m_width(width) {}
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_width;
+};
+} // namespace
+
+TfrmBase::TfrmBase(QWidget *parent, const QString &caption) : QDialog(parent), m_baseCaption(caption) {
+    THyHintWindow::install();
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(caption);
 
@@ -37,11 +51,13 @@ TfrmBase::TfrmBase(QWidget *parent, const QString &caption) : QDialog(parent), m
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("sbHintInfo"));
     m_status->setSizeGripEnabled(false);
+    // Panels of 300, 200 and 50 pixels, the last one stretching.
     const int widths[3] = {300, 200, 50};
     for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(m_status);
-        m_panels[i]->setMinimumWidth(widths[i]);
+        m_panels[i] = i == 0 ? new FirstPanel(widths[0], m_status) : new QLabel(m_status);
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        if (i > 0)
+            m_panels[i]->setMinimumWidth(widths[i]);
         m_status->addPermanentWidget(m_panels[i], i == 2 ? 1 : 0);
     }
     outer->addWidget(m_status);
@@ -56,30 +72,36 @@ TfrmBase::TfrmBase(QWidget *parent, const QString &caption) : QDialog(parent), m
     qApp->installEventFilter(this);
 }
 
-QString TfrmBase::statusPanelText(int panel) const { return m_panels[panel]->text(); }
-
-void TfrmBase::tick()
-{
-    m_panels[1]->setText(QString::fromUtf8(texts::StatusSystemDate) +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+QString TfrmBase::statusPanelText(int panel) const {
+    return m_panels[panel]->text();
 }
 
-void TfrmBase::refreshBusiDate()
-{
+void TfrmBase::tick() {
+    m_panels[1]->setText(QString::fromUtf8(texts::StatusSystemDate) +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (m_panels[1]->minimumWidth() < m_panels[1]->sizeHint().width())
+        fitPanels();
+}
+
+void TfrmBase::refreshBusiDate() {
     if (!TfrmBaseDataModule::exists() || !TfrmBaseDataModule::instance().Database)
         return;
     auto &dm = TfrmBaseDataModule::instance();
     dm.Context.BusiDate = GetSysVariable(dm.db(), QStringLiteral("BusiDate"));
     m_panels[2]->setText(QString::fromUtf8(texts::StatusBusiDate) + dm.Context.BusiDate);
+    fitPanels();
 }
 
-void TfrmBase::OpenHelpTopic(const QString &windowName, const QString &topic)
-{
+void TfrmBase::fitPanels() {
+    m_panels[1]->setMinimumWidth(std::max(200, m_panels[1]->sizeHint().width()));
+    m_panels[2]->setMinimumWidth(std::max(50, m_panels[2]->sizeHint().width()));
+}
+
+void TfrmBase::OpenHelpTopic(const QString &windowName, const QString &topic) {
     HelpWindow::show(this, windowName, topic);
 }
 
-bool TfrmBase::CheckRight(const QString &code)
-{
+bool TfrmBase::CheckRight(const QString &code) {
     auto &dm = TfrmBaseDataModule::instance();
     if (dm.Database && HasRight(dm.db(), dm.Context.LevelNo, code))
         return true;
@@ -87,21 +109,20 @@ bool TfrmBase::CheckRight(const QString &code)
     return false;
 }
 
-void TfrmBase::ReportWorkstationStatus(const QString &window)
-{
+void TfrmBase::ReportWorkstationStatus(const QString &window) {
     TfrmBaseDataModule::instance().ReportWorkstationStatus(window);
 }
 
-void TfrmBase::ClearEdits()
-{
+void TfrmBase::ClearEdits() {
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->clear();
 }
 
-void TfrmBase::showDbError(const DbError &e) { Messages::error(this, e.message()); }
+void TfrmBase::showDbError(const DbError &e) {
+    Messages::error(this, e.message());
+}
 
-void TfrmBase::showEvent(QShowEvent *event)
-{
+void TfrmBase::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     // Enter and Return must move the focus, never press a default button.
     for (auto *b : findChildren<QPushButton *>()) {
@@ -110,10 +131,9 @@ void TfrmBase::showEvent(QShowEvent *event)
     }
 }
 
-void TfrmBase::changeEvent(QEvent *event)
-{
+void TfrmBase::changeEvent(QEvent *event) {
     QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
+    if (event->type() != QEvent::ActivationChange || m_activationHold > 0)
         return;
     if (isActiveWindow() && !m_active) {
         m_active = true;
@@ -124,16 +144,16 @@ void TfrmBase::changeEvent(QEvent *event)
     }
 }
 
-void TfrmBase::activate()
-{
+void TfrmBase::activate() {
     try {
-        if (!m_reportTitle.isEmpty() && TfrmBaseDataModule::exists() && TfrmBaseDataModule::instance().Database)
+        if (!m_reportTitle.isEmpty() && TfrmBaseDataModule::exists() &&
+            TfrmBaseDataModule::instance().Database)
             ReportWorkstationStatus(m_reportTitle);
         if (!m_activated && decoratesCaption()) {
             const auto &ctx = TfrmBaseDataModule::instance().Context;
             setWindowTitle(m_baseCaption + QStringLiteral("--") + ctx.UnitName + QStringLiteral("   ") +
-                           QString::fromUtf8(texts::CaptionOperator) + ctx.OperatorName + QStringLiteral("  ") +
-                           QString::fromUtf8(texts::CaptionLevel) + ctx.LevelName);
+                           QString::fromUtf8(texts::CaptionOperator) + ctx.OperatorName +
+                           QStringLiteral("  ") + QString::fromUtf8(texts::CaptionLevel) + ctx.LevelName);
         }
         m_activated = true;
         FormActivate();
@@ -143,15 +163,16 @@ void TfrmBase::activate()
     }
 }
 
-bool TfrmBase::eventFilter(QObject *watched, QEvent *event)
-{
+bool TfrmBase::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || w->window() != this)
+    // An ignored key travels on to the parents; only the focused control moves the focus.
+    if (!w || w->window() != this || w != QApplication::focusWidget())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        key->modifiers() & ~Qt::KeypadModifier)
         return false;
     if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || w == this)
         return false;
@@ -163,8 +184,7 @@ bool TfrmBase::eventFilter(QObject *watched, QEvent *event)
     return false; // the control still receives the key
 }
 
-void TfrmBase::keyPressEvent(QKeyEvent *event)
-{
+void TfrmBase::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Escape:
         escapePressed();

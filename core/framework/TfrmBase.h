@@ -42,6 +42,19 @@ public:
     // Shows a database failure in the system's words; used by handlers that catch one.
     void showDbError(const DbError &e);
 
+    // While one is alive, the activation changes that the window's own message boxes cause are
+    // not treated as leaving the window, so a question about the current row keeps it open.
+    class ActivationHold {
+    public:
+        explicit ActivationHold(TfrmBase *w) : m_w(w) { ++m_w->m_activationHold; }
+        ~ActivationHold() { --m_w->m_activationHold; }
+        ActivationHold(const ActivationHold &) = delete;
+        ActivationHold &operator=(const ActivationHold &) = delete;
+
+    private:
+        TfrmBase *m_w;
+    };
+
 protected:
     // Called after the base's own activation steps; errors reach the default error display.
     virtual void FormActivate() {}
@@ -56,6 +69,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitPanels();
     void activate();
     void tick();
 
@@ -68,6 +82,7 @@ private:
     QString m_helpTopic;
     bool m_activated = false;
     bool m_active = false;
+    int m_activationHold = 0;
 };
 
 } // namespace vz

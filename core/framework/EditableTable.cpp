@@ -1,0 +1,699 @@
+#include "EditableTable.h"
+
+#include "OperationLog.h"
+
+#include "Query.h"
+#include "TfrmBaseDataModule.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QSqlRecord>
+
+namespace vz {
+
+namespace {
+// Marks typed text that is not a value of its column; posting it fails.
+struct BadInput {
+    QString text;
+};
+} // namespace
+
+EditableTable::EditableTable(QObject *parent) : QAbstractTableModel(parent) {}
+
+void EditableTable::setTable(const QString &table, const QStringList &keyColumns) {
+    m_table = table;
+    m_keys = keyColumns;
+}
+
+void EditableTable::setSelect(const QString &portableSql) {
+    m_select = SqlPair{portableSql, portableSql};
+}
+void EditableTable::setSelect(const SqlPair &pair) {
+    m_select = pair;
+}
+void EditableTable::setParameters(std::function<SqlParams()> parameters) {
+    m_parameters = std::move(parameters);
+}
+
+void EditableTable::setColumns(const QList<ColumnDef> &columns) {
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void EditableTable::addColumn(const ColumnDef &column) {
+    beginResetModel();
+    m_columns.append(column);
+    endResetModel();
+}
+
+void EditableTable::followMaster(EditableTable *master) {
+    connect(master, &EditableTable::currentRowChanged, this, [this] {
+        if (!isOpen())
+            return;
+        if (isEditing())
+            cancel();
+        close();
+        try {
+            open();
+        } catch (const DbError &) {
+            // Like a query that cannot be reopened: the grid stays empty until the next try.
+        }
+    });
+    connect(master, &EditableTable::stateChanged, this, [this](State s) {
+        if (s == State::Inactive && isOpen()) {
+            if (isEditing())
+                cancel();
+            close();
+        }
+    });
+}
+
+void EditableTable::setReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    if (readOnly && isEditing())
+        cancel();
+}
+
+void EditableTable::addInUseQuery(const QString &portableSql) {
+    m_inUseQueries.append(portableSql);
+}
+
+const ColumnDef *EditableTable::column(const QString &name) const {
+    for (const ColumnDef &c : m_columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+Connection &EditableTable::conn() const {
+    return m_conn ? *m_conn : TfrmBaseDataModule::instance().db();
+}
+
+int EditableTable::fieldIndex(const QString &column) const {
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int EditableTable::ensureField(const QString &column) {
+    int i = fieldIndex(column);
+    if (i >= 0)
+        return i;
+    m_fields.append(column.toUpper());
+    for (auto &row : m_rows)
+        row.append(QVariant());
+    if (isEditing())
+        m_buffer.append(QVariant());
+    return int(m_fields.size()) - 1;
+}
+
+QVariant EditableTable::normalised(const ColumnDef *def, const QVariant &v) const {
+    if (!def)
+        return v;
+    if (v.isNull())
+        return def->kind == ColumnKind::Text ? QVariant(QString()) : QVariant();
+    switch (def->kind) {
+    case ColumnKind::Text:
+        return v.toString();
+    case ColumnKind::Money:
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return QVariant::fromValue<qlonglong>(v.value<Money>().raw());
+        return QVariant::fromValue<qlonglong>(Money::fromSql(v).raw());
+    case ColumnKind::YesNo:
+        return v.metaType().id() == QMetaType::Bool ? v.toBool() : v.toInt() != 0;
+    case ColumnKind::Integer:
+        return QVariant::fromValue<qlonglong>(v.toLongLong());
+    case ColumnKind::Date:
+        return parseSqlDateTime(v).date();
+    case ColumnKind::DateTime:
+        return parseSqlDateTime(v);
+    }
+    return v;
+}
+
+QVariant EditableTable::fromSql(const QString &name, const QVariant &v) const {
+    return normalised(column(name), v);
+}
+
+void EditableTable::open() {
+    if (isOpen())
+        return;
+    Query q(conn(), m_select);
+    if (m_parameters) {
+        for (const auto &[name, v] : m_parameters()) {
+            if (v.isNull() || !v.isValid())
+                q.bindNull(name);
+            else if (v.metaType().id() == QMetaType::Bool)
+                q.bind(name, v.toBool());
+            else if (v.metaType().id() == QMetaType::Int)
+                q.bind(name, v.toInt());
+            else if (v.metaType().id() == QMetaType::LongLong)
+                q.bind(name, qint64(v.toLongLong()));
+            else if (v.metaType().id() == QMetaType::QDate)
+                q.bind(name, v.toDate());
+            else if (v.metaType().id() == QMetaType::QDateTime)
+                q.bind(name, v.toDateTime());
+            else
+                q.bind(name, v.toString());
+        }
+    }
+    q.exec();
+    beginResetModel();
+    const QSqlRecord rec = q.raw().record();
+    m_fields.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        m_fields.append(rec.fieldName(i).toUpper());
+    m_rows.clear();
+    while (q.next()) {
+        QList<QVariant> row;
+        row.reserve(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row.append(fromSql(m_fields[i], q.raw().value(i)));
+        m_rows.append(row);
+    }
+    for (const ColumnDef &c : m_columns)
+        ensureField(c.name);
+    for (const QString &k : m_keys)
+        ensureField(k);
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    endResetModel();
+    setState(State::Browse);
+    emit currentRowChanged(m_current);
+    emit fieldsChanged();
+}
+
+void EditableTable::close() {
+    if (!isOpen())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_buffer.clear();
+    m_current = -1;
+    endResetModel();
+    setState(State::Inactive);
+    emit currentRowChanged(-1);
+    emit fieldsChanged();
+}
+
+void EditableTable::reopen() {
+    const QVariantList key = keyValues();
+    if (isEditing())
+        cancel();
+    close();
+    open();
+    if (!key.isEmpty())
+        locate(key);
+}
+
+void EditableTable::setState(State s) {
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+void EditableTable::changeCurrent(int row) {
+    if (row == m_current)
+        return;
+    const int old = m_current;
+    m_current = row;
+    if (old >= 0 && old < count())
+        emit dataChanged(index(old, 0), index(old, columnCount() - 1));
+    emit currentRowChanged(row);
+    emit fieldsChanged();
+}
+
+bool EditableTable::setCurrentRow(int row) {
+    if (!isOpen() || isEditing() || m_rows.isEmpty())
+        return row == m_current;
+    changeCurrent(std::clamp(row, 0, count() - 1));
+    return true;
+}
+
+const QList<QVariant> &EditableTable::currentValues() const {
+    static const QList<QVariant> none;
+    if (isEditing())
+        return m_buffer;
+    return m_current >= 0 && m_current < count() ? m_rows[m_current] : none;
+}
+
+QStringList EditableTable::identity() const {
+    if (!m_keys.isEmpty())
+        return m_keys;
+    // A list without a key is found again by everything it shows.
+    QStringList all;
+    for (const ColumnDef &c : m_columns)
+        all.append(c.name);
+    return all;
+}
+
+QVariantList EditableTable::keyValues() const {
+    const auto &vals = currentValues();
+    if (vals.isEmpty())
+        return {};
+    QVariantList key;
+    for (const QString &k : identity()) {
+        const int i = fieldIndex(k);
+        key.append(i >= 0 && i < vals.size() ? vals[i] : QVariant());
+    }
+    return key;
+}
+
+bool EditableTable::locate(const QVariantList &keyValues) {
+    if (!isOpen() || isEditing())
+        return false;
+    const QStringList columns = identity();
+    for (int r = 0; r < count(); ++r) {
+        bool same = true;
+        for (int k = 0; k < columns.size() && same; ++k)
+            same = k < keyValues.size() && m_rows[r].value(fieldIndex(columns[k])) == keyValues[k];
+        if (same) {
+            changeCurrent(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EditableTable::append() {
+    if (!isOpen() || m_readOnly || isEditing())
+        return;
+    m_buffer.clear();
+    for (const QString &f : m_fields)
+        m_buffer.append(normalised(column(f), QVariant()));
+    m_originalKey.clear();
+    const int row = count();
+    beginInsertRows({}, row, row);
+    m_rows.append(m_buffer);
+    endInsertRows();
+    m_current = row;
+    setState(State::Insert);
+    emit currentRowChanged(row);
+    if (m_onNewRecord)
+        m_onNewRecord();
+    emit fieldsChanged();
+}
+
+void EditableTable::edit() {
+    if (!isOpen() || m_readOnly || isEditing() || m_current < 0)
+        return;
+    m_buffer = m_rows[m_current];
+    m_originalKey = keyValues();
+    setState(State::Edit);
+}
+
+void EditableTable::cancel() {
+    if (m_state == State::Insert) {
+        const int row = count() - 1;
+        beginRemoveRows({}, row, row);
+        m_rows.removeLast();
+        endRemoveRows();
+        m_buffer.clear();
+        m_current = std::min(m_current, count() - 1);
+        setState(State::Browse);
+        emit currentRowChanged(m_current);
+        emit fieldsChanged();
+    } else if (m_state == State::Edit) {
+        m_buffer.clear();
+        setState(State::Browse);
+        emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+        emit fieldsChanged();
+    }
+}
+
+void EditableTable::bindValue(Query &q, const QString &param, const ColumnDef *def, const QVariant &v) const {
+    if (v.metaType() == QMetaType::fromType<BadInput>())
+        throw DbError(
+            QStringLiteral("%1 的值“%2”无效").arg(def ? def->caption : param, v.value<BadInput>().text));
+    const ColumnKind kind = def ? def->kind : ColumnKind::Text;
+    if (kind != ColumnKind::Text && (v.isNull() || !v.isValid())) {
+        q.bindNull(param);
+        return;
+    }
+    switch (kind) {
+    case ColumnKind::Text:
+        q.bind(param, v.toString());
+        break;
+    case ColumnKind::Money:
+        q.bind(param, Money::fromRaw(v.toLongLong()));
+        break;
+    case ColumnKind::YesNo:
+        q.bind(param, v.toBool());
+        break;
+    case ColumnKind::Integer:
+        q.bind(param, qint64(v.toLongLong()));
+        break;
+    case ColumnKind::Date:
+        q.bind(param, v.toDate());
+        break;
+    case ColumnKind::DateTime:
+        q.bind(param, v.toDateTime());
+        break;
+    }
+}
+
+void EditableTable::post() {
+    if (!isEditing())
+        return;
+    if (m_beforePost)
+        m_beforePost();
+    for (const QString &k : m_keys)
+        if (text(k).trimmed().isEmpty())
+            throw DbError(QStringLiteral("%1 不能为空").arg(column(k) ? column(k)->caption : k));
+    {
+        // The change and its log line stand or fall together.
+        Transaction t(conn());
+        if (m_state == State::Insert)
+            postInsert();
+        else
+            postUpdate();
+        logChange(m_state == State::Insert ? QStringLiteral("增加") : QStringLiteral("修改"), m_buffer);
+        t.commit();
+    }
+    m_rows[m_current] = m_buffer;
+    m_buffer.clear();
+    setState(State::Browse);
+    emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    emit fieldsChanged();
+}
+
+void EditableTable::postInsert() {
+    QStringList names, params;
+    QList<const ColumnDef *> defs;
+    for (const ColumnDef &c : m_columns) {
+        if (!c.stored)
+            continue;
+        names.append(c.name);
+        params.append(QStringLiteral(":v%1").arg(defs.size()));
+        defs.append(&c);
+    }
+    Query q(conn(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(m_table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+    for (int i = 0; i < defs.size(); ++i)
+        bindValue(q, params[i], defs[i], m_buffer[fieldIndex(defs[i]->name)]);
+    q.exec();
+}
+
+void EditableTable::postUpdate() {
+    QStringList sets, where;
+    QList<const ColumnDef *> defs;
+    for (const ColumnDef &c : m_columns) {
+        if (!c.stored)
+            continue;
+        sets.append(QStringLiteral("%1 = :v%2").arg(c.name).arg(defs.size()));
+        defs.append(&c);
+    }
+    if (sets.isEmpty())
+        return;
+    for (int k = 0; k < m_keys.size(); ++k)
+        where.append(QStringLiteral("%1 = :k%2").arg(m_keys[k]).arg(k));
+    Query q(conn(), QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
+    for (int i = 0; i < defs.size(); ++i)
+        bindValue(q, QStringLiteral(":v%1").arg(i), defs[i], m_buffer[fieldIndex(defs[i]->name)]);
+    for (int k = 0; k < m_keys.size(); ++k)
+        bindValue(q, QStringLiteral(":k%1").arg(k), column(m_keys[k]), m_originalKey.value(k));
+    q.exec();
+}
+
+void EditableTable::logChange(const QString &action, const QVariantList &values) {
+    QStringList key;
+    for (const QString &k : m_keys)
+        key.append(values.value(fieldIndex(k)).toString());
+    const QString who =
+        TfrmBaseDataModule::exists() ? TfrmBaseDataModule::instance().Context.OperatorNo : QString();
+    LogOperation(conn(), who, action, m_table, key.join(QLatin1Char('/')));
+}
+
+bool EditableTable::isInUse() {
+    if (m_current < 0 || !isOpen())
+        return false;
+    if (m_inUseCheck && m_inUseCheck())
+        return true;
+    static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    for (const QString &sql : m_inUseQueries) {
+        Query q(conn(), sql);
+        QStringList bound;
+        for (auto it = param.globalMatch(sql); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            if (bound.contains(name))
+                continue;
+            bound.append(name);
+            bindValue(q, QLatin1Char(':') + name, column(name), value(name));
+        }
+        if (q.exec().next())
+            return true;
+    }
+    return false;
+}
+
+void EditableTable::deleteCurrent() {
+    if (!isOpen() || m_readOnly || m_current < 0)
+        return;
+    if (isEditing())
+        cancel();
+    QStringList where;
+    for (int k = 0; k < m_keys.size(); ++k)
+        where.append(QStringLiteral("%1 = :k%2").arg(m_keys[k]).arg(k));
+    Query q(conn(),
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND "))));
+    const QVariantList key = keyValues();
+    for (int k = 0; k < m_keys.size(); ++k)
+        bindValue(q, QStringLiteral(":k%1").arg(k), column(m_keys[k]), key.value(k));
+    {
+        Transaction t(conn());
+        q.exec();
+        logChange(QStringLiteral("删除"), m_rows[m_current]);
+        t.commit();
+    }
+    const int row = m_current;
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    m_current = std::min(row, count() - 1);
+    emit currentRowChanged(m_current);
+    emit fieldsChanged();
+}
+
+QVariant EditableTable::value(const QString &column) const {
+    const int i = fieldIndex(column);
+    const auto &vals = currentValues();
+    return i >= 0 && i < vals.size() ? vals[i] : QVariant();
+}
+
+QVariant EditableTable::rowValue(int row, const QString &column) const {
+    const int i = fieldIndex(column);
+    if (row < 0 || row >= count() || i < 0)
+        return {};
+    if (row == m_current && isEditing())
+        return m_buffer.value(i);
+    return m_rows[row].value(i);
+}
+
+QString EditableTable::text(const QString &column) const {
+    return value(column).toString();
+}
+Money EditableTable::money(const QString &column) const {
+    return Money::fromRaw(value(column).toLongLong());
+}
+bool EditableTable::flag(const QString &column) const {
+    return value(column).toBool();
+}
+
+void EditableTable::setFieldValue(const QString &column, const QVariant &v) {
+    if (!isOpen() || m_readOnly)
+        return;
+    if (m_state == State::Browse) {
+        if (m_current < 0)
+            return;
+        edit();
+    }
+    const int i = ensureField(column);
+    const ColumnDef *def = this->column(column);
+    QVariant nv = v.metaType() == QMetaType::fromType<BadInput>() ? v : normalised(def, v);
+    if (def && def->kind == ColumnKind::Text && def->maxLength > 0)
+        nv = nv.toString().left(def->maxLength);
+    if (m_buffer[i] == nv && m_buffer[i].metaType() == nv.metaType())
+        return;
+    m_buffer[i] = nv;
+    emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    emit fieldsChanged();
+}
+
+void EditableTable::setFieldText(const QString &column, const QString &text) {
+    const ColumnDef *def = this->column(column);
+    const ColumnKind kind = def ? def->kind : ColumnKind::Text;
+    const QString t = text.trimmed();
+    QVariant v;
+    bool ok = true;
+    switch (kind) {
+    case ColumnKind::Text:
+        v = text;
+        break;
+    case ColumnKind::Money:
+        if (t.isEmpty()) {
+            v = QVariant::fromValue<qlonglong>(0);
+        } else if (auto m = Money::parse(t)) {
+            v = QVariant::fromValue<qlonglong>(m->raw());
+        } else {
+            ok = false;
+        }
+        break;
+    case ColumnKind::Integer:
+        v = QVariant::fromValue<qlonglong>(t.isEmpty() ? 0 : t.toLongLong(&ok));
+        break;
+    case ColumnKind::YesNo:
+        v = t == QLatin1String("1") || t == QStringLiteral("是");
+        break;
+    case ColumnKind::Date:
+        v = t.isEmpty() ? QVariant() : QVariant(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")));
+        ok = t.isEmpty() || v.toDate().isValid();
+        break;
+    case ColumnKind::DateTime:
+        v = t.isEmpty() ? QVariant() : QVariant(parseSqlDateTime(t));
+        ok = t.isEmpty() || v.toDateTime().isValid();
+        break;
+    }
+    setFieldValue(column, ok ? v : QVariant::fromValue(BadInput{text}));
+}
+
+QString EditableTable::textOf(const QString &column, const QVariant &v) const {
+    if (v.metaType() == QMetaType::fromType<BadInput>())
+        return v.value<BadInput>().text;
+    const ColumnDef *def = this->column(column);
+    if (!def || v.isNull())
+        return v.toString();
+    switch (def->kind) {
+    case ColumnKind::Money:
+        return Money::fromRaw(v.toLongLong()).toString();
+    case ColumnKind::YesNo:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case ColumnKind::Date:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case ColumnKind::DateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return v.toString();
+    }
+}
+
+QString EditableTable::fieldText(const QString &column) const {
+    return textOf(column, value(column));
+}
+
+void EditableTable::bindLineEdit(QLineEdit *edit, const QString &column) {
+    if (const ColumnDef *def = this->column(column);
+        def && def->kind == ColumnKind::Text && def->maxLength > 0)
+        edit->setMaxLength(def->maxLength);
+    auto refresh = [this, edit, column] {
+        const QSignalBlocker block(edit);
+        const QString t = fieldText(column);
+        if (edit->text() != t)
+            edit->setText(t);
+        edit->setEnabled(isOpen() && m_current >= 0);
+        edit->setReadOnly(m_readOnly);
+    };
+    connect(this, &EditableTable::fieldsChanged, edit, refresh);
+    connect(this, &EditableTable::stateChanged, edit, refresh);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, column](const QString &t) { setFieldText(column, t); });
+    refresh();
+}
+
+void EditableTable::bindCheckBox(QCheckBox *box, const QString &column) {
+    auto refresh = [this, box, column] {
+        const QSignalBlocker block(box);
+        box->setChecked(value(column).toBool());
+        box->setEnabled(isOpen() && m_current >= 0 && !m_readOnly);
+    };
+    connect(this, &EditableTable::fieldsChanged, box, refresh);
+    connect(this, &EditableTable::stateChanged, box, refresh);
+    connect(box, &QCheckBox::toggled, this, [this, column](bool on) { setFieldValue(column, on); });
+    refresh();
+}
+
+QList<const ColumnDef *> EditableTable::gridColumns() const {
+    QList<const ColumnDef *> out;
+    for (const ColumnDef &c : m_columns)
+        if (c.inGrid)
+            out.append(&c);
+    return out;
+}
+
+QString EditableTable::gridColumnName(int section) const {
+    const auto cols = gridColumns();
+    return section >= 0 && section < cols.size() ? cols[section]->name : QString();
+}
+
+int EditableTable::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : count();
+}
+int EditableTable::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(gridColumns().size());
+}
+
+QVariant EditableTable::data(const QModelIndex &index, int role) const {
+    const auto cols = gridColumns();
+    if (!index.isValid() || index.column() >= cols.size())
+        return {};
+    const ColumnDef *def = cols[index.column()];
+    const QVariant v = rowValue(index.row(), def->name);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (def->display)
+            return def->display(v);
+        return def->kind == ColumnKind::YesNo ? QVariant() : QVariant(textOf(def->name, v));
+    case Qt::EditRole:
+        return textOf(def->name, v);
+    case Qt::CheckStateRole:
+        if (def->kind == ColumnKind::YesNo && !def->display)
+            return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (def->kind == ColumnKind::Money || def->kind == ColumnKind::Integer)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant EditableTable::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const auto cols = gridColumns();
+    return section >= 0 && section < cols.size() ? cols[section]->caption : QVariant();
+}
+
+Qt::ItemFlags EditableTable::flags(const QModelIndex &index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    const auto cols = gridColumns();
+    if (!index.isValid() || m_readOnly || index.column() >= cols.size() ||
+        !cols[index.column()]->gridEditable || cols[index.column()]->display)
+        return f;
+    if (index.row() != m_current && isEditing())
+        return f;
+    return cols[index.column()]->kind == ColumnKind::YesNo ? f | Qt::ItemIsUserCheckable
+                                                           : f | Qt::ItemIsEditable;
+}
+
+bool EditableTable::setData(const QModelIndex &index, const QVariant &v, int role) {
+    const QString name = gridColumnName(index.column());
+    if (name.isEmpty() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    if (index.row() != m_current && !setCurrentRow(index.row()))
+        return false;
+    if (role == Qt::CheckStateRole)
+        setFieldValue(name, v.toInt() == Qt::Checked);
+    else if (role == Qt::EditRole)
+        setFieldText(name, v.toString());
+    else
+        return false;
+    return true;
+}
+
+} // namespace vz

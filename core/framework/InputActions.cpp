@@ -1,0 +1,140 @@
+#include "InputActions.h"
+
+#include "EditableTable.h"
+#include "Messages.h"
+#include "Texts.h"
+#include "TfrmBase.h"
+
+#include <QPushButton>
+
+namespace vz {
+
+InputActions::InputActions(TfrmBase *window, const Buttons &buttons)
+    : QObject(window), m_window(window), m_buttons(buttons) {}
+
+void InputActions::setTarget(EditableTable *table, QWidget *grid, QWidget *navigator, bool canEdit) {
+    disconnect(m_stateConnection);
+    m_table = table;
+    m_grid = grid;
+    m_navigator = navigator;
+    m_canEdit = canEdit;
+    if (table)
+        m_stateConnection = connect(table, &EditableTable::stateChanged, this, &InputActions::stateChanged);
+    updateButtons();
+}
+
+void InputActions::stateChanged() {
+    // A screen that may not be edited drops an edit as soon as one starts.
+    if (!m_canEdit && m_table && m_table->isEditing()) {
+        m_table->cancel();
+        return;
+    }
+    updateButtons();
+}
+
+void InputActions::updateButtons() {
+    const auto state = m_table ? m_table->state() : EditableTable::State::Browse;
+    const bool editing = state == EditableTable::State::Edit || state == EditableTable::State::Insert;
+    if (m_grid)
+        m_grid->setEnabled(state != EditableTable::State::Insert);
+    if (m_navigator)
+        m_navigator->setEnabled(!editing);
+    m_buttons.add->setEnabled(!editing);
+    m_buttons.del->setEnabled(!editing);
+    m_buttons.ok->setEnabled(editing);
+    m_buttons.cancel->setEnabled(editing);
+    emit buttonsUpdated();
+}
+
+void InputActions::focusAdd() {
+    if (m_buttons.add->isEnabled() && m_buttons.add->isVisible())
+        m_buttons.add->setFocus();
+}
+
+void InputActions::Add() {
+    if (!m_table || !m_canEdit)
+        return;
+    try {
+        OpenTarget();
+    } catch (const DbError &e) {
+        m_window->showDbError(e);
+        return;
+    }
+    m_table->append();
+}
+
+void InputActions::Delete() {
+    if (!m_table)
+        return;
+    const TfrmBase::ActivationHold hold(m_window);
+    const auto answer = Messages::show(
+        m_window, {QString::fromUtf8(texts::AskDelete), QString::fromUtf8(texts::QuestionCaption),
+                   QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel});
+    if (answer == QMessageBox::Ok && m_table->isOpen() && !m_table->isEmpty() && !m_table->isEditing()) {
+        bool deleted = false;
+        try {
+            if (!m_table->isInUse()) {
+                m_table->deleteCurrent();
+                deleted = true;
+            }
+        } catch (const DbError &) {
+        }
+        if (deleted)
+            Messages::show(m_window,
+                           {QString::fromUtf8(texts::Deleted), QString::fromUtf8(texts::HintCaption),
+                            QMessageBox::Information, QMessageBox::Ok});
+        else
+            Messages::error(m_window, QString::fromUtf8(texts::CannotDelete),
+                            QString::fromUtf8(texts::ErrorCaption));
+    }
+    focusAdd();
+}
+
+void InputActions::Confirm() {
+    if (!m_table)
+        return;
+    const TfrmBase::ActivationHold hold(m_window);
+    try {
+        const QVariantList key = m_table->keyValues();
+        m_table->post();
+        m_table->close();
+        m_table->open();
+        if (!key.isEmpty())
+            m_table->locate(key);
+    } catch (const DbError &) {
+        Messages::error(m_window, QString::fromUtf8(texts::CannotSave),
+                        QString::fromUtf8(texts::ErrorCaption));
+        return;
+    }
+    focusAdd();
+}
+
+void InputActions::Cancel() {
+    if (!m_table)
+        return;
+    const QVariantList key = m_table->keyValues();
+    m_table->cancel();
+    try {
+        m_table->close();
+        m_table->open();
+        if (!key.isEmpty())
+            m_table->locate(key);
+    } catch (const DbError &) {
+        // The grid stays empty; the next activation tries again.
+    }
+    focusAdd();
+}
+
+void InputActions::OpenTarget() {
+    if (m_table && !m_table->isOpen())
+        m_table->open();
+}
+
+void InputActions::CloseTarget() {
+    if (!m_table)
+        return;
+    m_table->cancel();
+    m_table->close();
+}
+
+} // namespace vz

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QPushButton;
+class QWidget;
+
+namespace vz {
+
+class EditableTable;
+class TfrmBase;
+
+// The generic steps of the input screens over one table: add, delete, confirm, cancel, and the
+// button states that follow the table's state. The single-table screen has one target; the
+// tabbed screen points it at the current page.
+class InputActions : public QObject {
+    Q_OBJECT
+public:
+    struct Buttons {
+        QPushButton *add = nullptr;
+        QPushButton *del = nullptr;
+        QPushButton *ok = nullptr;
+        QPushButton *cancel = nullptr;
+    };
+
+    InputActions(TfrmBase *window, const Buttons &buttons);
+
+    // table may be null (a page without a data set); grid and navigator may be null.
+    void setTarget(EditableTable *table, QWidget *grid, QWidget *navigator, bool canEdit);
+    EditableTable *table() const { return m_table; }
+    bool canEdit() const { return m_canEdit; }
+
+    void Add();
+    void Delete();
+    void Confirm();
+    void Cancel();
+    // Opens the target when it is closed; errors reach the caller.
+    void OpenTarget();
+    // Cancels a pending edit and closes the target.
+    void CloseTarget();
+    void updateButtons();
+
+signals:
+    // After the generic states were set, so that a screen can adjust them.
+    void buttonsUpdated();
+
+private:
+    void stateChanged();
+    void focusAdd();
+
+    TfrmBase *m_window;
+    Buttons m_buttons;
+    QPointer<EditableTable> m_table;
+    QPointer<QWidget> m_grid;
+    QPointer<QWidget> m_navigator;
+    bool m_canEdit = true;
+    QMetaObject::Connection m_stateConnection;
+};
+
+} // namespace vz

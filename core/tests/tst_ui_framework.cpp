@@ -1,0 +1,459 @@
+#include "DbGrid.h"
+#include "DbNavigator.h"
+#include "EditableTable.h"
+#include "Messages.h"
+#include "Query.h"
+#include "SysVariables.h"
+#include "TestDb.h"
+#include "Texts.h"
+#include "TfrmBaseDataModule.h"
+#include "TfrmBaseInput.h"
+#include "TfrmBasePageInput.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vz;
+
+namespace {
+
+QString u(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+// Offscreen windows become active only when asked; returns once the window reports it.
+bool activate(QWidget &w) {
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+
+EditableTable *areaTable(QObject *parent) {
+    auto *t = new EditableTable(parent);
+    t->setTable(QStringLiteral("AREA"), {QStringLiteral("ANO")});
+    t->setSelect(QStringLiteral("SELECT * FROM AREA ORDER BY ANO"));
+    t->setColumns({{.name = QStringLiteral("ANO"), .caption = u("编号"), .maxLength = 3},
+                   {.name = QStringLiteral("ANAME"), .caption = u("名称"), .maxLength = 10}});
+    t->addInUseQuery(QStringLiteral("SELECT 1 FROM TEAM WHERE ANO = :ANO"));
+    return t;
+}
+
+class AreaScreen : public TfrmBaseInput {
+public:
+    AreaScreen() : TfrmBaseInput(nullptr, u("员工分区")) {
+        setInputTable(areaTable(this));
+        addEntry(QStringLiteral("ANO"));
+        addEntry(QStringLiteral("ANAME"));
+    }
+};
+
+// Areas on page 1; page 2 lists the teams of the area chosen in a master list.
+class AreaTeamScreen : public TfrmBasePageInput {
+public:
+    AreaTeamScreen() : TfrmBasePageInput(nullptr, u("员工业绩管理")) {
+        const int areaPage = addPage(u("员工分区"), areaTable(this));
+        addEntry(areaPage, QStringLiteral("ANO"));
+        addEntry(areaPage, QStringLiteral("ANAME"));
+
+        areas = new EditableTable(this);
+        areas->setSelect(QStringLiteral("SELECT * FROM AREA ORDER BY ANO"));
+        areas->setColumns({{.name = QStringLiteral("ANO"), .caption = u("编号")}});
+        teams = new EditableTable(this);
+        teams->setTable(QStringLiteral("TEAM"), {QStringLiteral("GNO")});
+        teams->setSelect(QStringLiteral("SELECT * FROM TEAM WHERE ANO = :ANO ORDER BY GNO"));
+        teams->setParameters([this] { return SqlParams{{QStringLiteral(":ANO"), areas->value("ANO")}}; });
+        teams->followMaster(areas);
+        teams->setColumns({{.name = QStringLiteral("GNO"), .caption = u("组号"), .maxLength = 3},
+                           {.name = QStringLiteral("GNAME"), .caption = u("组名"), .maxLength = 10},
+                           {.name = QStringLiteral("ANO"), .maxLength = 3, .inGrid = false}});
+        teams->setBeforePost([this] { teams->setFieldValue(QStringLiteral("ANO"), areas->value("ANO")); });
+        const int teamPage = addPage(u("员工分组"), teams);
+        pageLayout(teamPage)->insertWidget(0, addMasterList(areas, page(teamPage)));
+        addEntry(teamPage, QStringLiteral("GNO"));
+        addEntry(teamPage, QStringLiteral("GNAME"));
+        notePage = addPage(u("说明"));
+        setPageButtons(notePage, {.add = u("全选"),
+                                  .del = u("清除"),
+                                  .onAdd = [this] { ++selectAllClicks; },
+                                  .alwaysEnabled = true});
+    }
+    EditableTable *areas = nullptr;
+    EditableTable *teams = nullptr;
+    int notePage = 0;
+    int selectAllClicks = 0;
+};
+
+struct ButtonStates {
+    bool add, del, ok, cancel;
+};
+
+ButtonStates statesOf(QPushButton *add, QPushButton *del, QPushButton *ok, QPushButton *cancel) {
+    return {add->isEnabled(), del->isEnabled(), ok->isEnabled(), cancel->isEnabled()};
+}
+
+// Types text as key presses, Chinese included (QTest::keyClicks takes Latin-1 only).
+void type(QLineEdit *edit, const QString &text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+QLineEdit *edit(QWidget &w, const char *column) {
+    return w.findChild<QLineEdit *>(QStringLiteral("ed") + QLatin1String(column));
+}
+
+} // namespace
+
+class TestFramework : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::unique_ptr<TfrmBaseDataModule> m_dm;
+
+    Connection &db() { return m_dm->db(); }
+
+    QStringList areaNames() {
+        Query q(db(), QStringLiteral("SELECT ANO, ANAME FROM AREA ORDER BY ANO"));
+        q.exec();
+        QStringList out;
+        while (q.next())
+            out << q.text("ANO") + QLatin1Char('=') + q.text("ANAME");
+        return out;
+    }
+
+    // Operation log lines as "operator action table key".
+    QStringList logLines() {
+        Query q(db(), QStringLiteral("SELECT GH, CZDZ, CS1, CS2 FROM RZ ORDER BY ID"));
+        q.exec();
+        QStringList out;
+        while (q.next())
+            out << QStringList{q.text("GH"), q.text("CZDZ"), q.text("CS1"), q.text("CS2")}.join(QLatin1Char(' '));
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9)); }
+
+    void init() {
+        m_db = std::make_unique<test::TestDatabase>();
+        m_db->createSchema();
+        m_dm = std::make_unique<TfrmBaseDataModule>();
+        m_dm->adopt(m_db->connect(), m_db->connectLocal());
+        m_dm->Context.OperatorNo = QStringLiteral("001");
+        m_dm->Context.OperatorName = u("管理员");
+        m_dm->Context.LevelNo = QStringLiteral("001");
+        m_dm->Context.LevelName = u("经理");
+        m_dm->Context.UnitName = u("测试酒楼");
+        for (const auto &[ano, name] : {std::pair{"01", "东区"}, std::pair{"02", "西区"}})
+            Query(db(), QStringLiteral("INSERT INTO AREA (ANO, ANAME) VALUES (:ANO, :ANAME)"))
+                .bind(QStringLiteral(":ANO"), ano)
+                .bind(QStringLiteral(":ANAME"), u(name))
+                .exec();
+        Query(db(), QStringLiteral("INSERT INTO TEAM (GNO, ANO, GNAME) VALUES ('T01', '01', :N)"))
+            .bind(QStringLiteral(":N"), u("一组"))
+            .exec();
+    }
+
+    void cleanup() {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    void buttonsFollowTheDataState() {
+        AreaScreen w;
+        QVERIFY(activate(w));
+        auto states = [&] { return statesOf(w.btnAdd(), w.btnDelete(), w.btnOk(), w.btnCancel()); };
+        auto browse = states();
+        QVERIFY(browse.add && browse.del && !browse.ok && !browse.cancel);
+        QVERIFY(w.GBaseTable()->isEnabled() && w.navigator()->isEnabled());
+        QCOMPARE(edit(w, "ANAME")->text(), u("东区"));
+
+        type(edit(w, "ANAME"), QStringLiteral("X"));
+        QCOMPARE(w.qy()->state(), EditableTable::State::Edit);
+        auto editing = states();
+        QVERIFY(!editing.add && !editing.del && editing.ok && editing.cancel);
+        QVERIFY(w.GBaseTable()->isEnabled() && !w.navigator()->isEnabled());
+
+        w.btnCancel()->click();
+        QCOMPARE(w.qy()->state(), EditableTable::State::Browse);
+        QCOMPARE(edit(w, "ANAME")->text(), u("东区"));
+        QCOMPARE(areaNames(), QStringList({u("01=东区"), u("02=西区")}));
+
+        w.btnAdd()->click();
+        QCOMPARE(w.qy()->state(), EditableTable::State::Insert);
+        auto inserting = states();
+        QVERIFY(!inserting.add && !inserting.del && inserting.ok && inserting.cancel);
+        QVERIFY(!w.GBaseTable()->isEnabled());
+        QCOMPARE(edit(w, "ANO")->text(), QString());
+    }
+
+    void confirmWritesOrRefuses_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("new key") << QStringLiteral("09") << true;
+        QTest::newRow("duplicate key") << QStringLiteral("01") << false;
+        QTest::newRow("empty key") << QString() << false;
+    }
+
+    void confirmWritesOrRefuses() {
+        QFETCH(QString, key);
+        QFETCH(bool, saved);
+        MessageRecorder rec;
+        AreaScreen w;
+        QVERIFY(activate(w));
+        w.btnAdd()->click();
+        type(edit(w, "ANO"), key);
+        type(edit(w, "ANAME"), u("北区"));
+        w.btnOk()->click();
+        if (saved) {
+            QVERIFY(rec.messages().isEmpty());
+            QCOMPARE(areaNames().last(), key + u("=北区"));
+            QCOMPARE(w.qy()->state(), EditableTable::State::Browse);
+            QCOMPARE(w.qy()->text("ANO"), key); // moved to the saved row after reopening
+            QCOMPARE(logLines(), QStringList{u("001 增加 AREA ") + key});
+            QVERIFY(w.btnAdd()->isEnabled() && !w.btnOk()->isEnabled());
+        } else {
+            QCOMPARE(rec.messages().size(), 1);
+            QCOMPARE(rec.lastText(), u(texts::CannotSave));
+            QCOMPARE(rec.messages().last().caption, u("错误"));
+            QCOMPARE(rec.messages().last().icon, QMessageBox::Critical);
+            QCOMPARE(w.qy()->state(), EditableTable::State::Insert);
+            QVERIFY(w.btnOk()->isEnabled() && !w.GBaseTable()->isEnabled());
+            QCOMPARE(areaNames(), QStringList({u("01=东区"), u("02=西区")}));
+            QVERIFY(logLines().isEmpty());
+        }
+    }
+
+    void deleteAsksAndHonoursUse_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("remaining");
+        const QString east = u("01=东区"), west = u("02=西区");
+        QTest::newRow("cancelled") << 1 << int(QMessageBox::Cancel) << QString() << QStringList{east, west};
+        QTest::newRow("confirmed") << 1 << int(QMessageBox::Ok) << u("删除记录成功！") << QStringList{east};
+        QTest::newRow("in use") << 0 << int(QMessageBox::Ok) << u("不能删除记录，数据已被使用")
+                                << QStringList{east, west};
+    }
+
+    void deleteAsksAndHonoursUse() {
+        QFETCH(int, row);
+        QFETCH(int, answer);
+        QFETCH(QString, reply);
+        QFETCH(QStringList, remaining);
+        MessageRecorder rec{QMessageBox::StandardButton(answer)};
+        AreaScreen w;
+        QVERIFY(activate(w));
+        w.GBaseTable()->selectRow(row);
+        QCOMPARE(w.qy()->currentRow(), row);
+        w.btnDelete()->click();
+
+        const MessageRequest &ask = rec.messages().first();
+        QCOMPARE(ask.text, u("你确定要删除该记录吗？"));
+        QCOMPARE(ask.caption, u("问题"));
+        QCOMPARE(ask.icon, QMessageBox::Question);
+        QCOMPARE(ask.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(rec.messages().size(), reply.isEmpty() ? 1 : 2);
+        if (!reply.isEmpty()) {
+            QCOMPARE(rec.lastText(), reply);
+            QCOMPARE(rec.messages().last().caption, remaining.size() == 2 ? u("错误") : u("提示"));
+        }
+        QCOMPARE(areaNames(), remaining);
+        QCOMPARE(w.qy()->count(), remaining.size());
+        QCOMPARE(logLines(), remaining.size() == 1 ? QStringList{u("001 删除 AREA 02")} : QStringList{});
+    }
+
+    void moneyTextIsCheckedAndStoredExactly_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("fraction") << QStringLiteral("95.5") << true << qint64(955000);
+        QTest::newRow("empty is zero") << QString() << true << qint64(0);
+        QTest::newRow("not a number") << QStringLiteral("9x") << false << qint64(0);
+        QTest::newRow("fifth decimal") << QStringLiteral("1.00001") << false << qint64(0);
+    }
+
+    void moneyTextIsCheckedAndStoredExactly() {
+        QFETCH(QString, typed);
+        QFETCH(bool, saved);
+        QFETCH(qint64, stored);
+        EditableTable t;
+        t.setTable(QStringLiteral("GZRYB"), {QStringLiteral("ZYNO")});
+        t.setSelect(QStringLiteral("SELECT * FROM GZRYB"));
+        t.setColumns({{.name = QStringLiteral("ZYNO"), .caption = u("编号"), .maxLength = 4},
+                      {.name = QStringLiteral("StandARD"), .caption = u("业绩"), .kind = ColumnKind::Money}});
+        t.open();
+        t.append();
+        t.setFieldText(QStringLiteral("ZYNO"), QStringLiteral("0001"));
+        t.setFieldText(QStringLiteral("StandARD"), typed);
+        if (!saved) {
+            QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+            QCOMPARE(t.state(), EditableTable::State::Insert);
+            return;
+        }
+        t.post();
+        Query q(db(), QStringLiteral("SELECT StandARD FROM GZRYB WHERE ZYNO = '0001'"));
+        QVERIFY(q.exec().next());
+        QCOMPARE(q.integer("StandARD"), stored);
+        t.reopen();
+        QCOMPARE(t.fieldText(QStringLiteral("StandARD")), Money::fromRaw(stored).toString());
+    }
+
+    void shownOnlyColumnsAreNeitherWrittenNorRevealed() {
+        EditableTable t;
+        t.setTable(QStringLiteral("BMAN"), {QStringLiteral("BNNO")});
+        t.setSelect(QStringLiteral("SELECT * FROM BMAN WHERE LNO = :LNO"));
+        t.setParameters([] { return SqlParams{{QStringLiteral(":LNO"), QStringLiteral("001")}}; });
+        t.setColumns({{.name = QStringLiteral("BNNO"), .caption = u("编号"), .maxLength = 3},
+                      {.name = QStringLiteral("BNNAME"), .caption = u("姓名"), .maxLength = 12},
+                      {.name = QStringLiteral("BNPASSWORD"),
+                       .caption = u("密码"),
+                       .stored = false,
+                       .display = [](const QVariant &v) {
+                           return v.toString().isEmpty() ? u("未设置") : u("已设置");
+                       }}});
+        t.open();
+        QCOMPARE(t.count(), 1);
+        QCOMPARE(t.data(t.index(0, 2)).toString(), u("已设置"));
+        QVERIFY(!(t.flags(t.index(0, 2)) & Qt::ItemIsEditable));
+        const QString hash = t.text(QStringLiteral("BNPASSWORD"));
+        t.setFieldText(QStringLiteral("BNNAME"), u("新名字"));
+        t.post();
+        Query q(db(), QStringLiteral("SELECT BNNAME, BNPASSWORD FROM BMAN WHERE BNNO = '001'"));
+        QVERIFY(q.exec().next());
+        QCOMPARE(q.text("BNNAME"), u("新名字"));
+        QCOMPARE(q.text("BNPASSWORD"), hash);
+    }
+
+    void deactivationDiscardsPendingEdit() {
+        AreaScreen w;
+        QVERIFY(activate(w));
+        type(edit(w, "ANAME"), QStringLiteral("X"));
+        QCOMPARE(w.qy()->state(), EditableTable::State::Edit);
+
+        QDialog other;
+        QVERIFY(activate(other));
+        QVERIFY(!w.qy()->isOpen());
+        other.close();
+        QVERIFY(activate(w));
+        QVERIFY(w.qy()->isOpen());
+        QCOMPARE(edit(w, "ANAME")->text(), u("东区"));
+        QCOMPARE(areaNames().first(), u("01=东区"));
+        QVERIFY(w.btnAdd()->isEnabled() && !w.btnOk()->isEnabled());
+    }
+
+    void statusBarShowsBusinessDateAndClock() {
+        QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), QStringLiteral("2001-02-03")));
+        AreaScreen w;
+        QCOMPARE(w.statusPanelText(2), u("营业日期： 2001-02-03"));
+        const QString clock = w.statusPanelText(1);
+        QVERIFY(clock.startsWith(u("系统日期： ")));
+        QTRY_VERIFY_WITH_TIMEOUT(w.statusPanelText(1) != clock, 3000);
+    }
+
+    void captionSuffixAppearsOnce() {
+        AreaScreen w;
+        QDialog other;
+        QVERIFY(activate(w));
+        QVERIFY(activate(other));
+        QVERIFY(activate(w));
+        QCOMPARE(w.windowTitle(), u("员工分区--测试酒楼   操作员：管理员  职务：经理"));
+    }
+
+    void enterInLastEntryMovesToFirstButton() {
+        AreaScreen w;
+        QVERIFY(activate(w));
+        edit(w, "ANO")->setFocus();
+        QTest::keyClick(edit(w, "ANO"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), edit(w, "ANAME"));
+        QTest::keyClick(edit(w, "ANAME"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.btnAdd());
+    }
+
+    void checkRightDeniesOnlyRefusedCodes() {
+        Query(db(), QStringLiteral(
+                        "INSERT INTO SYSRIGHTSET (LNO, RSFUN, RSNAME, RSRIGHT) VALUES ('001', 'miRebate', "
+                        "'x', :R)"))
+            .bind(QStringLiteral(":R"), false)
+            .exec();
+        MessageRecorder rec;
+        AreaScreen w;
+        QVERIFY(w.CheckRight(QStringLiteral("miDayOver")));
+        QVERIFY(rec.messages().isEmpty());
+        QVERIFY(!w.CheckRight(QStringLiteral("miRebate")));
+        QCOMPARE(rec.lastText(), u("对不起你没有该权限！"));
+        QCOMPARE(rec.messages().last().caption, u("信息提示"));
+    }
+
+    void pagesActOnTheCurrentPage() {
+        MessageRecorder rec;
+        AreaTeamScreen w;
+        QVERIFY(activate(w));
+        QCOMPARE(w.btnAdd()->text(), u("&A增加"));
+        QVERIFY(!w.btnOk()->isEnabled() && !w.btnCancel()->isEnabled());
+
+        // Deleting an area with teams is refused on page 1.
+        w.btnDelete()->click();
+        QCOMPARE(rec.lastText(), u("不能删除记录，数据已被使用"));
+        QCOMPARE(areaNames().size(), 2);
+
+        // Page 2 follows the master list and saves the team under the chosen area.
+        w.setCurrentPage(2);
+        QVERIFY(w.teams->isOpen());
+        QCOMPARE(w.teams->count(), 1);
+        w.areas->setCurrentRow(1);
+        QCOMPARE(w.teams->count(), 0);
+        w.btnAdd()->click();
+        QVERIFY(!w.pageGrid(2)->isEnabled() && w.btnOk()->isEnabled());
+        type(edit(w, "GNO"), QStringLiteral("T02"));
+        type(edit(w, "GNAME"), u("二组"));
+        w.btnOk()->click();
+        QCOMPARE(w.teams->count(), 1);
+        Query q(db(), QStringLiteral("SELECT ANO FROM TEAM WHERE GNO = 'T02'"));
+        QVERIFY(q.exec().next());
+        QCOMPARE(q.text("ANO"), QStringLiteral("02"));
+
+        // A page with its own buttons and no data set.
+        w.setCurrentPage(w.notePage);
+        QCOMPARE(w.btnAdd()->text(), u("全选"));
+        QCOMPARE(w.btnDelete()->text(), u("清除"));
+        QVERIFY(w.btnOk()->isEnabled() && w.btnCancel()->isEnabled());
+        w.btnAdd()->click();
+        QCOMPARE(w.selectAllClicks, 1);
+        w.setCurrentPage(1);
+        QCOMPARE(w.btnAdd()->text(), u("&A增加"));
+        QVERIFY(!w.btnOk()->isEnabled());
+    }
+
+    void pageDeactivationClosesCurrentPage() {
+        AreaTeamScreen w;
+        QVERIFY(activate(w));
+        type(edit(w, "ANAME"), QStringLiteral("X"));
+        QVERIFY(w.pageTable(1)->isEditing());
+        QDialog other;
+        QVERIFY(activate(other));
+        QVERIFY(!w.pageTable(1)->isOpen());
+        QVERIFY(activate(w));
+        QCOMPARE(edit(w, "ANAME")->text(), u("东区"));
+        QCOMPARE(areaNames().first(), u("01=东区"));
+
+        // Lists are read again on return but stay on the row that was chosen.
+        w.setCurrentPage(2);
+        w.areas->setCurrentRow(1);
+        QVERIFY(activate(other));
+        QVERIFY(!w.teams->isOpen());
+        QVERIFY(activate(w));
+        QCOMPARE(w.areas->text("ANO"), QStringLiteral("02"));
+        QVERIFY(w.teams->isOpen());
+        QCOMPARE(w.teams->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestFramework)
+#include "tst_ui_framework.moc"
