@@ -36,6 +36,8 @@ const DemoOperator demoOperators[] = {
 
 QString readLine(bool hidden, const QString &prompt)
 {
+    // One stream for every line: a second stream would miss what the first one buffered.
+    static QTextStream in(stdin);
     const bool tty = isatty(STDIN_FILENO);
     termios saved{};
     if (tty) {
@@ -47,13 +49,18 @@ QString readLine(bool hidden, const QString &prompt)
             tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
         }
     }
-    QTextStream in(stdin);
     const QString line = in.readLine();
     if (tty && hidden) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         std::fputs("\n", stderr);
     }
     return line;
+}
+
+void removeSqliteFiles(const QString &file)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
 }
 
 void createPostgresDatabaseIfMissing(const PostgresParams &p)
@@ -107,13 +114,23 @@ int RunCreateDatabaseCommand(WorkstationSettings &settings, const QStringList &a
         err << problem << Qt::endl;
         return 2;
     }
+    const bool net = settings.verType() == QLatin1String("net");
+    const QString file = settings.sqliteFile();
+    // A file this command made must not stay behind half-made: the next start would take it
+    // for a venue's database.
+    const bool newFile = !net && !QFileInfo::exists(file);
+    const auto fail = [&](const QString &message) {
+        err << message << Qt::endl;
+        if (newFile)
+            removeSqliteFiles(file);
+        return 1;
+    };
     try {
         std::unique_ptr<Connection> c;
-        if (settings.verType() == QLatin1String("net")) {
+        if (net) {
             createPostgresDatabaseIfMissing(settings.postgresParams());
             c = Connection::openPostgres(settings.postgresParams());
         } else {
-            const QString file = settings.sqliteFile();
             QDir().mkpath(QFileInfo(file).absolutePath());
             c = Connection::openSqlite(file);
         }
@@ -124,15 +141,14 @@ int RunCreateDatabaseCommand(WorkstationSettings &settings, const QStringList &a
         const QString pw = readLine(true, QStringLiteral("第一个操作员（工号 001）的口令："));
         const QString again = readLine(true, QStringLiteral("再输入一次口令："));
         if (pw.isEmpty() || pw != again) {
-            err << QStringLiteral("两次输入的口令为空或不一致，数据库未建立。") << Qt::endl;
-            return 1;
+            c.reset();
+            return fail(QStringLiteral("两次输入的口令为空或不一致，数据库未建立。"));
         }
         CreateDemoDatabase(*c, pw, arguments.contains(QStringLiteral("--demo")));
         QTextStream(stdout) << QStringLiteral("数据库已建立：%1").arg(c->location()) << Qt::endl;
         return 0;
     } catch (const DbError &e) {
-        err << e.message() << Qt::endl;
-        return 1;
+        return fail(e.message());
     }
 }
 

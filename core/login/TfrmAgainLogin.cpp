@@ -1,0 +1,73 @@
+#include "TfrmAgainLogin.h"
+
+#include "LoginTexts.h"
+#include "Messages.h"
+#include "PasswordEdit.h"
+#include "Texts.h"
+#include "TfrmBaseDataModule.h"
+#include "TfrmBaseMenu.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vz {
+
+TfrmAgainLogin::TfrmAgainLogin(TfrmBaseMenu *mainWindow)
+    : TfrmBase(mainWindow, QString::fromUtf8(texts::AgainLoginCaption)), m_mainWindow(mainWindow) {
+    setObjectName(QStringLiteral("frmAgainLogin"));
+    setHelpTopic(QStringLiteral("htm\\重新登录窗口.htm"));
+    auto *column = new QVBoxLayout(pnBaseHint());
+    column->setContentsMargins(40, 20, 40, 12);
+    auto *form = new QFormLayout;
+    form->setHorizontalSpacing(16);
+    m_no = new QLineEdit(pnBaseHint());
+    m_no->setObjectName(QStringLiteral("edNo"));
+    m_no->setMaxLength(3);
+    m_password = newPasswordEdit(pnBaseHint(), QStringLiteral("edPassword"));
+    form->addRow(QString::fromUtf8(texts::LabelNo), m_no);
+    form->addRow(QString::fromUtf8(texts::LabelPassword), m_password);
+    column->addLayout(form);
+    column->addStretch(1);
+
+    auto *buttons = new QHBoxLayout;
+    m_ok = new QPushButton(QString::fromUtf8(texts::ButtonOk), pnBaseHint());
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_exit = new QPushButton(QString::fromUtf8(texts::ButtonExit), pnBaseHint());
+    m_exit->setObjectName(QStringLiteral("btnExit"));
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_exit);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &TfrmAgainLogin::btnOKClick);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    ClearEdits();
+    m_no->setFocus();
+    resize(560, 200);
+}
+
+void TfrmAgainLogin::btnOKClick() {
+    auto &dm = TfrmBaseDataModule::instance();
+    bool ok = false;
+    try {
+        ok = dm.CheckOperatorLogin(m_no->text(), m_password->text());
+    } catch (const DbError &e) {
+        showDbError(e);
+        return;
+    }
+    if (!ok) {
+        Messages::info(this, QString::fromUtf8(texts::WrongLogin));
+        m_no->setFocus();
+        m_no->selectAll();
+        return;
+    }
+    if (m_mainWindow)
+        m_mainWindow->LoggedIn();
+    accept();
+}
+
+} // namespace vz

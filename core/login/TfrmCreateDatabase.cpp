@@ -1,0 +1,91 @@
+#include "TfrmCreateDatabase.h"
+
+#include "FirstDatabase.h"
+#include "LoginTexts.h"
+#include "Messages.h"
+#include "PasswordEdit.h"
+#include "Settings.h"
+#include "Texts.h"
+
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vz {
+
+namespace {
+QString u(const char *s) {
+    return QString::fromUtf8(s);
+}
+} // namespace
+
+TfrmCreateDatabase::TfrmCreateDatabase(const WorkstationSettings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings) {
+    setObjectName(QStringLiteral("frmCreateDatabase"));
+    setWindowTitle(u(texts::CreateDatabaseCaption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 18, 24, 14);
+    auto *intro = new QLabel(u(texts::CreateDatabaseIntro), this);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+    auto *file = new QLabel(settings.sqliteFile(), this);
+    file->setStyleSheet(QStringLiteral("color: gray"));
+    file->setWordWrap(true);
+    column->addWidget(file);
+
+    auto *form = new QFormLayout;
+    form->setHorizontalSpacing(16);
+    m_password = newPasswordEdit(this, QStringLiteral("edPassword"));
+    m_repeat = newPasswordEdit(this, QStringLiteral("edRepeat"));
+    form->addRow(u(texts::LabelPassword), m_password);
+    form->addRow(u(texts::LabelRepeat), m_repeat);
+    column->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    m_ok = new QPushButton(u(texts::ButtonOk), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_ok->setDefault(true);
+    m_exit = new QPushButton(u(texts::ButtonExit), this);
+    m_exit->setObjectName(QStringLiteral("btnExit"));
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_exit);
+    column->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &TfrmCreateDatabase::btnOKClick);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    m_password->setFocus();
+    resize(460, 240);
+}
+
+void TfrmCreateDatabase::btnOKClick() {
+    if (m_password->text().isEmpty()) {
+        Messages::info(this, u(texts::EmptyPassword));
+        m_password->setFocus();
+        return;
+    }
+    if (m_password->text() != m_repeat->text()) {
+        Messages::info(this, u(texts::PasswordsDiffer));
+        m_repeat->clear();
+        m_repeat->setFocus();
+        return;
+    }
+    try {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        CreateFirstDatabase(m_settings, m_password->text());
+        QGuiApplication::restoreOverrideCursor();
+    } catch (const DbError &e) {
+        QGuiApplication::restoreOverrideCursor();
+        Messages::error(this, u(texts::CreateDatabaseFailed) + e.message());
+        return;
+    }
+    accept();
+}
+
+} // namespace vz

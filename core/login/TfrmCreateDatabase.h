@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace vz {
+
+class WorkstationSettings;
+
+// First start on a workstation without its database file: asks for the first operator's
+// password and creates the demo venue.
+class TfrmCreateDatabase : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCreateDatabase(const WorkstationSettings &settings, QWidget *parent = nullptr);
+
+    QLineEdit *edPassword() const { return m_password; }
+    QLineEdit *edRepeat() const { return m_repeat; }
+    QPushButton *btnOK() const { return m_ok; }
+    QPushButton *btnExit() const { return m_exit; }
+
+    void btnOKClick();
+
+private:
+    const WorkstationSettings &m_settings;
+    QLineEdit *m_password = nullptr;
+    QLineEdit *m_repeat = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_exit = nullptr;
+};
+
+} // namespace vz

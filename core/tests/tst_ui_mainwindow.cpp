@@ -1,0 +1,350 @@
+#include "LoginSteps.h"
+#include "MenuScreens.h"
+#include "Messages.h"
+#include "Query.h"
+#include "SysVariables.h"
+#include "TestDb.h"
+#include "Texts.h"
+#include "TfrmAgainLogin.h"
+#include "TfrmBaseDataModule.h"
+#include "TfrmMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace vz;
+using vz::test::TestDatabase;
+
+namespace {
+QString u(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+// A database with the schema, a data module connected to it through a settings file, and
+// operator "001" logged in.
+struct Venue {
+    TestDatabase tdb;
+    std::unique_ptr<WorkstationSettings> settings;
+    std::unique_ptr<TfrmBaseDataModule> dm;
+
+    Venue() {
+        tdb.createSchema();
+        settings = std::make_unique<WorkstationSettings>(tdb.writeSettings());
+        dm = std::make_unique<TfrmBaseDataModule>(settings.get());
+        dm->Context.VerType = settings->verType();
+        if (!dm->DataModuleConnect())
+            qFatal("%s", qPrintable(dm->ConnectError));
+        dm->CheckOperatorLogin(QStringLiteral("001"), TestDatabase::password());
+        dm->RegisterWorkstation();
+    }
+    Connection &db() { return dm->db(); }
+    // Plain text: PostgreSQL prepares no schema statements.
+    void execPlain(const QString &sql) {
+        QSqlQuery q(db().db());
+        if (!q.exec(sql))
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+    void denyRight(const QString &level, const QString &code) {
+        Query(db(),
+              QStringLiteral("INSERT INTO SYSRIGHTSET(LNO, RSFUN, RSNAME, RSRIGHT) VALUES(:l, :f, :f, 0)"))
+            .bind(QStringLiteral(":l"), level)
+            .bind(QStringLiteral(":f"), code)
+            .exec();
+    }
+};
+
+void activate(QWidget *w) {
+    w->show();
+    w->activateWindow();
+    QTRY_VERIFY(w->isActiveWindow());
+}
+
+// Takes the focus away and gives it back, as a closed screen does.
+void reactivate(QWidget *w) {
+    QWidget other;
+    other.resize(50, 50);
+    activate(&other);
+    other.close();
+    activate(w);
+}
+
+// Counts how often an action's screen was asked for; opens nothing.
+struct ScreenProbe {
+    QString action;
+    int opened = 0;
+    explicit ScreenProbe(const QString &a) : action(a) {
+        MenuScreens::set(action, [this](QWidget *) {
+            ++opened;
+            return std::unique_ptr<QDialog>();
+        });
+    }
+    ~ScreenProbe() { MenuScreens::set(action, {}); }
+};
+
+QStringList enabledActions(const TfrmMenu &menu) {
+    QStringList out;
+    for (QAction *a : menu.actionList())
+        if (a->isEnabled())
+            out << a->objectName();
+    return out;
+}
+
+QStringList allActions(const TfrmMenu &menu) {
+    QStringList out;
+    for (QAction *a : menu.actionList())
+        out << a->objectName();
+    return out;
+}
+
+QListWidgetItem *listEntry(TfrmMenu &menu, const QString &group, const QString &caption) {
+    const auto groups = menu.lvMenu()->findItems(group, Qt::MatchExactly);
+    if (groups.isEmpty())
+        return nullptr;
+    menu.lvMenu()->setCurrentItem(groups.first());
+    const auto entries = menu.lvMenuList()->findItems(caption, Qt::MatchExactly);
+    return entries.isEmpty() ? nullptr : entries.first();
+}
+
+void clickEntry(TfrmMenu &menu, QListWidgetItem *item) {
+    QListWidget *list = menu.lvMenuList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9)); }
+
+    void actionsStartDisabledAndFollowAnUnrestrictedLevel() {
+        Venue v;
+        TfrmMenu menu;
+        QCOMPARE(enabledActions(menu), (QStringList{QStringLiteral("miExit"), QStringLiteral("miHelp")}));
+        activate(&menu);
+        QCOMPARE(enabledActions(menu), allActions(menu));
+    }
+
+    void aRefusedRightDisablesEveryWayToTheFunction() {
+        Venue v;
+        ScreenProbe sell(QStringLiteral("miQySell"));
+        ScreenProbe desk(QStringLiteral("miQyDesk"));
+        TfrmMenu menu;
+        activate(&menu);
+        QTest::keyClick(&menu, Qt::Key_F6);
+        QCOMPARE(desk.opened, 1);
+
+        v.denyRight(QStringLiteral("001"), QStringLiteral("miQySell"));
+        bool reloginShown = false;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TfrmAgainLogin *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            reloginShown = true;
+            dlg->edNo()->setText(QStringLiteral("001"));
+            dlg->edPassword()->setText(TestDatabase::password());
+            dlg->btnOK()->click();
+        });
+        QTest::keyClick(&menu, Qt::Key_F9);
+        QVERIFY(reloginShown);
+        reactivate(&menu);
+
+        QAction *a = menu.findAction(QStringLiteral("miQySell"));
+        QVERIFY(!a->isEnabled());
+        bool inMenuBar = false;
+        for (QMenu *m : menu.menuBar()->findChildren<QMenu *>())
+            inMenuBar = inMenuBar || m->actions().contains(a);
+        QVERIFY(inMenuBar);
+        QVERIFY(!menu.toolBar()->widgetForAction(a)->isEnabled());
+        QListWidgetItem *entry = listEntry(menu, u("营业分析"), u("销售分析"));
+        QVERIFY(entry);
+        QVERIFY(!(entry->flags() & Qt::ItemIsEnabled));
+
+        clickEntry(menu, entry);
+        QTest::keyClick(&menu, Qt::Key_F5);
+        QTest::mouseClick(menu.toolBar()->widgetForAction(a), Qt::LeftButton);
+        a->trigger();
+        QCOMPARE(sell.opened, 0);
+
+        // The neighbour entry still works by a click.
+        clickEntry(menu, listEntry(menu, u("营业分析"), u("房台分析")));
+        QCOMPARE(desk.opened, 2);
+    }
+
+    void aFailingRightsLookupDenies() {
+        Venue v;
+        TfrmMenu menu;
+        v.execPlain(QStringLiteral("ALTER TABLE SYSRIGHTSET RENAME TO SYSRIGHTSET_GONE"));
+        activate(&menu);
+        QCOMPARE(enabledActions(menu), QStringList());
+    }
+
+    void aFailingStatusReportStillAppliesTheRights() {
+        Venue v;
+        v.denyRight(QStringLiteral("001"), QStringLiteral("miQySell"));
+        v.execPlain(QStringLiteral("ALTER TABLE WORKSTATIONSTATUS RENAME TO WORKSTATIONSTATUS_GONE"));
+        MessageRecorder messages;
+        TfrmMenu menu;
+        activate(&menu);
+        QVERIFY(!menu.findAction(QStringLiteral("miQySell"))->isEnabled());
+        QVERIFY(menu.findAction(QStringLiteral("miOrderPos"))->isEnabled());
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages().first().icon, QMessageBox::Critical);
+    }
+
+    void aClosedDayRefusesThePointOfSale_data() {
+        QTest::addColumn<QString>("dayOver");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("closed") << QStringLiteral("1") << false;
+        QTest::newRow("open") << QStringLiteral("0") << true;
+        QTest::newRow("empty") << QString() << true;
+    }
+
+    void aClosedDayRefusesThePointOfSale() {
+        QFETCH(QString, dayOver);
+        QFETCH(bool, opens);
+        Venue v;
+        SetSysVariable(v.db(), QStringLiteral("DayOver"), dayOver);
+        ScreenProbe pos(QStringLiteral("miOrderPos"));
+        TfrmMenu menu;
+        activate(&menu);
+        MessageRecorder messages;
+        QTest::keyClick(&menu, Qt::Key_F1);
+        QCOMPARE(pos.opened, opens ? 1 : 0);
+        QCOMPARE(messages.lastText(), opens ? QString() : u(texts::DayNotBegun));
+        if (!opens)
+            QCOMPARE(messages.messages().first().caption, u(texts::InfoCaption));
+    }
+
+    void firstTimeMovesTheBusinessDateOnce() {
+        Venue v;
+        SetSysVariable(v.db(), QStringLiteral("BusiDate"), QStringLiteral("2001-01-01"));
+        SetSysVariable(v.db(), QStringLiteral("FirstTime"), QStringLiteral("0"));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        TfrmMenu menu;
+        activate(&menu);
+        QCOMPARE(GetSysVariable(v.db(), QStringLiteral("BusiDate")), today);
+        QCOMPARE(GetSysVariable(v.db(), QStringLiteral("FirstTime")), QStringLiteral("1"));
+        QVERIFY(menu.statusPanelText(2).endsWith(today));
+
+        SetSysVariable(v.db(), QStringLiteral("BusiDate"), QStringLiteral("2002-02-02"));
+        reactivate(&menu);
+        QCOMPARE(GetSysVariable(v.db(), QStringLiteral("BusiDate")), QStringLiteral("2002-02-02"));
+        QCOMPARE(GetSysVariable(v.db(), QStringLiteral("FirstTime")), QStringLiteral("1"));
+    }
+
+    void theAutomaticDayCloseIsDueOnlyForAnEarlierDate_data() {
+        QTest::addColumn<QString>("autoDay");
+        QTest::addColumn<int>("busiDateOffset");
+        QTest::addColumn<QString>("dayOver");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("yesterday") << QStringLiteral("1") << -1 << QStringLiteral("0") << true;
+        QTest::newRow("last week, day begun") << QStringLiteral("1") << -7 << QStringLiteral("1") << true;
+        QTest::newRow("already closed") << QStringLiteral("1") << -1 << QStringLiteral("2") << false;
+        QTest::newRow("today") << QStringLiteral("1") << 0 << QStringLiteral("0") << false;
+        QTest::newRow("ahead of the calendar") << QStringLiteral("1") << 1 << QStringLiteral("0") << false;
+        QTest::newRow("not automatic") << QStringLiteral("0") << -1 << QStringLiteral("0") << false;
+    }
+
+    void theAutomaticDayCloseIsDueOnlyForAnEarlierDate() {
+        QFETCH(QString, autoDay);
+        QFETCH(int, busiDateOffset);
+        QFETCH(QString, dayOver);
+        QFETCH(bool, due);
+        Venue v;
+        const QDate today = QDate::currentDate();
+        SetSysVariable(v.db(), QStringLiteral("FirstTime"), QStringLiteral("1"));
+        SetSysVariable(v.db(), QStringLiteral("AutoDay"), autoDay);
+        SetSysVariable(v.db(), QStringLiteral("DayOver"), dayOver);
+        SetSysVariable(v.db(), QStringLiteral("BusiDate"),
+                       today.addDays(busiDateOffset).toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(NeedsAutoDayClose(v.db(), today), due);
+
+        ScreenProbe dayClose(QLatin1String(MenuScreens::AutoDayOver));
+        TfrmMenu menu;
+        activate(&menu);
+        reactivate(&menu);
+        QCOMPARE(dayClose.opened, due ? 1 : 0);
+    }
+
+    void theCaptionShowsTheOperatorOnceAfterManyScreens() {
+        Venue v;
+        SetSysVariable(v.db(), QStringLiteral("Unit"), u("测试餐厅"));
+        MenuScreens::set(QStringLiteral("miQyBill"), [](QWidget *owner) {
+            auto screen = std::make_unique<QDialog>(owner);
+            QTimer::singleShot(0, screen.get(), &QDialog::accept);
+            return screen;
+        });
+        TfrmMenu menu;
+        activate(&menu);
+        for (int i = 0; i < 10; ++i) {
+            menu.findAction(QStringLiteral("miQyBill"))->trigger();
+            reactivate(&menu);
+        }
+        MenuScreens::set(QStringLiteral("miQyBill"), {});
+        QCOMPARE(menu.windowTitle(), u("vavazaviV3.2--测试餐厅   操作员：管理员  职务：系统管理员"));
+        Query status(v.db(), QStringLiteral("SELECT \"window\" AS W FROM WORKSTATIONSTATUS"));
+        status.exec();
+        QVERIFY(status.next());
+        QCOMPARE(status.text(QStringLiteral("W")), u("主窗口"));
+    }
+
+    void anActionWithoutItsScreenSaysSo() {
+        Venue v;
+        TfrmMenu menu;
+        activate(&menu);
+        MessageRecorder messages;
+        menu.findAction(QStringLiteral("miWL"))->trigger();
+        QCOMPARE(messages.lastText(), u(texts::NotInThisVersion));
+    }
+
+    void escapeAsksBeforeEndingAndClosingReportsTheExit() {
+        Venue v;
+        TfrmMenu menu;
+        activate(&menu);
+        MessageRecorder messages(QMessageBox::No);
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        QCOMPARE(messages.lastText(), u(texts::AskExit));
+        QVERIFY(menu.isVisible());
+
+        messages.setAnswer(QMessageBox::Yes);
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        QVERIFY(!menu.isVisible());
+        Query status(v.db(), QStringLiteral("SELECT \"window\" AS W FROM WORKSTATIONSTATUS"));
+        status.exec();
+        QVERIFY(status.next());
+        QCOMPARE(status.text(QStringLiteral("W")), u("退出系统"));
+    }
+
+    void aGroupStaysSelectedAndFillsTheEntries() {
+        Venue v;
+        TfrmMenu menu;
+        activate(&menu);
+        QCOMPARE(menu.lvMenu()->count(), 9);
+        QCOMPARE(menu.lvMenu()->currentRow(), 0);
+        menu.lvMenu()->setCurrentRow(8);
+        QStringList entries;
+        for (int i = 0; i < menu.lvMenuList()->count(); ++i)
+            entries << menu.lvMenuList()->item(i)->text();
+        QCOMPARE(entries, (QStringList{u("使用说明"), u("快速入门")}));
+
+        // A click beside the groups keeps the last one.
+        const QRect last = menu.lvMenu()->visualItemRect(menu.lvMenu()->item(8));
+        QTest::mouseClick(menu.lvMenu()->viewport(), Qt::LeftButton, {},
+                          QPoint(last.center().x(), last.bottom() + 40));
+        QCOMPARE(menu.lvMenu()->selectedItems().size(), 1);
+        QCOMPARE(menu.lvMenu()->currentRow(), 8);
+        QCOMPARE(menu.lvMenuList()->count(), 2);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_ui_mainwindow.moc"
