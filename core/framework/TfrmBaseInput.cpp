@@ -1,5 +1,6 @@
 #include "TfrmBaseInput.h"
 
+#include "ButtonRow.h"
 #include "DbGrid.h"
 #include "DbNavigator.h"
 #include "EditableTable.h"
@@ -40,22 +41,12 @@ TfrmBaseInput::TfrmBaseInput(QWidget *parent, const QString &caption, Arrangemen
         layout->addWidget(m_grid, 1);
     }
 
-    auto *buttons = new QWidget(pnBaseHint());
-    auto *row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 4, 0, 0);
-    row->addStretch(1);
-    auto button = [&](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), buttons);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumWidth(80);
-        row->addWidget(b);
-        return b;
-    };
-    m_add = button("btnAdd", texts::InputAdd);
-    m_delete = button("btnDelete", texts::InputDelete);
-    m_ok = button("btnOk", texts::InputOk);
-    m_cancel = button("btnCancel", texts::InputCancel);
-    m_exit = button("btnExit", texts::InputExit);
+    auto *buttons = new ButtonRow(pnBaseHint());
+    m_add = buttons->add("btnAdd", texts::InputAdd);
+    m_delete = buttons->add("btnDelete", texts::InputDelete);
+    m_ok = buttons->add("btnOk", texts::InputOk);
+    m_cancel = buttons->add("btnCancel", texts::InputCancel);
+    m_exit = buttons->add("btnExit", texts::InputExit);
     layout->addWidget(buttons);
 
     m_actions = new InputActions(this, {m_add, m_delete, m_ok, m_cancel});

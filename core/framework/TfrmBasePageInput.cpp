@@ -1,5 +1,6 @@
 #include "TfrmBasePageInput.h"
 
+#include "ButtonRow.h"
 #include "DbGrid.h"
 #include "EditableTable.h"
 #include "InputActions.h"
@@ -32,22 +33,13 @@ TfrmBasePageInput::TfrmBasePageInput(QWidget *parent, const QString &caption) : 
     m_pages->setObjectName(QStringLiteral("pcBase"));
     layout->addWidget(m_pages, 1);
 
-    m_buttonPanel = new QWidget(pnBaseHint());
-    auto *row = new QHBoxLayout(m_buttonPanel);
-    row->setContentsMargins(0, 4, 0, 0);
-    row->addStretch(1);
-    auto button = [&](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), m_buttonPanel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumWidth(80);
-        row->addWidget(b);
-        return b;
-    };
-    m_add = button("btnAdd", texts::InputAdd);
-    m_delete = button("btnDelete", texts::InputDelete);
-    m_ok = button("btnOk", texts::InputOk);
-    m_cancel = button("btnCancel", texts::InputCancel);
-    m_exit = button("btnExit", texts::InputExit);
+    auto *buttons = new ButtonRow(pnBaseHint());
+    m_buttonPanel = buttons;
+    m_add = buttons->add("btnAdd", texts::InputAdd);
+    m_delete = buttons->add("btnDelete", texts::InputDelete);
+    m_ok = buttons->add("btnOk", texts::InputOk);
+    m_cancel = buttons->add("btnCancel", texts::InputCancel);
+    m_exit = buttons->add("btnExit", texts::InputExit);
     layout->addWidget(m_buttonPanel);
 
     m_actions = new InputActions(this, {m_add, m_delete, m_ok, m_cancel});

@@ -1,5 +1,6 @@
 #include "TfrmBaseQueryOther.h"
 
+#include "ButtonRow.h"
 #include "DbGrid.h"
 #include "EditableTable.h"
 #include "Texts.h"
@@ -18,21 +19,11 @@ TfrmBaseQueryOther::TfrmBaseQueryOther(QWidget *parent, const QString &caption) 
     m_pages->setObjectName(QStringLiteral("pcPage"));
     layout->addWidget(m_pages, 1);
 
-    auto *buttons = new QWidget(pnBaseHint());
-    auto *row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 4, 0, 0);
-    row->addStretch(1);
-    auto button = [&](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), buttons);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumWidth(80);
-        row->addWidget(b);
-        return b;
-    };
-    m_query = button("btnQuery", texts::QueryButton);
-    m_print = button("btnPrint", texts::PrintButton);
-    m_preview = button("btnPreview", texts::PreviewButton);
-    m_exit = button("btnExit", texts::PlainExit);
+    auto *buttons = new ButtonRow(pnBaseHint());
+    m_query = buttons->add("btnQuery", texts::QueryButton);
+    m_print = buttons->add("btnPrint", texts::PrintButton);
+    m_preview = buttons->add("btnPreview", texts::PreviewButton);
+    m_exit = buttons->add("btnExit", texts::PlainExit);
     layout->addWidget(buttons);
 
     connect(m_query, &QPushButton::clicked, this, [this] { QueryClick(); });

@@ -1,5 +1,6 @@
 #include "TfrmUpdatePassword.h"
 
+#include "ButtonRow.h"
 #include "LoginSteps.h"
 #include "LoginTexts.h"
 #include "Messages.h"
@@ -33,17 +34,11 @@ TfrmUpdatePassword::TfrmUpdatePassword(QWidget *parent)
     column->addLayout(form);
     column->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    m_ok = new QPushButton(QString::fromUtf8(texts::ButtonOk), pnBaseHint());
-    m_ok->setObjectName(QStringLiteral("btnOK"));
+    auto *buttons = new ButtonRow(pnBaseHint(), ButtonRow::Align::Centre);
+    m_ok = buttons->add("btnOK", texts::ButtonOk);
     m_ok->setEnabled(false);
-    m_exit = new QPushButton(QString::fromUtf8(texts::ButtonExit), pnBaseHint());
-    m_exit->setObjectName(QStringLiteral("btnExit"));
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_exit);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    m_exit = buttons->add("btnExit", texts::ButtonExit);
+    column->addWidget(buttons);
 
     connect(m_ok, &QPushButton::clicked, this, &TfrmUpdatePassword::btnOKClick);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
