@@ -1,3 +1,4 @@
+#include "UiTest.h"
 #include "HelpWindow.h"
 #include "THyHintWindow.h"
 #include "TInfo_form.h"
@@ -14,12 +15,9 @@
 #include <QtTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 void writeFile(const QString &path, const QByteArray &content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

@@ -1,3 +1,4 @@
+#include "UiTest.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -19,26 +20,9 @@
 #include <functional>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-// Runs body on the next modal window of type T once it is up.
-template <class T> void whenModal(std::function<void(T *)> body) {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, body] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            body(w);
-        }
-    });
-    timer->start();
-}
-
 qint64 deadProcessId() {
     QProcess p;
     p.start(QStringLiteral("true"), {});

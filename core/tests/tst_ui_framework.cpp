@@ -1,3 +1,4 @@
+#include "UiTest.h"
 #include "DbGrid.h"
 #include "DbNavigator.h"
 #include "EditableTable.h"
@@ -18,20 +19,9 @@
 #include <QtTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-// Offscreen windows become active only when asked; returns once the window reports it.
-bool activate(QWidget &w) {
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    return QTest::qWaitForWindowActive(&w);
-}
 
 EditableTable *areaTable(QObject *parent) {
     auto *t = new EditableTable(parent);
@@ -94,14 +84,6 @@ struct ButtonStates {
 
 ButtonStates statesOf(QPushButton *add, QPushButton *del, QPushButton *ok, QPushButton *cancel) {
     return {add->isEnabled(), del->isEnabled(), ok->isEnabled(), cancel->isEnabled()};
-}
-
-// Types text as key presses, Chinese included (QTest::keyClicks takes Latin-1 only).
-void type(QLineEdit *edit, const QString &text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
 }
 
 QLineEdit *edit(QWidget &w, const char *column) {
@@ -167,7 +149,7 @@ private slots:
 
     void buttonsFollowTheDataState() {
         AreaScreen w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         auto states = [&] { return statesOf(w.btnAdd(), w.btnDelete(), w.btnOk(), w.btnCancel()); };
         auto browse = states();
         QVERIFY(browse.add && browse.del && !browse.ok && !browse.cancel);
@@ -206,7 +188,7 @@ private slots:
         QFETCH(bool, saved);
         MessageRecorder rec;
         AreaScreen w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         w.btnAdd()->click();
         type(edit(w, "ANO"), key);
         type(edit(w, "ANAME"), u("北区"));
@@ -249,7 +231,7 @@ private slots:
         QFETCH(QStringList, remaining);
         MessageRecorder rec{QMessageBox::StandardButton(answer)};
         AreaScreen w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         w.GBaseTable()->selectRow(row);
         QCOMPARE(w.qy()->currentRow(), row);
         w.btnDelete()->click();
@@ -333,15 +315,15 @@ private slots:
 
     void deactivationDiscardsPendingEdit() {
         AreaScreen w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         type(edit(w, "ANAME"), QStringLiteral("X"));
         QCOMPARE(w.qy()->state(), EditableTable::State::Edit);
 
         QDialog other;
-        QVERIFY(activate(other));
+        QVERIFY(activate(&other));
         QVERIFY(!w.qy()->isOpen());
         other.close();
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         QVERIFY(w.qy()->isOpen());
         QCOMPARE(edit(w, "ANAME")->text(), u("东区"));
         QCOMPARE(areaNames().first(), u("01=东区"));
@@ -360,15 +342,15 @@ private slots:
     void captionSuffixAppearsOnce() {
         AreaScreen w;
         QDialog other;
-        QVERIFY(activate(w));
-        QVERIFY(activate(other));
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
+        QVERIFY(activate(&other));
+        QVERIFY(activate(&w));
         QCOMPARE(w.windowTitle(), u("员工分区--测试酒楼   操作员：管理员  职务：经理"));
     }
 
     void enterInLastEntryMovesToFirstButton() {
         AreaScreen w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         edit(w, "ANO")->setFocus();
         QTest::keyClick(edit(w, "ANO"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), edit(w, "ANAME"));
@@ -394,7 +376,7 @@ private slots:
     void pagesActOnTheCurrentPage() {
         MessageRecorder rec;
         AreaTeamScreen w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         QCOMPARE(w.btnAdd()->text(), u("&A增加"));
         QVERIFY(!w.btnOk()->isEnabled() && !w.btnCancel()->isEnabled());
 
@@ -433,22 +415,22 @@ private slots:
 
     void pageDeactivationClosesCurrentPage() {
         AreaTeamScreen w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         type(edit(w, "ANAME"), QStringLiteral("X"));
         QVERIFY(w.pageTable(1)->isEditing());
         QDialog other;
-        QVERIFY(activate(other));
+        QVERIFY(activate(&other));
         QVERIFY(!w.pageTable(1)->isOpen());
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         QCOMPARE(edit(w, "ANAME")->text(), u("东区"));
         QCOMPARE(areaNames().first(), u("01=东区"));
 
         // Lists are read again on return but stay on the row that was chosen.
         w.setCurrentPage(2);
         w.areas->setCurrentRow(1);
-        QVERIFY(activate(other));
+        QVERIFY(activate(&other));
         QVERIFY(!w.teams->isOpen());
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         QCOMPARE(w.areas->text("ANO"), QStringLiteral("02"));
         QVERIFY(w.teams->isOpen());
         QCOMPARE(w.teams->count(), 0);

@@ -1,3 +1,4 @@
+#include "UiTest.h"
 #include "MenuScreens.h"
 #include "Messages.h"
 #include "Operators.h"
@@ -20,66 +21,11 @@
 #include <functional>
 
 using namespace vz;
-using vz::test::TestDatabase;
+using namespace vz::test;
 
 namespace {
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 QString today() {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-// A database with the schema and a data module that connects to it through a settings file.
-struct Venue {
-    TestDatabase tdb;
-    std::unique_ptr<WorkstationSettings> settings;
-    std::unique_ptr<TfrmBaseDataModule> dm;
-
-    Venue() {
-        tdb.createSchema();
-        settings = std::make_unique<WorkstationSettings>(tdb.writeSettings());
-        dm = std::make_unique<TfrmBaseDataModule>(settings.get());
-    }
-    // For tests that start at the main window rather than at the login.
-    void logIn(const QString &no = QStringLiteral("001"),
-               const QString &password = TestDatabase::password()) {
-        dm->Context.VerType = settings->verType();
-        if (!dm->DataModuleConnect())
-            qFatal("%s", qPrintable(dm->ConnectError));
-        QVERIFY(dm->CheckOperatorLogin(no, password));
-        dm->RegisterWorkstation();
-    }
-    Connection &db() { return dm->db(); }
-    QString sys(const char *name) { return GetSysVariable(db(), QLatin1String(name)); }
-};
-
-void activate(QWidget *w) {
-    w->show();
-    w->activateWindow();
-    QTRY_VERIFY(w->isActiveWindow());
-}
-
-void reactivate(QWidget *w) {
-    QWidget other;
-    other.resize(50, 50);
-    activate(&other);
-    other.close();
-    activate(w);
-}
-
-// Runs body on the next modal window of type T once it is up.
-template <class T> void whenModal(std::function<void(T *)> body) {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, body] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            body(w);
-        }
-    });
-    timer->start();
 }
 
 QStringList enabledActions(const TfrmMenu &menu) {
@@ -115,7 +61,7 @@ private slots:
         Venue v;
         TfrmLogin login;
         QVERIFY(login.connected());
-        activate(&login);
+        QVERIFY(activate(&login));
         QCOMPARE(login.edPassword()->echoMode(), QLineEdit::Password);
         QCOMPARE(login.edNo()->toolTip(), u("输入工号"));
         login.edNo()->setText(QStringLiteral("001"));
@@ -148,7 +94,7 @@ private slots:
         for (const QString &expected : {QStringLiteral("first"), QStringLiteral("nofirst")}) {
             SetSysVariable(*v.tdb.connect(), QStringLiteral("BusiDate"), QStringLiteral("2001-01-01"));
             TfrmLogin login;
-            activate(&login);
+            QVERIFY(activate(&login));
             QCOMPARE(login.windowTitle(), u("系统登录--测试餐厅"));
             login.edNo()->setText(QStringLiteral("001"));
             login.edPassword()->setText(TestDatabase::password());
@@ -215,7 +161,7 @@ private slots:
             .exec();
 
         TfrmMenu menu;
-        activate(&menu);
+        QVERIFY(activate(&menu));
         MessageRecorder messages(QMessageBox::No);
         menu.findAction(QStringLiteral("miDestoryOper"))->trigger();
         QCOMPARE(messages.lastText(), u(texts::AskLogOff));
@@ -226,17 +172,17 @@ private slots:
         const QStringList locked{QStringLiteral("miRelogin"), QStringLiteral("miExit"),
                                  QStringLiteral("miHelp"), QStringLiteral("miRefreshHelp")};
         QCOMPARE(enabledActions(menu), locked);
-        reactivate(&menu);
+        QVERIFY(reactivate(&menu));
         QCOMPARE(enabledActions(menu), locked);
 
         // A failed re-login keeps the window locked.
         relogin(menu, QStringLiteral("002"), QStringLiteral("wrong"));
         QCOMPARE(messages.lastText(), u(texts::WrongLogin));
-        reactivate(&menu);
+        QVERIFY(reactivate(&menu));
         QCOMPARE(enabledActions(menu), locked);
 
         relogin(menu, QStringLiteral("002"), QStringLiteral("pw-two"));
-        reactivate(&menu);
+        QVERIFY(reactivate(&menu));
         QVERIFY(!menu.findAction(QStringLiteral("miRight"))->isEnabled());
         QVERIFY(!menu.findAction(QStringLiteral("miQySell"))->isEnabled());
         QVERIFY(menu.findAction(QStringLiteral("miOrderPos"))->isEnabled());
@@ -248,7 +194,7 @@ private slots:
         Venue v;
         v.logIn();
         TfrmUpdatePassword w;
-        activate(&w);
+        QVERIFY(activate(&w));
         for (QLineEdit *e : {w.edOldPassword(), w.edNewPassword(), w.edRepeatPassword()})
             QCOMPARE(e->echoMode(), QLineEdit::Password);
         QVERIFY(!w.btnOK()->isEnabled());
@@ -288,7 +234,7 @@ private slots:
         Venue v;
         v.logIn();
         TfrmUpdatePassword w;
-        activate(&w);
+        QVERIFY(activate(&w));
         MessageRecorder messages;
         w.edOldPassword()->setText(oldPassword);
         QTest::keyClick(w.edOldPassword(), Qt::Key_Tab);
@@ -312,7 +258,7 @@ private slots:
         Venue v;
         v.logIn();
         TfrmUpdatePassword w;
-        activate(&w);
+        QVERIFY(activate(&w));
         MessageRecorder messages;
         w.edNewPassword()->setFocus();
         w.edOldPassword()->setText(oldPassword);

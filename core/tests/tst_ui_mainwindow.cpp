@@ -1,3 +1,4 @@
+#include "UiTest.h"
 #include "LoginSteps.h"
 #include "MenuScreens.h"
 #include "Messages.h"
@@ -23,61 +24,9 @@
 #include <QtTest>
 
 using namespace vz;
-using vz::test::TestDatabase;
+using namespace vz::test;
 
 namespace {
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-// A database with the schema, a data module connected to it through a settings file, and
-// operator "001" logged in.
-struct Venue {
-    TestDatabase tdb;
-    std::unique_ptr<WorkstationSettings> settings;
-    std::unique_ptr<TfrmBaseDataModule> dm;
-
-    Venue() {
-        tdb.createSchema();
-        settings = std::make_unique<WorkstationSettings>(tdb.writeSettings());
-        dm = std::make_unique<TfrmBaseDataModule>(settings.get());
-        dm->Context.VerType = settings->verType();
-        if (!dm->DataModuleConnect())
-            qFatal("%s", qPrintable(dm->ConnectError));
-        dm->CheckOperatorLogin(QStringLiteral("001"), TestDatabase::password());
-        dm->RegisterWorkstation();
-    }
-    Connection &db() { return dm->db(); }
-    // Plain text: PostgreSQL prepares no schema statements.
-    void execPlain(const QString &sql) {
-        QSqlQuery q(db().db());
-        if (!q.exec(sql))
-            qFatal("%s", qPrintable(q.lastError().text()));
-    }
-    void denyRight(const QString &level, const QString &code) {
-        Query(db(),
-              QStringLiteral("INSERT INTO SYSRIGHTSET(LNO, RSFUN, RSNAME, RSRIGHT) VALUES(:l, :f, :f, 0)"))
-            .bind(QStringLiteral(":l"), level)
-            .bind(QStringLiteral(":f"), code)
-            .exec();
-    }
-};
-
-void activate(QWidget *w) {
-    w->show();
-    w->activateWindow();
-    QTRY_VERIFY(w->isActiveWindow());
-}
-
-// Takes the focus away and gives it back, as a closed screen does.
-void reactivate(QWidget *w) {
-    QWidget other;
-    other.resize(50, 50);
-    activate(&other);
-    other.close();
-    activate(w);
-}
-
 // Counts how often an action's screen was asked for; opens nothing.
 struct ScreenProbe {
     QString action;
@@ -127,19 +76,19 @@ private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9)); }
 
     void actionsStartDisabledAndFollowAnUnrestrictedLevel() {
-        Venue v;
+        Venue v{true};
         TfrmMenu menu;
         QCOMPARE(enabledActions(menu), (QStringList{QStringLiteral("miExit"), QStringLiteral("miHelp")}));
-        activate(&menu);
+        QVERIFY(activate(&menu));
         QCOMPARE(enabledActions(menu), allActions(menu));
     }
 
     void aRefusedRightDisablesEveryWayToTheFunction() {
-        Venue v;
+        Venue v{true};
         ScreenProbe sell(QStringLiteral("miQySell"));
         ScreenProbe desk(QStringLiteral("miQyDesk"));
         TfrmMenu menu;
-        activate(&menu);
+        QVERIFY(activate(&menu));
         QTest::keyClick(&menu, Qt::Key_F6);
         QCOMPARE(desk.opened, 1);
 
@@ -155,7 +104,7 @@ private slots:
         });
         QTest::keyClick(&menu, Qt::Key_F9);
         QVERIFY(reloginShown);
-        reactivate(&menu);
+        QVERIFY(reactivate(&menu));
 
         QAction *a = menu.findAction(QStringLiteral("miQySell"));
         QVERIFY(!a->isEnabled());
@@ -180,20 +129,20 @@ private slots:
     }
 
     void aFailingRightsLookupDenies() {
-        Venue v;
+        Venue v{true};
         TfrmMenu menu;
         v.execPlain(QStringLiteral("ALTER TABLE SYSRIGHTSET RENAME TO SYSRIGHTSET_GONE"));
-        activate(&menu);
+        QVERIFY(activate(&menu));
         QCOMPARE(enabledActions(menu), QStringList());
     }
 
     void aFailingStatusReportStillAppliesTheRights() {
-        Venue v;
+        Venue v{true};
         v.denyRight(QStringLiteral("001"), QStringLiteral("miQySell"));
         v.execPlain(QStringLiteral("ALTER TABLE WORKSTATIONSTATUS RENAME TO WORKSTATIONSTATUS_GONE"));
         MessageRecorder messages;
         TfrmMenu menu;
-        activate(&menu);
+        QVERIFY(activate(&menu));
         QVERIFY(!menu.findAction(QStringLiteral("miQySell"))->isEnabled());
         QVERIFY(menu.findAction(QStringLiteral("miOrderPos"))->isEnabled());
         QCOMPARE(messages.messages().size(), 1);
@@ -211,11 +160,11 @@ private slots:
     void aClosedDayRefusesThePointOfSale() {
         QFETCH(QString, dayOver);
         QFETCH(bool, opens);
-        Venue v;
+        Venue v{true};
         SetSysVariable(v.db(), QStringLiteral("DayOver"), dayOver);
         ScreenProbe pos(QStringLiteral("miOrderPos"));
         TfrmMenu menu;
-        activate(&menu);
+        QVERIFY(activate(&menu));
         MessageRecorder messages;
         QTest::keyClick(&menu, Qt::Key_F1);
         QCOMPARE(pos.opened, opens ? 1 : 0);
@@ -225,18 +174,18 @@ private slots:
     }
 
     void firstTimeMovesTheBusinessDateOnce() {
-        Venue v;
+        Venue v{true};
         SetSysVariable(v.db(), QStringLiteral("BusiDate"), QStringLiteral("2001-01-01"));
         SetSysVariable(v.db(), QStringLiteral("FirstTime"), QStringLiteral("0"));
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         TfrmMenu menu;
-        activate(&menu);
+        QVERIFY(activate(&menu));
         QCOMPARE(GetSysVariable(v.db(), QStringLiteral("BusiDate")), today);
         QCOMPARE(GetSysVariable(v.db(), QStringLiteral("FirstTime")), QStringLiteral("1"));
         QVERIFY(menu.statusPanelText(2).endsWith(today));
 
         SetSysVariable(v.db(), QStringLiteral("BusiDate"), QStringLiteral("2002-02-02"));
-        reactivate(&menu);
+        QVERIFY(reactivate(&menu));
         QCOMPARE(GetSysVariable(v.db(), QStringLiteral("BusiDate")), QStringLiteral("2002-02-02"));
         QCOMPARE(GetSysVariable(v.db(), QStringLiteral("FirstTime")), QStringLiteral("1"));
     }
@@ -259,7 +208,7 @@ private slots:
         QFETCH(int, busiDateOffset);
         QFETCH(QString, dayOver);
         QFETCH(bool, due);
-        Venue v;
+        Venue v{true};
         const QDate today = QDate::currentDate();
         SetSysVariable(v.db(), QStringLiteral("FirstTime"), QStringLiteral("1"));
         SetSysVariable(v.db(), QStringLiteral("AutoDay"), autoDay);
@@ -270,13 +219,13 @@ private slots:
 
         ScreenProbe dayClose(QLatin1String(MenuScreens::AutoDayOver));
         TfrmMenu menu;
-        activate(&menu);
-        reactivate(&menu);
+        QVERIFY(activate(&menu));
+        QVERIFY(reactivate(&menu));
         QCOMPARE(dayClose.opened, due ? 1 : 0);
     }
 
     void theCaptionShowsTheOperatorOnceAfterManyScreens() {
-        Venue v;
+        Venue v{true};
         SetSysVariable(v.db(), QStringLiteral("Unit"), u("测试餐厅"));
         MenuScreens::set(QStringLiteral("miQyBill"), [](QWidget *owner) {
             auto screen = std::make_unique<QDialog>(owner);
@@ -284,10 +233,10 @@ private slots:
             return screen;
         });
         TfrmMenu menu;
-        activate(&menu);
+        QVERIFY(activate(&menu));
         for (int i = 0; i < 10; ++i) {
             menu.findAction(QStringLiteral("miQyBill"))->trigger();
-            reactivate(&menu);
+            QVERIFY(reactivate(&menu));
         }
         MenuScreens::set(QStringLiteral("miQyBill"), {});
         QCOMPARE(menu.windowTitle(), u("vavazaviV3.2--测试餐厅   操作员：管理员  职务：系统管理员"));
@@ -298,18 +247,18 @@ private slots:
     }
 
     void anActionWithoutItsScreenSaysSo() {
-        Venue v;
+        Venue v{true};
         TfrmMenu menu;
-        activate(&menu);
+        QVERIFY(activate(&menu));
         MessageRecorder messages;
         menu.findAction(QStringLiteral("miWL"))->trigger();
         QCOMPARE(messages.lastText(), u(texts::NotInThisVersion));
     }
 
     void escapeAsksBeforeEndingAndClosingReportsTheExit() {
-        Venue v;
+        Venue v{true};
         TfrmMenu menu;
-        activate(&menu);
+        QVERIFY(activate(&menu));
         MessageRecorder messages(QMessageBox::No);
         QTest::keyClick(&menu, Qt::Key_Escape);
         QCOMPARE(messages.lastText(), u(texts::AskExit));
@@ -325,9 +274,9 @@ private slots:
     }
 
     void aGroupStaysSelectedAndFillsTheEntries() {
-        Venue v;
+        Venue v{true};
         TfrmMenu menu;
-        activate(&menu);
+        QVERIFY(activate(&menu));
         QCOMPARE(menu.lvMenu()->count(), 9);
         QCOMPARE(menu.lvMenu()->currentRow(), 0);
         menu.lvMenu()->setCurrentRow(8);

@@ -1,3 +1,4 @@
+#include "UiTest.h"
 #include "EditableTable.h"
 #include "Messages.h"
 #include "Operators.h"
@@ -20,32 +21,9 @@
 #include <QtTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-bool activate(QWidget &w)
-{
-    w.show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
-    return QTest::qWaitForWindowActive(&w);
-}
-
-// Key presses, so that the entry fields see a user's edit (Chinese included).
-void type(QLineEdit *edit, const QString &text)
-{
-    QVERIFY(edit);
-    edit->clear();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
-}
 
 QLineEdit *entry(TfrmBasePageInput &w, int page, const char *column)
 {
@@ -101,7 +79,7 @@ private slots:
     {
         MessageRecorder messages;
         TfrmPgRight w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         QCOMPARE(w.currentPage(), 1);
         QVERIFY(!w.btnOk()->isEnabled() && !w.btnCancel()->isEnabled());
 
@@ -196,7 +174,7 @@ private slots:
 
         MessageRecorder messages;
         TfrmPgRight w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         QVERIFY(w.qyLevel()->locate({level}));
         w.setCurrentPage(2);
         QCOMPARE(QStringList({w.btnAdd()->text(), w.btnDelete()->text(), w.btnOk()->text(), w.btnCancel()->text()}),
@@ -230,7 +208,7 @@ private slots:
     {
         QVERIFY(SaveRight(db(), QStringLiteral("002"), QStringLiteral("miPay"), false, u("银台交班")));
         TfrmPgRight w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         w.setCurrentPage(2);
         QVERIFY(w.rightBox(QStringLiteral("miPay"))->isChecked());
         QVERIFY(w.qyLevel()->locate({QStringLiteral("002")}));
@@ -242,7 +220,7 @@ private slots:
     {
         MessageRecorder messages;
         TfrmPgRight w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
         w.setCurrentPage(3);
         QVERIFY(w.qy3()->locate({QStringLiteral("001")}));
         type(entry(w, 3, "LNO"), QStringLiteral("009"));
@@ -263,7 +241,7 @@ private slots:
             run(db(), QString::fromLatin1(sql));
         MessageRecorder messages;
         TfrmPageInputEmployee w;
-        QVERIFY(activate(w));
+        QVERIFY(activate(&w));
 
         // Page 1: the employee joins the team current in the list above.
         QVERIFY(w.qyArea()->locate({QStringLiteral("02")}));
