@@ -119,11 +119,20 @@ StepResult DeleteTeam(Connection &c, const QString &teamNo)
 
 namespace {
 // Where orders, open-desk lines, material documents and retail sales name the employee.
-const QStringList &employeeUsers()
+struct EmployeeColumn {
+    QString table;
+    QString column;
+};
+
+// Every place that names a commission employee: order lines, open-desk records (ZYBH),
+// material documents and retail sales, current and archived.
+const QList<EmployeeColumn> &employeeUsers()
 {
-    static const QStringList tables = {QStringLiteral("DAYCONSUME"), QStringLiteral("CONSUME"),
-                                       QStringLiteral("FOODWLB"), QStringLiteral("XSB")};
-    return tables;
+    static const QList<EmployeeColumn> uses = {
+        {QStringLiteral("DAYCONSUME"), QStringLiteral("ZYNO")}, {QStringLiteral("CONSUME"), QStringLiteral("ZYNO")},
+        {QStringLiteral("OPENDESK"), QStringLiteral("ZYBH")},   {QStringLiteral("ALLOPENDESK"), QStringLiteral("ZYBH")},
+        {QStringLiteral("FOODWLB"), QStringLiteral("ZYNO")},    {QStringLiteral("XSB"), QStringLiteral("ZYNO")}};
+    return uses;
 }
 } // namespace
 
@@ -149,8 +158,8 @@ StepResult SaveEmployee(Connection &c, const QString &originalNo, const Employee
     }
     QStringList statements = {QStringLiteral("UPDATE GZRYB SET ZYNO = :NEW, GNO = :GNO, NAME = :NAME, "
                                              "StandARD = :StandARD, Remark = :Remark WHERE ZYNO = :OLD")};
-    for (const QString &table : employeeUsers())
-        statements.append(QStringLiteral("UPDATE %1 SET ZYNO = :NEW WHERE ZYNO = :OLD").arg(table));
+    for (const auto &use : employeeUsers())
+        statements.append(QStringLiteral("UPDATE %1 SET %2 = :NEW WHERE %2 = :OLD").arg(use.table, use.column));
     return renameAndCarry(c, statements, originalNo, row.ZYNO, bindOwn,
                           missingText(QStringLiteral("员工"), originalNo));
 }
@@ -158,9 +167,9 @@ StepResult SaveEmployee(Connection &c, const QString &originalNo, const Employee
 StepResult DeleteEmployee(Connection &c, const QString &employeeNo)
 {
     Transaction t(c);
-    for (const QString &table : employeeUsers()) {
-        if (exists(c, QStringLiteral("SELECT ZYNO FROM %1 WHERE ZYNO = :ZYNO").arg(table), QStringLiteral(":ZYNO"),
-                   employeeNo))
+    for (const auto &use : employeeUsers()) {
+        if (exists(c, QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :ZYNO").arg(use.table, use.column),
+                   QStringLiteral(":ZYNO"), employeeNo))
             return inUse();
     }
     deleteRow(c, QStringLiteral("DELETE FROM GZRYB WHERE ZYNO = :NO"), employeeNo);

@@ -1,3 +1,4 @@
+#include "Schema.h"
 #include "EmployeeStore.h"
 #include "OperatorStore.h"
 #include "Operators.h"
@@ -359,7 +360,19 @@ private slots:
         QCOMPARE(e.text(QStringLiteral("GNO")), QStringLiteral("B1"));
         QCOMPARE(e.money(QStringLiteral("StandARD")).toString(), QStringLiteral("1500.5"));
 
-        QVERIFY(DeleteEmployee(c, QStringLiteral("0001")).ok);
+        // A new employee number reaches the open desk and the order line that name it; while
+        // they do, the employee cannot be deleted.
+        Schema::runScript(c, QStringLiteral("INSERT INTO OPENDESK(XFLSH, DESKNO, ZYBH) VALUES('Y1', '101', '0001');\n"
+                                            "INSERT INTO DAYCONSUME(ID, XFLSH, ZYNO) VALUES(1, 'Y1', '0001');"));
+        QVERIFY(SaveEmployee(c, QStringLiteral("0001"),
+                             {QStringLiteral("0009"), QStringLiteral("B1"), QStringLiteral("小王"), {}, {}})
+                    .ok);
+        QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM OPENDESK WHERE ZYBH = '0009'")), 1);
+        QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM DAYCONSUME WHERE ZYNO = '0009'")), 1);
+        QCOMPARE(DeleteEmployee(c, QStringLiteral("0009")).message, inUse);
+        Schema::runScript(c, QStringLiteral("DELETE FROM DAYCONSUME;\nDELETE FROM OPENDESK;"));
+
+        QVERIFY(DeleteEmployee(c, QStringLiteral("0009")).ok);
         QVERIFY(DeleteTeam(c, QStringLiteral("B1")).ok);
         QVERIFY(DeleteArea(c, QStringLiteral("02")).ok);
         QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM AREA")), 0);
