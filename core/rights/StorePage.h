@@ -1,12 +1,17 @@
 #pragma once
 
 #include "StepResult.h"
+#include "TfrmBaseDataModule.h"
 #include "TfrmBasePageInput.h"
 
 #include <QObject>
 #include <functional>
 
 namespace vz {
+
+// The system's text (UTF-8) as a QString, and the shared database, for the rights screens.
+inline QString tr8(const char *text) { return QString::fromUtf8(text); }
+inline Connection &database() { return TfrmBaseDataModule::instance().db(); }
 
 class EditableTable;
 

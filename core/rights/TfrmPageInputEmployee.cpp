@@ -17,15 +17,6 @@
 namespace vz {
 
 namespace {
-QString tr8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-Connection &database()
-{
-    return TfrmBaseDataModule::instance().db();
-}
-
 const char *const AreaSelect = "SELECT ANO, ANAME FROM AREA ORDER BY ANO";
 const char *const TeamSelect = "SELECT GNO, ANO, GNAME, Remark FROM TEAM WHERE ANO = :ANO ORDER BY GNO";
 

@@ -25,14 +25,6 @@
 namespace vz {
 
 namespace {
-QString tr8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-Connection &database()
-{
-    return TfrmBaseDataModule::instance().db();
-}
 const char *const LevelSelect = "SELECT LNO, LNAME FROM MANLEVEL ORDER BY LNO";
 } // namespace
 

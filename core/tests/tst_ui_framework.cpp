@@ -125,13 +125,7 @@ private slots:
     void init() {
         m_db = std::make_unique<test::TestDatabase>();
         m_db->createSchema();
-        m_dm = std::make_unique<TfrmBaseDataModule>();
-        m_dm->adopt(m_db->connect(), m_db->connectLocal());
-        m_dm->Context.OperatorNo = QStringLiteral("001");
-        m_dm->Context.OperatorName = u("管理员");
-        m_dm->Context.LevelNo = QStringLiteral("001");
-        m_dm->Context.LevelName = u("经理");
-        m_dm->Context.UnitName = u("测试酒楼");
+        m_dm = adoptLoggedIn(*m_db, u("管理员"), u("经理"), u("测试酒楼"));
         for (const auto &[ano, name] : {std::pair{"01", "东区"}, std::pair{"02", "西区"}})
             Query(db(), QStringLiteral("INSERT INTO AREA (ANO, ANAME) VALUES (:ANO, :ANAME)"))
                 .bind(QStringLiteral(":ANO"), ano)

@@ -60,12 +60,7 @@ private slots:
     {
         m_db = std::make_unique<test::TestDatabase>();
         m_db->createSchema();
-        m_dm = std::make_unique<TfrmBaseDataModule>();
-        m_dm->adopt(m_db->connect(), m_db->connectLocal());
-        m_dm->Context.OperatorNo = QStringLiteral("001");
-        m_dm->Context.OperatorName = u("管理员");
-        m_dm->Context.LevelNo = QStringLiteral("001");
-        m_dm->Context.LevelName = u("系统管理员");
+        m_dm = adoptLoggedIn(*m_db, u("管理员"), u("系统管理员"));
         run(db(), QStringLiteral("INSERT INTO MANLEVEL (LNO, LNAME) VALUES ('002', 'cashier')"));
     }
 

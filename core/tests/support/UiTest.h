@@ -66,6 +66,20 @@ template <class T> void whenModal(std::function<void(T *)> body)
     timer->start();
 }
 
+// A data module over the test database with operator "001" of level "001" logged in.
+inline std::unique_ptr<TfrmBaseDataModule> adoptLoggedIn(const TestDatabase &tdb, const QString &operatorName,
+                                                         const QString &levelName, const QString &unitName = {})
+{
+    auto dm = std::make_unique<TfrmBaseDataModule>();
+    dm->adopt(tdb.connect(), tdb.connectLocal());
+    dm->Context.OperatorNo = QStringLiteral("001");
+    dm->Context.OperatorName = operatorName;
+    dm->Context.LevelNo = QStringLiteral("001");
+    dm->Context.LevelName = levelName;
+    dm->Context.UnitName = unitName;
+    return dm;
+}
+
 // A database with the schema and a data module connected to it through a settings file.
 struct Venue {
     TestDatabase tdb;
