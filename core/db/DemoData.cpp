@@ -94,10 +94,17 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
     Schema::create(c, first);
     SetSysVariable(c, QStringLiteral("BusiDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     if (withSampleRows) {
-        QFile f(QStringLiteral(":/sql/demo/demo_rows.sql"));
-        if (!f.open(QIODevice::ReadOnly))
+        // One script per subject, run in the order of their names.
+        const QDir dir(QStringLiteral(":/sql/demo"));
+        const QStringList scripts = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        if (scripts.isEmpty())
             throw DbError(QStringLiteral("缺少示例数据脚本"));
-        Schema::runScript(c, QString::fromUtf8(f.readAll()));
+        for (const QString &name : scripts) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                throw DbError(QStringLiteral("缺少示例数据脚本"));
+            Schema::runScript(c, QString::fromUtf8(f.readAll()));
+        }
         SetSysVariable(c, QStringLiteral("Unit"), QStringLiteral("粤香楼酒家"));
         for (const auto &op : demoOperators)
             AddOperator(c, QString::fromUtf8(op.no), QString::fromUtf8(op.name), password,
