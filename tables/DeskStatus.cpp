@@ -1,0 +1,70 @@
+#include "DeskStatus.h"
+
+#include "Query.h"
+
+namespace vz {
+
+const QList<DeskStatusLook> &DeskStatusLooks()
+{
+    static const QList<DeskStatusLook> looks{
+        {DeskStatusCode::Free, QStringLiteral("空闲"), Qt::white, Qt::black},
+        {DeskStatusCode::Occupied, QStringLiteral("使用"), Qt::red, Qt::white},
+        {DeskStatusCode::Settled, QStringLiteral("结帐"), Qt::cyan, Qt::black},
+        {DeskStatusCode::Disabled, QStringLiteral("禁用"), Qt::black, Qt::white},
+        {DeskStatusCode::Reserved, QStringLiteral("预订"), Qt::green, Qt::black},
+        {DeskStatusCode::Continued, QStringLiteral("续单"), Qt::blue, Qt::white},
+    };
+    return looks;
+}
+
+const DeskStatusLook *FindDeskStatusLook(const QString &code)
+{
+    for (const auto &look : DeskStatusLooks())
+        if (look.code == code)
+            return &look;
+    return nullptr;
+}
+
+bool IsDeskStatus(const QString &code) { return FindDeskStatusLook(code) != nullptr; }
+
+QString GetDeskStatus(Connection &c, const QString &deskNo)
+{
+    try {
+        Query q(c, QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :strDeskNo"));
+        q.bind(QStringLiteral(":strDeskNo"), deskNo).exec();
+        if (q.next())
+            return q.text(QStringLiteral("STATUS")).trimmed();
+    } catch (const DbError &) {
+        // Callers treat it as no such desk; the connection already keeps a surrounding
+        // transaction from committing.
+    }
+    return DeskStatusCode::Unknown;
+}
+
+bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status)
+{
+    try {
+        Query q(c, QStringLiteral("UPDATE DESK SET STATUS = :cStatus WHERE DESKNO = :strDeskNo"));
+        q.bind(QStringLiteral(":cStatus"), status).bind(QStringLiteral(":strDeskNo"), deskNo).exec();
+        return q.rowsAffected() == 1;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &from, const QString &to)
+{
+    // The allowed statuses are few and fixed: one bound parameter each.
+    QStringList marks;
+    for (int i = 0; i < from.size(); ++i)
+        marks << QStringLiteral(":f%1").arg(i);
+    Query q(c, QStringLiteral("UPDATE DESK SET STATUS = :to WHERE DESKNO = :desk AND STATUS IN (%1)")
+                   .arg(marks.join(QStringLiteral(", "))));
+    q.bind(QStringLiteral(":to"), to).bind(QStringLiteral(":desk"), deskNo);
+    for (int i = 0; i < from.size(); ++i)
+        q.bind(marks[i], from[i]);
+    q.exec();
+    return q.rowsAffected() == 1;
+}
+
+} // namespace vz

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vz {
+
+// Status codes of DESK.STATUS, compared as one-character text everywhere.
+namespace DeskStatusCode {
+inline const QString Free = QStringLiteral("0");
+inline const QString Occupied = QStringLiteral("1");
+inline const QString Settled = QStringLiteral("2");
+inline const QString Disabled = QStringLiteral("3");
+inline const QString Reserved = QStringLiteral("4"); // shown only, never stored by us
+inline const QString Continued = QStringLiteral("5");
+inline const QString Unknown = QStringLiteral("-1"); // no such desk, or the read failed
+} // namespace DeskStatusCode
+
+// Caption and colours of a status as the desk maps and their legends show it.
+struct DeskStatusLook {
+    QString code;
+    QString caption;
+    QColor colour; // cell background
+    QColor text;   // readable on the background
+};
+
+// The six statuses in code order.
+const QList<DeskStatusLook> &DeskStatusLooks();
+// Null for a code outside '0'..'5'.
+const DeskStatusLook *FindDeskStatusLook(const QString &code);
+bool IsDeskStatus(const QString &code);
+
+// The stored status of a desk; "-1" when there is no such desk or the statement fails.
+QString GetDeskStatus(Connection &c, const QString &deskNo);
+// Writes the status of one existing desk; false when the statement failed or found no desk.
+bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status);
+// The status change of a business step: moves the desk to `to` only from one of `from`,
+// in one statement, so that two workstations cannot both make the same change. False when
+// the desk was not in one of those statuses (nothing written). Database errors throw DbError.
+bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &from, const QString &to);
+
+// One desk cell of a desk map.
+struct TDeskStatus {
+    QString DeskNo;
+    QString DeskName;
+    QString DeskType;
+    QString DepartNo;
+    QString Capacity;
+    QString TypeName;
+    QString Status;
+    QString OpenTime; // "HH:MM"
+    QString ClientName;
+    QString ClientCount;
+    QString Amount;
+    QString ReserveTime;
+    QString ReserveName;
+    QString ReserveCount;
+};
+
+} // namespace vz
