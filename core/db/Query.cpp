@@ -37,7 +37,10 @@ Query::Query(Connection &c, const SqlPair &pair) : m_conn(c), m_sql(pair.choose(
 
 void Query::prepare()
 {
-    m_q.setForwardOnly(true);
+    // PostgreSQL streams a forward-only result row by row, and the next statement on the
+    // connection silently ends it: a loop that writes while it reads would stop early. Its
+    // results are fetched whole; SQLite keeps several open results side by side.
+    m_q.setForwardOnly(!m_conn.isPostgres());
     if (!m_q.prepare(m_sql)) {
         const QString err = m_q.lastError().text();
         m_conn.noteSwallowedFailure(err);

@@ -511,6 +511,9 @@ void EditableTable::setFieldValue(const QString &column, const QVariant &v) {
         if (m_current < 0)
             return;
         edit();
+        // A read-only page cancels the edit at once: nothing to write into.
+        if (!isEditing())
+            return;
     }
     const int i = ensureField(column);
     const ColumnDef *def = this->column(column);

@@ -286,6 +286,23 @@ private slots:
         QVERIFY(s.contains(QStringLiteral("Y20261214404%1").arg(workers * draws, 3, 10, QLatin1Char('0'))));
     }
 
+    // A loop that writes while it reads a result must see every row on both back ends.
+    void readingWhileWriting()
+    {
+        auto c = m_db->connect();
+        for (int i = 0; i < 30; ++i)
+            SetSysVariable(*c, QStringLiteral("Loop%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i));
+        Query rows(*c, QStringLiteral("SELECT VRNAME FROM SYSVARIABLE WHERE VRNAME LIKE 'Loop%' ORDER BY VRNAME"));
+        rows.exec();
+        int seen = 0;
+        while (rows.next()) {
+            SetSysVariable(*c, rows.text(QStringLiteral("VRNAME")), QStringLiteral("done"));
+            ++seen;
+        }
+        QCOMPARE(seen, 30);
+        QCOMPARE(GetSysVariable(*c, QStringLiteral("Loop29")), QStringLiteral("done"));
+    }
+
     void moneyIsExactInSql()
     {
         // 0.1 has no binary form: ten thousand of them must still sum to exactly 1000.

@@ -1,0 +1,40 @@
+#include "PageStore.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace vz {
+
+PageStore::PageStore(const QPageLayout &layout, QObject *parent) : QObject(parent), m_layout(layout) {}
+
+void PageStore::append(const QPicture &page, const QStringList &text) {
+    m_pages.append(page);
+    m_texts.append(text);
+    emit pageAvailable(count());
+}
+
+void PageStore::paintPage(QPainter &painter, int index, double pixelsPerMmX, double pixelsPerMmY) const {
+    painter.save();
+    painter.scale(pixelsPerMmX / UnitsPerMm, pixelsPerMmY / UnitsPerMm);
+    painter.drawPicture(0, 0, m_pages.at(index));
+    painter.restore();
+}
+
+void PageStore::paintSheet(QPainter &painter, const QPagedPaintDevice &device, int index) const {
+    paintPage(painter, index, device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
+}
+
+bool PageStore::printAll(QPagedPaintDevice &device) const {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    for (int i = 0; i < count(); ++i) {
+        if (i > 0)
+            device.newPage();
+        paintSheet(painter, device, i);
+    }
+    return painter.end();
+}
+
+} // namespace vz

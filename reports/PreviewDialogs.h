@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace vz {
+
+// The modal dialogs of the preview frame, behind one seam so that a test answers them instead of
+// waiting on a window.
+class PreviewDialogs {
+public:
+    struct Handlers {
+        // Printer set-up; true when the user confirmed it.
+        std::function<bool(QWidget *parent, QPrinter &printer)> setUpPrinter = {};
+        // The PDF file to print to when the workstation has no printer; empty when cancelled.
+        std::function<QString(QWidget *parent, const QString &suggested)> pdfFileName = {};
+        // Whether a printer is installed.
+        std::function<bool()> hasPrinter = {};
+    };
+
+    static bool setUpPrinter(QWidget *parent, QPrinter &printer);
+    static QString pdfFileName(QWidget *parent, const QString &suggested);
+    static bool hasPrinter();
+
+    // Installs handlers (an empty one keeps the real dialog); returns the previous ones.
+    static Handlers setHandlers(Handlers h);
+};
+
+} // namespace vz

@@ -1,0 +1,75 @@
+#include "OtherCodesStore.h"
+
+#include "OperationLog.h"
+#include "Query.h"
+#include "RightsTexts.h"
+
+namespace vz {
+
+const QList<OtherCodeTable> &OtherCodeTables() {
+    static const QList<OtherCodeTable> tables{
+        {"PAYSORT", "PSNO", "PSNAME", "付款方式", "select * from PAYSORT order by PSNO", othercodes::PaymentKindName,
+         "注意：系统固定付款方式10为免单、11为挂帐、12为会员卡，请不要修改或删除!"},
+        {"DISHSORT", "DSNO", "DSName", "口味说明", "select * from DISHSORT order by DSNO", "口味说明", ""},
+        {"NUMBERSHIFT", "NMNO", "NMNAME", "班次设置", "Select * from NUMBERSHIFT order by NMNO", "班次名称",
+         "请输入按时段划分的班次，如早市、午餐、夜宵等"},
+        {"OTHERRECESORT", "ORNO", "ORNAME", "其他收入", "Select * from OTHERRECESORT order by ORNO", "收入方式",
+         "其它收入用于输入每日的非营业收入，如门票、存包费、罚款等"},
+        {"MAKESORT", "MSNO", "MSName", "做法说明", "select * from makesort order by msno", "做法说明", ""},
+    };
+    return tables;
+}
+
+namespace {
+
+struct FixedKind {
+    const char *code;
+    const char *meaning;
+};
+
+// Checkout gives these codes their meaning, whatever name a venue shows for them.
+const FixedKind fixedKinds[] = {{"01", "现金"}, {"10", "免单"}, {"11", "挂帐"}, {"12", "会员卡"}};
+
+const FixedKind *fixedKind(const QString &psno) {
+    for (const FixedKind &k : fixedKinds)
+        if (psno == QLatin1String(k.code))
+            return &k;
+    return nullptr;
+}
+
+} // namespace
+
+bool IsFixedPaymentKind(const QString &psno) {
+    return fixedKind(psno) != nullptr;
+}
+
+StepResult AddPaymentKind(Connection &c, const QString &psno, const QString &name,
+                          const QString &operatorNo) {
+    if (auto r = CheckKey(QString::fromUtf8(othercodes::PaymentKindNo), psno, OtherCodeLength); !r)
+        return r;
+    if (auto r = CheckKey(QString::fromUtf8(othercodes::PaymentKindName), name, OtherNameLength); !r)
+        return r;
+    Transaction t(c);
+    Query q(c, QStringLiteral("INSERT INTO PAYSORT (PSNO, PSNAME) VALUES (:PSNO, :PSNAME)"));
+    q.bind(QStringLiteral(":PSNO"), psno).bind(QStringLiteral(":PSNAME"), name).exec();
+    LogOperation(c, operatorNo, QStringLiteral("增加"), QStringLiteral("PAYSORT"), psno);
+    t.commit();
+    return StepResult::done();
+}
+
+StepResult DeletePaymentKind(Connection &c, const QString &psno, const QString &operatorNo) {
+    if (const FixedKind *k = fixedKind(psno))
+        return StepResult::refused(
+            QString::fromUtf8(othercodes::FixedKindRefusal).arg(psno, QString::fromUtf8(k->meaning)));
+    Transaction t(c);
+    Query q(c, QStringLiteral("DELETE FROM PAYSORT WHERE PSNO = :PSNO"));
+    q.bind(QStringLiteral(":PSNO"), psno).exec();
+    if (q.rowsAffected() != 1)
+        return StepResult::refused(
+            QString::fromUtf8(texts::RowMissing).arg(QString::fromUtf8(othercodes::PaymentKind), psno));
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("PAYSORT"), psno);
+    t.commit();
+    return StepResult::done();
+}
+
+} // namespace vz

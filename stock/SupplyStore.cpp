@@ -1,0 +1,287 @@
+#include "SupplyStore.h"
+
+#include "Query.h"
+#include "SupplyTexts.h"
+#include "Texts.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vz {
+
+namespace st = texts::supply;
+
+namespace {
+
+QString tr8(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+bool exists(Connection &c, const QString &sql, const QString &param, const QString &value) {
+    Query q(c, sql);
+    q.bind(param, value).exec();
+    return q.next();
+}
+
+bool exists(Connection &c, const QString &sql, const QString &param, int value) {
+    Query q(c, sql);
+    q.bind(param, value).exec();
+    return q.next();
+}
+
+StepResult missing(const char *label, const QString &no) {
+    return StepResult::refused(tr8(texts::RowMissing).arg(tr8(label), no));
+}
+
+StepResult taken(const char *label, const QString &no) {
+    return StepResult::refused(tr8(st::KeyExists).arg(tr8(label), no));
+}
+
+// Tables that name a supplier, in the order the code is carried and the use is looked for.
+const QStringList &supplierUsers() {
+    static const QStringList tables = {QStringLiteral("SUPPLYPAY"), QStringLiteral("GYSJSWLB"),
+                                       QStringLiteral("FOODWLB")};
+    return tables;
+}
+
+struct StoreUse {
+    QString table;
+    QString column;
+};
+
+// Stock rows, material documents (both stores of a transfer), consumption lines and the
+// dispatch stations that take their dishes from a store.
+const QList<StoreUse> &storeUsers() {
+    static const QList<StoreUse> uses = {{QStringLiteral("DAYJZB"), QStringLiteral("STNO")},
+                                         {QStringLiteral("FOODWLB"), QStringLiteral("STNO")},
+                                         {QStringLiteral("FOODWLB"), QStringLiteral("inSTNO")},
+                                         {QStringLiteral("XSB"), QStringLiteral("STNO")},
+                                         {QStringLiteral("OUTROOMSET"), QStringLiteral("STNO")}};
+    return uses;
+}
+
+// A code table of two columns (stores, settlement methods): insert, or update the row
+// originalNo, refusing a code another row already has.
+struct CodeTable {
+    QString table, keyColumn, nameColumn;
+    const char *keyLabel;
+    const char *rowLabel;
+    int keyLength;
+};
+
+StepResult saveCodeRow(Connection &c, const CodeTable &t, const QString &originalNo, const QString &no,
+                       const QString &name) {
+    if (auto r = CheckKey(tr8(t.keyLabel), no, t.keyLength); !r)
+        return r;
+    Transaction tx(c);
+    if (originalNo != no &&
+        exists(c, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NO").arg(t.keyColumn, t.table),
+               QStringLiteral(":NO"), no))
+        return taken(t.keyLabel, no);
+    if (originalNo.isEmpty()) {
+        Query q(c, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:NO, :NAME)")
+                       .arg(t.table, t.keyColumn, t.nameColumn));
+        q.bind(QStringLiteral(":NO"), no).bind(QStringLiteral(":NAME"), name).exec();
+    } else {
+        Query q(c, QStringLiteral("UPDATE %1 SET %2 = :NO, %3 = :NAME WHERE %2 = :OLD")
+                       .arg(t.table, t.keyColumn, t.nameColumn));
+        q.bind(QStringLiteral(":NO"), no)
+            .bind(QStringLiteral(":NAME"), name)
+            .bind(QStringLiteral(":OLD"), originalNo);
+        q.exec();
+        if (q.rowsAffected() != 1)
+            return missing(t.rowLabel, originalNo);
+    }
+    tx.commit();
+    return StepResult::done();
+}
+
+void deleteCodeRow(Connection &c, const QString &table, const QString &keyColumn, const QString &no) {
+    Query q(c, QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, keyColumn));
+    q.bind(QStringLiteral(":NO"), no).exec();
+}
+
+const CodeTable storeTable{QStringLiteral("STORE"), QStringLiteral("STNO"), QStringLiteral("STNAME"),
+                           st::StoreNoLabel,        st::StoreLabel,         3};
+const CodeTable balaTypeTable{QStringLiteral("BALATYPE"), QStringLiteral("BTNO"), QStringLiteral("BTNAME"),
+                              st::BalaTypeNoLabel,        st::BalaTypeLabel,      3};
+
+// Two workstations adding a category at once must not both read the same highest number:
+// PostgreSQL's read-committed snapshots would let them, so the table is locked against other
+// writers first (readers go on). SQLite's BEGIN IMMEDIATE already holds its one write lock.
+void lockCategories(Connection &c) {
+    if (!c.isPostgres())
+        return;
+    // Not a statement PostgreSQL can prepare, and nothing in it is a value.
+    QSqlQuery q(c.db());
+    if (!q.exec(QStringLiteral("LOCK TABLE UNITTYPE IN SHARE ROW EXCLUSIVE MODE"))) {
+        c.noteSwallowedFailure(q.lastError().text());
+        throw DbError(QStringLiteral("不能锁定供应商类别表：%1").arg(q.lastError().text()));
+    }
+}
+
+} // namespace
+
+std::optional<Money> OpeningPayable(bool setOpening, const QString &typed) {
+    const QString t = typed.trimmed();
+    if (!setOpening || t.isEmpty())
+        return std::nullopt;
+    return Money::parse(t);
+}
+
+StepResult SaveSupplier(Connection &c, const QString &originalNo, const SupplierRow &row,
+                        std::optional<Money> openingPayable) {
+    if (auto r = CheckKey(tr8(st::SupplierNoLabel), row.UINO, 3); !r)
+        return r;
+    Transaction t(c);
+    // The category comes from the tree; none, or one deleted meanwhile, is the save's failure.
+    if (!row.UTNO || !exists(c, QStringLiteral("SELECT UTNO FROM UNITTYPE WHERE UTNO = :UTNO"),
+                             QStringLiteral(":UTNO"), *row.UTNO))
+        return StepResult::refused(tr8(st::SaveFailed));
+    const bool isNew = originalNo.isEmpty();
+    if (originalNo != row.UINO && exists(c, QStringLiteral("SELECT UINO FROM UNITINFO WHERE UINO = :UINO"),
+                                         QStringLiteral(":UINO"), row.UINO))
+        return taken(st::SupplierNoLabel, row.UINO);
+
+    if (!isNew && originalNo != row.UINO) {
+        for (const QString &table : supplierUsers()) {
+            Query q(c, QStringLiteral("UPDATE %1 SET UINO = :UINO1 WHERE UINO = :UINO").arg(table));
+            q.bind(QStringLiteral(":UINO1"), row.UINO).bind(QStringLiteral(":UINO"), originalNo).exec();
+        }
+    }
+
+    auto bindRow = [&](Query &q) {
+        q.bind(QStringLiteral(":UINO1"), row.UINO)
+            .bind(QStringLiteral(":UINAME"), row.UINAME)
+            .bind(QStringLiteral(":UISHORTNAME"), row.UISHORTNAME)
+            .bind(QStringLiteral(":LINKMAN"), row.LINKMAN)
+            .bind(QStringLiteral(":TEL"), row.TEL)
+            .bind(QStringLiteral(":ADRESS"), row.ADRESS)
+            .bind(QStringLiteral(":REMARK"), row.REMARK)
+            .bind(QStringLiteral(":TAXNO"), row.TAXNO)
+            .bind(QStringLiteral(":BANK"), row.BANK)
+            .bind(QStringLiteral(":UTNO"), *row.UTNO);
+    };
+    if (isNew) {
+        Query q(c, QStringLiteral(
+                       "INSERT INTO UNITINFO (UINO, UINAME, UISHORTNAME, LINKMAN, TEL, ADRESS, REMARK, "
+                       "TAXNO, BANK, UTNO, BEGINNOPAY, NOPAY) VALUES (:UINO1, :UINAME, :UISHORTNAME, "
+                       ":LINKMAN, :TEL, :ADRESS, :REMARK, :TAXNO, :BANK, :UTNO, :BEGINNOPAY, :NOPAY)"));
+        bindRow(q);
+        const Money opening = openingPayable.value_or(Money());
+        q.bind(QStringLiteral(":BEGINNOPAY"), opening).bind(QStringLiteral(":NOPAY"), opening).exec();
+    } else {
+        Query q(c, QStringLiteral(
+                       "UPDATE UNITINFO SET UINO = :UINO1, UINAME = :UINAME, UISHORTNAME = :UISHORTNAME, "
+                       "LINKMAN = :LINKMAN, TEL = :TEL, ADRESS = :ADRESS, REMARK = :REMARK, "
+                       "TAXNO = :TAXNO, BANK = :BANK, UTNO = :UTNO WHERE UINO = :UINO"));
+        bindRow(q);
+        q.bind(QStringLiteral(":UINO"), originalNo).exec();
+        if (q.rowsAffected() != 1)
+            return missing(st::SupplierLabel, originalNo);
+        if (openingPayable) {
+            Query pay(
+                c, QStringLiteral("UPDATE UNITINFO SET BEGINNOPAY = :PAY, NOPAY = :PAY WHERE UINO = :UINO"));
+            pay.bind(QStringLiteral(":PAY"), *openingPayable).bind(QStringLiteral(":UINO"), row.UINO).exec();
+        }
+    }
+    t.commit();
+    return StepResult::done();
+}
+
+StepResult DeleteSupplier(Connection &c, const QString &supplierNo) {
+    Transaction t(c);
+    for (const QString &table : supplierUsers())
+        if (exists(c, QStringLiteral("SELECT UINO FROM %1 WHERE UINO = :UINO").arg(table),
+                   QStringLiteral(":UINO"), supplierNo))
+            return StepResult::refused(tr8(st::SupplierInUse));
+    deleteCodeRow(c, QStringLiteral("UNITINFO"), QStringLiteral("UINO"), supplierNo);
+    t.commit();
+    return StepResult::done();
+}
+
+StepResult AddCategory(Connection &c, int parentNo, const QString &name, int *newNo) {
+    if (name.trimmed().isEmpty())
+        return StepResult::refused(tr8(texts::KeyRequired).arg(tr8(st::EntryCategoryName)));
+    Transaction t(c);
+    lockCategories(c);
+    if (!exists(c, QStringLiteral("SELECT UTNO FROM UNITTYPE WHERE UTNO = :UTNO"), QStringLiteral(":UTNO"),
+                parentNo))
+        return missing(st::CategoryLabel, QString::number(parentNo));
+    Query max(c, QStringLiteral("SELECT MAX(UTNO) AS UTNO FROM UNITTYPE"));
+    max.exec();
+    const int no = (max.next() ? int(max.integer(QStringLiteral("UTNO"))) : 0) + 1;
+    Query q(c, QStringLiteral(
+                   "INSERT INTO UNITTYPE (UTNO, PARENTUTNO, UTNAME) VALUES (:UTNO, :PARENTUTNO, :UTNAME)"));
+    q.bind(QStringLiteral(":UTNO"), no)
+        .bind(QStringLiteral(":PARENTUTNO"), parentNo)
+        .bind(QStringLiteral(":UTNAME"), name)
+        .exec();
+    t.commit();
+    if (newNo)
+        *newNo = no;
+    return StepResult::done();
+}
+
+StepResult RenameCategory(Connection &c, int categoryNo, const QString &name) {
+    if (name.trimmed().isEmpty())
+        return StepResult::refused(tr8(texts::KeyRequired).arg(tr8(st::EntryCategoryName)));
+    Transaction t(c);
+    Query q(c, QStringLiteral("UPDATE UNITTYPE SET UTNAME = :UTNAME WHERE UTNO = :UTNO"));
+    q.bind(QStringLiteral(":UTNAME"), name).bind(QStringLiteral(":UTNO"), categoryNo).exec();
+    if (q.rowsAffected() != 1)
+        return missing(st::CategoryLabel, QString::number(categoryNo));
+    t.commit();
+    return StepResult::done();
+}
+
+StepResult DeleteCategory(Connection &c, int categoryNo) {
+    if (categoryNo == RootCategoryNo)
+        return StepResult::refused(tr8(st::CategoryHasChildren));
+    Transaction t(c);
+    // Taken like an addition's lock, so that no sub-category appears under it meanwhile.
+    lockCategories(c);
+    if (exists(c, QStringLiteral("SELECT UTNO FROM UNITTYPE WHERE PARENTUTNO = :PARENTUTNO"),
+               QStringLiteral(":PARENTUTNO"), categoryNo))
+        return StepResult::refused(tr8(st::CategoryHasChildren));
+    if (exists(c, QStringLiteral("SELECT UINO FROM UNITINFO WHERE UTNO = :UTNO"), QStringLiteral(":UTNO"),
+               categoryNo))
+        return StepResult::refused(tr8(st::CategoryHasSuppliers));
+    Query q(c, QStringLiteral("DELETE FROM UNITTYPE WHERE UTNO = :UTNO"));
+    q.bind(QStringLiteral(":UTNO"), categoryNo).exec();
+    t.commit();
+    return StepResult::done();
+}
+
+StepResult SaveStore(Connection &c, const QString &originalNo, const StoreRow &row) {
+    const QString main = QString::fromLatin1(MainStoreNo);
+    if (originalNo == main && row.STNO != main)
+        return StepResult::refused(tr8(st::MainStoreKeepsNo));
+    return saveCodeRow(c, storeTable, originalNo, row.STNO, row.STNAME);
+}
+
+StepResult DeleteStore(Connection &c, const QString &storeNo) {
+    if (storeNo == QLatin1String(MainStoreNo))
+        return StepResult::refused(tr8(st::MainStoreKept));
+    Transaction t(c);
+    for (const auto &use : storeUsers())
+        if (exists(c, QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :STNO").arg(use.table, use.column),
+                   QStringLiteral(":STNO"), storeNo))
+            return StepResult::refused(tr8(texts::CannotDelete));
+    deleteCodeRow(c, storeTable.table, storeTable.keyColumn, storeNo);
+    t.commit();
+    return StepResult::done();
+}
+
+StepResult SaveBalaType(Connection &c, const QString &originalNo, const BalaTypeRow &row) {
+    return saveCodeRow(c, balaTypeTable, originalNo, row.BTNO, row.BTNAME);
+}
+
+StepResult DeleteBalaType(Connection &c, const QString &balaTypeNo) {
+    Transaction t(c);
+    deleteCodeRow(c, balaTypeTable.table, balaTypeTable.keyColumn, balaTypeNo);
+    t.commit();
+    return StepResult::done();
+}
+
+} // namespace vz
