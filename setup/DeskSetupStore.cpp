@@ -1,0 +1,374 @@
+#include "DeskSetupStore.h"
+
+#include "DeskSetupTexts.h"
+#include "OperationLog.h"
+#include "Query.h"
+#include "StampKeys.h"
+#include "Texts.h"
+#include "TfrmBaseDataModule.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vz {
+
+namespace {
+
+QString tr(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+// A table and column that name a master row by its code.
+struct CodeUse {
+    const char *table;
+    const char *column;
+};
+
+bool exists(Connection &c, const QString &sql, const QString &value) {
+    Query q(c, sql);
+    q.bind(QStringLiteral(":NO"), value).exec();
+    return q.next();
+}
+
+void log(Connection &c, const QString &action, const QString &table, const QString &key,
+         const QString &oldKey = {}) {
+    const QString who =
+        TfrmBaseDataModule::exists() ? TfrmBaseDataModule::instance().Context.OperatorNo : QString();
+    LogOperation(c, who, action, table, key, oldKey == key ? QString() : oldKey);
+}
+
+QString missing(const char *what, const QString &no) {
+    return tr(texts::RowMissing).arg(tr(what), no);
+}
+
+// Writes a master row: insertSql with :NEW when originalNo is empty, else updateSql with :NEW
+// and :OLD followed by one update per use of the code. bindOwn binds the row's other values.
+StepResult saveMaster(Connection &c, const QString &table, const QString &originalNo, const QString &newNo,
+                      const QString &insertSql, const QString &updateSql, const QList<CodeUse> &uses,
+                      const std::function<void(Query &)> &bindOwn, const char *rowWord) {
+    // Statements outlive the transaction: PostgreSQL cannot free one inside an aborted transaction.
+    std::vector<std::unique_ptr<Query>> statements;
+    Transaction t(c);
+    if (originalNo.isEmpty()) {
+        Query q(c, insertSql);
+        q.bind(QStringLiteral(":NEW"), newNo);
+        bindOwn(q);
+        q.exec();
+        log(c, QStringLiteral("增加"), table, newNo);
+        t.commit();
+        return StepResult::done();
+    }
+    Query &own = *statements.emplace_back(std::make_unique<Query>(c, updateSql));
+    own.bind(QStringLiteral(":NEW"), newNo).bind(QStringLiteral(":OLD"), originalNo);
+    bindOwn(own);
+    own.exec();
+    if (own.rowsAffected() != 1)
+        return StepResult::refused(missing(rowWord, originalNo));
+    if (newNo != originalNo) {
+        for (const CodeUse &use : uses) {
+            const QString name = QString::fromLatin1(use.table);
+            try {
+                statements.push_back(
+                    std::make_unique<Query>(c, QStringLiteral("UPDATE %1 SET %2 = :NEW WHERE %2 = :OLD")
+                                                   .arg(name, QString::fromLatin1(use.column))));
+                statements.back()
+                    ->bind(QStringLiteral(":NEW"), newNo)
+                    .bind(QStringLiteral(":OLD"), originalNo)
+                    .exec();
+            } catch (const DbError &) {
+                // The transaction rolls back: the row keeps its old code everywhere.
+                return StepResult::refused(tr(texts::CodeNotCarried).arg(originalNo, newNo, name));
+            }
+        }
+    }
+    log(c, QStringLiteral("修改"), table, newNo, originalNo);
+    t.commit();
+    return StepResult::done();
+}
+
+StepResult checkRate(const char *caption, qint64 value) {
+    if (value < 0 || value > 100)
+        return StepResult::refused(tr(texts::RateOutOfRange).arg(tr(caption)).arg(value));
+    return StepResult::done();
+}
+
+StepResult checkAmount(const char *caption, Money value) {
+    if (value < Money())
+        return StepResult::refused(tr(texts::NotAmount).arg(tr(caption), value.toString()));
+    return StepResult::done();
+}
+
+// Only the time of day is kept; the day is a fixed one so that equal times compare equal.
+QDateTime timeValue(const QTime &t) {
+    return QDateTime(QDate(1899, 12, 30), t);
+}
+
+} // namespace
+
+QList<ConsumeTypeRow> LoadConsumeTypes(Connection &c) {
+    Query q(c, QStringLiteral("SELECT CONSUMENO, CONSUMENAME, isTime FROM CONSUMETYPE ORDER BY CONSUMENO"));
+    q.exec();
+    QList<ConsumeTypeRow> rows;
+    while (q.next())
+        rows.append({q.text(QStringLiteral("CONSUMENO")), q.text(QStringLiteral("CONSUMENAME")),
+                     q.flag(QStringLiteral("isTime"))});
+    return rows;
+}
+
+QList<DeskTypeRow> LoadDeskTypes(Connection &c) {
+    Query q(c, QStringLiteral("SELECT DSNO, DSName, CSNO, ManCount FROM DESKSORT ORDER BY DSNO"));
+    q.exec();
+    QList<DeskTypeRow> rows;
+    while (q.next())
+        rows.append({q.text(QStringLiteral("DSNO")), q.text(QStringLiteral("DSName")),
+                     q.text(QStringLiteral("CSNO")), q.text(QStringLiteral("ManCount"))});
+    return rows;
+}
+
+QList<ConsumeModeRow> LoadConsumeModes(Connection &c) {
+    Query q(c, QStringLiteral("SELECT C.*, T.CONSUMENAME AS TYPENAME FROM CONSUMESORT C "
+                              "LEFT JOIN CONSUMETYPE T ON T.CONSUMENO = C.CONSUMENO ORDER BY C.CSNO"));
+    q.exec();
+    QList<ConsumeModeRow> rows;
+    while (q.next()) {
+        ConsumeModeRow r;
+        r.CSNO = q.text(QStringLiteral("CSNO"));
+        r.CSNAME = q.text(QStringLiteral("CSNAME"));
+        r.CONSUMENO = q.text(QStringLiteral("CONSUMENO"));
+        r.CONSUMENAME = q.text(QStringLiteral("TYPENAME"));
+        r.CONSUMEMONEY = q.money(QStringLiteral("CONSUMEMONEY"));
+        r.SEVICERATE = q.integer(QStringLiteral("SEVICERATE"));
+        r.MINMONEY = q.money(QStringLiteral("MINMONEY"));
+        r.RATE = q.integer(QStringLiteral("RATE"));
+        r.OVERRATE = q.integer(QStringLiteral("OVERRATE"));
+        r.SPECRATE = q.integer(QStringLiteral("SPECRATE"));
+        r.SPECOVERRATE = q.integer(QStringLiteral("SPECOVERRATE"));
+        r.MANARATE = q.integer(QStringLiteral("MANARATE"));
+        r.MANAOVERRATE = q.integer(QStringLiteral("MANAOVERRATE"));
+        rows.append(r);
+    }
+    return rows;
+}
+
+QString AmountCaption(const QString &consumeTypeName) {
+    static const QList<QPair<const char *, const char *>> captions = {
+        {"小时消费", texts::AmountHourly},  {"计时消费", texts::AmountHourly},
+        {"房间消费", texts::AmountRoom},    {"最低消费", texts::AmountMinimum},
+        {"每人消费", texts::AmountMinimum}, {"茶位消费", texts::AmountTea},
+        {"客房消费", texts::AmountDaily},   {"住宿消费", texts::AmountDaily}};
+    for (const auto &[type, caption] : captions)
+        if (consumeTypeName == tr(type))
+            return tr(caption);
+    // "普通消费", "分时消费" and any other type.
+    return tr(texts::ColAmount);
+}
+
+StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row) {
+    if (auto r = CheckKey(tr(texts::LabelDeskNo), row.DESKNO, 3); !r)
+        return r;
+    if (row.DEPARTNO.isEmpty() ||
+        !exists(c, QStringLiteral("SELECT DEPARTNO FROM DEPARTSORT WHERE DEPARTNO = :NO"), row.DEPARTNO))
+        return StepResult::refused(tr(texts::DepartmentMissing));
+    // Setup never sets STATUS of an existing desk; a new one is free.
+    return saveMaster(
+        c, QStringLiteral("DESK"), originalNo, row.DESKNO,
+        QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS, ORDERNO) "
+                       "VALUES (:NEW, :NAME, :TYPE, :DEPARTNO, '0', :ORDERNO)"),
+        QStringLiteral("UPDATE DESK SET DESKNO = :NEW, NAME = :NAME, TYPE = :TYPE, DEPARTNO = :DEPARTNO, "
+                       "ORDERNO = :ORDERNO WHERE DESKNO = :OLD"),
+        {{"ALLOPENDESK", "DESKNO"},
+         {"OPENDESK", "DESKNO"},
+         {"DESKCONSUME", "DESKNO"},
+         {"ORDERDISHES", "DESKNO"},
+         {"OUTDESK", "DESKNO"}},
+        [&](Query &q) {
+            q.bind(QStringLiteral(":NAME"), row.NAME)
+                .bind(QStringLiteral(":TYPE"), row.TYPE)
+                .bind(QStringLiteral(":DEPARTNO"), row.DEPARTNO)
+                .bind(QStringLiteral(":ORDERNO"), row.ORDERNO);
+        },
+        texts::RowDesk);
+}
+
+StepResult DeleteDesk(Connection &c, const QString &deskNo) {
+    Transaction t(c);
+    // Checked inside the delete's transaction, so a desk opened meanwhile is not lost.
+    if (exists(c, QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE DESKNO = :NO"), deskNo))
+        return StepResult::refused(tr(texts::CannotDelete));
+    Query q(c, QStringLiteral("DELETE FROM DESK WHERE DESKNO = :NO"));
+    q.bind(QStringLiteral(":NO"), deskNo).exec();
+    log(c, QStringLiteral("删除"), QStringLiteral("DESK"), deskNo);
+    t.commit();
+    return StepResult::done();
+}
+
+StepResult SaveDepartment(Connection &c, const QString &originalNo, const DepartmentRow &row) {
+    if (auto r = CheckKey(tr(texts::LabelDepartmentNo), row.DEPARTNO, 3); !r)
+        return r;
+    return saveMaster(
+        c, QStringLiteral("DEPARTSORT"), originalNo, row.DEPARTNO,
+        QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES (:NEW, :DSName)"),
+        QStringLiteral("UPDATE DEPARTSORT SET DEPARTNO = :NEW, DSName = :DSName WHERE DEPARTNO = :OLD"),
+        {{"DESK", "DEPARTNO"}, {"OUTROOMSET", "DEPARTNO"}},
+        [&](Query &q) { q.bind(QStringLiteral(":DSName"), row.DSName); }, texts::RowDepartment);
+}
+
+StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskTypeRow &row) {
+    if (auto r = CheckKey(tr(texts::LabelDeskTypeNo), row.DSNO, 3); !r)
+        return r;
+    return saveMaster(
+        c, QStringLiteral("DESKSORT"), originalNo, row.DSNO,
+        QStringLiteral(
+            "INSERT INTO DESKSORT (DSNO, DSName, CSNO, ManCount) VALUES (:NEW, :DSName, :CSNO, :ManCount)"),
+        QStringLiteral(
+            "UPDATE DESKSORT SET DSNO = :NEW, DSName = :DSName, ManCount = :ManCount WHERE DSNO = :OLD"),
+        {{"DESK", "TYPE"}},
+        [&](Query &q) {
+            q.bind(QStringLiteral(":DSName"), row.DSName).bind(QStringLiteral(":ManCount"), row.ManCount);
+            if (originalNo.isEmpty())
+                q.bind(QStringLiteral(":CSNO"), row.CSNO);
+        },
+        texts::RowDeskType);
+}
+
+StepResult SaveConsumeMode(Connection &c, const QString &originalNo, const ConsumeModeRow &row) {
+    if (auto r = CheckKey(tr(texts::LabelModeNo), row.CSNO, 3); !r)
+        return r;
+    if (row.CONSUMENO.isEmpty() ||
+        !exists(c, QStringLiteral("SELECT CONSUMENO FROM CONSUMETYPE WHERE CONSUMENO = :NO"), row.CONSUMENO))
+        return StepResult::refused(tr(texts::ConsumeTypeMissing));
+    for (const auto &[caption, amount] :
+         {std::pair{texts::ColAmount, row.CONSUMEMONEY}, std::pair{texts::ColQuota, row.MINMONEY}})
+        if (auto r = checkAmount(caption, amount); !r)
+            return r;
+    for (const auto &[caption, rate] :
+         {std::pair{texts::ColServiceRate, row.SEVICERATE}, std::pair{texts::ColRate, row.RATE},
+          std::pair{texts::ColOverRate, row.OVERRATE}, std::pair{texts::ColSpecRate, row.SPECRATE},
+          std::pair{texts::ColSpecOverRate, row.SPECOVERRATE}, std::pair{texts::ColManaRate, row.MANARATE},
+          std::pair{texts::ColManaOverRate, row.MANAOVERRATE}})
+        if (auto r = checkRate(caption, rate); !r)
+            return r;
+    const QString columns =
+        QStringLiteral("CSNAME = :CSNAME, CONSUMENO = :CONSUMENO, CONSUMEMONEY = :CONSUMEMONEY, "
+                       "SEVICERATE = :SEVICERATE, MINMONEY = :MINMONEY, RATE = :RATE, "
+                       "OVERRATE = :OVERRATE, SPECRATE = :SPECRATE, SPECOVERRATE = :SPECOVERRATE, "
+                       "MANARATE = :MANARATE, MANAOVERRATE = :MANAOVERRATE");
+    return saveMaster(
+        c, QStringLiteral("CONSUMESORT"), originalNo, row.CSNO,
+        QStringLiteral(
+            "INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO, CONSUMEMONEY, SEVICERATE, MINMONEY, RATE, "
+            "OVERRATE, SPECRATE, SPECOVERRATE, MANARATE, MANAOVERRATE) VALUES (:NEW, :CSNAME, :CONSUMENO, "
+            ":CONSUMEMONEY, :SEVICERATE, :MINMONEY, :RATE, :OVERRATE, :SPECRATE, :SPECOVERRATE, "
+            ":MANARATE, :MANAOVERRATE)"),
+        QStringLiteral("UPDATE CONSUMESORT SET CSNO = :NEW, %1 WHERE CSNO = :OLD").arg(columns),
+        {{"DESKSORT", "CSNO"},
+         {"OPENDESK", "CSNO"},
+         {"ALLOPENDESK", "CSNO"},
+         {"TIMEPRICECONSUME", "CONSUMENO"}},
+        [&](Query &q) {
+            q.bind(QStringLiteral(":CSNAME"), row.CSNAME)
+                .bind(QStringLiteral(":CONSUMENO"), row.CONSUMENO)
+                .bind(QStringLiteral(":CONSUMEMONEY"), row.CONSUMEMONEY)
+                .bind(QStringLiteral(":SEVICERATE"), row.SEVICERATE)
+                .bind(QStringLiteral(":MINMONEY"), row.MINMONEY)
+                .bind(QStringLiteral(":RATE"), row.RATE)
+                .bind(QStringLiteral(":OVERRATE"), row.OVERRATE)
+                .bind(QStringLiteral(":SPECRATE"), row.SPECRATE)
+                .bind(QStringLiteral(":SPECOVERRATE"), row.SPECOVERRATE)
+                .bind(QStringLiteral(":MANARATE"), row.MANARATE)
+                .bind(QStringLiteral(":MANAOVERRATE"), row.MANAOVERRATE);
+        },
+        texts::RowMode);
+}
+
+StepResult DeleteConsumeMode(Connection &c, const QString &modeNo) {
+    Transaction t(c);
+    // The segments belong to the mode; left behind they would price a later mode of that code.
+    for (const char *sql :
+         {"DELETE FROM TIMEPRICECONSUME WHERE CONSUMENO = :NO", "DELETE FROM CONSUMESORT WHERE CSNO = :NO"}) {
+        Query q(c, QString::fromLatin1(sql));
+        q.bind(QStringLiteral(":NO"), modeNo).exec();
+    }
+    log(c, QStringLiteral("删除"), QStringLiteral("CONSUMESORT"), modeNo);
+    t.commit();
+    return StepResult::done();
+}
+
+const SqlPair &TimeSegmentSelect() {
+    static const SqlPair select{
+        QStringLiteral("SELECT ID, CONSUMENO, BegTime, EndTime, to_char(BegTime, 'HH24:MI:SS') AS SBEGTIME, "
+                       "to_char(EndTime, 'HH24:MI:SS') AS SENDTIME, Price FROM TIMEPRICECONSUME "
+                       "WHERE CONSUMENO = :CONSUMENO ORDER BY SBEGTIME, ID"),
+        QStringLiteral("SELECT ID, CONSUMENO, BegTime, EndTime, strftime('%H:%M:%S', BegTime) AS SBEGTIME, "
+                       "strftime('%H:%M:%S', EndTime) AS SENDTIME, Price FROM TIMEPRICECONSUME "
+                       "WHERE CONSUMENO = :CONSUMENO ORDER BY SBEGTIME, ID")};
+    return select;
+}
+
+StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, QString *savedId) {
+    const QString begText = row.BegTime.toString(QStringLiteral("HH:mm:ss"));
+    if (!row.BegTime.isValid())
+        return StepResult::refused(tr(texts::NotTime).arg(tr(texts::ColBegTime), QString()));
+    if (!row.EndTime.isValid())
+        return StepResult::refused(tr(texts::NotTime).arg(tr(texts::ColEndTime), QString()));
+    if (row.EndTime <= row.BegTime)
+        return StepResult::refused(tr(texts::SegmentEndNotAfterBegin));
+    if (auto r = checkAmount(texts::ColHourPrice, row.Price); !r)
+        return r;
+
+    Transaction t(c);
+    // Touching the mode row makes segment saves of one mode wait for each other, so two
+    // workstations cannot slip in overlapping segments; it also finds a mode deleted meanwhile.
+    Query lock(c, QStringLiteral("UPDATE CONSUMESORT SET CSNO = CSNO WHERE CSNO = :NO"));
+    lock.bind(QStringLiteral(":NO"), row.CONSUMENO).exec();
+    if (lock.rowsAffected() != 1)
+        return StepResult::refused(missing(texts::RowMode, row.CONSUMENO));
+
+    Query others(c,
+                 QStringLiteral("SELECT ID, BegTime, EndTime FROM TIMEPRICECONSUME WHERE CONSUMENO = :NO"));
+    others.bind(QStringLiteral(":NO"), row.CONSUMENO).exec();
+    while (others.next()) {
+        if (others.text(QStringLiteral("ID")) == row.ID)
+            continue;
+        const QTime b = others.dateTime(QStringLiteral("BegTime")).time();
+        const QTime e = others.dateTime(QStringLiteral("EndTime")).time();
+        if (row.BegTime < e && b < row.EndTime)
+            return StepResult::refused(
+                tr(texts::SegmentOverlaps)
+                    .arg(b.toString(QStringLiteral("HH:mm:ss")), e.toString(QStringLiteral("HH:mm:ss"))));
+    }
+
+    QString id = row.ID;
+    if (id.isEmpty()) {
+        id = NextStampKey(c, QStringLiteral("TIMEPRICECONSUME"), QStringLiteral("ID"));
+        Query q(c, QStringLiteral("INSERT INTO TIMEPRICECONSUME (ID, CONSUMENO, BegTime, EndTime, Price) "
+                                  "VALUES (:ID, :CONSUMENO, :BEG, :END, :PRICE)"));
+        q.bind(QStringLiteral(":ID"), id)
+            .bind(QStringLiteral(":CONSUMENO"), row.CONSUMENO)
+            .bind(QStringLiteral(":BEG"), timeValue(row.BegTime))
+            .bind(QStringLiteral(":END"), timeValue(row.EndTime))
+            .bind(QStringLiteral(":PRICE"), row.Price)
+            .exec();
+        log(c, QStringLiteral("增加"), QStringLiteral("TIMEPRICECONSUME"), id);
+    } else {
+        Query q(c,
+                QStringLiteral("UPDATE TIMEPRICECONSUME SET BegTime = :BEG, EndTime = :END, Price = :PRICE "
+                               "WHERE ID = :ID AND CONSUMENO = :CONSUMENO"));
+        q.bind(QStringLiteral(":BEG"), timeValue(row.BegTime))
+            .bind(QStringLiteral(":END"), timeValue(row.EndTime))
+            .bind(QStringLiteral(":PRICE"), row.Price)
+            .bind(QStringLiteral(":ID"), id)
+            .bind(QStringLiteral(":CONSUMENO"), row.CONSUMENO)
+            .exec();
+        if (q.rowsAffected() != 1)
+            return StepResult::refused(missing(texts::RowSegment, begText));
+        log(c, QStringLiteral("修改"), QStringLiteral("TIMEPRICECONSUME"), id);
+    }
+    t.commit();
+    if (savedId)
+        *savedId = id;
+    return StepResult::done();
+}
+
+} // namespace vz

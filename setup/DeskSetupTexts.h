@@ -1,0 +1,91 @@
+#pragma once
+
+// Words of the desk setup screen and the segment price dialog, kept once for the windows and the
+// routines behind them.
+namespace vz::texts {
+
+inline constexpr const char *DeskSetupCaption = "房台设置";
+inline constexpr const char *DeskSetupReport = "房台设置";
+inline constexpr const char *DeskSetupHelp = "htm\\房台设置窗口.htm";
+
+inline constexpr const char *PageDesks = "房台设置";
+inline constexpr const char *PageDepartments = "部门设置";
+inline constexpr const char *PageDeskTypes = "房台类别";
+inline constexpr const char *PageDeskTypeModes = "房台消费";
+inline constexpr const char *PageModes = "消费方式";
+
+inline constexpr const char *BoxDepartments = "部门";
+inline constexpr const char *BoxDesks = "房台信息";
+inline constexpr const char *BoxDeskDepartments = "房台部门";
+inline constexpr const char *BoxDeskTypes = "房台类别";
+inline constexpr const char *BoxMode = "消费方式";
+
+inline constexpr const char *ColDepartmentName = "部门名称";
+inline constexpr const char *ColDeskName = "房台名";
+inline constexpr const char *ColDeskType = "房台类别";
+inline constexpr const char *ColOrderNo = "排序";
+inline constexpr const char *ColTypeName = "类别名称";
+inline constexpr const char *ColManCount = "容纳人数";
+inline constexpr const char *ColModeName = "消费方式名称";
+inline constexpr const char *ColMode = "消费方式";
+inline constexpr const char *ColConsumeType = "消费类型";
+inline constexpr const char *ColAmount = "消费金额";
+inline constexpr const char *ColServiceRate = "服务费率";
+inline constexpr const char *ColQuota = "业绩定额";
+inline constexpr const char *ColRate = "预定定额提成";
+inline constexpr const char *ColOverRate = "预定超额提成";
+inline constexpr const char *ColSpecRate = "指定定额提成";
+inline constexpr const char *ColSpecOverRate = "指定超额提成";
+inline constexpr const char *ColManaRate = "领班定额提成";
+inline constexpr const char *ColManaOverRate = "领班超额提成";
+// Page "房台消费" names the same two rates after the usher.
+inline constexpr const char *ColUsherRate = "领位定额提成";
+inline constexpr const char *ColUsherOverRate = "领位超额提成";
+
+inline constexpr const char *EntryName = "名称";
+inline constexpr const char *EntryType = "类别";
+inline constexpr const char *EntryManCount = "人数";
+inline constexpr const char *OrderNoHint = "用于调整房台状态图中的排列顺序";
+inline constexpr const char *PriceSetButton = "价格设置";
+inline constexpr const char *Percent = "%";
+
+// Caption of the amount of a mode, by its consumption type's name.
+inline constexpr const char *AmountHourly = "小 时 费";
+inline constexpr const char *AmountRoom = "房 间 费";
+inline constexpr const char *AmountMinimum = "最低消费";
+inline constexpr const char *AmountTea = "茶 位 费";
+inline constexpr const char *AmountDaily = "每日房费";
+
+inline constexpr const char *PriceCaption = "分时消费价格设置";
+inline constexpr const char *PriceHelp = "htm\\分时消费价格设置窗口.htm";
+inline constexpr const char *PriceTitle = "各时段价格";
+inline constexpr const char *PriceModeType = "消费方式：";
+inline constexpr const char *ColBegTime = "开始时段";
+inline constexpr const char *ColEndTime = "结束时段";
+inline constexpr const char *ColHourPrice = "小时价格";
+inline constexpr const char *TimeHint = "hh:mm:ss";
+
+inline constexpr const char *LabelDeskNo = "房台编号";
+inline constexpr const char *LabelDepartmentNo = "部门编号";
+inline constexpr const char *LabelDeskTypeNo = "类别编号";
+inline constexpr const char *LabelModeNo = "消费方式编号";
+inline constexpr const char *RowDesk = "房台";
+inline constexpr const char *RowDepartment = "部门";
+inline constexpr const char *RowDeskType = "房台类别";
+inline constexpr const char *RowMode = "消费方式";
+inline constexpr const char *RowSegment = "时段";
+
+inline constexpr const char *DepartmentMissing = "请先选择房台所属的部门！";
+inline constexpr const char *ConsumeTypeMissing = "请选择消费方式的消费类型！";
+inline constexpr const char *CodeNotCarried =
+    "编号“%1”改为“%2”未能完成：%3 中的记录未能随之修改。本次修改均未保存，请稍后再试！";
+inline constexpr const char *NotWholeNumber = "%1“%2”必须是整数！";
+inline constexpr const char *RateOutOfRange = "%1“%2”必须是0到100之间的整数！";
+inline constexpr const char *NotAmount = "%1“%2”不是有效的金额！";
+inline constexpr const char *NotTime = "%1“%2”不是有效的时间，请按 hh:mm:ss 输入！";
+inline constexpr const char *SegmentEndNotAfterBegin =
+    "结束时段必须晚于开始时段！跨过午夜的时段请分成两段：到 23:59:59 为止和从 00:00:00 开始。";
+inline constexpr const char *SegmentOverlaps = "该时段与已有时段 %1-%2 重叠，同一时刻只能有一个小时价格！";
+inline constexpr const char *SaveModeFirst = "请先保存该消费方式，再设置价格！";
+
+} // namespace vz::texts
