@@ -73,6 +73,7 @@ protected:
     void addHeaderLine(const QString &text) { m_headerLines.append(text); }
     void addColumn(const QString &caption, double widthMm, ReportColumn::Kind kind = ReportColumn::Kind::Text,
                    bool summed = false);
+    // In the constructor: the preview takes the page layout before the report is prepared.
     void setLandscape(bool landscape);
 
     // Runs qyRep with the arguments and declares the title, header lines and columns.
