@@ -1,0 +1,51 @@
+#pragma once
+
+// Words of the bar and kitchen settings, kept once for the windows and the routines behind them.
+namespace vz::texts {
+
+inline constexpr const char *OutRoomSetCaption = "吧厨设置";
+inline constexpr const char *OutRoomSetReport = "吧厨设置";
+inline constexpr const char *OutRoomSetHelp = "htm\\吧厨设置.htm";
+inline constexpr const char *PageLocalStations = "本地设置";
+inline constexpr const char *PageAllStations = "所有出品";
+inline constexpr const char *AllStationsTitle = "所有吧厨工作站的出品方式";
+
+inline constexpr const char *ColStation = "出品方式";
+inline constexpr const char *ColTicketPrinter = "小票打印机";
+inline constexpr const char *DetailOutType = "酒菜出品";
+inline constexpr const char *DetailTicketStyle = "小票打印";
+inline constexpr const char *DetailCopies = "小票份数";
+inline constexpr const char *DetailDeskScope = "对应房台";
+inline constexpr const char *DetailDepartment = "指定部门";
+inline constexpr const char *DetailDesks = "房台";
+
+inline constexpr const char *LocalOutTypeGroup = "本地吧厨工作站出品方式";
+inline constexpr const char *LocalOutTypeAll = "处理所有点单（不打印）- 库存从默认主仓库扣除";
+inline constexpr const char *LocalOutTypePart = "按以下出品方式处理点单 - 库存从出品方式对应仓库扣除";
+inline constexpr const char *LocalOutTypeNotSaved =
+    "本地出品方式未能保存，仍按原来的设置处理：设置文件 %1 不能写入。";
+
+inline constexpr const char *ColStationNo = "编号";
+inline constexpr const char *ColStationName = "名称";
+inline constexpr const char *ColOutType = "出品";
+inline constexpr const char *ColTicketStyle = "小票打印";
+inline constexpr const char *ColCopies = "小票份数";
+inline constexpr const char *EntryCopies = "份    数";
+inline constexpr const char *ColDeskScope = "对应房台";
+inline constexpr const char *ColDepartment = "指定部门";
+inline constexpr const char *ColStore = "对应仓库";
+inline constexpr const char *SpecDeskButton = "指定房台";
+
+inline constexpr const char *SpecDeskCaption = "指定房台录入";
+inline constexpr const char *SpecDeskHelp = "htm\\指定房台录入窗口.htm";
+inline constexpr const char *ColDesk = "房台";
+
+inline constexpr const char *CopiesOutOfRange = "小票份数必须在1到99之间！";
+inline constexpr const char *StationListedTwice = "出品方式“%1”已经设置在本工作站，不能重复设置！";
+inline constexpr const char *StationMissing = "出品方式";
+
+// The file printer every workstation offers, so that tickets can be tried without a printer.
+inline constexpr const char *PdfPrinterName = "PDF文件打印机";
+inline constexpr const char *TicketFolderName = "小票";
+
+} // namespace vz::texts
