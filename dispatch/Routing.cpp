@@ -5,11 +5,6 @@
 #include "Settings.h"
 #include "TfrmBaseDataModule.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-
 namespace vz {
 
 namespace {
@@ -22,36 +17,6 @@ const char *const RouteSelect =
     "WHERE C.SSNO = S.SSNO AND S.OUTNO = O.OUTNO AND O.OUTNO = R.OUTNO AND R.OSNO = L.OSNO "
     "AND L.OSNO = D.OSNO AND L.WSNAME = :WSNAME AND C.FOODNO = :NO AND D.DESKNO = :DESKNO "
     "ORDER BY R.OSNO, L.ID";
-
-// What the settings file needs to be written: an existing file that opens for writing, or a
-// folder where a new file can be made (the file is replaced through a temporary one).
-bool canWrite(const QString &path) {
-    const QFileInfo info(path);
-    if (info.exists()) {
-        QFile file(path);
-        return file.open(QIODevice::ReadWrite);
-    }
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    QTemporaryFile probe(path);
-    return probe.open();
-}
-
-// Reads the file itself: settings objects of one process share what they could not write.
-bool storedInFile(const QString &path, const QString &value) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    bool inGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('[')))
-            inGroup = line == QStringLiteral("[QorvanSoft]");
-        else if (inGroup && line.startsWith(LocalOutTypeKey + QLatin1Char('=')))
-            return line.mid(LocalOutTypeKey.size() + 1).trimmed() == value;
-    }
-    return false;
-}
 } // namespace
 
 TicketRoute GetTicketRoute(Connection &c, const QString &wsname, const QString &dishNo,
@@ -121,15 +86,8 @@ bool WriteLocalOutType(WorkstationSettings *settings, LocalOutMode mode, QString
     if (!settings)
         return refuse(QString());
     const QString path = settings->path();
-    if (!canWrite(path))
-        return refuse(path);
-    const QString before = ReadLocalOutType(settings);
-    const QString value = LocalOutTypeText(mode);
-    settings->setSoftValue(LocalOutTypeKey, value);
-    if (storedInFile(path, value))
+    if (settings->setSoftValue(LocalOutTypeKey, LocalOutTypeText(mode)))
         return true;
-    // The settings object would keep the value it could not write: put the old one back.
-    settings->setSoftValue(LocalOutTypeKey, before);
     return refuse(path);
 }
 

@@ -102,11 +102,22 @@ QString WorkstationSettings::softValue(const QString &name, const QString &fallb
     return m_ini->value(SoftGroup + QLatin1Char('/') + name, fallback).toString();
 }
 
-void WorkstationSettings::setSoftValue(const QString &name, const QString &value)
+bool WorkstationSettings::setSoftValue(const QString &name, const QString &value)
 {
-    m_ini->setValue(SoftGroup + QLatin1Char('/') + name, value);
+    const QString key = SoftGroup + QLatin1Char('/') + name;
+    const QVariant before = m_ini->value(key);
+    m_ini->setValue(key, value);
     m_ini->sync();
+    if (m_ini->status() != QSettings::NoError) {
+        // Keep showing what the file holds, not what could not be written.
+        if (before.isValid())
+            m_ini->setValue(key, before);
+        else
+            m_ini->remove(key);
+        return false;
+    }
     restrictToOwner();
+    return true;
 }
 
 QString WorkstationSettings::sqliteFile() const

@@ -36,7 +36,8 @@ public:
     QString serverValue(const QString &name, const QString &fallback = {}) const;
     void setServerValue(const QString &name, const QString &value);
     QString softValue(const QString &name, const QString &fallback = {}) const;
-    void setSoftValue(const QString &name, const QString &value);
+    // False when the file could not be written; the old value stays.
+    bool setSoftValue(const QString &name, const QString &value);
 
     QString verType() const { return serverValue(QStringLiteral("VerType")); }
     QString sqliteFile() const;

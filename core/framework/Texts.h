@@ -49,4 +49,10 @@ inline constexpr const char *StatusBusiDate = "营业日期： ";
 inline constexpr const char *CaptionOperator = "操作员：";
 inline constexpr const char *CaptionLevel = "职务：";
 
+// A key typed by the user, and the row it names.
+inline constexpr const char *RowMissing = "%1“%2”不存在，可能已被其它工作站删除！";
+inline constexpr const char *ColNumber = "编号";
+inline constexpr const char *KeyRequired = "%1不能为空！";
+inline constexpr const char *KeyTooLong = "%1“%2”不能超过%3个字符！";
+
 } // namespace vz::texts

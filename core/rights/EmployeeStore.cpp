@@ -1,3 +1,4 @@
+#include "RightsTexts.h"
 #include "EmployeeStore.h"
 
 #include "Query.h"

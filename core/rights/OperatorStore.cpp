@@ -1,3 +1,4 @@
+#include "RightsTexts.h"
 #include "OperatorStore.h"
 
 #include "Operators.h"

@@ -248,6 +248,8 @@ private slots:
         QVERIFY(w.pages());
 
         int announced = 0, turns = 0;
+        // Queued counts die with this test, not run into the next one's stack.
+        QObject turnsContext;
         bool inOrder = true, loopTurned = true;
         QString shownAtFirst, labelWhileMaking;
         connect(w.pages(), &PageStore::pageAvailable, this, [&](int page) {
@@ -255,7 +257,7 @@ private slots:
             loopTurned = loopTurned && turns == announced;
             announced = page;
             QMetaObject::invokeMethod(
-                this, [&] { ++turns; }, Qt::QueuedConnection);
+                &turnsContext, [&] { ++turns; }, Qt::QueuedConnection);
             // Another statement on the shared connection between two pages.
             Query(db(), QStringLiteral("UPDATE DESK SET STATUS = '0' WHERE DESKNO = '101'")).exec();
             if (page == 1)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightsTexts.h"
+#include "Texts.h"
 
 #include <QString>
 
