@@ -1,6 +1,9 @@
 #include "DemoData.h"
+#include "DispatchScreens.h"
+#include "SetupScreens.h"
 #include "Settings.h"
 #include "StartUp.h"
+#include "StockScreens.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,5 +24,8 @@ int main(int argc, char *argv[]) {
     }
 
     QApplication app(argc, argv);
+    vz::RegisterSetupScreens();
+    vz::RegisterStockScreens();
+    vz::RegisterDispatchScreens();
     return vz::StartUp(arguments).run();
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Connection.h"
+#include "Money.h"
+#include "StepResult.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace vz {
+
+// Recipes: the components (FOODMAKEUP) of composite dishes ("03") and set meals ("04").
+
+// Only composites and set meals have components.
+bool HasComponents(const QString &ftno);
+// Item types a dish of type mainType may be made of: "01"/"02" for a composite, "02"/"03" for a
+// set meal, none otherwise.
+QStringList ComponentTypes(const QString &mainType);
+
+// Sums over the components, each line's price (cost) times its quantity; 0 without components.
+Money ComponentPrice(Connection &c, const QString &mainNo);
+Money ComponentCost(Connection &c, const QString &mainNo);
+void SetDishPrice(Connection &c, const QString &no, Money price);
+void SetDishCost(Connection &c, const QString &no, Money cost);
+// Removes every component of the dish (its type changes, or it is deleted).
+void ClearMakeup(Connection &c, const QString &mainNo);
+
+// Refuses a component that is the main dish itself or already holds it, directly or through its
+// own components, so that no recipe ever contains itself.
+StepResult CheckNoCycle(Connection &c, const QString &mainNo, const QString &componentNo);
+
+struct MakeupRow {
+    QString ID; // empty for a new component
+    QString MAINFOODNO;
+    QString FOODNO;
+    Money FOODCOUNT;
+};
+struct MakeupSaveResult {
+    StepResult result;
+    QString id; // the row's ID once saved
+};
+// Checks and writes one component in one transaction; a new one gets a fresh time-stamp ID.
+MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row);
+
+// LIKE pattern for "starts with the typed text": the wildcards and the escape character of the
+// text match only themselves (the statement says ESCAPE '\').
+QString StartsWithPattern(const QString &typed);
+
+// The candidate list of the recipe dialog: the items a dish of mainType may be made of whose code
+// or quick code starts with the typed text (all of them for an empty text), in code order. The
+// text is bound, never spliced, and compared without case.
+struct CandidateQuery {
+    QString sql;
+    QList<QPair<QString, QVariant>> params;
+};
+CandidateQuery CandidateSearch(const QString &mainType, const QString &typed);
+
+struct DishFound {
+    QString FOODNO;
+    QString NAME;
+    QString UNIT;
+    Money PRICE;
+    QString SHORTCAT;
+    QString FTNO;
+};
+QList<DishFound> FindCandidates(Connection &c, const QString &mainType, const QString &typed);
+// The dish whose code or quick code is exactly the typed text, compared without case.
+std::optional<DishFound> LookUpDish(Connection &c, const QString &typed);
+
+} // namespace vz

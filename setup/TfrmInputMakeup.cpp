@@ -1,0 +1,346 @@
+#include "TfrmInputMakeup.h"
+
+#include "DbGrid.h"
+#include "DbNavigator.h"
+#include "EditableTable.h"
+#include "FoodTexts.h"
+#include "MakeupStore.h"
+#include "Messages.h"
+#include "StorePage.h"
+#include "Texts.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace vz {
+
+namespace ft = texts::food;
+
+namespace {
+
+QString t8(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+// Codes and quick codes are typed in capitals.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+constexpr int MaxPosition = 1000;
+
+// Column widths survive the grid's model being read again.
+void setWidths(DbGrid *grid, const QList<int> &widths) {
+    auto apply = [grid, widths] {
+        for (int i = 0; i < widths.size(); ++i)
+            grid->horizontalHeader()->resizeSection(i, widths[i]);
+    };
+    apply();
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, apply);
+}
+
+} // namespace
+
+TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const QString &mainType,
+                                 const QString &heading)
+    : TfrmBaseInputAcross(parent, t8(ft::MakeupCaption)), m_mainNo(mainNo), m_mainType(mainType) {
+    setObjectName(QStringLiteral("TfrmInputMakeup"));
+    setHelpTopic(t8(ft::MakeupHelp));
+
+    auto *t = new EditableTable(this);
+    t->setObjectName(QStringLiteral("qy"));
+    t->setTable(QStringLiteral("FOODMAKEUP"), {QStringLiteral("ID")});
+    t->setSelect(QStringLiteral("SELECT F.ID, F.MAINFOODNO, F.FOODNO, C.NAME, C.UNIT, F.FOODCOUNT "
+                                "FROM FOODMAKEUP F LEFT JOIN CONTENTS C ON C.FOODNO = F.FOODNO "
+                                "WHERE F.MAINFOODNO = :NO ORDER BY F.ID"));
+    t->setParameters([this] { return SqlParams{{QStringLiteral(":NO"), m_mainNo}}; });
+    t->setColumns(
+        {{.name = QStringLiteral("FOODNO"), .caption = t8(ft::ColNo), .gridEditable = false},
+         {.name = QStringLiteral("NAME"), .caption = t8(ft::ColItem), .gridEditable = false, .stored = false},
+         {.name = QStringLiteral("UNIT"), .caption = t8(ft::ColUnit), .gridEditable = false, .stored = false},
+         {.name = QStringLiteral("FOODCOUNT"), .caption = t8(ft::ColCount), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("ID"), .inGrid = false},
+         {.name = QStringLiteral("MAINFOODNO"), .inGrid = false}});
+    setInputTable(t);
+    setWidths(GBaseTable(), {56, 130, 44});
+
+    m_candidates = new EditableTable(this);
+    m_candidates->setObjectName(QStringLiteral("qyCandidates"));
+    m_candidates->setTable(QStringLiteral("CONTENTS"), {QStringLiteral("FOODNO")});
+    m_candidates->setColumns(
+        {{.name = QStringLiteral("FOODNO"), .caption = t8(ft::ColNo)},
+         {.name = QStringLiteral("NAME"), .caption = t8(ft::ColName)},
+         {.name = QStringLiteral("PRICE"), .caption = t8(ft::ColPrice), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("SHORTCAT"), .caption = t8(ft::ColShortcut)},
+         {.name = QStringLiteral("UNIT"), .inGrid = false}});
+    m_candidates->setReadOnly(true);
+    setFilter(QString());
+
+    auto *layout = static_cast<QVBoxLayout *>(pnBaseHint()->layout());
+    for (QWidget *w : {static_cast<QWidget *>(entryPanel()), static_cast<QWidget *>(navigator()),
+                       static_cast<QWidget *>(GBaseTable())})
+        layout->removeWidget(w);
+
+    m_heading = new QLabel(heading, pnBaseHint());
+    m_heading->setObjectName(QStringLiteral("lbHeading"));
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+
+    m_candidateBox = new QGroupBox(
+        t8(mainType == QLatin1String("04") ? ft::CandidatesSetMeal : ft::CandidatesComposite), pnBaseHint());
+    m_candidateBox->setObjectName(QStringLiteral("gbCandidates"));
+    auto *left = new QVBoxLayout(m_candidateBox);
+    left->setContentsMargins(4, 4, 4, 4);
+    left->addWidget(new QLabel(t8(ft::CodeBoxLabel), m_candidateBox));
+    m_code = new QLineEdit(m_candidateBox);
+    m_code->setObjectName(QStringLiteral("edCode"));
+    m_code->setMaxLength(10);
+    m_code->setValidator(new UpperCase(m_code));
+    left->addWidget(m_code);
+    m_candidateGrid = new DbGrid(m_candidateBox, m_candidates);
+    m_candidateGrid->setObjectName(QStringLiteral("GCandidates"));
+    setWidths(m_candidateGrid, {56, 130, 52});
+    left->addWidget(m_candidateGrid, 1);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(navigator());
+    right->addWidget(GBaseTable(), 1);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(m_candidateBox, 1);
+    middle->addLayout(right, 1);
+
+    auto *fields = new QWidget(entryPanel());
+    auto *row = new QHBoxLayout(fields);
+    row->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char *column;
+        const char *label;
+        int width;
+    } shown[] = {{"FOODNO", ft::ColNo, 64}, {"NAME", ft::ColName, 150}, {"UNIT", ft::ColUnit, 48}};
+    for (const auto &s : shown) {
+        auto *edit = new QLineEdit(fields);
+        edit->setObjectName(QStringLiteral("edShown") + QLatin1String(s.column));
+        edit->setProperty("column", QLatin1String(s.column));
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setFixedWidth(s.width);
+        row->addWidget(new QLabel(t8(s.label), fields));
+        row->addWidget(edit);
+        m_shown.append(edit);
+    }
+    auto *count = new QLineEdit(fields);
+    count->setObjectName(QStringLiteral("edFOODCOUNT"));
+    count->setFixedWidth(72);
+    qy()->bindLineEdit(count, QStringLiteral("FOODCOUNT"));
+    row->addWidget(new QLabel(t8(ft::ColCount), fields));
+    row->addWidget(count);
+    auto *arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    m_up = new QToolButton(fields);
+    m_up->setObjectName(QStringLiteral("udCountUp"));
+    m_up->setArrowType(Qt::UpArrow);
+    m_down = new QToolButton(fields);
+    m_down->setObjectName(QStringLiteral("udCountDown"));
+    m_down->setArrowType(Qt::DownArrow);
+    for (QToolButton *b : {m_up, m_down}) {
+        b->setFixedSize(18, 12);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRepeat(true);
+        arrows->addWidget(b);
+    }
+    row->addLayout(arrows);
+    row->addStretch(1);
+    entryForm()->addRow(fields);
+
+    layout->insertWidget(0, m_heading);
+    layout->insertLayout(1, middle, 1);
+    layout->insertWidget(2, entryPanel());
+
+    setTabOrder(m_code, m_candidateGrid);
+    setTabOrder(m_candidateGrid, GBaseTable());
+    setTabOrder(GBaseTable(), count);
+    setTabOrder(count, btnAdd());
+
+    // Adding takes the current candidate and saving checks the recipe, so both replace the generic steps.
+    disconnect(btnAdd(), &QPushButton::clicked, this, &TfrmBaseInput::AddClick);
+    disconnect(btnOk(), &QPushButton::clicked, this, &TfrmBaseInput::OkClick);
+    connect(btnAdd(), &QPushButton::clicked, this, &TfrmInputMakeup::AddComponentClick);
+    connect(btnOk(), &QPushButton::clicked, this, [this] { ConfirmClick(); });
+
+    connect(m_code, &QLineEdit::textChanged, this, &TfrmInputMakeup::edCodeChange);
+    connect(m_code, &QLineEdit::editingFinished, this, &TfrmInputMakeup::edCodeExit);
+    connect(m_candidateGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!m_candidates->isEmpty())
+            AddComponentClick();
+    });
+    connect(m_up, &QToolButton::clicked, this, [this] { UpDownClick(1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { UpDownClick(-1); });
+    connect(qy(), &EditableTable::fieldsChanged, this, &TfrmInputMakeup::refreshComponentFields);
+    connect(qy(), &EditableTable::stateChanged, this, &TfrmInputMakeup::refreshComponentFields);
+    refreshComponentFields();
+    resize(860, 560);
+}
+
+TfrmInputMakeup::~TfrmInputMakeup() {
+    // The code box loses the focus while the window goes; this half-destroyed window must not hear it.
+    m_code->blockSignals(true);
+}
+
+void TfrmInputMakeup::FormActivate() {
+    TfrmBaseInputAcross::FormActivate();
+    if (!m_candidates->isOpen())
+        m_candidates->open();
+    m_code->setFocus();
+}
+
+void TfrmInputMakeup::setFilter(const QString &typed) {
+    if (m_filtered && typed == m_filter && m_candidates->isOpen())
+        return;
+    const CandidateQuery search = CandidateSearch(m_mainType, typed);
+    m_candidates->setSelect(search.sql);
+    m_candidates->setParameters([params = search.params] { return params; });
+    m_filter = typed;
+    m_filtered = true;
+    if (m_candidates->isOpen() || activatedOnce())
+        m_candidates->reopen();
+}
+
+void TfrmInputMakeup::edCodeChange(const QString &text) {
+    try {
+        setFilter(text.trimmed());
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+}
+
+void TfrmInputMakeup::edCodeExit() {
+    const QString text = m_code->text().trimmed();
+    if (text.isEmpty())
+        return;
+    const ActivationHold hold(this);
+    try {
+        if (!LookUpDish(database(), text)) {
+            Messages::info(this, t8(ft::CodeNotFound));
+            m_code->setFocus();
+            QTimer::singleShot(0, m_code, [code = m_code] { code->setFocus(); });
+            return;
+        }
+    } catch (const DbError &e) {
+        showDbError(e);
+        return;
+    }
+    AddComponentClick();
+}
+
+void TfrmInputMakeup::AddComponentClick() {
+    if (!m_candidates->isOpen() || m_candidates->currentRow() < 0)
+        return;
+    const QString no = m_candidates->text(QStringLiteral("FOODNO"));
+    const QString name = m_candidates->text(QStringLiteral("NAME"));
+    const QString unit = m_candidates->text(QStringLiteral("UNIT"));
+    // Like a data set's append: a component still pending is saved first.
+    if (qy()->isEditing() && !ConfirmClick())
+        return;
+    const ActivationHold hold(this);
+    try {
+        if (const StepResult r = CheckNoCycle(database(), m_mainNo, no); !r) {
+            Messages::info(this, r.message);
+            return;
+        }
+    } catch (const DbError &e) {
+        showDbError(e);
+        return;
+    }
+    AddClick();
+    if (qy()->state() != EditableTable::State::Insert)
+        return;
+    qy()->setFieldValue(QStringLiteral("MAINFOODNO"), m_mainNo);
+    qy()->setFieldValue(QStringLiteral("FOODNO"), no);
+    qy()->setFieldValue(QStringLiteral("NAME"), name);
+    qy()->setFieldValue(QStringLiteral("UNIT"), unit);
+    qy()->setFieldValue(QStringLiteral("FOODCOUNT"), QVariant::fromValue<qlonglong>(Money::units(1).raw()));
+    {
+        const QSignalBlocker block(m_code);
+        m_code->clear();
+    }
+    try {
+        setFilter(QString());
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+}
+
+bool TfrmInputMakeup::ConfirmClick() {
+    if (!qy()->isEditing())
+        return true;
+    const ActivationHold hold(this);
+    const QString typed = qy()->fieldText(QStringLiteral("FOODCOUNT")).trimmed();
+    const auto count = typed.isEmpty() ? std::optional<Money>(Money()) : Money::parse(typed);
+    if (!count) {
+        Messages::info(this, t8(ft::NotANumber).arg(t8(ft::ColCount), typed));
+        return false;
+    }
+    const bool adding = qy()->state() == EditableTable::State::Insert;
+    const MakeupRow row{adding ? QString() : qy()->text(QStringLiteral("ID")), m_mainNo,
+                        qy()->text(QStringLiteral("FOODNO")), *count};
+    MakeupSaveResult saved;
+    try {
+        saved = SaveComponent(database(), row);
+    } catch (const DbError &) {
+        Messages::error(this, t8(texts::CannotSave), t8(texts::ErrorCaption));
+        return false;
+    }
+    if (!saved.result) {
+        Messages::info(this, saved.result.message);
+        return false;
+    }
+    qy()->cancel();
+    try {
+        qy()->reopen();
+        qy()->locate({saved.id});
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+    if (btnAdd()->isEnabled() && btnAdd()->isVisible())
+        btnAdd()->setFocus();
+    return true;
+}
+
+void TfrmInputMakeup::UpDownClick(int step) {
+    if (!qy()->isOpen() || qy()->currentRow() < 0)
+        return;
+    m_position = std::clamp(m_position + step, 0, MaxPosition);
+    // Only the whole part follows the arrows; a typed 1.5 stays until the arrows move past it.
+    if (qy()->money(QStringLiteral("FOODCOUNT")).raw() / Money::Scale != m_position)
+        qy()->setFieldValue(QStringLiteral("FOODCOUNT"),
+                            QVariant::fromValue<qlonglong>(Money::units(m_position).raw()));
+}
+
+void TfrmInputMakeup::refreshComponentFields() {
+    const bool haveRow = qy()->isOpen() && qy()->currentRow() >= 0;
+    for (QLineEdit *edit : m_shown)
+        edit->setText(qy()->fieldText(edit->property("column").toString()));
+    const QVariant count = qy()->value(QStringLiteral("FOODCOUNT"));
+    if (count.metaType().id() == QMetaType::LongLong)
+        m_position = int(std::clamp<qint64>(count.toLongLong() / Money::Scale, 0, MaxPosition));
+    m_up->setEnabled(haveRow);
+    m_down->setEnabled(haveRow);
+}
+
+} // namespace vz
