@@ -67,6 +67,14 @@ void EditableTable::followMaster(EditableTable *master) {
             if (isEditing())
                 cancel();
             close();
+            m_closedWithMaster = true;
+        } else if (s == State::Browse && m_closedWithMaster && !isOpen()) {
+            // A chain (area -> team -> employee) opens again link by link with its master.
+            m_closedWithMaster = false;
+            try {
+                open();
+            } catch (const DbError &) {
+            }
         }
     });
 }
@@ -187,6 +195,7 @@ void EditableTable::open() {
 }
 
 void EditableTable::close() {
+    m_closedWithMaster = false;
     if (!isOpen())
         return;
     beginResetModel();

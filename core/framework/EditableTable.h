@@ -168,6 +168,7 @@ private:
     std::function<SqlParams()> m_parameters;
     QList<ColumnDef> m_columns;
     bool m_readOnly = false;
+    bool m_closedWithMaster = false; // open again when the master is
     std::function<void()> m_onNewRecord;
     std::function<void()> m_beforePost;
     QStringList m_inUseQueries;

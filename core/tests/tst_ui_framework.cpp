@@ -141,6 +141,35 @@ private slots:
         m_db.reset();
     }
 
+    // Area -> team -> employee: reading the areas again brings the whole chain back.
+    void followerChainReopensWithItsMaster() {
+        Query(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, GNO, NAME) VALUES ('0001', 'T01', :N)"))
+            .bind(QStringLiteral(":N"), u("李明"))
+            .exec();
+        EditableTable areas, teams, staff;
+        areas.setSelect(QStringLiteral("SELECT * FROM AREA ORDER BY ANO"));
+        teams.setSelect(QStringLiteral("SELECT * FROM TEAM WHERE ANO = :ANO ORDER BY GNO"));
+        teams.setParameters([&] { return SqlParams{{QStringLiteral(":ANO"), areas.value("ANO")}}; });
+        teams.followMaster(&areas);
+        staff.setSelect(QStringLiteral("SELECT * FROM GZRYB WHERE GNO = :GNO ORDER BY ZYNO"));
+        staff.setParameters([&] { return SqlParams{{QStringLiteral(":GNO"), teams.value("GNO")}}; });
+        staff.followMaster(&teams);
+        areas.open();
+        teams.open();
+        staff.open();
+        QCOMPARE(staff.count(), 1);
+        areas.reopen();
+        QVERIFY(teams.isOpen() && staff.isOpen());
+        QCOMPARE(staff.text(QStringLiteral("NAME")), u("李明"));
+        areas.next(); // 西区 has no teams
+        QCOMPARE(teams.count(), 0);
+        QCOMPARE(staff.count(), 0);
+        // A list the screen closed itself stays closed.
+        staff.close();
+        areas.reopen();
+        QVERIFY(teams.isOpen() && !staff.isOpen());
+    }
+
     void buttonsFollowTheDataState() {
         AreaScreen w;
         QVERIFY(activate(&w));
