@@ -1,5 +1,7 @@
 #include "DeskSetupStore.h"
 
+#include "CodeCarry.h"
+
 #include "DeskSetupTexts.h"
 #include "OperationLog.h"
 #include "Query.h"
@@ -18,12 +20,6 @@ namespace {
 QString tr(const char *text) {
     return QString::fromUtf8(text);
 }
-
-// A table and column that name a master row by its code.
-struct CodeUse {
-    const char *table;
-    const char *column;
-};
 
 bool exists(Connection &c, const QString &sql, const QString &value) {
     Query q(c, sql);
@@ -66,20 +62,12 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
     if (own.rowsAffected() != 1)
         return StepResult::refused(missing(rowWord, originalNo));
     if (newNo != originalNo) {
-        for (const CodeUse &use : uses) {
-            const QString name = QString::fromLatin1(use.table);
-            try {
-                statements.push_back(
-                    std::make_unique<Query>(c, QStringLiteral("UPDATE %1 SET %2 = :NEW WHERE %2 = :OLD")
-                                                   .arg(name, QString::fromLatin1(use.column))));
-                statements.back()
-                    ->bind(QStringLiteral(":NEW"), newNo)
-                    .bind(QStringLiteral(":OLD"), originalNo)
-                    .exec();
-            } catch (const DbError &) {
-                // The transaction rolls back: the row keeps its old code everywhere.
-                return StepResult::refused(tr(texts::CodeNotCarried).arg(originalNo, newNo, name));
-            }
+        QString failed;
+        try {
+            CarryCode(c, uses, originalNo, newNo, &failed);
+        } catch (const DbError &) {
+            // The transaction rolls back: the row keeps its old code everywhere.
+            return StepResult::refused(tr(texts::CodeNotCarried).arg(originalNo, newNo, failed));
         }
     }
     log(c, QStringLiteral("修改"), table, newNo, originalNo);

@@ -1,5 +1,7 @@
 #include "FoodStore.h"
 
+#include "CodeCarry.h"
+
 #include "FoodTexts.h"
 #include "Query.h"
 #include "StampKeys.h"
@@ -27,17 +29,6 @@ void execWith(Connection &c, const QString &sql, const QString &value) {
     Query(c, sql).bind(QStringLiteral(":NO"), value).exec();
 }
 
-// Moves every reference from oldNo to newNo; nothing to do when the code stays.
-void carry(Connection &c, const QList<QPair<QString, QString>> &columns, const QString &oldNo,
-           const QString &newNo) {
-    if (oldNo == newNo)
-        return;
-    for (const auto &[table, column] : columns)
-        Query(c, QStringLiteral("UPDATE %1 SET %2 = :NEW WHERE %2 = :OLD").arg(table, column))
-            .bind(QStringLiteral(":NEW"), newNo)
-            .bind(QStringLiteral(":OLD"), oldNo)
-            .exec();
-}
 
 // A new code, or a changed one, must not be taken by another row of the table.
 StepResult codeFree(Connection &c, const QString &sql, const QString &originalNo, const QString &newNo,
@@ -140,10 +131,10 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row
         }
         const bool adding = originalNo.isEmpty();
         if (!adding && originalNo != row.FOODNO) {
-            QList<QPair<QString, QString>> columns;
+            QList<CodeUse> columns;
             for (const DishReference &r : DishReferences())
                 columns.append({r.table, r.column});
-            carry(c, columns, originalNo, row.FOODNO);
+            CarryCode(c, columns, originalNo, row.FOODNO);
         }
         // Every save leaves the dish without stock control; the stock screen sets it again.
         Query q(c, adding ? QStringLiteral(
@@ -235,7 +226,7 @@ StepResult SaveCategory(Connection &c, const QString &originalNo, const Category
         if (auto r = updated(q, t8(ft::PageCategories), originalNo); !r)
             return r;
         // Dishes and scheme lines stay with their category.
-        carry(c,
+        CarryCode(c,
               {{QStringLiteral("CONTENTS"), QStringLiteral("SSNO")},
                {QStringLiteral("REBATEDETAIL"), QStringLiteral("SSNO")}},
               originalNo, row.SSNO);
@@ -280,7 +271,7 @@ StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCa
             .bind(QStringLiteral(":OLD"), originalNo);
         if (auto r = updated(q, t8(ft::PageBigCategories), originalNo); !r)
             return r;
-        carry(c, {{QStringLiteral("SPECSORT"), QStringLiteral("BSNO")}}, originalNo, row.BSNO);
+        CarryCode(c, {{QStringLiteral("SPECSORT"), QStringLiteral("BSNO")}}, originalNo, row.BSNO);
     }
     t.commit();
     return StepResult::done();
@@ -331,7 +322,7 @@ StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow 
             .bind(QStringLiteral(":OLD"), originalNo);
         if (auto r = updated(q, t8(ft::PageSchemes), originalNo); !r)
             return r;
-        carry(c, {{QStringLiteral("REBATEDETAIL"), QStringLiteral("RBNO")}}, originalNo, row.RBNO);
+        CarryCode(c, {{QStringLiteral("REBATEDETAIL"), QStringLiteral("RBNO")}}, originalNo, row.RBNO);
     }
     t.commit();
     return StepResult::done();
@@ -427,7 +418,7 @@ StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRo
         if (auto r = updated(q, t8(ft::PageOutTypes), originalNo); !r)
             return r;
         // Categories and stations keep dispatching to the renumbered type.
-        carry(c,
+        CarryCode(c,
               {{QStringLiteral("SPECSORT"), QStringLiteral("OUTNO")},
                {QStringLiteral("OUTROOMSET"), QStringLiteral("OUTNO")}},
               originalNo, row.OUTNO);

@@ -1,5 +1,7 @@
 #include "SupplyStore.h"
 
+#include "CodeCarry.h"
+
 #include "Query.h"
 #include "SupplyTexts.h"
 #include "Texts.h"
@@ -144,10 +146,10 @@ StepResult SaveSupplier(Connection &c, const QString &originalNo, const Supplier
         return taken(st::SupplierNoLabel, row.UINO);
 
     if (!isNew && originalNo != row.UINO) {
-        for (const QString &table : supplierUsers()) {
-            Query q(c, QStringLiteral("UPDATE %1 SET UINO = :UINO1 WHERE UINO = :UINO").arg(table));
-            q.bind(QStringLiteral(":UINO1"), row.UINO).bind(QStringLiteral(":UINO"), originalNo).exec();
-        }
+        QList<CodeUse> uses;
+        for (const QString &table : supplierUsers())
+            uses.append({table, QStringLiteral("UINO")});
+        CarryCode(c, uses, originalNo, row.UINO);
     }
 
     auto bindRow = [&](Query &q) {
