@@ -606,62 +606,58 @@ void TfrmpageInputFood::buildSchemesPage() {
     setPageButtons(n, store->buttons());
 }
 
+// A page of codes and names (big categories, dispatch types) saved through a store routine.
+int TfrmpageInputFood::buildCodePage(EditableTable *table, int pageIndex, const char *pageTitle, const ColumnDef &code,
+                                     const ColumnDef &name, const char *noteText, const CodeSave &save,
+                                     const CodeDelete &remove, const std::function<void()> &afterChange) {
+    table->setColumns({code, name});
+    table->setOnNewRecord([this, pageIndex, code] {
+        if (auto *box = page(pageIndex)->findChild<QLineEdit *>(QStringLiteral("ed") + code.name))
+            box->setFocus();
+    });
+    const int n = addPage(t8(pageTitle), table);
+    pageGrid(n)->setEditInPlace(false);
+    setWidths(pageGrid(n), {64});
+    addEntry(n, code.name);
+    addEntry(n, name.name);
+    pageLayout(n)->addWidget(note(noteText, page(n), true));
+
+    auto *store = new StorePage(
+        this, table, code.name,
+        [table, code, name, save](const QString &original) {
+            return save(database(), original, table->text(code.name).trimmed(), table->text(name.name));
+        },
+        [remove](const QString &key) { return remove(database(), key); });
+    store->setAfterChange(afterChange);
+    setPageButtons(n, store->buttons());
+    return n;
+}
+
 void TfrmpageInputFood::buildBigCategoriesPage() {
     m_bigCategories = makeTable(QStringLiteral("qy4"), QStringLiteral("BRANDSORT"), {QStringLiteral("BSNO")},
                                 QStringLiteral("SELECT BSNO, BSName FROM BRANDSORT ORDER BY BSNO"));
-    m_bigCategories->setColumns(
-        {{.name = QStringLiteral("BSNO"), .caption = t8(ft::ColNo), .maxLength = 3},
-         {.name = QStringLiteral("BSName"), .caption = t8(ft::ColBigName), .maxLength = 12}});
-    m_bigCategories->setOnNewRecord([this] {
-        if (auto *code = page(BigCategoriesPage)->findChild<QLineEdit *>(QStringLiteral("edBSNO")))
-            code->setFocus();
-    });
-    const int n = addPage(t8(ft::PageBigCategories), m_bigCategories);
-    pageGrid(n)->setEditInPlace(false);
-    setWidths(pageGrid(n), {64});
-    addEntry(n, QStringLiteral("BSNO"));
-    addEntry(n, QStringLiteral("BSName"));
-    pageLayout(n)->addWidget(note(ft::NoteBigCategory, page(n), true));
-
-    auto *store = new StorePage(
-        this, m_bigCategories, QStringLiteral("BSNO"),
-        [this](const QString &original) {
-            return SaveBigCategory(database(), original,
-                                   {m_bigCategories->text(QStringLiteral("BSNO")).trimmed(),
-                                    m_bigCategories->text(QStringLiteral("BSName"))});
+    buildCodePage(
+        m_bigCategories, BigCategoriesPage, ft::PageBigCategories,
+        {.name = QStringLiteral("BSNO"), .caption = t8(ft::ColNo), .maxLength = 3},
+        {.name = QStringLiteral("BSName"), .caption = t8(ft::ColBigName), .maxLength = 12}, ft::NoteBigCategory,
+        [](Connection &c, const QString &original, const QString &no, const QString &name) {
+            return SaveBigCategory(c, original, {no, name});
         },
-        [](const QString &key) { return DeleteBigCategory(database(), key); });
-    store->setAfterChange([this] { m_brandList->reopen(); });
-    setPageButtons(n, store->buttons());
+        [](Connection &c, const QString &key) { return DeleteBigCategory(c, key); },
+        [this] { m_brandList->reopen(); });
 }
 
 void TfrmpageInputFood::buildOutTypesPage() {
     m_outTypes = makeTable(QStringLiteral("qy5"), QStringLiteral("OUTTYPE"), {QStringLiteral("OUTNO")},
                            QStringLiteral("SELECT OUTNO, OUTNAME FROM OUTTYPE ORDER BY OUTNO"));
-    m_outTypes->setColumns(
-        {{.name = QStringLiteral("OUTNO"), .caption = t8(ft::ColNo), .maxLength = 3},
-         {.name = QStringLiteral("OUTNAME"), .caption = t8(ft::ColName), .maxLength = 20}});
-    m_outTypes->setOnNewRecord([this] {
-        if (auto *code = page(OutTypesPage)->findChild<QLineEdit *>(QStringLiteral("edOUTNO")))
-            code->setFocus();
-    });
-    const int n = addPage(t8(ft::PageOutTypes), m_outTypes);
-    pageGrid(n)->setEditInPlace(false);
-    setWidths(pageGrid(n), {64});
-    addEntry(n, QStringLiteral("OUTNO"));
-    addEntry(n, QStringLiteral("OUTNAME"));
-    pageLayout(n)->addWidget(note(ft::NoteOutTypes, page(n), true));
-
-    auto *store = new StorePage(
-        this, m_outTypes, QStringLiteral("OUTNO"),
-        [this](const QString &original) {
-            return SaveOutType(database(), original,
-                               {m_outTypes->text(QStringLiteral("OUTNO")).trimmed(),
-                                m_outTypes->text(QStringLiteral("OUTNAME"))});
+    buildCodePage(
+        m_outTypes, OutTypesPage, ft::PageOutTypes,
+        {.name = QStringLiteral("OUTNO"), .caption = t8(ft::ColNo), .maxLength = 3},
+        {.name = QStringLiteral("OUTNAME"), .caption = t8(ft::ColName), .maxLength = 20}, ft::NoteOutTypes,
+        [](Connection &c, const QString &original, const QString &no, const QString &name) {
+            return SaveOutType(c, original, {no, name});
         },
-        [](const QString &key) { return DeleteOutType(database(), key); });
-    store->setAfterChange([this] { loadLookups(); });
-    setPageButtons(n, store->buttons());
+        [](Connection &c, const QString &key) { return DeleteOutType(c, key); }, [this] { loadLookups(); });
 }
 
 void TfrmpageInputFood::buildMakeupPage() {

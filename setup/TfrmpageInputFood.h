@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditableTable.h"
+#include "StepResult.h"
 #include "TfrmBasePageInput.h"
 
 #include <QHash>
@@ -91,6 +93,12 @@ private:
     void buildDishesPage();
     void buildCategoriesPage();
     void buildSchemesPage();
+    using CodeSave = std::function<StepResult(Connection &, const QString &original, const QString &no,
+                                              const QString &name)>;
+    using CodeDelete = std::function<StepResult(Connection &, const QString &key)>;
+    int buildCodePage(EditableTable *table, int pageIndex, const char *pageTitle, const ColumnDef &code,
+                      const ColumnDef &name, const char *noteText, const CodeSave &save, const CodeDelete &remove,
+                      const std::function<void()> &afterChange);
     void buildBigCategoriesPage();
     void buildOutTypesPage();
     void buildMakeupPage();
