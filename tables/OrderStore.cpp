@@ -1,0 +1,520 @@
+#include "OrderStore.h"
+
+#include "DeskStatus.h"
+#include "OrderTexts.h"
+#include "Query.h"
+#include "SerialNumbers.h"
+#include "StockStore.h"
+#include "Texts.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QtDebug>
+
+namespace vz {
+
+namespace {
+
+QString u8(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+const QString KindIngredient = QStringLiteral("01");
+const QString KindSingle = QStringLiteral("02");
+const QString KindComposed = QStringLiteral("03");
+const QString KindSetMeal = QStringLiteral("04");
+
+// The line as the scratch store holds it, copied unchanged apart from the flags a new line must
+// carry into the shared table.
+struct PendingLine {
+    qint64 id = 0;
+    QDateTime consumeTime;
+    QString foodNo, name, unit, type, remark, remark1, zyno, oldXflsh;
+    Money price, count, totalMoney, cost, rewardMoney;
+    qint64 tc = 0;
+};
+
+void bindTextOrNull(Query &q, const QString &name, const QString &value) {
+    if (value.isNull())
+        q.bindNull(name);
+    else
+        q.bind(name, value);
+}
+
+// PRICE * ORDERCOUNT * TC / 100 in 1/10000 units, rounded half away from zero.
+QString rewardExpression() {
+    const QString p = QStringLiteral("(PRICE * ORDERCOUNT * TC)");
+    return QStringLiteral("((%1 + CASE WHEN %1 < 0 THEN -500000 ELSE 500000 END) / 1000000)").arg(p);
+}
+
+} // namespace
+
+OrderStore::OrderStore(Connection &db, Connection &local, QString wsname, LocalOutMode stockMode)
+    : m_db(db), m_local(local), m_wsname(std::move(wsname)), m_stockMode(stockMode) {}
+
+OrderStore OrderStore::forWorkstation(TfrmBaseDataModule &dm) {
+    return OrderStore(dm.db(), dm.local(), dm.Context.ComputerName, LocalOutModeForStockAndList(dm));
+}
+
+QDate OrderStore::busiDate() {
+    return CurrentBusiDate(m_db);
+}
+
+DishAvailability OrderStore::GetDishAvailability(const QString &foodNo) {
+    Query dish(m_db, QStringLiteral("SELECT NAME, FTNO, UNIT, \"limit\" AS LIMITTEXT, STORECOUNT "
+                                    "FROM CONTENTS WHERE FOODNO = :NO"));
+    dish.bind(QStringLiteral(":NO"), foodNo).exec();
+    DishAvailability result;
+    if (!dish.next())
+        return result;
+    const QString kind = dish.text(QStringLiteral("FTNO"));
+    result.unit = dish.text(QStringLiteral("UNIT"));
+    if (kind == KindIngredient || kind == KindSingle) {
+        result.limit = dish.text(QStringLiteral("LIMITTEXT"));
+        result.stock = GetDayStock(foodNo);
+        return result;
+    }
+    if (kind != KindComposed && kind != KindSetMeal)
+        return result;
+
+    Query parts(m_db,
+                QStringLiteral("SELECT F.FOODNO FROM FOODMAKEUP F, CONTENTS C "
+                               "WHERE F.FOODNO = C.FOODNO AND F.MAINFOODNO = :NO AND C.\"limit\" = :LIMIT"));
+    parts.bind(QStringLiteral(":NO"), foodNo)
+        .bind(QStringLiteral(":LIMIT"), u8(texts::order::ComponentLimit))
+        .exec();
+    QStringList limited;
+    while (parts.next())
+        limited << parts.text(QStringLiteral("FOODNO"));
+    if (limited.isEmpty()) {
+        result.limit = u8(texts::order::NoLimit);
+        return result;
+    }
+    result.limit = u8(texts::order::Limited);
+    bool first = true;
+    for (const QString &part : limited) {
+        const Money stock = GetDayStock(part);
+        if (first || stock > result.stock)
+            result.stock = stock;
+        first = false;
+    }
+    return result;
+}
+
+Money OrderStore::GetDayStock(const QString &foodNo) {
+    const QString store = GetDishStore(foodNo);
+    Query q(m_db, QStringLiteral("SELECT XCSL FROM DAYJZB WHERE FOODNO = :FOODNO AND BUSIDATE = :BUSIDATE "
+                                 "AND STNO = :STNO"));
+    q.bind(QStringLiteral(":FOODNO"), foodNo)
+        .bind(QStringLiteral(":BUSIDATE"), busiDate())
+        .bind(QStringLiteral(":STNO"), store)
+        .exec();
+    return q.next() ? q.money(QStringLiteral("XCSL")) : Money();
+}
+
+QString OrderStore::GetDishStore(const QString &foodNo) {
+    const QString mainStore = QString::fromLatin1(OpeningStockStore);
+    if (m_stockMode != LocalOutMode::Part)
+        return mainStore;
+    Query type(m_db, QStringLiteral("SELECT S.OUTNO FROM CONTENTS C, SPECSORT S "
+                                    "WHERE C.FOODNO = :foodno AND C.SSNO = S.SSNO"));
+    type.bind(QStringLiteral(":foodno"), foodNo).exec();
+    if (!type.next())
+        return QString();
+    Query station(m_db, QStringLiteral("SELECT O.STNO FROM LOCALOUTROOMSET L, OUTROOMSET O "
+                                       "WHERE L.WSNAME = :wsname AND O.OUTNO = :OutNO AND L.OSNO = O.OSNO "
+                                       "ORDER BY O.OSNO"));
+    station.bind(QStringLiteral(":wsname"), m_wsname)
+        .bind(QStringLiteral(":OutNO"), type.text(QStringLiteral("OUTNO")))
+        .exec();
+    return station.next() ? station.text(QStringLiteral("STNO")) : mainStore;
+}
+
+bool OrderStore::CheckFoodStore(const QString &foodNo, Money quantity, const AskYesNoFn &ask) {
+    const DishAvailability a = GetDishAvailability(foodNo);
+    if (a.limit == u8(texts::order::NotSupplied))
+        return ask && ask(u8(texts::order::AskNotSupplied));
+    if (a.limit == u8(texts::order::Limited) && quantity > a.stock)
+        return ask && ask(u8(texts::order::AskLowStock).arg(a.stock.toString(), a.unit));
+    return true;
+}
+
+StepResult OrderStore::CheckOrderCount(const QString &xflsh, const QString &foodNo, const QString &type,
+                                       Money quantity) {
+    QString ordered;
+    if (type == u8(texts::order::Returned))
+        ordered = u8(texts::order::Ordered);
+    else if (type == u8(texts::order::ReturnedGift))
+        ordered = u8(texts::order::Gift);
+    else
+        return StepResult::done();
+    Query q(m_db,
+            QStringLiteral("SELECT SUM(ORDERCOUNT) AS ORDERCOUNT FROM DAYCONSUME "
+                           "WHERE FOODNO = :no AND XFLSH = :XFLSH AND TYPE = :TYPE AND Valid = :valid"));
+    q.bind(QStringLiteral(":no"), foodNo)
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .bind(QStringLiteral(":TYPE"), ordered)
+        .bind(QStringLiteral(":valid"), true)
+        .exec();
+    const Money sum = q.next() ? q.money(QStringLiteral("ORDERCOUNT")) : Money();
+    if (sum < quantity)
+        return StepResult::refused(u8(texts::order::ReturnTooMany).arg(sum.toString(), type));
+    return StepResult::done();
+}
+
+std::optional<OrderStore::FoundDish> OrderStore::FindDish(const QString &typed) {
+    const QString prefix = typed.trimmed() + QLatin1Char('%');
+    Query q(m_db,
+            QStringLiteral("SELECT FOODNO, SSNO FROM CONTENTS WHERE FOODNO LIKE :no1 OR SHORTCAT LIKE :NO2 "
+                           "ORDER BY FOODNO"));
+    q.bind(QStringLiteral(":no1"), prefix).bind(QStringLiteral(":NO2"), prefix).exec();
+    if (!q.next())
+        return std::nullopt;
+    return FoundDish{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("SSNO"))};
+}
+
+bool OrderStore::IsTimePriceDish(const QString &foodNo) {
+    Query q(m_db, QStringLiteral("SELECT TIMEPRICE FROM CONTENTS WHERE FOODNO = :no"));
+    q.bind(QStringLiteral(":no"), foodNo).exec();
+    return q.next() && q.flag(QStringLiteral("TIMEPRICE"));
+}
+
+std::optional<qint64> OrderStore::AddPendingLine(const QString &xflsh, const QString &foodNo) {
+    Query dish(m_db, QStringLiteral("SELECT NAME, UNIT, PRICE, TC, COST FROM CONTENTS WHERE FOODNO = :NO"));
+    dish.bind(QStringLiteral(":NO"), foodNo).exec();
+    if (!dish.next())
+        return std::nullopt;
+    const qint64 id = NextOrderID(m_db);
+    Query q(m_local,
+            QStringLiteral("INSERT INTO DayCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                           "ORDERCOUNT, COST, TYPE, TC, Valid, SendFlag, PrintFlag, DisplayFlag, OutFlag) "
+                           "VALUES (:ID, :XFLSH, :CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :COST, "
+                           ":TYPE, :TC, :Valid, :SendFlag, :PrintFlag, :DisplayFlag, :OutFlag)"));
+    q.bind(QStringLiteral(":ID"), id)
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .bind(QStringLiteral(":CONSUMETIME"), QDateTime::currentDateTime())
+        .bind(QStringLiteral(":NO"), foodNo)
+        .bind(QStringLiteral(":NAME"), dish.text(QStringLiteral("NAME")))
+        .bind(QStringLiteral(":UNIT"), dish.text(QStringLiteral("UNIT")))
+        .bind(QStringLiteral(":PRICE"), dish.money(QStringLiteral("PRICE")))
+        .bind(QStringLiteral(":COUNT"), Money::units(1))
+        .bind(QStringLiteral(":COST"), dish.money(QStringLiteral("COST")))
+        .bind(QStringLiteral(":TYPE"), u8(texts::order::Ordered))
+        .bind(QStringLiteral(":TC"), dish.integer(QStringLiteral("TC")))
+        .bind(QStringLiteral(":Valid"), false)
+        .bind(QStringLiteral(":SendFlag"), false)
+        .bind(QStringLiteral(":PrintFlag"), false)
+        .bind(QStringLiteral(":DisplayFlag"), true)
+        .bind(QStringLiteral(":OutFlag"), false)
+        .exec();
+    return id;
+}
+
+bool OrderStore::UpdatePendingLine(qint64 id, const PendingEdit &edit) {
+    Query q(m_local,
+            QStringLiteral("UPDATE DayCONSUME SET ORDERCOUNT = :COUNT, PRICE = :PRICE, TYPE = :TYPE, "
+                           "REMARK = :REMARK, REMARK1 = :REMARK1, ZYNO = :ZYNO "
+                           "WHERE ID = :ID AND Valid = :valid"));
+    q.bind(QStringLiteral(":COUNT"), edit.count)
+        .bind(QStringLiteral(":PRICE"), edit.price)
+        .bind(QStringLiteral(":TYPE"), edit.type);
+    bindTextOrNull(q, QStringLiteral(":REMARK"), edit.remark);
+    bindTextOrNull(q, QStringLiteral(":REMARK1"), edit.remark1);
+    bindTextOrNull(q, QStringLiteral(":ZYNO"), edit.zyno);
+    q.bind(QStringLiteral(":ID"), id).bind(QStringLiteral(":valid"), false).exec();
+    return q.rowsAffected() == 1;
+}
+
+void OrderStore::DeletePendingLine(qint64 id) {
+    Query(m_local, QStringLiteral("DELETE FROM DayCONSUME WHERE ID = :ID AND Valid = :valid"))
+        .bind(QStringLiteral(":ID"), id)
+        .bind(QStringLiteral(":valid"), false)
+        .exec();
+}
+
+void OrderStore::DiscardPending(const QString &xflsh) {
+    Query(m_local, QStringLiteral("DELETE FROM DayCONSUME WHERE XFLSH = :XFLSH AND Valid = :valid"))
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .bind(QStringLiteral(":valid"), false)
+        .exec();
+}
+
+Money OrderStore::PendingTotal(const QString &xflsh) {
+    const auto sum = [&](const char *type) {
+        Query q(m_local, QStringLiteral("SELECT SUM(%1) AS TOTALMONEY FROM DayCONSUME "
+                                        "WHERE XFLSH = :XFLSH AND Valid = :valid AND TYPE = :type")
+                             .arg(fixedMul(QStringLiteral("PRICE"), QStringLiteral("ORDERCOUNT"))));
+        q.bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":valid"), false)
+            .bind(QStringLiteral(":type"), u8(type))
+            .exec();
+        return q.next() ? q.money(QStringLiteral("TOTALMONEY")) : Money();
+    };
+    return sum(texts::order::Ordered) - sum(texts::order::Returned);
+}
+
+int OrderStore::PendingCount(const QString &xflsh) {
+    Query q(m_local,
+            QStringLiteral("SELECT COUNT(*) AS N FROM DayCONSUME WHERE XFLSH = :XFLSH AND Valid = :valid"));
+    q.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":valid"), false).exec();
+    return q.next() ? int(q.integer(QStringLiteral("N"))) : 0;
+}
+
+StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
+    const QString gift = u8(texts::order::Gift);
+    const QString returned = u8(texts::order::Returned);
+    const QString returnedGift = u8(texts::order::ReturnedGift);
+    try {
+        QList<PendingLine> pending;
+        {
+            Query q(m_local,
+                    QStringLiteral("SELECT ID, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
+                                   "TOTALMONEY, COST, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, "
+                                   "OldXFLSH FROM DayCONSUME WHERE XFLSH = :XFLSH AND Valid = :valid "
+                                   "ORDER BY ID"));
+            q.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":valid"), false).exec();
+            while (q.next()) {
+                PendingLine l;
+                l.id = q.integer(QStringLiteral("ID"));
+                l.consumeTime = q.dateTime(QStringLiteral("CONSUMETIME"));
+                l.foodNo = q.text(QStringLiteral("FOODNO"));
+                l.name = q.text(QStringLiteral("NAME"));
+                l.unit = q.text(QStringLiteral("UNIT"));
+                l.price = q.money(QStringLiteral("PRICE"));
+                l.count = q.money(QStringLiteral("ORDERCOUNT"));
+                l.totalMoney = q.money(QStringLiteral("TOTALMONEY"));
+                l.cost = q.money(QStringLiteral("COST"));
+                l.type = q.text(QStringLiteral("TYPE"));
+                l.remark = q.text(QStringLiteral("REMARK"));
+                l.remark1 = q.text(QStringLiteral("REMARK1"));
+                l.zyno = q.text(QStringLiteral("ZYNO"));
+                l.tc = q.integer(QStringLiteral("TC"));
+                l.rewardMoney = q.money(QStringLiteral("REWARDMONEY"));
+                l.oldXflsh = q.text(QStringLiteral("OldXFLSH"));
+                pending << l;
+            }
+        }
+
+        Transaction t(m_db);
+        // Holds the open record and its desk, so that no checkout or clearing slips in between.
+        Query open(m_db,
+                   SqlPair{QStringLiteral("SELECT D.STATUS FROM OPENDESK O, DESK D WHERE O.XFLSH = :XFLSH "
+                                          "AND O.BALAFLAG = :balaflag AND D.DESKNO = O.DESKNO FOR UPDATE"),
+                           QStringLiteral("SELECT D.STATUS FROM OPENDESK O, DESK D WHERE O.XFLSH = :XFLSH "
+                                          "AND O.BALAFLAG = :balaflag AND D.DESKNO = O.DESKNO")});
+        open.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":balaflag"), false).exec();
+        const QString status = open.next() ? open.text(QStringLiteral("STATUS")).trimmed() : QString();
+        if (status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued)
+            return StepResult::refused(u8(texts::order::OnlyOpenDeskOrders));
+
+        for (const PendingLine &l : pending) {
+            // A line already there was confirmed by an earlier run whose clean-up of the scratch
+            // store failed; writing it again would book it twice.
+            Query seen(m_db, QStringLiteral("SELECT COUNT(*) AS N FROM DAYCONSUME WHERE ID = :ID"));
+            seen.bind(QStringLiteral(":ID"), l.id).exec();
+            if (seen.next() && seen.integer(QStringLiteral("N")) > 0)
+                continue;
+            Query ins(
+                m_db,
+                QStringLiteral(
+                    "INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                    "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, Valid, "
+                    "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
+                    ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, :REMARK, "
+                    ":REMARK1, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
+                    ":DisplayFlag, :OutFlag)"));
+            ins.bind(QStringLiteral(":ID"), l.id)
+                .bind(QStringLiteral(":XFLSH"), xflsh)
+                .bind(QStringLiteral(":CONSUMETIME"),
+                      l.consumeTime.isValid() ? l.consumeTime : QDateTime::currentDateTime())
+                .bind(QStringLiteral(":NO"), l.foodNo)
+                .bind(QStringLiteral(":NAME"), l.name)
+                .bind(QStringLiteral(":UNIT"), l.unit)
+                .bind(QStringLiteral(":PRICE"), l.price)
+                .bind(QStringLiteral(":COUNT"), l.count)
+                .bind(QStringLiteral(":MONEY"), l.totalMoney)
+                .bind(QStringLiteral(":COST"), l.cost)
+                .bind(QStringLiteral(":TYPE"), l.type);
+            bindTextOrNull(ins, QStringLiteral(":REMARK"), l.remark);
+            bindTextOrNull(ins, QStringLiteral(":REMARK1"), l.remark1);
+            bindTextOrNull(ins, QStringLiteral(":ZYNO"), l.zyno);
+            ins.bind(QStringLiteral(":TC"), l.tc).bind(QStringLiteral(":REWARDMONEY"), l.rewardMoney);
+            ins.bind(QStringLiteral(":Valid"), false);
+            bindTextOrNull(ins, QStringLiteral(":OldXFLSH"), l.oldXflsh);
+            ins.bind(QStringLiteral(":SendFlag"), false)
+                .bind(QStringLiteral(":PrintFlag"), false)
+                .bind(QStringLiteral(":DisplayFlag"), true)
+                .bind(QStringLiteral(":OutFlag"), false)
+                .exec();
+        }
+
+        Query(m_db, QStringLiteral("UPDATE DAYCONSUME SET ORDERCOUNT = 0 - ORDERCOUNT WHERE XFLSH = :XFLSH "
+                                   "AND Valid = :Valid AND (TYPE = :TYPE1 OR TYPE = :TYPE2)"))
+            .bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":Valid"), false)
+            .bind(QStringLiteral(":TYPE1"), returned)
+            .bind(QStringLiteral(":TYPE2"), returnedGift)
+            .exec();
+
+        explodeSetMeals(xflsh);
+        moveDayStock(xflsh);
+
+        Query(m_db, QStringLiteral("UPDATE DAYCONSUME SET COST = (SELECT %1 FROM CONTENTS C "
+                                   "WHERE C.FOODNO = DAYCONSUME.FOODNO), SERVICE = 0, REBATEMONEY = 0 "
+                                   "WHERE XFLSH = :XFLSH AND Valid = :valid "
+                                   "AND EXISTS (SELECT 1 FROM CONTENTS C WHERE C.FOODNO = DAYCONSUME.FOODNO)")
+                        .arg(fixedMul(QStringLiteral("C.COST"), QStringLiteral("DAYCONSUME.ORDERCOUNT"))))
+            .bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":valid"), false)
+            .exec();
+
+        Query(m_db,
+              QStringLiteral("UPDATE DAYCONSUME SET TOTALMONEY = %1, Valid = :Valid1, REWARDMONEY = %2 "
+                             "WHERE XFLSH = :XFLSH AND Valid = :valid2 AND TYPE <> :TYPE1 AND TYPE <> :TYPE2")
+                  .arg(fixedMul(QStringLiteral("PRICE"), QStringLiteral("ORDERCOUNT")), rewardExpression()))
+            .bind(QStringLiteral(":Valid1"), true)
+            .bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":valid2"), false)
+            .bind(QStringLiteral(":TYPE1"), gift)
+            .bind(QStringLiteral(":TYPE2"), returnedGift)
+            .exec();
+
+        Query(m_db,
+              QStringLiteral("UPDATE DAYCONSUME SET TOTALMONEY = 0, Valid = :Valid1, REWARDMONEY = 0 "
+                             "WHERE XFLSH = :XFLSH AND Valid = :Valid2 AND (TYPE = :TYPE1 OR TYPE = :TYPE2)"))
+            .bind(QStringLiteral(":Valid1"), true)
+            .bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":Valid2"), false)
+            .bind(QStringLiteral(":TYPE1"), gift)
+            .bind(QStringLiteral(":TYPE2"), returnedGift)
+            .exec();
+
+        t.commit();
+    } catch (const DbError &e) {
+        qWarning().noquote() << "ConfirmOrder" << xflsh << e.message();
+        return StepResult::refused(u8(texts::SystemBusy));
+    }
+
+    // The scratch store is another database: cleared only once the shared lines are safe. Should
+    // this fail, the next confirmation skips the lines already written.
+    try {
+        DiscardPending(xflsh);
+    } catch (const DbError &e) {
+        qWarning().noquote() << "ConfirmOrder: pending lines of" << xflsh << "not cleared:" << e.message();
+    }
+    return StepResult::done();
+}
+
+void OrderStore::explodeSetMeals(const QString &xflsh) {
+    struct SetMeal {
+        QString foodNo, name, zyno, oldXflsh;
+        QDateTime consumeTime;
+        Money count;
+        qint64 tc = 0;
+        bool sendFlag = false, printFlag = false, displayFlag = true, outFlag = false;
+    };
+    QList<SetMeal> meals;
+    {
+        Query q(m_db,
+                QStringLiteral("SELECT D.FOODNO, C.NAME, D.CONSUMETIME, D.ORDERCOUNT, D.ZYNO, D.TC, "
+                               "D.OldXFLSH, D.SendFlag, D.PrintFlag, D.DisplayFlag, D.OutFlag "
+                               "FROM DAYCONSUME D, CONTENTS C WHERE D.XFLSH = :XFLSH AND D.Valid = :valid "
+                               "AND D.FOODNO = C.FOODNO AND C.FTNO = :FTNO ORDER BY D.ID"));
+        q.bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":valid"), false)
+            .bind(QStringLiteral(":FTNO"), KindSetMeal)
+            .exec();
+        while (q.next()) {
+            SetMeal m;
+            m.foodNo = q.text(QStringLiteral("FOODNO"));
+            m.name = q.text(QStringLiteral("NAME"));
+            m.consumeTime = q.dateTime(QStringLiteral("CONSUMETIME"));
+            m.count = q.money(QStringLiteral("ORDERCOUNT"));
+            m.zyno = q.text(QStringLiteral("ZYNO"));
+            m.tc = q.integer(QStringLiteral("TC"));
+            m.oldXflsh = q.text(QStringLiteral("OldXFLSH"));
+            m.sendFlag = q.flag(QStringLiteral("SendFlag"));
+            m.printFlag = q.flag(QStringLiteral("PrintFlag"));
+            m.displayFlag = q.flag(QStringLiteral("DisplayFlag"));
+            m.outFlag = q.flag(QStringLiteral("OutFlag"));
+            meals << m;
+        }
+    }
+    for (const SetMeal &m : meals) {
+        struct Part {
+            QString foodNo, name, unit;
+            Money price, foodCount;
+        };
+        QList<Part> parts;
+        Query q(m_db, QStringLiteral(
+                          "SELECT C.FOODNO, C.NAME, C.UNIT, C.PRICE, F.FOODCOUNT FROM CONTENTS C, "
+                          "FOODMAKEUP F WHERE C.FOODNO = F.FOODNO AND F.MAINFOODNO = :NO ORDER BY F.ID"));
+        q.bind(QStringLiteral(":NO"), m.foodNo).exec();
+        while (q.next())
+            parts << Part{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("NAME")),
+                          q.text(QStringLiteral("UNIT")), q.money(QStringLiteral("PRICE")),
+                          q.money(QStringLiteral("FOODCOUNT"))};
+        // REMARK holds 20 characters; a long set-meal name is cut rather than failing the order.
+        const QString remark = (u8(texts::order::SetMealRemark) + m.name).left(20);
+        for (const Part &p : parts) {
+            Query ins(
+                m_db,
+                QStringLiteral(
+                    "INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                    "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, ZYNO, TC, REWARDMONEY, Valid, OldXFLSH, "
+                    "SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, :CONSUMETIME, :NO, "
+                    ":NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, :REMARK, :ZYNO, :TC, "
+                    ":REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, :DisplayFlag, :OutFlag)"));
+            ins.bind(QStringLiteral(":ID"), NextOrderID(m_db))
+                .bind(QStringLiteral(":XFLSH"), xflsh)
+                .bind(QStringLiteral(":CONSUMETIME"), m.consumeTime)
+                .bind(QStringLiteral(":NO"), p.foodNo)
+                .bind(QStringLiteral(":NAME"), p.name)
+                .bind(QStringLiteral(":UNIT"), p.unit)
+                .bind(QStringLiteral(":PRICE"), p.price)
+                .bind(QStringLiteral(":COUNT"), m.count.times(p.foodCount))
+                .bind(QStringLiteral(":MONEY"), Money())
+                .bind(QStringLiteral(":COST"), Money())
+                .bind(QStringLiteral(":TYPE"), u8(texts::order::Gift))
+                .bind(QStringLiteral(":REMARK"), remark);
+            bindTextOrNull(ins, QStringLiteral(":ZYNO"), m.zyno);
+            ins.bind(QStringLiteral(":TC"), m.tc)
+                .bind(QStringLiteral(":REWARDMONEY"), Money())
+                .bind(QStringLiteral(":Valid"), false);
+            bindTextOrNull(ins, QStringLiteral(":OldXFLSH"), m.oldXflsh);
+            ins.bind(QStringLiteral(":SendFlag"), m.sendFlag)
+                .bind(QStringLiteral(":PrintFlag"), m.printFlag)
+                .bind(QStringLiteral(":DisplayFlag"), m.displayFlag)
+                .bind(QStringLiteral(":OutFlag"), m.outFlag)
+                .exec();
+        }
+    }
+}
+
+void OrderStore::moveDayStock(const QString &xflsh) {
+    QList<QPair<QString, Money>> moves;
+    {
+        Query q(m_db, QStringLiteral("SELECT D.FOODNO, D.ORDERCOUNT, C.FTNO FROM DAYCONSUME D, CONTENTS C "
+                                     "WHERE D.XFLSH = :XFLSH AND D.Valid = :Valid AND D.FOODNO = C.FOODNO "
+                                     "AND C.FTNO <> :FTNO3 AND C.FTNO <> :FTNO4 AND C.\"limit\" = :LIMIT "
+                                     "ORDER BY D.ID"));
+        q.bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":Valid"), false)
+            .bind(QStringLiteral(":FTNO3"), KindComposed)
+            .bind(QStringLiteral(":FTNO4"), KindSetMeal)
+            .bind(QStringLiteral(":LIMIT"), u8(texts::order::Limited))
+            .exec();
+        while (q.next()) {
+            if (q.text(QStringLiteral("FTNO")) == KindSingle)
+                moves << qMakePair(q.text(QStringLiteral("FOODNO")), q.money(QStringLiteral("ORDERCOUNT")));
+        }
+    }
+    if (moves.isEmpty())
+        return;
+    const QDate day = busiDate();
+    // Signed quantities: a return gives its portions back.
+    for (const auto &[foodNo, count] : moves)
+        AddDayStock(m_db, StockMovement::TableSale, GetDishStore(foodNo), foodNo, day, count);
+}
+
+} // namespace vz

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Connection.h"
+#include "Money.h"
+#include "Routing.h"
+#include "StepResult.h"
+#include "TfrmBaseDataModule.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vz {
+
+// Asks the operator a Yes/No question; true on Yes. An empty function means "do not ask".
+using AskYesNoFn = std::function<bool(const QString &question)>;
+
+// Availability of a dish at ordering: its stock control text and the stock that goes with it.
+struct DishAvailability {
+    QString limit; // "不限", "有限", "不供应", or empty for an unknown kind
+    Money stock;
+    QString unit; // the dish's own unit, for the question about a low stock
+};
+
+// What the ordering window may change on a pending line.
+struct PendingEdit {
+    Money count;
+    Money price;
+    QString type; // "点单", "赠单", "退单", "退赠"
+    QString remark;
+    QString remark1;
+    QString zyno;
+};
+
+// The ordering routines: availability and stock of dishes on the shared database, the pending
+// lines of an order in the workstation's scratch store, and the confirmation that moves them into
+// DAYCONSUME. No widgets; the ordering window asks its questions through AskYesNoFn.
+// Database errors of the reading routines throw DbError; ConfirmOrder reports them as a refusal.
+class OrderStore {
+public:
+    OrderStore(Connection &db, Connection &local, QString wsname, LocalOutMode stockMode);
+    // This workstation's connections, computer name and LocalOutType.
+    static OrderStore forWorkstation(TfrmBaseDataModule &dm);
+
+    // The dish's stock control and its day stock; composed dishes and set meals look at their
+    // components marked "限量".
+    DishAvailability GetDishAvailability(const QString &foodNo);
+    // XCSL of today's row at the dish's store; 0 without a row.
+    Money GetDayStock(const QString &foodNo);
+    // The store that supplies the dish at this workstation: "1" unless stock is taken per station;
+    // then the store of this workstation's station for the dish's dispatch type ("1" when there is
+    // none), and empty when the dish has no category.
+    QString GetDishStore(const QString &foodNo);
+
+    // Whether quantity of the dish may be ordered. Not supplied: refused, or accepted on Yes when
+    // ask is given. Limited and quantity above the stock: likewise, with the stock in the question.
+    bool CheckFoodStore(const QString &foodNo, Money quantity, const AskYesNoFn &ask = {});
+    // A "退单" or "退赠" line may not return more than the confirmed "点单" or "赠单" quantity of
+    // the dish on the record; the refusal carries "已点数量只有…" for the window to show. Other
+    // types pass.
+    StepResult CheckOrderCount(const QString &xflsh, const QString &foodNo, const QString &type,
+                               Money quantity);
+
+    // The dish a typed code or quick code prefix picks (the lowest code wins): its code and category.
+    struct FoundDish {
+        QString foodNo;
+        QString ssno;
+    };
+    std::optional<FoundDish> FindDish(const QString &typed);
+    // Market-price dishes are the only ones whose price the operator may change.
+    bool IsTimePriceDish(const QString &foodNo);
+
+    // Pending lines (scratch store).
+    // Adds 1 of the dish as "点单" with the dish's price, unit, commission and cost, numbered from
+    // the shared line counter. Nothing when the dish does not exist.
+    std::optional<qint64> AddPendingLine(const QString &xflsh, const QString &foodNo);
+    bool UpdatePendingLine(qint64 id, const PendingEdit &edit);
+    void DeletePendingLine(qint64 id);
+    // Removes every pending line of the record ("&X放弃").
+    void DiscardPending(const QString &xflsh);
+    // Ordered minus returned pending lines; gifts do not count.
+    Money PendingTotal(const QString &xflsh);
+    int PendingCount(const QString &xflsh);
+
+    // "&Y落单": writes every pending line of the record into DAYCONSUME, explodes set meals,
+    // moves the day stock of limited single dishes, and computes cost, amount and commission, in
+    // one transaction that also holds the open record. Refused (nothing written, the pending lines
+    // kept for a retry) when the record is no longer open, the desk is not in use or continued, or
+    // a statement fails. The pending lines are cleared only after the commit.
+    StepResult ConfirmOrder(const QString &xflsh);
+
+private:
+    QDate busiDate();
+    void explodeSetMeals(const QString &xflsh);
+    void moveDayStock(const QString &xflsh);
+
+    Connection &m_db;
+    Connection &m_local;
+    QString m_wsname;
+    LocalOutMode m_stockMode;
+};
+
+} // namespace vz

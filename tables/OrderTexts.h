@@ -1,0 +1,29 @@
+#pragma once
+
+// Messages and fixed values of ordering, kept in one place for the store and the ordering window.
+namespace vz::texts::order {
+
+inline constexpr const char *Ordered = "点单";
+inline constexpr const char *Gift = "赠单";
+inline constexpr const char *Returned = "退单";
+inline constexpr const char *ReturnedGift = "退赠";
+
+inline constexpr const char *NoLimit = "不限";
+inline constexpr const char *Limited = "有限";
+inline constexpr const char *NotSupplied = "不供应";
+// What the availability of composed dishes and set meals looks for in their components.
+inline constexpr const char *ComponentLimit = "限量";
+
+inline constexpr const char *SetMealRemark = "套餐：";
+
+inline constexpr const char *OnlyOpenDeskOrders = "只有在使用和续单中才能点菜！";
+inline constexpr const char *AskNotSupplied = "当前所点酒菜目前不能供应，确定要点吗？";
+// %1 stock, %2 unit
+inline constexpr const char *AskLowStock = "当前所点酒菜库存数量只有%1%2，确定要点吗？";
+// %1 ordered sum, %2 line type
+inline constexpr const char *ReturnTooMany = "已点数量只有%1,无法%2!";
+inline constexpr const char *NoSuchDish = "该消费项目编码不存在！";
+inline constexpr const char *AskConfirm = "确定要落单吗？";
+inline constexpr const char *NoDishChosen = "请选择消费项目或输入消费项目编码！";
+
+} // namespace vz::texts::order

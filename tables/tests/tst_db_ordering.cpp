@@ -1,0 +1,410 @@
+// Ordering: availability checks, pending lines and the confirmation, on the back end of
+// VZ_TEST_BACKEND (pending lines always in the SQLite scratch store).
+#include "OrderStore.h"
+#include "OrderTexts.h"
+#include "Query.h"
+#include "StockStore.h"
+#include "SysVariables.h"
+#include "TestDb.h"
+#include "Texts.h"
+
+#include <QSemaphore>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+#include <algorithm>
+#include <tuple>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+const QString Serial = QStringLiteral("Y20261213001001");
+const QDate Day(2026, 12, 13);
+
+QString u8(const char *s) {
+    return QString::fromUtf8(s);
+}
+Money units(int n) {
+    return Money::units(n);
+}
+
+struct Line {
+    QString foodNo, type, remark;
+    Money count, total, reward, cost;
+    bool valid = false, print = true, display = false, out = true, send = true;
+};
+
+} // namespace
+
+class TestOrdering : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_c;
+    std::unique_ptr<Connection> m_local;
+    std::unique_ptr<OrderStore> m_store;
+
+    void exec(const QString &sql, const QList<QPair<QString, QString>> &params = {}) {
+        Query q(*m_c, sql);
+        for (const auto &[k, v] : params)
+            q.bind(k, v);
+        q.exec();
+    }
+    void addDish(const QString &no, const QString &name, const QString &kind, const QString &limit, int price,
+                 int cost, int tc) {
+        Query(*m_c, QStringLiteral(
+                        "INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, PRICE, COST, TC, FTNO, \"limit\") "
+                        "VALUES (:no, :name, '01', :unit, :price, :cost, :tc, :kind, :limit)"))
+            .bind(QStringLiteral(":no"), no)
+            .bind(QStringLiteral(":name"), name)
+            .bind(QStringLiteral(":unit"), u8("份"))
+            .bind(QStringLiteral(":price"), units(price))
+            .bind(QStringLiteral(":cost"), units(cost))
+            .bind(QStringLiteral(":tc"), tc)
+            .bind(QStringLiteral(":kind"), kind)
+            .bind(QStringLiteral(":limit"), limit)
+            .exec();
+    }
+    void addComponent(const QString &main, const QString &part, int count) {
+        Query(*m_c, QStringLiteral("INSERT INTO FOODMAKEUP (ID, MAINFOODNO, FOODNO, FOODCOUNT) "
+                                   "VALUES (:id, :main, :part, :n)"))
+            .bind(QStringLiteral(":id"), main + part)
+            .bind(QStringLiteral(":main"), main)
+            .bind(QStringLiteral(":part"), part)
+            .bind(QStringLiteral(":n"), units(count))
+            .exec();
+    }
+    Money stock(const QString &foodNo, const char *column) {
+        Query q(*m_c, QStringLiteral(
+                          "SELECT %1 AS N FROM DAYJZB WHERE STNO = '1' AND FOODNO = :f AND BUSIDATE = :d")
+                          .arg(QLatin1String(column)));
+        q.bind(QStringLiteral(":f"), foodNo).bind(QStringLiteral(":d"), Day).exec();
+        return q.next() ? q.money(QStringLiteral("N")) : Money::fromRaw(-1);
+    }
+    int sharedLines() {
+        Query q(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM DAYCONSUME"));
+        q.exec();
+        q.next();
+        return int(q.integer(QStringLiteral("N")));
+    }
+    QList<Line> lines() {
+        Query q(*m_c, QStringLiteral("SELECT * FROM DAYCONSUME WHERE XFLSH = :x ORDER BY ID"));
+        q.bind(QStringLiteral(":x"), Serial).exec();
+        QList<Line> out;
+        while (q.next())
+            out << Line{q.text(QStringLiteral("FOODNO")),      q.text(QStringLiteral("TYPE")),
+                        q.text(QStringLiteral("REMARK")),      q.money(QStringLiteral("ORDERCOUNT")),
+                        q.money(QStringLiteral("TOTALMONEY")), q.money(QStringLiteral("REWARDMONEY")),
+                        q.money(QStringLiteral("COST")),       q.flag(QStringLiteral("Valid")),
+                        q.flag(QStringLiteral("PrintFlag")),   q.flag(QStringLiteral("DisplayFlag")),
+                        q.flag(QStringLiteral("OutFlag")),     q.flag(QStringLiteral("SendFlag"))};
+        // Sorted here: the server's collation need not order Chinese type names by code point.
+        std::stable_sort(out.begin(), out.end(), [](const Line &a, const Line &b) {
+            return std::tie(a.foodNo, a.type) < std::tie(b.foodNo, b.type);
+        });
+        return out;
+    }
+    qint64 pend(const QString &foodNo, int count, const char *type = "点单") {
+        const auto id = m_store->AddPendingLine(Serial, foodNo);
+        if (!id)
+            qFatal("no dish %s", qPrintable(foodNo));
+        Query q(*m_local, QStringLiteral("SELECT PRICE FROM DayCONSUME WHERE ID = :id"));
+        q.bind(QStringLiteral(":id"), *id).exec();
+        q.next();
+        PendingEdit e;
+        e.count = units(count);
+        e.price = q.money(QStringLiteral("PRICE"));
+        e.type = u8(type);
+        if (!m_store->UpdatePendingLine(*id, e))
+            qFatal("pending line not updated");
+        return *id;
+    }
+
+private slots:
+    void initTestCase() { qInfo("back end: %s", qPrintable(backendName())); }
+    void init() {
+        m_db = std::make_unique<TestDatabase>();
+        m_db->createSchema();
+        m_c = m_db->connect();
+        m_local = m_db->connectLocal();
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), Day.toString(Qt::ISODate)));
+        m_store = std::make_unique<OrderStore>(*m_c, *m_local, QStringLiteral("CASHIER1"), LocalOutMode::All);
+
+        addDish(QStringLiteral("1001"), u8("白切鸡"), QStringLiteral("02"), u8("有限"), 38, 15, 5);
+        addDish(QStringLiteral("1002"), u8("干炒牛河"), QStringLiteral("02"), u8("不限"), 30, 10, 0);
+        addDish(QStringLiteral("1003"), u8("清蒸石斑"), QStringLiteral("02"), u8("不供应"), 168, 80, 0);
+        addDish(QStringLiteral("1004"), u8("冻柠茶"), QStringLiteral("01"), u8("有限"), 12, 3, 0);
+        addDish(QStringLiteral("4001"), u8("双人套餐"), QStringLiteral("04"), u8("不限"), 168, 0, 10);
+        addComponent(QStringLiteral("4001"), QStringLiteral("1001"), 1);
+        addComponent(QStringLiteral("4001"), QStringLiteral("1002"), 2);
+        AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1001"), Day, units(2));
+        AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1002"), Day,
+                    units(50));
+        AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1004"), Day,
+                    units(10));
+
+        exec(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS, ORDERNO) "
+                            "VALUES ('001', 'A1', '01', '01', '1', 1)"));
+        Query(*m_c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, BALAFLAG, isMainDesk) "
+                                   "VALUES (:x, :d, '001', :f, :t)"))
+            .bind(QStringLiteral(":x"), Serial)
+            .bind(QStringLiteral(":d"), Day)
+            .bind(QStringLiteral(":f"), false)
+            .bind(QStringLiteral(":t"), true)
+            .exec();
+    }
+    void cleanup() {
+        m_store.reset();
+        m_local.reset();
+        m_c.reset();
+        m_db.reset();
+    }
+
+    void checkFoodStore_data() {
+        QTest::addColumn<QString>("dish");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<int>("answer"); // -1 do not ask, 0 No, 1 Yes
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("question");
+
+        const QString notSupplied = u8("当前所点酒菜目前不能供应，确定要点吗？");
+        const QString lowStock = u8("当前所点酒菜库存数量只有2份，确定要点吗？");
+        QTest::newRow("不供应 without asking") << "1003" << 1 << -1 << false << QString();
+        QTest::newRow("不供应 Yes") << "1003" << 1 << 1 << true << notSupplied;
+        QTest::newRow("不供应 No") << "1003" << 1 << 0 << false << notSupplied;
+        QTest::newRow("有限 3 of 2 Yes") << "1001" << 3 << 1 << true << lowStock;
+        QTest::newRow("有限 3 of 2 No") << "1001" << 3 << 0 << false << lowStock;
+        QTest::newRow("有限 3 of 2 without asking") << "1001" << 3 << -1 << false << QString();
+        QTest::newRow("有限 2 of 2") << "1001" << 2 << 1 << true << QString();
+        QTest::newRow("不限") << "1002" << 99 << 0 << true << QString();
+        // Set meals look for components marked "限量", which the dish setup never writes.
+        QTest::newRow("set meal of limited parts") << "4001" << 99 << 0 << true << QString();
+    }
+    void checkFoodStore() {
+        QFETCH(QString, dish);
+        QFETCH(int, quantity);
+        QFETCH(int, answer);
+        QFETCH(bool, accepted);
+        QFETCH(QString, question);
+        QStringList asked;
+        AskYesNoFn ask;
+        if (answer >= 0)
+            ask = [&](const QString &q) {
+                asked << q;
+                return answer == 1;
+            };
+        QCOMPARE(m_store->CheckFoodStore(dish, units(quantity), ask), accepted);
+        QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+    }
+
+    void availabilityByKind() {
+        const DishAvailability single = m_store->GetDishAvailability(QStringLiteral("1001"));
+        QCOMPARE(single.limit, u8("有限"));
+        QCOMPARE(single.stock, units(2));
+        QCOMPARE(m_store->GetDishAvailability(QStringLiteral("4001")).limit, u8("不限"));
+        QCOMPARE(m_store->GetDishAvailability(QStringLiteral("9999")).limit, QString());
+        // No row of the day: nothing in stock.
+        QCOMPARE(m_store->GetDayStock(QStringLiteral("1003")), Money());
+        QCOMPARE(m_store->GetDishStore(QStringLiteral("1001")), QStringLiteral("1"));
+    }
+
+    void stationStoreWhenStockPerStation() {
+        exec(
+            QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('01', '1', 'A', '02')"));
+        exec(QStringLiteral(
+            "INSERT INTO OUTROOMSET (OSNO, OSNAME, OUTNO, STNO) VALUES ('01', 'K', '02', '3')"));
+        exec(QStringLiteral("INSERT INTO LOCALOUTROOMSET (ID, OSNO, WSNAME) VALUES ('1', '01', 'CASHIER1')"));
+        AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("3"), QStringLiteral("1001"), Day, units(7));
+        OrderStore here(*m_c, *m_local, QStringLiteral("CASHIER1"), LocalOutMode::Part);
+        OrderStore elsewhere(*m_c, *m_local, QStringLiteral("BAR2"), LocalOutMode::Part);
+        QCOMPARE(here.GetDishStore(QStringLiteral("1001")), QStringLiteral("3"));
+        QCOMPARE(here.GetDayStock(QStringLiteral("1001")), units(7));
+        QCOMPARE(elsewhere.GetDishStore(QStringLiteral("1001")), QStringLiteral("1"));
+        exec(QStringLiteral("UPDATE CONTENTS SET SSNO = '99' WHERE FOODNO = '1002'"));
+        QCOMPARE(here.GetDishStore(QStringLiteral("1002")), QString());
+    }
+
+    void findDishByCodeOrQuickCode() {
+        exec(QStringLiteral("UPDATE CONTENTS SET SHORTCAT = 'BQJ', TIMEPRICE = 1 WHERE FOODNO = '1001'"));
+        QCOMPARE(m_store->FindDish(QStringLiteral("100"))->foodNo, QStringLiteral("1001"));
+        QCOMPARE(m_store->FindDish(QStringLiteral("bq"))->foodNo, QStringLiteral("1001"));
+        QCOMPARE(m_store->FindDish(QStringLiteral("4"))->foodNo, QStringLiteral("4001"));
+        QVERIFY(!m_store->FindDish(QStringLiteral("77")));
+        QVERIFY(m_store->IsTimePriceDish(QStringLiteral("1001")));
+        QVERIFY(!m_store->IsTimePriceDish(QStringLiteral("1002")));
+    }
+
+    void pendingTotalCountsOrderedMinusReturned() {
+        pend(QStringLiteral("1002"), 3);         // 90
+        pend(QStringLiteral("1001"), 1, "退单"); // -38
+        pend(QStringLiteral("1002"), 2, "赠单"); // not counted
+        QCOMPARE(m_store->PendingTotal(Serial), units(52));
+        QCOMPARE(m_store->PendingCount(Serial), 3);
+        m_store->DiscardPending(Serial);
+        QCOMPARE(m_store->PendingCount(Serial), 0);
+        QCOMPARE(m_store->AddPendingLine(Serial, QStringLiteral("9999")), std::nullopt);
+    }
+
+    void confirmExplodesSetMealsAndMovesStock() {
+        pend(QStringLiteral("1001"), 1);
+        pend(QStringLiteral("4001"), 2);
+        pend(QStringLiteral("1004"), 1); // limited ingredient: not a single dish, stock stays
+        const StepResult r = m_store->ConfirmOrder(Serial);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(m_store->PendingCount(Serial), 0);
+
+        const QString setRemark = u8("套餐：双人套餐");
+        const QList<Line> got = lines();
+        QCOMPARE(got.size(), 5);
+        // Sorted by dish code, then type ("点单" before "赠单").
+        QCOMPARE(got[0].foodNo, QStringLiteral("1001"));
+        QCOMPARE(got[0].type, u8("点单"));
+        QCOMPARE(got[0].count, units(1));
+        QCOMPARE(got[0].total, units(38));
+        QCOMPARE(got[0].reward, Money::parse(QStringLiteral("1.9")).value());
+        QCOMPARE(got[0].cost, units(15));
+        QCOMPARE(got[1].foodNo, QStringLiteral("1001"));
+        QCOMPARE(got[1].type, u8("赠单"));
+        QCOMPARE(got[1].count, units(2));
+        QCOMPARE(got[1].remark, setRemark);
+        QCOMPARE(got[1].total, Money());
+        QCOMPARE(got[1].cost, units(30));
+        QCOMPARE(got[2].foodNo, QStringLiteral("1002"));
+        QCOMPARE(got[2].count, units(4));
+        QCOMPARE(got[2].remark, setRemark);
+        QCOMPARE(got[2].reward, Money());
+        QCOMPARE(got[4].foodNo, QStringLiteral("4001"));
+        QCOMPARE(got[4].total, units(336));
+        QCOMPARE(got[4].reward, Money::parse(QStringLiteral("33.6")).value());
+        for (const Line &l : got) {
+            QVERIFY(l.valid);
+            QVERIFY(!l.print);
+            QVERIFY(l.display);
+            QVERIFY(!l.out);
+            QVERIFY(!l.send);
+        }
+        // 1 ordered plus 2 from the set meal; the unlimited and the ingredient rows stay.
+        QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(-1));
+        QCOMPARE(stock(QStringLiteral("1001"), "YYSL"), units(3));
+        QCOMPARE(stock(QStringLiteral("1002"), "XCSL"), units(50));
+        QCOMPARE(stock(QStringLiteral("1004"), "XCSL"), units(10));
+    }
+
+    void returnStoredNegativeAndGivesStockBack() {
+        pend(QStringLiteral("1001"), 1);
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        const StepResult tooMany =
+            m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(2));
+        QVERIFY(!tooMany.ok);
+        QCOMPARE(tooMany.message, u8("已点数量只有1,无法退单!"));
+        QVERIFY(m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1)).ok);
+        QVERIFY(!m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退赠"), units(1)).ok);
+
+        pend(QStringLiteral("1001"), 1, "退单");
+        pend(QStringLiteral("1002"), 1, "退赠");
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        const QList<Line> got = lines();
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got[1].type, u8("退单"));
+        QCOMPARE(got[1].count, units(-1));
+        QCOMPARE(got[1].total, units(-38));
+        QCOMPARE(got[1].reward, Money::parse(QStringLiteral("-1.9")).value());
+        QCOMPARE(got[1].cost, units(-15));
+        QCOMPARE(got[2].type, u8("退赠"));
+        QCOMPARE(got[2].count, units(-1));
+        QCOMPARE(got[2].total, Money());
+        QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(2));
+        QCOMPARE(stock(QStringLiteral("1001"), "YYSL"), Money());
+    }
+
+    void refusedWhenDeskNoLongerOrdering_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("cleared") << "0" << true;
+        QTest::newRow("settled") << "2" << false;
+        QTest::newRow("continued but record closed") << "5" << true;
+    }
+    void refusedWhenDeskNoLongerOrdering() {
+        QFETCH(QString, status);
+        QFETCH(bool, closed);
+        pend(QStringLiteral("1001"), 1);
+        pend(QStringLiteral("4001"), 1);
+        Query(*m_c, QStringLiteral("UPDATE DESK SET STATUS = :s WHERE DESKNO = '001'"))
+            .bind(QStringLiteral(":s"), status)
+            .exec();
+        Query(*m_c, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = :b WHERE XFLSH = :x"))
+            .bind(QStringLiteral(":b"), closed)
+            .bind(QStringLiteral(":x"), Serial)
+            .exec();
+        const StepResult r = m_store->ConfirmOrder(Serial);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, u8(texts::order::OnlyOpenDeskOrders));
+        QCOMPARE(sharedLines(), 0);
+        QCOMPARE(m_store->PendingCount(Serial), 2);
+        QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(2));
+    }
+
+    // Another workstation clears the desk while the order is being confirmed: the confirmation
+    // waits for it and then finds the record closed.
+    void clearingInFlightWins() {
+        pend(QStringLiteral("1001"), 1);
+        QSemaphore locked, done;
+        QThread *other = QThread::create([&] {
+            auto c = m_db->connect();
+            Transaction t(*c);
+            Query(*c, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = :t WHERE XFLSH = :x"))
+                .bind(QStringLiteral(":t"), true)
+                .bind(QStringLiteral(":x"), Serial)
+                .exec();
+            Query(*c, QStringLiteral("UPDATE DESK SET STATUS = '0' WHERE DESKNO = '001'")).exec();
+            locked.release();
+            QThread::msleep(400);
+            t.commit();
+            done.release();
+        });
+        other->start();
+        locked.acquire();
+        const StepResult r = m_store->ConfirmOrder(Serial);
+        other->wait();
+        delete other;
+        QVERIFY(done.available() == 1);
+        QCOMPARE(r.message, u8(texts::order::OnlyOpenDeskOrders));
+        QCOMPARE(sharedLines(), 0);
+        QCOMPARE(m_store->PendingCount(Serial), 1);
+    }
+
+    void failurePartWayWritesNothing() {
+        pend(QStringLiteral("1002"), 1);
+        pend(QStringLiteral("1001"), 1);
+        // The lines copy, then the stock step fails.
+        QSqlQuery drop(m_c->db());
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE DAYJZB")));
+        const StepResult r = m_store->ConfirmOrder(Serial);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, u8(texts::SystemBusy));
+        QCOMPARE(sharedLines(), 0);
+        QCOMPARE(m_store->PendingCount(Serial), 2);
+    }
+
+    void retryAfterLostCleanUpBooksOnce() {
+        const qint64 id = pend(QStringLiteral("1002"), 2);
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        // The scratch store kept the line, as when its clean-up failed after the commit.
+        Query(*m_local, QStringLiteral(
+                            "INSERT INTO DayCONSUME (ID, XFLSH, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, TYPE) "
+                            "VALUES (:id, :x, '1002', 'N', 'U', 300000, 20000, :t)"))
+            .bind(QStringLiteral(":id"), id)
+            .bind(QStringLiteral(":x"), Serial)
+            .bind(QStringLiteral(":t"), u8("点单"))
+            .exec();
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        QCOMPARE(sharedLines(), 1);
+        QCOMPARE(lines().first().total, units(60));
+        QCOMPARE(m_store->PendingCount(Serial), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrdering)
+#include "tst_db_ordering.moc"
