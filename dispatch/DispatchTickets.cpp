@@ -1,0 +1,423 @@
+#include "DispatchTickets.h"
+
+#include "Query.h"
+#include "Routing.h"
+#include "Settings.h"
+#include "TicketTexts.h"
+
+#include <QHash>
+#include <QPrinterInfo>
+#include <QSet>
+
+#include <map>
+
+namespace vz {
+
+namespace {
+
+QString u(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+int charWidth(QChar ch) {
+    return ch.unicode() < 0x80 ? 1 : 2;
+}
+
+QString pad(const QString &text, int width) {
+    return PadText(text, QStringLiteral("right"), width);
+}
+
+QString spaces(int n) {
+    return QString(n, QLatin1Char(' '));
+}
+
+const QString FourSpaces = QStringLiteral("    ");
+
+// The pieces every item ticket shares; the "two fields per line" styles join pairs with " ".
+struct TicketFields {
+    QString type, station, desk, count, name, remark, id, time, staff, dishNo, price, amount, date;
+};
+
+TicketFields fieldsOf(const DispatchLine &line, const QString &station, const QDateTime &now) {
+    TicketFields f;
+    f.type = pad(line.TYPE, 16);
+    f.station = station;
+    f.desk = pad(u(texts::TicketDesk) + line.DESKNAME, 16);
+    f.count = u(texts::TicketCount) + line.ORDERCOUNT.toString();
+    f.name =
+        u(texts::TicketName) + LeftGbBytes(line.NAME, 12) + QLatin1Char('(') + line.UNIT + QLatin1Char(')');
+    f.remark = line.REMARK.isEmpty() ? QString() : u(texts::TicketRemark) + line.REMARK;
+    f.id = pad(u(texts::TicketId) + QString::number(line.ID), 16);
+    f.time = u(texts::TicketTime) + line.OrderTime();
+    f.staff = pad(u(texts::TicketOperator) + line.BNNAME, 16);
+    f.dishNo = u(texts::TicketDishNo) + line.FOODNO;
+    f.price = pad(u(texts::TicketPrice) + line.PRICE.toString(), 16);
+    f.amount = u(texts::TicketAmount) + line.TOTALMONEY.toString();
+    f.date = now.toString(QStringLiteral("yyyy-MM-dd "));
+    return f;
+}
+
+void addRemark(QStringList &lines, const QString &remark) {
+    if (!remark.isEmpty())
+        lines << remark;
+}
+
+// Styles "4" and "6" (second pass): one row per item.
+QStringList wideListRows(const DispatchLine &line, const QString &station, bool header,
+                         const QString &columns, int remarkIndent, const QDateTime &now) {
+    QStringList lines;
+    if (header)
+        lines << FourSpaces << station + FourSpaces + now.toString(QStringLiteral("MM-dd HH:mm")) << columns;
+    lines << pad(line.DESKNAME, 10) + pad(LeftGbBytes(line.NAME, 12), 18) + QLatin1Char(' ') +
+                 line.ORDERCOUNT.toString();
+    if (!line.REMARK.isEmpty())
+        lines << spaces(remarkIndent) + line.REMARK;
+    return lines;
+}
+
+// Styles "5" and "7" (second pass): three rows per item and a spacer.
+QStringList narrowListRows(const DispatchLine &line, const QString &station, bool header, int remarkIndent,
+                           const QDateTime &now) {
+    QStringList lines;
+    if (header)
+        lines << FourSpaces << station + FourSpaces << now.toString(QStringLiteral("MM-dd HH:mm"));
+    lines << pad(line.DESKNAME, 10) << pad(LeftGbBytes(line.NAME, 12), 18) << line.ORDERCOUNT.toString();
+    if (!line.REMARK.isEmpty())
+        lines << spaces(remarkIndent) + line.REMARK;
+    lines << QStringLiteral(" ");
+    return lines;
+}
+
+} // namespace
+
+int GbByteLength(const QString &text) {
+    int n = 0;
+    for (const QChar ch : text)
+        n += charWidth(ch);
+    return n;
+}
+
+QString LeftGbBytes(const QString &text, int bytes) {
+    int used = 0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const int w = charWidth(text.at(i));
+        if (used + w > bytes)
+            break;
+        used += w;
+    }
+    return text.left(i);
+}
+
+QString PadText(const QString &text, const QString &side, int width) {
+    const int missing = width - GbByteLength(text);
+    if (missing <= 0)
+        return text;
+    if (side.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0)
+        return spaces(missing) + text;
+    return text + spaces(missing);
+}
+
+int FindPrinterIndex(const QStringList &deviceNames, const QString &deviceName) {
+    return int(deviceNames.indexOf(deviceName));
+}
+
+int FindPrinterIndex(const QString &deviceName) {
+    return FindPrinterIndex(QPrinterInfo::availablePrinterNames(), deviceName);
+}
+
+bool StyleHasSecondPass(const QString &ptno) {
+    return ptno == QLatin1String("6") || ptno == QLatin1String("7");
+}
+
+ComposedTicket ComposeTicket(const DispatchLine &line, const QString &station, const QString &ptno,
+                             int ticketCount, bool secondPass, bool headerDue, const QDateTime &now) {
+    ComposedTicket t;
+    if (ptno.size() != 1 || ptno.at(0) < QLatin1Char('2') || ptno.at(0) > QLatin1Char('9'))
+        return t;
+    const int style = ptno.at(0).digitValue();
+    t.pointSize = style % 2 == 0 ? 10 : 8;
+    t.copies = ticketCount;
+    const TicketFields f = fieldsOf(line, station, now);
+    QStringList &l = t.lines;
+    if (secondPass) {
+        if (!StyleHasSecondPass(ptno))
+            return t;
+        t.copies = 1;
+        t.runningList = true;
+        t.withHeader = headerDue;
+        l = style == 6 ? wideListRows(line, station, headerDue, u(texts::TicketListHeader), 9, now)
+                       : narrowListRows(line, station, headerDue, 8, now);
+        return t;
+    }
+    switch (style) {
+    case 2:
+        l << FourSpaces << f.type + QLatin1Char(' ') + f.station << f.desk + QLatin1Char(' ') + f.count
+          << f.name;
+        addRemark(l, f.remark);
+        l << f.id + QLatin1Char(' ') + f.time << f.staff + QLatin1Char(' ') + f.dishNo;
+        break;
+    case 3:
+        l << FourSpaces << f.type << f.station << f.desk + QLatin1Char(' ') << f.count << f.name;
+        addRemark(l, f.remark);
+        l << f.id + QLatin1Char(' ') << f.time << f.staff + QLatin1Char(' ') << f.dishNo;
+        break;
+    case 4:
+        t.copies = 1;
+        t.runningList = true;
+        t.withHeader = headerDue;
+        l = wideListRows(line, station, headerDue, QLatin1Char(' ') + u(texts::TicketListHeader), 11, now);
+        break;
+    case 5:
+        t.copies = 1;
+        t.runningList = true;
+        t.withHeader = headerDue;
+        l = narrowListRows(line, station, headerDue, 7, now);
+        break;
+    case 6:
+        l << FourSpaces << f.type + QLatin1Char(' ') + f.station << f.desk + QLatin1Char(' ') + f.count
+          << f.name;
+        addRemark(l, f.remark);
+        break;
+    case 7:
+        l << FourSpaces << f.type + QLatin1Char(' ') << f.station << f.desk + QLatin1Char(' ') << f.count
+          << f.name;
+        addRemark(l, f.remark);
+        break;
+    case 8:
+        l << FourSpaces << f.type + QLatin1Char(' ') + f.date << f.desk + QLatin1Char(' ') + f.count << f.name
+          << f.price + QLatin1Char(' ') + f.amount;
+        addRemark(l, f.remark);
+        l << f.id + QLatin1Char(' ') + f.time << f.staff + QLatin1Char(' ') + f.dishNo;
+        break;
+    case 9:
+        l << FourSpaces << f.type + QLatin1Char(' ') << f.date << f.desk + QLatin1Char(' ') << f.count
+          << f.name << f.price + QLatin1Char(' ') << f.amount;
+        addRemark(l, f.remark);
+        l << f.id + QLatin1Char(' ') << f.time << f.staff + QLatin1Char(' ') << f.dishNo;
+        break;
+    default:
+        l.clear();
+        break;
+    }
+    return t;
+}
+
+bool DispatchListFilter::accepts(const DispatchLine &line) const {
+    const auto starts = [](const QString &value, const QString &prefix) {
+        return prefix.isEmpty() || value.startsWith(prefix, Qt::CaseInsensitive);
+    };
+    return starts(line.DESKNO, deskPrefix) && starts(line.FOODNO, dishPrefix) &&
+           starts(line.BNNO, operatorPrefix);
+}
+
+QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &query) {
+    QString sql = QStringLiteral(
+        "SELECT C.ID, C.PrintFlag, O.DESKNO, C.CONSUMETIME, D.NAME AS DESKNAME, C.FOODNO, F.NAME, F.UNIT, "
+        "C.ORDERCOUNT, C.TYPE, C.PRICE, C.TOTALMONEY, B.BNNAME, B.BNNO, C.REMARK, C.REMARK1, S.OUTNO "
+        "FROM DAYCONSUME C, OPENDESK O, DESK D, CONTENTS F, BMAN B, FOODTYPE T, SPECSORT S "
+        "WHERE C.Valid = 1 AND C.DisplayFlag = 1 AND C.XFLSH = O.XFLSH AND O.DESKNO = D.DESKNO "
+        "AND C.FOODNO = F.FOODNO AND O.BNNO = B.BNNO AND F.FTNO = T.FTNO AND F.SSNO = S.SSNO");
+    // The pair (desk of the line, dispatch type of the dish) must be one a station here serves.
+    if (query.workstationOnly)
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM LOCALOUTROOMSET L, OUTDESK OD, OUTROOMSET R "
+                              "WHERE L.WSNAME = :WSNAME AND L.OSNO = OD.OSNO AND L.OSNO = R.OSNO "
+                              "AND OD.DESKNO = O.DESKNO AND R.OUTNO = S.OUTNO)");
+    if (query.unprintedOnly)
+        sql += QStringLiteral(" AND C.PrintFlag = 0");
+    if (query.lineId != 0)
+        sql += QStringLiteral(" AND C.ID = :ID");
+    sql += QStringLiteral(" ORDER BY C.ID");
+    Query q(c, sql);
+    if (query.workstationOnly)
+        q.bind(QStringLiteral(":WSNAME"), query.wsname);
+    if (query.lineId != 0)
+        q.bind(QStringLiteral(":ID"), query.lineId);
+    q.exec();
+    QList<DispatchLine> lines;
+    while (q.next()) {
+        DispatchLine l;
+        l.ID = q.integer(QStringLiteral("ID"));
+        l.PrintFlag = q.flag(QStringLiteral("PrintFlag"));
+        l.DESKNO = q.text(QStringLiteral("DESKNO"));
+        l.DESKNAME = q.text(QStringLiteral("DESKNAME"));
+        l.FOODNO = q.text(QStringLiteral("FOODNO"));
+        l.NAME = q.text(QStringLiteral("NAME"));
+        l.UNIT = q.text(QStringLiteral("UNIT"));
+        l.TYPE = q.text(QStringLiteral("TYPE")).trimmed();
+        // An empty taste or method leaves no stray space, so "no remark" stays empty.
+        QStringList remark;
+        for (const char *column : {"REMARK", "REMARK1"}) {
+            const QString part = q.text(QLatin1String(column)).trimmed();
+            if (!part.isEmpty())
+                remark << part;
+        }
+        l.REMARK = remark.join(QLatin1Char(' '));
+        l.BNNO = q.text(QStringLiteral("BNNO"));
+        l.BNNAME = q.text(QStringLiteral("BNNAME"));
+        l.OUTNO = q.text(QStringLiteral("OUTNO"));
+        l.ORDERCOUNT = q.money(QStringLiteral("ORDERCOUNT"));
+        l.PRICE = q.money(QStringLiteral("PRICE"));
+        l.TOTALMONEY = q.money(QStringLiteral("TOTALMONEY"));
+        l.CONSUMETIME = q.dateTime(QStringLiteral("CONSUMETIME"));
+        lines << l;
+    }
+    return lines;
+}
+
+namespace {
+
+bool claimLine(Connection &c, qint64 id) {
+    Query q(c, QStringLiteral("UPDATE DAYCONSUME SET PrintFlag = 1 WHERE ID = :ID AND PrintFlag = 0"));
+    q.bind(QStringLiteral(":ID"), id).exec();
+    return q.rowsAffected() == 1;
+}
+
+void releaseLine(Connection &c, qint64 id) {
+    Query q(c, QStringLiteral("UPDATE DAYCONSUME SET PrintFlag = 0 WHERE ID = :ID AND PrintFlag = 1"));
+    q.bind(QStringLiteral(":ID"), id).exec();
+}
+
+// One run: printers opened once, the list headers printed per printer, failed printers skipped
+// for the rest of the run so that a dead printer costs one time-out, not one per line.
+class TicketRun {
+public:
+    TicketRun(Connection &c, const TicketRunRequest &request, TicketRunResult &result)
+        : m_c(c), m_request(request), m_result(result) {
+        m_now = request.now.isValid() ? request.now : QDateTime::currentDateTime();
+        m_factory = request.printers ? request.printers : SystemTicketPrinters(request.settings);
+    }
+
+    void run(const QList<DispatchLine> &lines) {
+        std::map<qint64, TicketRoute> secondPass;
+        for (const DispatchLine &line : lines) {
+            TicketRoute route;
+            try {
+                route = GetTicketRoute(m_c, m_request.wsname, line.FOODNO, line.DESKNO);
+            } catch (const DbError &e) {
+                m_result.failures << e.message();
+                break;
+            }
+            if (!route.found)
+                continue; // left for the workstation that serves it
+            if (firstPass(line, route) && StyleHasSecondPass(route.PTNO))
+                secondPass[line.ID] = route;
+        }
+        for (const DispatchLine &line : lines) {
+            const auto it = secondPass.find(line.ID);
+            if (it == secondPass.end())
+                continue;
+            const ComposedTicket t = compose(line, it->second, true);
+            QString why;
+            if (!t.lines.isEmpty() && !print(it->second, t, line.PrintFlag, &why))
+                fail(it->second, why);
+        }
+    }
+
+private:
+    ComposedTicket compose(const DispatchLine &line, const TicketRoute &route, bool second) {
+        const bool headerDue = !m_headerDone.contains(route.PrintNo);
+        return ComposeTicket(line, route.OSNAME, route.PTNO, route.TicketCount, second, headerDue, m_now);
+    }
+
+    // True when the line is this run's (claimed or a reprint) and its ticket did not fail.
+    bool firstPass(const DispatchLine &line, const TicketRoute &route) {
+        const bool reprint = line.PrintFlag;
+        if (!reprint && !claimLine(m_c, line.ID))
+            return false; // another run has it
+        if (!reprint)
+            m_result.markedIds << line.ID;
+        const ComposedTicket t = compose(line, route, false);
+        if (t.lines.isEmpty() || t.copies < 1)
+            return true; // the station prints no ticket for it: marked all the same
+        QString why;
+        if (print(route, t, reprint, &why)) {
+            m_result.printedIds << line.ID;
+            return true;
+        }
+        if (!reprint) {
+            releaseLine(m_c, line.ID);
+            m_result.markedIds.removeAll(line.ID);
+        }
+        fail(route, why);
+        return false;
+    }
+
+    bool print(const TicketRoute &route, ComposedTicket t, bool reprint, QString *why) {
+        if (m_failedPrinters.contains(route.PrintNo)) {
+            *why = m_failedPrinters.value(route.PrintNo);
+            return false;
+        }
+        if (reprint)
+            t.lines.insert(std::min<qsizetype>(2, t.lines.size()), u(texts::TicketReprint));
+        auto &printer = m_printers[route.PrintNo];
+        if (!printer)
+            printer = m_factory(route.PrintNo);
+        TicketJob job;
+        job.title = u(texts::TicketJobTitle);
+        job.fontFamily = u(texts::TicketFont);
+        job.pointSize = t.pointSize;
+        job.lines = t.lines;
+        job.copies = t.copies;
+        if (!printer || !printer->print(job, why)) {
+            m_failedPrinters.insert(route.PrintNo, *why);
+            return false;
+        }
+        for (int copy = 0; copy < t.copies; ++copy)
+            m_result.log << t.lines;
+        if (t.runningList)
+            m_headerDone.insert(route.PrintNo);
+        return true;
+    }
+
+    void fail(const TicketRoute &route, const QString &why) {
+        const QString message = u(texts::TicketStationFailed).arg(route.OSNAME, route.PrintNo, why);
+        if (!m_result.failures.contains(message))
+            m_result.failures << message;
+    }
+
+    Connection &m_c;
+    const TicketRunRequest &m_request;
+    TicketRunResult &m_result;
+    QDateTime m_now;
+    TicketPrinterFactory m_factory;
+    std::map<QString, std::unique_ptr<TicketPrinter>> m_printers;
+    QHash<QString, QString> m_failedPrinters;
+    QSet<QString> m_headerDone;
+};
+
+} // namespace
+
+TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &request) {
+    TicketRunResult result;
+    if (request.mode == TicketRunMode::NewLines &&
+        LocalOutModeForTickets(request.settings) == LocalOutMode::All) {
+        Query q(c,
+                QStringLiteral("UPDATE DAYCONSUME SET PrintFlag = :PrintFlag WHERE PrintFlag = :PrintFlag1"));
+        q.bind(QStringLiteral(":PrintFlag"), true).bind(QStringLiteral(":PrintFlag1"), false).exec();
+        result.markedAll = true;
+        return result;
+    }
+    DispatchListQuery query;
+    query.wsname = request.wsname;
+    query.workstationOnly = LocalOutModeForStockAndList(request.settings) == LocalOutMode::Part;
+    query.unprintedOnly = request.mode == TicketRunMode::NewLines;
+    if (request.mode == TicketRunMode::OneLine) {
+        if (request.lineId == 0)
+            return result;
+        query.lineId = request.lineId;
+    }
+    QList<DispatchLine> lines = LoadDispatchLines(c, query);
+    if (request.mode == TicketRunMode::ListedLines) {
+        QList<DispatchLine> kept;
+        for (const DispatchLine &line : lines) {
+            if (request.filter.accepts(line))
+                kept << line;
+        }
+        lines = kept;
+    }
+    TicketRun(c, request, result).run(lines);
+    return result;
+}
+
+} // namespace vz

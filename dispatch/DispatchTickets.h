@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Connection.h"
+#include "Money.h"
+#include "TicketPrinter.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vz {
+
+class WorkstationSettings;
+
+// Width of a text in bytes of the GB2312 code page: a Chinese character counts 2.
+int GbByteLength(const QString &text);
+// The leading characters of a text that fit in the given number of GB2312 bytes.
+QString LeftGbBytes(const QString &text, int bytes);
+
+// Spaces added up to the width in GB2312 bytes: in front for side "left", after the text for
+// side "right". A text as wide or wider comes back unchanged.
+QString PadText(const QString &text, const QString &side, int width);
+
+// Index of the installed printer with the given device name; -1 when none has it (the caller
+// then uses the default printer).
+int FindPrinterIndex(const QString &deviceName);
+int FindPrinterIndex(const QStringList &deviceNames, const QString &deviceName);
+
+// One line of the dispatch list, with the fields a ticket prints.
+struct DispatchLine {
+    qint64 ID = 0;
+    bool PrintFlag = false;
+    QString DESKNO;
+    QString DESKNAME;
+    QString FOODNO;
+    QString NAME;
+    QString UNIT;
+    QString TYPE;
+    QString REMARK; // the line's remark and cooking method, joined by a space
+    QString BNNO;
+    QString BNNAME; // operator who opened the desk
+    QString OUTNO;
+    Money ORDERCOUNT;
+    Money PRICE;
+    Money TOTALMONEY;
+    QDateTime CONSUMETIME;
+    QString OrderTime() const { return CONSUMETIME.toString(QStringLiteral("HH:mm")); }
+};
+
+// The text lines, copies and font size of one ticket of a line in a station's style. Empty
+// lines: nothing to print in this pass (style "0", an unknown style, or a style without a
+// second pass).
+struct ComposedTicket {
+    QStringList lines;
+    int copies = 0;
+    int pointSize = 10;
+    bool runningList = false; // styles "4", "5" and the second pass of "6", "7"
+    bool withHeader = false;
+};
+ComposedTicket ComposeTicket(const DispatchLine &line, const QString &station, const QString &ptno,
+                             int ticketCount, bool secondPass, bool headerDue, const QDateTime &now);
+bool StyleHasSecondPass(const QString &ptno);
+
+// In-memory filter of the dispatch query's local list: each prefix only when filled.
+struct DispatchListFilter {
+    QString deskPrefix;
+    QString dishPrefix;
+    QString operatorPrefix;
+    bool accepts(const DispatchLine &line) const;
+};
+
+// The valid, displayed lines in ID order; in "Part" listing mode only those whose desk and
+// dispatch type a station of the workstation serves. Errors throw DbError.
+struct DispatchListQuery {
+    QString wsname;
+    bool workstationOnly = false;
+    bool unprintedOnly = false;
+    qint64 lineId = 0; // only this line when not 0
+};
+QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &query);
+
+// '0' every new line of this workstation, '1' reprint one line, '2' the dispatch query's list.
+enum class TicketRunMode : char { NewLines = '0', OneLine = '1', ListedLines = '2' };
+
+struct TicketRunRequest {
+    TicketRunMode mode = TicketRunMode::NewLines;
+    QString wsname;
+    const WorkstationSettings *settings = nullptr; // LocalOutType and the PDF folder
+    qint64 lineId = 0;                             // mode '1'
+    DispatchListFilter filter;                     // mode '2'
+    TicketPrinterFactory printers;                 // null: the computer's printers
+    QDateTime now;                                 // null: the current time
+};
+
+struct TicketRunResult {
+    QStringList log;          // every printed ticket's lines, once per copy
+    QStringList failures;     // which station's printer failed and why
+    QList<qint64> printedIds; // lines that got a ticket in this run
+    QList<qint64> markedIds;  // lines this run marked printed
+    bool markedAll = false;   // "All" mode: every new line marked, nothing printed
+    bool ok() const { return failures.isEmpty(); }
+};
+
+// Prints the kitchen tickets of a run and marks their lines. A line is claimed (PrintFlag 0 ->
+// 1, one row) before its ticket prints and given back when printing fails, so two runs never
+// print it twice and a failed ticket prints on the next run. A line no station of this
+// workstation serves is left for the workstation that does. Errors opening the list throw
+// DbError; a routing error ends the run with the lines not yet printed left unmarked.
+TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &request);
+
+} // namespace vz

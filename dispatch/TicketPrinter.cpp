@@ -1,0 +1,153 @@
+#include "TicketPrinter.h"
+
+#include "EscPos.h"
+#include "Printers.h"
+#include "TicketTexts.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace vz {
+
+namespace {
+
+QString u(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+void setWhy(QString *why, const QString &text) {
+    if (why)
+        *why = text;
+}
+
+} // namespace
+
+QStringList InstalledPrinterNames() {
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString DefaultPrinterName() {
+    return QPrinterInfo::defaultPrinterName();
+}
+
+QString TicketFontFamily(const QString &name) {
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(name))
+        return name;
+    // Tickets are Chinese text: a Latin fallback would print boxes. The mono face first: its
+    // Latin letters are half a Chinese character wide, so byte-padded columns line up.
+    for (const char *candidate :
+         {"Noto Sans Mono CJK SC", "Noto Sans CJK SC", "WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei"}) {
+        if (families.contains(QLatin1String(candidate)))
+            return QLatin1String(candidate);
+    }
+    return name;
+}
+
+bool PaintTicketJob(QPagedPaintDevice &device, const TicketJob &job) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    QFont font(TicketFontFamily(job.fontFamily));
+    font.setPointSize(job.pointSize);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, &device);
+    for (int copy = 0; copy < job.copies; ++copy) {
+        if (copy > 0 && !device.newPage())
+            return false;
+        int y = 0;
+        for (const QString &line : job.lines) {
+            y += metrics.height();
+            painter.drawText(0, y - metrics.descent(), line);
+        }
+    }
+    return painter.end();
+}
+
+QString PdfTicketPrinter::nextFileName() const {
+    // Time to the millisecond and a counter: two jobs in one moment still get two files.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QDir dir(m_folder);
+    for (int counter = 1;; ++counter) {
+        const QString name =
+            dir.filePath(QStringLiteral("%1-%2.pdf").arg(stamp).arg(counter, 3, 10, QLatin1Char('0')));
+        if (!QFile::exists(name))
+            return name;
+    }
+}
+
+bool PdfTicketPrinter::print(const TicketJob &job, QString *why) {
+    if (!QDir().mkpath(m_folder)) {
+        setWhy(why, u(texts::PdfFolderNotWritable).arg(m_folder));
+        return false;
+    }
+    const QString fileName = nextFileName();
+    // Reserve the name before writing so a second job cannot pick it meanwhile.
+    QFile reserve(fileName);
+    if (!reserve.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
+        setWhy(why, u(texts::PdfFolderNotWritable).arg(m_folder));
+        return false;
+    }
+    reserve.close();
+    QPdfWriter writer(fileName);
+    writer.setTitle(job.title);
+    writer.setCreator(QStringLiteral("Mezzor"));
+    if (!PaintTicketJob(writer, job)) {
+        QFile::remove(fileName);
+        setWhy(why, u(texts::PdfFolderNotWritable).arg(m_folder));
+        return false;
+    }
+    m_lastFile = fileName;
+    return true;
+}
+
+bool SystemTicketPrinter::print(const TicketJob &job, QString *why) {
+    QPrinterInfo info =
+        m_deviceName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_deviceName);
+    if (info.isNull())
+        info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        setWhy(why, u(texts::PrinterNone));
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(job.title);
+    if (!printer.isValid() || !PaintTicketJob(printer, job)) {
+        setWhy(why, u(texts::PrinterCannotStart));
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TicketPrinter> OpenTicketPrinter(const QString &printerName,
+                                                 const WorkstationSettings *settings) {
+    switch (TicketPrinterKind(printerName)) {
+    case PrinterKind::PdfFile:
+        return std::make_unique<PdfTicketPrinter>(TicketPdfFolder(settings));
+    case PrinterKind::Network: {
+        QString host;
+        int port = 0;
+        if (!ParseNetworkPrinter(printerName, &host, &port))
+            return std::make_unique<FailedTicketPrinter>(u(texts::PrinterBadAddress));
+        return std::make_unique<EscPosPrinter>(host, port);
+    }
+    case PrinterKind::Installed:
+        return std::make_unique<SystemTicketPrinter>(printerName.trimmed());
+    case PrinterKind::Default:
+        break;
+    }
+    return std::make_unique<SystemTicketPrinter>(QString());
+}
+
+TicketPrinterFactory SystemTicketPrinters(const WorkstationSettings *settings) {
+    return [settings](const QString &name) { return OpenTicketPrinter(name, settings); };
+}
+
+} // namespace vz
