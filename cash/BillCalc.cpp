@@ -59,10 +59,13 @@ void readLineSums(Connection &c, const QString &xflsh, DeskInputs &in) {
         .exec();
     while (q.next()) {
         const Money total = q.money(QStringLiteral("TOTAL"));
-        if (q.flag(QStringLiteral("TSCONSUME")))
+        // Special consumption bears service and discount through DeskSpec already; its own
+        // category flags must not count it a second time.
+        if (q.flag(QStringLiteral("TSCONSUME"))) {
             in.spec += total;
-        else
-            in.food += total;
+            continue;
+        }
+        in.food += total;
         if (q.flag(QStringLiteral("SEVICE")))
             in.serviceBase += total;
         if (q.flag(QStringLiteral("isPERCENT")))

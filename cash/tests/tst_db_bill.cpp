@@ -143,9 +143,10 @@ private slots:
         m_db->createSchema();
         m_c = m_db->connect();
         m_lineId = 0;
-        // A: 热菜, discount and service; B: 酒水, neither; S: 包房特殊, special consumption.
+        // A: 热菜, discount and service; B: 酒水, neither; S: 包房特殊, special consumption that is
+        // also flagged for discount and service (it must enter those bases once).
         exec(QStringLiteral("INSERT INTO SPECSORT (SSNO, SSName, isPERCENT, SEVICE, TSCONSUME) VALUES "
-                            "('A', '热菜', 1, 1, 0), ('B', '酒水', 0, 0, 0), ('S', '包房特殊', 0, 0, 1)"),
+                            "('A', '热菜', 1, 1, 0), ('B', '酒水', 0, 0, 0), ('S', '包房特殊', 1, 1, 1)"),
              {});
         exec(QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, SSNO) VALUES "
                             "('F1', '白切鸡', 'A'), ('F2', '青岛啤酒', 'B'), ('F3', '卡拉OK', 'S')"),
