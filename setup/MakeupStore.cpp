@@ -129,16 +129,6 @@ MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row) {
     return {StepResult::done(), id};
 }
 
-QString StartsWithPattern(const QString &typed) {
-    QString escaped;
-    for (const QChar ch : typed) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            escaped.append(QLatin1Char('\\'));
-        escaped.append(ch);
-    }
-    return escaped + QLatin1Char('%');
-}
-
 CandidateQuery CandidateSearch(const QString &mainType, const QString &typed) {
     QStringList types = ComponentTypes(mainType);
     // A dish that takes no components offers nothing; no item has an empty type.

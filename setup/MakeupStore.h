@@ -45,10 +45,6 @@ struct MakeupSaveResult {
 // Checks and writes one component in one transaction; a new one gets a fresh time-stamp ID.
 MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row);
 
-// LIKE pattern for "starts with the typed text": the wildcards and the escape character of the
-// text match only themselves (the statement says ESCAPE '\').
-QString StartsWithPattern(const QString &typed);
-
 // The candidate list of the recipe dialog: the items a dish of mainType may be made of whose code
 // or quick code starts with the typed text (all of them for an empty text), in code order. The
 // text is bound, never spliced, and compared without case.

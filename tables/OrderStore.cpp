@@ -163,10 +163,11 @@ StepResult OrderStore::CheckOrderCount(const QString &xflsh, const QString &food
 }
 
 std::optional<OrderStore::FoundDish> OrderStore::FindDish(const QString &typed) {
-    const QString prefix = typed.trimmed() + QLatin1Char('%');
-    Query q(m_db,
-            QStringLiteral("SELECT FOODNO, SSNO FROM CONTENTS WHERE FOODNO LIKE :no1 OR SHORTCAT LIKE :NO2 "
-                           "ORDER BY FOODNO"));
+    // Typed text is compared, never matched as a pattern: a quote or % finds nothing.
+    const QString prefix = StartsWithPattern(typed.trimmed());
+    Query q(m_db, QStringLiteral("SELECT FOODNO, SSNO FROM CONTENTS "
+                                 "WHERE FOODNO LIKE :no1 ESCAPE '\\' OR SHORTCAT LIKE :NO2 ESCAPE '\\' "
+                                 "ORDER BY FOODNO"));
     q.bind(QStringLiteral(":no1"), prefix).bind(QStringLiteral(":NO2"), prefix).exec();
     if (!q.next())
         return std::nullopt;

@@ -118,4 +118,15 @@ QVariant Query::value(const QString &column) const
 
 QDateTime Query::dateTime(const QString &column) const { return parseSqlDateTime(value(column)); }
 
+QString StartsWithPattern(const QString &typed)
+{
+    QString escaped;
+    for (const QChar ch : typed) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(ch);
+    }
+    return escaped + QLatin1Char('%');
+}
+
 } // namespace vz

@@ -51,6 +51,10 @@ private:
     QSqlQuery m_q;
 };
 
+// A LIKE pattern for "starts with the typed text", the text's own % _ \ taken literally;
+// use it bound, with ESCAPE '\\' after the LIKE.
+QString StartsWithPattern(const QString &typed);
+
 QString sqlDateTimeText(const QDateTime &dt);
 QString sqlDateText(const QDate &d);
 QDateTime parseSqlDateTime(const QVariant &v);

@@ -232,6 +232,9 @@ private slots:
         QCOMPARE(m_store->FindDish(QStringLiteral("bq"))->foodNo, QStringLiteral("1001"));
         QCOMPARE(m_store->FindDish(QStringLiteral("4"))->foodNo, QStringLiteral("4001"));
         QVERIFY(!m_store->FindDish(QStringLiteral("77")));
+        // Typed text is compared, not matched as a pattern.
+        for (const char *typed : {"%", "_001", "'", "' OR '1'='1"})
+            QVERIFY2(!m_store->FindDish(QString::fromUtf8(typed)), typed);
         QVERIFY(m_store->IsTimePriceDish(QStringLiteral("1001")));
         QVERIFY(!m_store->IsTimePriceDish(QStringLiteral("1002")));
     }

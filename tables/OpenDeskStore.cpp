@@ -1,0 +1,185 @@
+#include "OpenDeskStore.h"
+
+#include "DeskStatus.h"
+#include "Query.h"
+#include "SerialNumbers.h"
+#include "SysVariables.h"
+#include "Texts.h"
+
+#include <QtDebug>
+
+namespace vz {
+
+namespace {
+
+QString u8(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+void bindTextOrNull(Query &q, const QString &name, const QString &value) {
+    if (value.isEmpty())
+        q.bindNull(name);
+    else
+        q.bind(name, value);
+}
+
+OpenDeskResult refused(const char *message, const char *caption = texts::InfoCaption) {
+    return {false, u8(message), u8(caption), {}};
+}
+
+} // namespace
+
+OpenDeskStore::OpenDeskStore(Connection &db, QString operatorNo, QString wsname)
+    : m_db(db), m_operatorNo(std::move(operatorNo)), m_wsname(std::move(wsname)) {}
+
+OpenDeskStore OpenDeskStore::forWorkstation(TfrmBaseDataModule &dm) {
+    return OpenDeskStore(dm.db(), dm.Context.OperatorNo, dm.Context.ComputerName);
+}
+
+std::optional<OpenDeskNames> OpenDeskStore::DeskNames(const QString &deskNo) {
+    Query q(m_db, QStringLiteral("SELECT D.NAME, P.DSName FROM DESK D, DEPARTSORT P "
+                                 "WHERE D.DEPARTNO = P.DEPARTNO AND D.DESKNO = :DESKNO"));
+    q.bind(QStringLiteral(":DESKNO"), deskNo).exec();
+    if (!q.next())
+        return std::nullopt;
+    return OpenDeskNames{q.text(QStringLiteral("NAME")), q.text(QStringLiteral("DSName"))};
+}
+
+QString OpenDeskStore::DefaultConsumeSort(const QString &deskNo) {
+    Query q(m_db, QStringLiteral("SELECT T.CSNO FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND DESKNO = :DeskNo"));
+    q.bind(QStringLiteral(":DeskNo"), deskNo).exec();
+    const QString csno = q.next() ? q.text(QStringLiteral("CSNO")).trimmed() : QString();
+    return csno.isEmpty() ? u8(texts::opendesk::FallbackConsumeSort) : csno;
+}
+
+QList<ConsumeSortItem> OpenDeskStore::ConsumeSorts() {
+    Query q(m_db, QStringLiteral("SELECT CSNO, CSNAME FROM CONSUMESORT ORDER BY CSNO"));
+    q.exec();
+    QList<ConsumeSortItem> sorts;
+    while (q.next())
+        sorts << ConsumeSortItem{q.text(QStringLiteral("CSNO")), q.text(QStringLiteral("CSNAME"))};
+    return sorts;
+}
+
+QList<DeskReservation> OpenDeskStore::Reservations(const QString &deskNo) {
+    // Date and time of the booking are joined here rather than in two dialects of SQL.
+    Query q(m_db, QStringLiteral("SELECT ID, deskNO, DESKNAME, CLIENTNAME, MANCOUNT, ORDERDATE, ORDERTIME, TEL, "
+                                 "CLIENTUNIT, REMARK, czDATE, BNNO FROM ORDERDISHES "
+                                 "WHERE Valid = :valid AND deskNO = :deskno ORDER BY czDATE, ID"));
+    q.bind(QStringLiteral(":valid"), true).bind(QStringLiteral(":deskno"), deskNo).exec();
+    QList<DeskReservation> list;
+    while (q.next()) {
+        DeskReservation r;
+        r.id = q.text(QStringLiteral("ID"));
+        r.deskNo = q.text(QStringLiteral("deskNO"));
+        r.deskName = q.text(QStringLiteral("DESKNAME"));
+        r.clientName = q.text(QStringLiteral("CLIENTNAME"));
+        r.manCount = q.value(QStringLiteral("MANCOUNT")).isNull() ? 1 : int(q.integer(QStringLiteral("MANCOUNT")));
+        const QDate day = q.date(QStringLiteral("ORDERDATE"));
+        r.orderDate = (day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString()) + QLatin1Char(' ') +
+                      q.text(QStringLiteral("ORDERTIME"));
+        r.orderDate = r.orderDate.trimmed();
+        r.tel = q.text(QStringLiteral("TEL"));
+        r.clientUnit = q.text(QStringLiteral("CLIENTUNIT"));
+        r.remark = q.text(QStringLiteral("REMARK"));
+        r.czDate = q.dateTime(QStringLiteral("czDATE"));
+        r.bnno = q.text(QStringLiteral("BNNO"));
+        list << r;
+    }
+    return list;
+}
+
+QString OpenDeskStore::OperatorName() {
+    Query q(m_db, QStringLiteral("SELECT BNNAME FROM BMAN WHERE BNNO = :BNNO"));
+    q.bind(QStringLiteral(":BNNO"), m_operatorNo).exec();
+    return q.next() ? q.text(QStringLiteral("BNNAME")) : QString();
+}
+
+bool OpenDeskStore::hasOpenRecord(const QString &deskNo) {
+    Query q(m_db, QStringLiteral("SELECT COUNT(*) AS N FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag"));
+    q.bind(QStringLiteral(":DeskNo"), deskNo).bind(QStringLiteral(":balaflag"), false).exec();
+    return q.next() && q.integer(QStringLiteral("N")) > 0;
+}
+
+OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
+    if (in.csno.trimmed().isEmpty())
+        return refused(texts::opendesk::ChooseConsumeSort);
+
+    enum class Step { Status, Serial, Save } step = Step::Status;
+    QString xflsh;
+    try {
+        Transaction t(m_db);
+        // The status change comes first: it holds the desk row, so a second workstation waits here
+        // and then finds the desk in use instead of racing us to the insert.
+        if (!ChangeDeskStatus(m_db, in.deskNo, {DeskStatusCode::Free, DeskStatusCode::Reserved},
+                              DeskStatusCode::Occupied))
+            return refused(texts::opendesk::OnlyFreeDeskOpens);
+        // A free desk that still carries an open record (left by data from elsewhere) must not get
+        // a second one.
+        if (hasOpenRecord(in.deskNo))
+            return refused(texts::opendesk::OnlyFreeDeskOpens);
+
+        step = Step::Serial;
+        xflsh = NextSerial(m_db, m_operatorNo, QLatin1Char('Y'));
+        const QDate busiDate =
+            QDate::fromString(GetSysVariable(m_db, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
+
+        step = Step::Save;
+        QString nmno;
+        {
+            Query shift(m_db, QStringLiteral("SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME"));
+            shift.bind(QStringLiteral(":WSNAME"), m_wsname).exec();
+            if (shift.next())
+                nmno = shift.text(QStringLiteral("NMNO"));
+        }
+        Query ins(m_db, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, DOCNO, CLIENTCOUNT, "
+                                       "CLIENTNAME, REMARK, CARDNO, BALAFLAG, Rebate, isMainDesk, ORDERNO, NMNO, "
+                                       "BNNO, CZDATE) VALUES (:XFLSH, :BusiDate, :DESKNO, :CSNO, :DOCNO, "
+                                       ":CLIENTCOUNT, :CLIENTNAME, :REMARK, :CARDNO, :BALAFLAG, :Rebate, "
+                                       ":isMainDesk, :ORDERNO, :NMNO, :BNNO, :CZDATE)"));
+        ins.bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":BusiDate"), busiDate)
+            .bind(QStringLiteral(":DESKNO"), in.deskNo)
+            .bind(QStringLiteral(":CSNO"), in.csno.trimmed());
+        bindTextOrNull(ins, QStringLiteral(":DOCNO"), in.docNo);
+        ins.bind(QStringLiteral(":CLIENTCOUNT"), in.clientCount);
+        bindTextOrNull(ins, QStringLiteral(":CLIENTNAME"), in.clientName);
+        bindTextOrNull(ins, QStringLiteral(":REMARK"), in.remark);
+        bindTextOrNull(ins, QStringLiteral(":CARDNO"), in.cardNo);
+        ins.bind(QStringLiteral(":BALAFLAG"), false);
+        bindTextOrNull(ins, QStringLiteral(":Rebate"), in.rebate);
+        ins.bind(QStringLiteral(":isMainDesk"), true);
+        bindTextOrNull(ins, QStringLiteral(":ORDERNO"), in.orderNo);
+        bindTextOrNull(ins, QStringLiteral(":NMNO"), nmno);
+        ins.bind(QStringLiteral(":BNNO"), m_operatorNo)
+            .bind(QStringLiteral(":CZDATE"), in.czDate.isValid() ? in.czDate : QDateTime::currentDateTime())
+            .exec();
+
+        if (!in.reservationId.isEmpty()) {
+            // A reservation deleted meanwhile has already given its details; that is no reason to
+            // keep the guests standing.
+            Query(m_db, QStringLiteral("UPDATE ORDERDISHES SET Valid = :used WHERE ID = :ID AND Valid = :valid"))
+                .bind(QStringLiteral(":used"), false)
+                .bind(QStringLiteral(":ID"), in.reservationId)
+                .bind(QStringLiteral(":valid"), true)
+                .exec();
+        }
+        t.commit();
+    } catch (const DbError &e) {
+        qWarning().noquote() << "OpenDesk" << in.deskNo << xflsh << e.message();
+        if (step == Step::Serial)
+            return refused(texts::DatabaseBusy);
+        // The one-open-record index stops an opening that slipped past the status change.
+        try {
+            if (hasOpenRecord(in.deskNo))
+                return refused(texts::opendesk::OnlyFreeDeskOpens);
+        } catch (const DbError &) {
+        }
+        if (step == Step::Save)
+            return refused(texts::CannotSave, texts::ErrorCaption);
+        return refused(texts::SystemBusy);
+    }
+    return {true, {}, {}, xflsh};
+}
+
+} // namespace vz
