@@ -140,7 +140,7 @@ bool OrderStore::CheckFoodStore(const QString &foodNo, Money quantity, const Ask
 }
 
 StepResult OrderStore::CheckOrderCount(const QString &xflsh, const QString &foodNo, const QString &type,
-                                       Money quantity) {
+                                       Money quantity, std::optional<qint64> pendingLineId) {
     QString ordered;
     if (type == u8(texts::order::Returned))
         ordered = u8(texts::order::Ordered);
@@ -148,17 +148,31 @@ StepResult OrderStore::CheckOrderCount(const QString &xflsh, const QString &food
         ordered = u8(texts::order::Gift);
     else
         return StepResult::done();
-    Query q(m_db,
-            QStringLiteral("SELECT SUM(ORDERCOUNT) AS ORDERCOUNT FROM DAYCONSUME "
-                           "WHERE FOODNO = :no AND XFLSH = :XFLSH AND TYPE = :TYPE AND Valid = :valid"));
+    // Confirmed returns are stored negative, so one sum gives what is left to return.
+    Query q(m_db, QStringLiteral("SELECT CAST(SUM(ORDERCOUNT) AS BIGINT) AS ORDERCOUNT FROM DAYCONSUME "
+                                 "WHERE FOODNO = :no AND XFLSH = :XFLSH AND (TYPE = :TYPE OR TYPE = :RETURN) "
+                                 "AND Valid = :valid"));
     q.bind(QStringLiteral(":no"), foodNo)
         .bind(QStringLiteral(":XFLSH"), xflsh)
         .bind(QStringLiteral(":TYPE"), ordered)
+        .bind(QStringLiteral(":RETURN"), type)
         .bind(QStringLiteral(":valid"), true)
         .exec();
-    const Money sum = q.next() ? q.money(QStringLiteral("ORDERCOUNT")) : Money();
-    if (sum < quantity)
-        return StepResult::refused(u8(texts::order::ReturnTooMany).arg(sum.toString(), type));
+    Money left = q.next() ? q.money(QStringLiteral("ORDERCOUNT")) : Money();
+    // Pending returns are still positive.
+    Query p(m_local, QStringLiteral("SELECT SUM(ORDERCOUNT) AS ORDERCOUNT FROM DayCONSUME "
+                                    "WHERE FOODNO = :no AND XFLSH = :XFLSH AND TYPE = :RETURN "
+                                    "AND Valid = :valid AND ID <> :self"));
+    p.bind(QStringLiteral(":no"), foodNo)
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .bind(QStringLiteral(":RETURN"), type)
+        .bind(QStringLiteral(":valid"), false)
+        .bind(QStringLiteral(":self"), pendingLineId.value_or(-1))
+        .exec();
+    if (p.next())
+        left -= p.money(QStringLiteral("ORDERCOUNT"));
+    if (left < quantity)
+        return StepResult::refused(u8(texts::order::ReturnTooMany).arg(std::max(left, Money()).toString(), type));
     return StepResult::done();
 }
 

@@ -56,11 +56,12 @@ public:
     // Whether quantity of the dish may be ordered. Not supplied: refused, or accepted on Yes when
     // ask is given. Limited and quantity above the stock: likewise, with the stock in the question.
     bool CheckFoodStore(const QString &foodNo, Money quantity, const AskYesNoFn &ask = {});
-    // A "退单" or "退赠" line may not return more than the confirmed "点单" or "赠单" quantity of
-    // the dish on the record; the refusal carries "已点数量只有…" for the window to show. Other
-    // types pass.
+    // A "退单" or "退赠" line may not return more than what is left of the confirmed "点单" or
+    // "赠单" quantity of the dish on the record, after the returns already confirmed and the other
+    // pending returns (all but pendingLineId, the line being checked); the refusal carries
+    // "已点数量只有…" for the window to show. Other types pass.
     StepResult CheckOrderCount(const QString &xflsh, const QString &foodNo, const QString &type,
-                               Money quantity);
+                               Money quantity, std::optional<qint64> pendingLineId = std::nullopt);
 
     // The dish a typed code or quick code prefix picks (the lowest code wins): its code and category.
     struct FoundDish {
