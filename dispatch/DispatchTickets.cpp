@@ -214,7 +214,8 @@ bool DispatchListFilter::accepts(const DispatchLine &line) const {
 QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &query) {
     QString sql = QStringLiteral(
         "SELECT C.ID, C.PrintFlag, O.DESKNO, C.CONSUMETIME, D.NAME AS DESKNAME, C.FOODNO, F.NAME, F.UNIT, "
-        "C.ORDERCOUNT, C.TYPE, C.PRICE, C.TOTALMONEY, B.BNNAME, B.BNNO, C.REMARK, C.REMARK1, S.OUTNO "
+        "C.ORDERCOUNT, C.TYPE, C.PRICE, C.TOTALMONEY, B.BNNAME, B.BNNO, C.REMARK, C.REMARK1, S.OUTNO, "
+        "C.OutFlag, C.SendFlag, S.SSName "
         "FROM DAYCONSUME C, OPENDESK O, DESK D, CONTENTS F, BMAN B, FOODTYPE T, SPECSORT S "
         "WHERE C.Valid = 1 AND C.DisplayFlag = 1 AND C.XFLSH = O.XFLSH AND O.DESKNO = D.DESKNO "
         "AND C.FOODNO = F.FOODNO AND O.BNNO = B.BNNO AND F.FTNO = T.FTNO AND F.SSNO = S.SSNO");
@@ -222,7 +223,10 @@ QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &qu
     if (query.workstationOnly)
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM LOCALOUTROOMSET L, OUTDESK OD, OUTROOMSET R "
                               "WHERE L.WSNAME = :WSNAME AND L.OSNO = OD.OSNO AND L.OSNO = R.OSNO "
-                              "AND OD.DESKNO = O.DESKNO AND R.OUTNO = S.OUTNO)");
+                              "AND OD.DESKNO = O.DESKNO AND R.OUTNO = S.OUTNO%1)")
+                   .arg(query.osno.isEmpty() ? QString() : QStringLiteral(" AND L.OSNO = :OSNO"));
+    if (query.unservedOnly)
+        sql += QStringLiteral(" AND C.OutFlag = 0");
     if (query.unprintedOnly)
         sql += QStringLiteral(" AND C.PrintFlag = 0");
     if (query.lineId != 0)
@@ -231,6 +235,8 @@ QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &qu
     Query q(c, sql);
     if (query.workstationOnly)
         q.bind(QStringLiteral(":WSNAME"), query.wsname);
+    if (query.workstationOnly && !query.osno.isEmpty())
+        q.bind(QStringLiteral(":OSNO"), query.osno);
     if (query.lineId != 0)
         q.bind(QStringLiteral(":ID"), query.lineId);
     q.exec();
@@ -260,9 +266,22 @@ QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &qu
         l.PRICE = q.money(QStringLiteral("PRICE"));
         l.TOTALMONEY = q.money(QStringLiteral("TOTALMONEY"));
         l.CONSUMETIME = q.dateTime(QStringLiteral("CONSUMETIME"));
+        l.OutFlag = q.flag(QStringLiteral("OutFlag"));
+        l.SendFlag = q.flag(QStringLiteral("SendFlag"));
+        l.SSName = q.text(QStringLiteral("SSName"));
         lines << l;
     }
     return lines;
+}
+
+QList<DispatchLine> GetDispatchList(Connection &c, const QString &wsname, const WorkstationSettings *settings,
+                                    const QString &osno, bool unservedOnly) {
+    DispatchListQuery query;
+    query.wsname = wsname;
+    query.workstationOnly = LocalOutModeForStockAndList(settings) == LocalOutMode::Part;
+    query.osno = osno;
+    query.unservedOnly = unservedOnly;
+    return LoadDispatchLines(c, query);
 }
 
 namespace {

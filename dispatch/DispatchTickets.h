@@ -45,6 +45,9 @@ struct DispatchLine {
     Money PRICE;
     Money TOTALMONEY;
     QDateTime CONSUMETIME;
+    bool OutFlag = false;  // served out at the station
+    bool SendFlag = false; // delivered to the table
+    QString SSName;        // dish category
     QString OrderTime() const { return CONSUMETIME.toString(QStringLiteral("HH:mm")); }
 };
 
@@ -77,8 +80,15 @@ struct DispatchListQuery {
     bool workstationOnly = false;
     bool unprintedOnly = false;
     qint64 lineId = 0; // only this line when not 0
+    QString osno;      // "Part" mode: only this station of the workstation when filled
+    bool unservedOnly = false;
 };
 QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &query);
+
+// The dispatch list of a workstation as the board and the query show it: its "Part" or "All"
+// listing mode from the settings, one station or all. Errors throw DbError.
+QList<DispatchLine> GetDispatchList(Connection &c, const QString &wsname, const WorkstationSettings *settings,
+                                    const QString &osno = {}, bool unservedOnly = false);
 
 // '0' every new line of this workstation, '1' reprint one line, '2' the dispatch query's list.
 enum class TicketRunMode : char { NewLines = '0', OneLine = '1', ListedLines = '2' };

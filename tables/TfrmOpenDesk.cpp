@@ -133,7 +133,7 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     buttons->addWidget(m_btnExit);
     outer->addLayout(buttons);
 
-    resize(720, 600);
+    resize(900, 600);
 }
 
 OpenDeskStore TfrmOpenDesk::store() {

@@ -1,0 +1,361 @@
+#include "TfrmOutRoom.h"
+
+#include "BoardStore.h"
+#include "ButtonRow.h"
+#include "MenuScreens.h"
+#include "Messages.h"
+#include "TfrmBaseDataModule.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vz {
+
+namespace {
+
+QString u(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+const char *const Caption = "吧厨出品";
+const char *const Help = "htm\\吧厨出品.htm";
+const char *const GridHint = "按F3、F4键可以在列表中上下移动，适合于小键盘操作";
+const char *const AskReprint = "确定要重打当前选中的小票吗？";
+const char *const AskClear = "确定要清空当前全部点单记录吗？";
+const char *const PrintFailed = "小票打印失败：";
+constexpr int RefreshMs = 3000;
+
+// Caption and field of the detail panel, in the order shown.
+const char *const DetailFields[][2] = {{"单号", "ID"},         {"时间", "OrderTime"}, {"员工", "BNNAME"},
+                                       {"房台", "DESKNAME"},   {"编号", "FOODNO"},    {"名称", "NAME"},
+                                       {"数量", "ORDERCOUNT"}, {"单位", "UNIT"},      {"单类", "TYPE"},
+                                       {"菜类", "SSName"},     {"说明", "REMARK"}};
+
+QString fieldText(const DispatchLine &l, const QString &field) {
+    if (field == QLatin1String("SendFlag"))
+        return l.SendFlag ? u("√") : QString();
+    if (field == QLatin1String("ID"))
+        return QString::number(l.ID);
+    if (field == QLatin1String("OrderTime"))
+        return l.OrderTime();
+    if (field == QLatin1String("DESKNO"))
+        return l.DESKNO;
+    if (field == QLatin1String("DESKNAME"))
+        return l.DESKNAME;
+    if (field == QLatin1String("FOODNO"))
+        return l.FOODNO;
+    if (field == QLatin1String("NAME"))
+        return l.NAME;
+    if (field == QLatin1String("UNIT"))
+        return l.UNIT;
+    if (field == QLatin1String("ORDERCOUNT"))
+        return l.ORDERCOUNT.toString();
+    if (field == QLatin1String("TYPE"))
+        return l.TYPE;
+    if (field == QLatin1String("BNNAME"))
+        return l.BNNAME;
+    if (field == QLatin1String("BNNO"))
+        return l.BNNO;
+    if (field == QLatin1String("SSName"))
+        return l.SSName;
+    if (field == QLatin1String("REMARK"))
+        return l.REMARK;
+    return {};
+}
+
+} // namespace
+
+DispatchLineModel::DispatchLineModel(QList<Column> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
+
+void DispatchLineModel::setLines(QList<DispatchLine> lines) {
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
+
+int DispatchLineModel::rowOf(qint64 id) const {
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines.at(i).ID == id)
+            return i;
+    }
+    return -1;
+}
+
+int DispatchLineModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+int DispatchLineModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DispatchLineModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    const QString &field = m_columns.at(index.column()).field;
+    if (role == Qt::DisplayRole)
+        return fieldText(m_lines.at(index.row()), field);
+    if (role == Qt::TextAlignmentRole &&
+        (field == QLatin1String("ORDERCOUNT") || field == QLatin1String("ID")))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole && field == QLatin1String("SendFlag"))
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant DispatchLineModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
+        return m_columns.at(section).caption;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+DispatchGrid::DispatchGrid(QWidget *parent, QList<DispatchLineModel::Column> columns)
+    : m_view(new QTableView(parent)), m_model(new DispatchLineModel(std::move(columns), m_view)) {
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    m_view->verticalHeader()->hide();
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->horizontalHeader()->setSectionResizeMode(m_model->columnCount() - 1, QHeaderView::Stretch);
+}
+
+void DispatchGrid::setLines(QList<DispatchLine> lines) {
+    const qint64 keep = currentId();
+    m_model->setLines(std::move(lines));
+    int row = m_model->rowOf(keep);
+    if (row < 0 && m_model->rowCount() > 0)
+        row = 0;
+    if (row >= 0)
+        m_view->selectRow(row);
+}
+
+const DispatchLine *DispatchGrid::current() const {
+    const QModelIndex i = m_view->currentIndex();
+    if (!i.isValid() || i.row() >= m_model->lines().size())
+        return nullptr;
+    return &m_model->lines().at(i.row());
+}
+
+qint64 DispatchGrid::currentId() const {
+    const DispatchLine *l = current();
+    return l ? l->ID : 0;
+}
+
+void DispatchGrid::move(int step) {
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    const int row = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0;
+    m_view->selectRow(std::clamp(row + step, 0, rows - 1));
+}
+
+TfrmOutRoom::TfrmOutRoom(QWidget *parent) : TfrmBase(parent, u(Caption)) {
+    setObjectName(QStringLiteral("TfrmOutRoom"));
+    setReportTitle(u(Caption));
+    setHelpTopic(u(Help));
+
+    auto *layout = new QVBoxLayout(pnBaseHint());
+    m_grid = std::make_unique<DispatchGrid>(
+        pnBaseHint(), QList<DispatchLineModel::Column>{{QStringLiteral("ID"), u("单号")},
+                                                       {QStringLiteral("OrderTime"), u("时间")},
+                                                       {QStringLiteral("DESKNAME"), u("房台")},
+                                                       {QStringLiteral("FOODNO"), u("编号")},
+                                                       {QStringLiteral("NAME"), u("消费项目")},
+                                                       {QStringLiteral("UNIT"), u("单位")},
+                                                       {QStringLiteral("ORDERCOUNT"), u("数量")},
+                                                       {QStringLiteral("TYPE"), u("类别")},
+                                                       {QStringLiteral("BNNAME"), u("员工")},
+                                                       {QStringLiteral("REMARK"), u("说明")}});
+    m_grid->view()->setObjectName(QStringLiteral("dbgOutRoom"));
+    m_grid->view()->setToolTip(u(GridHint));
+    layout->addWidget(m_grid->view(), 1);
+
+    auto *panel = new QGroupBox(pnBaseHint());
+    auto *form = new QGridLayout(panel);
+    int i = 0;
+    for (const auto &[caption, field] : DetailFields) {
+        auto *value = new QLabel(panel);
+        value->setObjectName(QStringLiteral("lb") + QLatin1String(field));
+        value->setMinimumWidth(90);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const int row = i / 4, col = (i % 4) * 2;
+        form->addWidget(new QLabel(u(caption) + u("："), panel), row, col);
+        form->addWidget(value, row, col + 1);
+        m_details.insert(QLatin1String(field), value);
+        ++i;
+    }
+    form->setColumnStretch(7, 1);
+    layout->addWidget(panel);
+
+    m_failure = new QLabel(pnBaseHint());
+    m_failure->setObjectName(QStringLiteral("lbPrintFailure"));
+    m_failure->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    layout->addWidget(m_failure);
+
+    auto *buttons = new ButtonRow(pnBaseHint());
+    buttons->add("btnQuery", "F1 查询")->hide();
+    connect(buttons->add("btnTicket", "F2 小票"), &QPushButton::clicked, this,
+            &TfrmOutRoom::PrintTicketClick);
+    connect(buttons->add("btnDeskMap", "F5 房态"), &QPushButton::clicked, this, &TfrmOutRoom::DeskMapClick);
+    connect(buttons->add("btnClear", "F6 清空"), &QPushButton::clicked, this, &TfrmOutRoom::ClearClick);
+    buttons->add("btnDelete", "F6 删除")->hide();
+    buttons->add("btnSet", "F7 设置")->hide();
+    connect(buttons->add("btnExit", "Esc 退出"), &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    const auto key = [this](Qt::Key k, auto step) {
+        connect(new QShortcut(QKeySequence(k), this), &QShortcut::activated, this, step);
+    };
+    key(Qt::Key_F2, [this] { PrintTicketClick(); });
+    key(Qt::Key_F3, [this] { m_grid->move(-1); });
+    key(Qt::Key_F4, [this] { m_grid->move(1); });
+    key(Qt::Key_F5, [this] { DeskMapClick(); });
+    key(Qt::Key_F6, [this] { ClearClick(); });
+
+    connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showDetail(); });
+    connect(m_grid->model(), &QAbstractItemModel::modelReset, this, [this] { showDetail(); });
+
+    reloadList();
+    resize(820, 560);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(RefreshMs);
+    connect(m_timer, &QTimer::timeout, this, &TfrmOutRoom::timerTick);
+    m_timer->start();
+}
+
+TfrmOutRoom::~TfrmOutRoom() = default;
+
+QLabel *TfrmOutRoom::detail(const QString &field) const {
+    return m_details.value(field);
+}
+
+QPushButton *TfrmOutRoom::button(const char *objectName) const {
+    return findChild<QPushButton *>(QLatin1String(objectName));
+}
+
+void TfrmOutRoom::FormActivate() {
+    m_grid->view()->setFocus();
+}
+
+void TfrmOutRoom::reloadList() {
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!dm.Database)
+        return;
+    try {
+        m_grid->setLines(GetDispatchList(dm.db(), dm.Context.ComputerName, dm.Settings));
+    } catch (const DbError &) {
+        // A busy database costs this tick's refresh; the next tick tries again.
+    }
+}
+
+void TfrmOutRoom::timerTick() {
+    if (!isActiveWindow() || m_running)
+        return;
+    refreshAndPrint();
+}
+
+TicketRunRequest TfrmOutRoom::request(TicketRunMode mode) const {
+    auto &dm = TfrmBaseDataModule::instance();
+    TicketRunRequest r;
+    r.mode = mode;
+    r.wsname = dm.Context.ComputerName;
+    r.settings = dm.Settings;
+    r.printers = m_printers;
+    return r;
+}
+
+void TfrmOutRoom::refreshAndPrint() {
+    if (m_running)
+        return;
+    m_running = true;
+    m_grid->view()->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        m_grid->view()->setEnabled(true);
+        m_running = false;
+    });
+    reloadList();
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!dm.Database)
+        return;
+    try {
+        showRun(PrintDispatchTickets(dm.db(), request(TicketRunMode::NewLines)));
+    } catch (const DbError &e) {
+        TicketRunResult failed;
+        failed.failures << e.message();
+        showRun(failed);
+    }
+}
+
+void TfrmOutRoom::showRun(const TicketRunResult &result) {
+    m_failure->setText(result.ok() ? QString() : u(PrintFailed) + result.failures.join(QLatin1Char('\n')));
+    m_failure->setVisible(!result.ok());
+}
+
+void TfrmOutRoom::showDetail() {
+    const DispatchLine *l = m_grid->current();
+    for (auto it = m_details.cbegin(); it != m_details.cend(); ++it)
+        it.value()->setText(l ? fieldText(*l, it.key()) : QString());
+}
+
+void TfrmOutRoom::PrintTicketClick() {
+    const qint64 id = m_grid->currentId();
+    if (id == 0 || m_running)
+        return;
+    if (!CheckRight(QStringLiteral("miPrintTicket")))
+        return;
+    const ActivationHold hold(this);
+    if (!Messages::askYesNo(this, u(AskReprint)))
+        return;
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+    TicketRunRequest r = request(TicketRunMode::OneLine);
+    r.lineId = id;
+    try {
+        showRun(PrintDispatchTickets(TfrmBaseDataModule::instance().db(), r));
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+}
+
+void TfrmOutRoom::DeskMapClick() {
+    // The reception map is not part of this version yet.
+    const ActivationHold hold(this);
+    ShowNotInThisVersion(this);
+}
+
+void TfrmOutRoom::ClearClick() {
+    const ActivationHold hold(this);
+    if (!Messages::askYesNo(this, u(AskClear)))
+        return;
+    QList<qint64> ids;
+    for (const DispatchLine &l : m_grid->model()->lines())
+        ids << l.ID;
+    try {
+        ClearPrintedLines(TfrmBaseDataModule::instance().db(), ids);
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+    reloadList();
+}
+
+std::unique_ptr<QDialog> makeOutRoom(QWidget *owner) {
+    return std::make_unique<TfrmOutRoom>(owner);
+}
+
+} // namespace vz

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "DispatchTickets.h"
+#include "TfrmBase.h"
+
+#include <QAbstractTableModel>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace vz {
+
+// The dispatch lines of a grid, with the columns a screen asks for by field name
+// ("SendFlag", "ID", "OrderTime", "DESKNAME", "FOODNO", "NAME", "UNIT", "ORDERCOUNT", "TYPE",
+// "BNNAME", "REMARK").
+class DispatchLineModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString caption;
+    };
+    explicit DispatchLineModel(QList<Column> columns, QObject *parent = nullptr);
+    void setLines(QList<DispatchLine> lines);
+    const QList<DispatchLine> &lines() const { return m_lines; }
+    int rowOf(qint64 id) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QList<Column> m_columns;
+    QList<DispatchLine> m_lines;
+};
+
+// A read-only, row-select grid of dispatch lines that keeps the selected line across reloads.
+class DispatchGrid {
+public:
+    DispatchGrid(QWidget *parent, QList<DispatchLineModel::Column> columns);
+    QTableView *view() const { return m_view; }
+    DispatchLineModel *model() const { return m_model; }
+    void setLines(QList<DispatchLine> lines); // keeps the selected line when it is still listed
+    const DispatchLine *current() const;
+    qint64 currentId() const;
+    void move(int step); // F3 up, F4 down
+
+private:
+    QTableView *m_view;
+    DispatchLineModel *m_model;
+};
+
+// "吧厨出品": the lines this workstation handles, refreshed every 3 s, printing the tickets of
+// new lines on its own; reprints one line and clears printed lines off the list.
+class TfrmOutRoom : public TfrmBase {
+    Q_OBJECT
+public:
+    explicit TfrmOutRoom(QWidget *parent = nullptr);
+    ~TfrmOutRoom() override;
+
+    // The printers of the ticket runs; null: the computer's printers.
+    void setTicketPrinters(TicketPrinterFactory printers) { m_printers = std::move(printers); }
+
+    // The timer's step: nothing unless the board is the active window and no run is going on.
+    void timerTick();
+    // Re-reads the list and prints the new lines; does nothing while a run is in progress.
+    void refreshAndPrint();
+    void reloadList(); // errors ignored: the list stays as it was
+
+    DispatchGrid *grid() const { return m_grid.get(); }
+    QTimer *timer() const { return m_timer; }
+    QLabel *lbPrintFailure() const { return m_failure; }
+    QLabel *detail(const QString &field) const;
+    QPushButton *button(const char *objectName) const;
+    bool ticketRunning() const { return m_running; }
+
+    void PrintTicketClick(); // F2 小票
+    void DeskMapClick();     // F5 房态
+    void ClearClick();       // F6 清空
+
+protected:
+    void FormActivate() override;
+    void escapePressed() override { reject(); }
+
+private:
+    void showDetail();
+    void showRun(const TicketRunResult &result);
+    TicketRunRequest request(TicketRunMode mode) const;
+
+    std::unique_ptr<DispatchGrid> m_grid;
+    QHash<QString, QLabel *> m_details;
+    QLabel *m_failure = nullptr;
+    QTimer *m_timer = nullptr;
+    TicketPrinterFactory m_printers;
+    bool m_running = false;
+};
+
+// Main-window action miBarOut.
+std::unique_ptr<QDialog> makeOutRoom(QWidget *owner);
+
+} // namespace vz

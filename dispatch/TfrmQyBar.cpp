@@ -1,0 +1,360 @@
+#include "TfrmQyBar.h"
+
+#include "Messages.h"
+#include "TfrmBaseDataModule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vz {
+
+namespace {
+
+QString u(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+const char *const Caption = "吧厨查询";
+const char *const Help = "htm\\吧厨查询窗口.htm";
+const char *const Hints[3] = {"查询所有出品方式的酒菜点单", "查询所有本地吧厨出品的酒菜点单",
+                              "查询所有本地酒菜点单的出品操作"};
+const char *const SentLegend = "前面带 √ 的点单表示已经传菜出品";
+const char *const AskSend = "确定要改变选中点单的传菜状态吗？";
+const char *const AskReprintList = "确定要重打当前列出的小票吗？";
+const char *const AskReprintOne = "确定要重打当前选中的小票吗？";
+const char *const AskOut = "确定要出品吗？";
+const char *const AskAllOut = "当前点单确定要全部出品吗？";
+const char *const PrintFailed = "小票打印失败：";
+
+QList<DispatchLineModel::Column> lineColumns(bool withSendFlag) {
+    QList<DispatchLineModel::Column> c;
+    if (withSendFlag)
+        c << DispatchLineModel::Column{QStringLiteral("SendFlag"), u("标志")};
+    c << DispatchLineModel::Column{QStringLiteral("ID"), u("单号")}
+      << DispatchLineModel::Column{QStringLiteral("OrderTime"), u("时间")}
+      << DispatchLineModel::Column{QStringLiteral("DESKNAME"), u("房台")}
+      << DispatchLineModel::Column{QStringLiteral("FOODNO"), u("编号")}
+      << DispatchLineModel::Column{QStringLiteral("NAME"), u("消费项目")}
+      << DispatchLineModel::Column{QStringLiteral("UNIT"), u("单位")}
+      << DispatchLineModel::Column{QStringLiteral("ORDERCOUNT"), u("数量")}
+      << DispatchLineModel::Column{QStringLiteral("TYPE"), u("类别")}
+      << DispatchLineModel::Column{QStringLiteral("BNNAME"), u("员工")}
+      << DispatchLineModel::Column{QStringLiteral("REMARK"), u("说明")};
+    return c;
+}
+
+QLineEdit *filterEdit(QWidget *parent, QHBoxLayout *row, const char *objectName, const char *caption) {
+    row->addWidget(new QLabel(u(caption), parent));
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->setMaxLength(8);
+    e->setFixedWidth(90);
+    row->addWidget(e);
+    return e;
+}
+
+QList<qint64> idsOf(const QList<DispatchLine> &lines) {
+    QList<qint64> ids;
+    for (const DispatchLine &l : lines)
+        ids << l.ID;
+    return ids;
+}
+
+} // namespace
+
+TfrmQyBar::TfrmQyBar(QWidget *parent) : TfrmBasePage(parent, u(Caption)) {
+    setObjectName(QStringLiteral("TfrmQyBar"));
+    setReportTitle(u(Caption));
+    setHelpTopic(u(Help));
+
+    auto *layout = static_cast<QVBoxLayout *>(pnBaseHint()->layout());
+    m_hint = new QLabel(pnBaseHint());
+    m_hint->setObjectName(QStringLiteral("lbHint"));
+    layout->insertWidget(0, m_hint);
+    m_failure = new QLabel(pnBaseHint());
+    m_failure->setObjectName(QStringLiteral("lbPrintFailure"));
+    m_failure->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    layout->insertWidget(2, m_failure);
+
+    const int all = addPage(u("F1 所有点单"), buildAllPage());
+    setPageButton(all, 1, u("查询"), [this] { AllQueryClick(); });
+    setPageButton(all, 2, u("传菜"), [this] { SendClick(); });
+    const int local = addPage(u("F2 本地点单"), buildLocalPage());
+    setPageButton(local, 1, u("查询"), [this] { LocalQueryClick(); });
+    setPageButton(local, 2, u("打印"), [this] { PrintListClick(); });
+    setPageButton(local, 3, u("小票"), [this] { PrintOneClick(); });
+    const int out = addPage(u("F5 酒菜出品"), buildOutPage());
+    setPageButton(out, 1, u("出品"), [this] { OutClick(); });
+    setPageButton(out, 2, u("全出"), [this] { AllOutClick(); });
+
+    const auto key = [this](Qt::Key k, auto step) {
+        auto *s = new QShortcut(QKeySequence(k), this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, step);
+    };
+    key(Qt::Key_F1, [this] { setCurrentPage(AllPage); });
+    key(Qt::Key_F2, [this] { setCurrentPage(LocalPage); });
+    key(Qt::Key_F5, [this] { setCurrentPage(OutPage); });
+    key(Qt::Key_F3, [this] { grid(currentPage())->move(-1); });
+    key(Qt::Key_F4, [this] { grid(currentPage())->move(1); });
+
+    for (int n = AllPage; n <= OutPage; ++n)
+        reload(n);
+    pageShown(currentPage());
+    resize(860, 560);
+}
+
+TfrmQyBar::~TfrmQyBar() = default;
+
+QWidget *TfrmQyBar::buildAllPage() {
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    auto *row = new QHBoxLayout;
+    m_allDesk = filterEdit(w, row, "edAllDeskNo", "房台编号");
+    row->addStretch(1);
+    auto *legend = new QLabel(u(SentLegend), w);
+    legend->setObjectName(QStringLiteral("lbSentLegend"));
+    row->addWidget(legend);
+    v->addLayout(row);
+    m_grids[0] = std::make_unique<DispatchGrid>(w, lineColumns(true));
+    m_grids[0]->view()->setObjectName(QStringLiteral("dbgAll"));
+    v->addWidget(m_grids[0]->view(), 1);
+    connect(m_allDesk, &QLineEdit::returnPressed, this, &TfrmQyBar::AllQueryClick);
+    return w;
+}
+
+QWidget *TfrmQyBar::buildLocalPage() {
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    auto *row = new QHBoxLayout;
+    m_desk = filterEdit(w, row, "edDeskNo", "房台编号");
+    m_dish = filterEdit(w, row, "edFoodNo", "酒菜编号");
+    m_operator = filterEdit(w, row, "edBnNo", "员工编号");
+    row->addStretch(1);
+    v->addLayout(row);
+    m_grids[1] = std::make_unique<DispatchGrid>(w, lineColumns(false));
+    m_grids[1]->view()->setObjectName(QStringLiteral("dbgLocal"));
+    v->addWidget(m_grids[1]->view(), 1);
+    for (QLineEdit *e : {m_desk, m_dish, m_operator})
+        connect(e, &QLineEdit::returnPressed, this, &TfrmQyBar::LocalQueryClick);
+    return w;
+}
+
+QWidget *TfrmQyBar::buildOutPage() {
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    auto *row = new QHBoxLayout;
+    m_cbStation = new QCheckBox(u("选择出品方式"), w);
+    m_cbStation->setObjectName(QStringLiteral("cbStation"));
+    m_station = new QComboBox(w);
+    m_station->setObjectName(QStringLiteral("lcbStation"));
+    m_station->setMinimumContentsLength(10);
+    m_station->setEnabled(false);
+    row->addWidget(m_cbStation);
+    row->addWidget(m_station);
+    row->addStretch(1);
+    v->addLayout(row);
+    m_grids[2] = std::make_unique<DispatchGrid>(w, lineColumns(false));
+    m_grids[2]->view()->setObjectName(QStringLiteral("dbgOut"));
+    v->addWidget(m_grids[2]->view(), 1);
+
+    auto &dm = TfrmBaseDataModule::instance();
+    if (dm.Database) {
+        try {
+            for (const LocalStation &s : LoadLocalStations(dm.db(), dm.Context.ComputerName))
+                m_station->addItem(s.OSNAME, s.OSNO);
+        } catch (const DbError &e) {
+            showDbError(e);
+        }
+    }
+    connect(m_cbStation, &QCheckBox::toggled, this, [this](bool on) {
+        m_station->setEnabled(on);
+        reload(OutPage);
+    });
+    connect(m_station, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_cbStation->isChecked())
+            reload(OutPage);
+    });
+    return w;
+}
+
+DispatchGrid *TfrmQyBar::grid(int page) const {
+    return page >= AllPage && page <= OutPage ? m_grids[page - 1].get() : nullptr;
+}
+
+QLineEdit *TfrmQyBar::edit(const char *objectName) const {
+    return findChild<QLineEdit *>(QLatin1String(objectName));
+}
+
+void TfrmQyBar::FormActivate() {
+    if (DispatchGrid *g = grid(currentPage()))
+        g->view()->setFocus();
+}
+
+void TfrmQyBar::pageShown(int n) {
+    if (n >= AllPage && n <= OutPage && m_hint)
+        m_hint->setText(u(Hints[n - 1]));
+}
+
+void TfrmQyBar::reload(int page) {
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!dm.Database)
+        return;
+    try {
+        switch (page) {
+        case AllPage:
+            m_allLines = LoadAllDayLines(dm.db());
+            AllQueryClick();
+            break;
+        case LocalPage:
+            m_localLines = GetDispatchList(dm.db(), dm.Context.ComputerName, dm.Settings);
+            LocalQueryClick();
+            break;
+        case OutPage: {
+            const QString osno = m_cbStation->isChecked() ? m_station->currentData().toString() : QString();
+            m_grids[2]->setLines(GetDispatchList(dm.db(), dm.Context.ComputerName, dm.Settings, osno, true));
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+}
+
+void TfrmQyBar::AllQueryClick() {
+    DispatchListFilter f;
+    f.deskPrefix = m_allDesk->text().trimmed();
+    QList<DispatchLine> kept;
+    for (const DispatchLine &l : m_allLines) {
+        if (f.accepts(l))
+            kept << l;
+    }
+    m_grids[0]->setLines(kept);
+}
+
+DispatchListFilter TfrmQyBar::localFilter() const {
+    DispatchListFilter f;
+    f.deskPrefix = m_desk->text().trimmed();
+    f.dishPrefix = m_dish->text().trimmed();
+    f.operatorPrefix = m_operator->text().trimmed();
+    return f;
+}
+
+void TfrmQyBar::LocalQueryClick() {
+    const DispatchListFilter f = localFilter();
+    QList<DispatchLine> kept;
+    for (const DispatchLine &l : m_localLines) {
+        if (f.accepts(l))
+            kept << l;
+    }
+    m_grids[1]->setLines(kept);
+}
+
+void TfrmQyBar::SendClick() {
+    const qint64 id = m_grids[0]->currentId();
+    if (id == 0)
+        return;
+    const ActivationHold hold(this);
+    if (!Messages::askYesNo(this, u(AskSend)))
+        return;
+    try {
+        MarkLineSent(TfrmBaseDataModule::instance().db(), id);
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+    reload(AllPage);
+}
+
+TicketRunRequest TfrmQyBar::request(TicketRunMode mode) const {
+    auto &dm = TfrmBaseDataModule::instance();
+    TicketRunRequest r;
+    r.mode = mode;
+    r.wsname = dm.Context.ComputerName;
+    r.settings = dm.Settings;
+    r.printers = m_printers;
+    return r;
+}
+
+void TfrmQyBar::showRun(const TicketRunResult &result) {
+    m_failure->setText(result.ok() ? QString() : u(PrintFailed) + result.failures.join(QLatin1Char('\n')));
+    m_failure->setVisible(!result.ok());
+}
+
+void TfrmQyBar::PrintListClick() {
+    if (m_grids[1]->model()->rowCount() == 0 || !CheckRight(QStringLiteral("miPrintTicket")))
+        return;
+    const ActivationHold hold(this);
+    if (!Messages::askYesNo(this, u(AskReprintList)))
+        return;
+    TicketRunRequest r = request(TicketRunMode::ListedLines);
+    r.filter = localFilter();
+    try {
+        showRun(PrintDispatchTickets(TfrmBaseDataModule::instance().db(), r));
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+}
+
+void TfrmQyBar::PrintOneClick() {
+    const qint64 id = m_grids[1]->currentId();
+    if (id == 0 || !CheckRight(QStringLiteral("miPrintTicket")))
+        return;
+    const ActivationHold hold(this);
+    if (!Messages::askYesNo(this, u(AskReprintOne)))
+        return;
+    TicketRunRequest r = request(TicketRunMode::OneLine);
+    r.lineId = id;
+    try {
+        showRun(PrintDispatchTickets(TfrmBaseDataModule::instance().db(), r));
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+}
+
+void TfrmQyBar::OutClick() {
+    const DispatchLine *l = m_grids[2]->current();
+    if (!l)
+        return;
+    const qint64 id = l->ID;
+    const ActivationHold hold(this);
+    if (!Messages::askYesNo(this, l->DESKNAME + u("台") + l->NAME + u(AskOut)))
+        return;
+    try {
+        MarkLineOut(TfrmBaseDataModule::instance().db(), id);
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+    reload(OutPage);
+}
+
+void TfrmQyBar::AllOutClick() {
+    const QList<qint64> ids = idsOf(m_grids[2]->model()->lines());
+    if (ids.isEmpty())
+        return;
+    const ActivationHold hold(this);
+    if (!Messages::askYesNo(this, u(AskAllOut)))
+        return;
+    try {
+        MarkLinesOut(TfrmBaseDataModule::instance().db(), ids);
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+    reload(OutPage);
+}
+
+std::unique_ptr<QDialog> makeQyBar(QWidget *owner) {
+    return std::make_unique<TfrmQyBar>(owner);
+}
+
+} // namespace vz

@@ -1,0 +1,239 @@
+// The dispatch board and the dispatch query, offscreen, on the database of VZ_TEST_BACKEND.
+#include "UiTest.h"
+
+#include "BoardStore.h"
+#include "Messages.h"
+#include "Routing.h"
+#include "TfrmOutRoom.h"
+#include "TfrmQyBar.h"
+#include "TicketPrinter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+// Keeps the jobs per printer name; a printer named in failing refuses them.
+struct Captured {
+    QMap<QString, int> jobs;
+    QSet<QString> failing;
+    std::function<void()> whilePrinting;
+    int count() const {
+        int n = 0;
+        for (int v : jobs)
+            n += v;
+        return n;
+    }
+};
+
+class CapturingPrinter : public TicketPrinter {
+public:
+    CapturingPrinter(Captured &c, QString name) : m_c(c), m_name(std::move(name)) {}
+    bool print(const TicketJob &, QString *why) override {
+        if (m_c.failing.contains(m_name)) {
+            *why = QStringLiteral("offline");
+            return false;
+        }
+        if (m_c.whilePrinting)
+            m_c.whilePrinting();
+        ++m_c.jobs[m_name];
+        return true;
+    }
+
+private:
+    Captured &m_c;
+    QString m_name;
+};
+
+TicketPrinterFactory capturing(Captured &c) {
+    return [&c](const QString &name) { return std::make_unique<CapturingPrinter>(c, name); };
+}
+
+int rows(DispatchGrid *g) {
+    return g->model()->rowCount();
+}
+
+} // namespace
+
+class TestUiBoard : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Venue> m_v;
+
+    // W1 runs the hot kitchen for A01 and B01 on "P-hot"; lines 1 and 2 hot, 3 a cold dish no
+    // station of W1 serves.
+    void lines() {
+        m_v->execPlain(u("INSERT INTO DESK(DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES "
+                         "('A01', 'A1', '01', '01', '1'), ('B01', '牡丹厅', '01', '02', '1')"));
+        m_v->execPlain(u("INSERT INTO OPENDESK(XFLSH, DESKNO, BNNO, BALAFLAG) VALUES "
+                         "('Y1', 'A01', '001', 0), ('Y2', 'B01', '001', 0)"));
+        m_v->execPlain(u("INSERT INTO SPECSORT(SSNO, BSNO, SSName, OUTNO) VALUES('S1', '1', '凉菜', '03'), "
+                         "('S2', '1', '热菜', '02')"));
+        m_v->execPlain(u("INSERT INTO CONTENTS(FOODNO, NAME, SSNO, UNIT, FTNO) VALUES "
+                         "('D03', '白切鸡', 'S1', '份', '02'), ('D02', '豉汁蒸排骨', 'S2', '份', '02')"));
+        m_v->execPlain(u("INSERT INTO OUTROOMSET(OSNO, OSNAME, OUTNO, PTNO, TicketCount, SDNO) VALUES "
+                         "('R1', '热菜间', '02', '2', 1, '2')"));
+        m_v->execPlain(u("INSERT INTO OUTDESK(ID, OSNO, DESKNO) VALUES('R1-A01', 'R1', 'A01'), "
+                         "('R1-B01', 'R1', 'B01')"));
+        m_v->execPlain(u("INSERT INTO LOCALOUTROOMSET(ID, OSNO, PrintNo, WSNAME) VALUES "
+                         "('20261213100000', 'R1', 'P-hot', 'W1')"));
+        m_v->execPlain(u("INSERT INTO DAYCONSUME(ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, TYPE, Valid, "
+                         "PrintFlag, DisplayFlag) VALUES "
+                         "(1, 'Y1', '2026-12-13 18:05:00', 'D02', '', '', '点单', 1, 0, 1), "
+                         "(2, 'Y2', '2026-12-13 18:06:00', 'D02', '', '', '点单', 1, 0, 1), "
+                         "(3, 'Y1', '2026-12-13 18:07:00', 'D03', '', '', '点单', 1, 0, 1)"));
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9)); }
+
+    void init() {
+        m_v = std::make_unique<Venue>(true);
+        m_v->dm->Context.ComputerName = QStringLiteral("W1");
+        QVERIFY(WriteLocalOutType(m_v->settings.get(), LocalOutMode::Part));
+        lines();
+    }
+    void cleanup() { m_v.reset(); }
+
+    // A tick prints the new lines once; the next tick, and a tick while a run is going on,
+    // print nothing more.
+    void tickPrintsNewLinesOnce() {
+        Captured printed;
+        TfrmOutRoom w;
+        w.timer()->stop();
+        w.setTicketPrinters(capturing(printed));
+        QVERIFY(activate(&w));
+        QCOMPARE(rows(w.grid()), 2);
+        int nested = 0;
+        printed.whilePrinting = [&] {
+            QVERIFY(w.ticketRunning());
+            QVERIFY(!w.grid()->view()->isEnabled());
+            w.timerTick();
+            ++nested;
+        };
+        w.timerTick();
+        QCOMPARE(nested, 2);
+        QCOMPARE(printed.jobs.value(QStringLiteral("P-hot")), 2);
+        QVERIFY(w.grid()->view()->isEnabled());
+        QVERIFY(w.lbPrintFailure()->isHidden());
+        w.timerTick();
+        QCOMPARE(printed.count(), 2);
+    }
+
+    // A station whose printer fails is named on the board, and its lines print on a later tick.
+    void failedPrinterShown() {
+        Captured printed;
+        printed.failing << QStringLiteral("P-hot");
+        TfrmOutRoom w;
+        w.timer()->stop();
+        w.setTicketPrinters(capturing(printed));
+        QVERIFY(activate(&w));
+        w.timerTick();
+        QVERIFY(w.lbPrintFailure()->isVisible());
+        QVERIFY(w.lbPrintFailure()->text().contains(u("热菜间")));
+        printed.failing.clear();
+        w.timerTick();
+        QCOMPARE(printed.count(), 2);
+        QVERIFY(w.lbPrintFailure()->isHidden());
+    }
+
+    // F6 after a tick: printed lines leave, the unprinted line stays; F3/F4 move; F5 refuses.
+    void clearMoveAndDeskMap() {
+        m_v->execPlain(QStringLiteral("UPDATE DAYCONSUME SET PrintFlag = 1 WHERE ID = 1"));
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmOutRoom w;
+        w.timer()->stop();
+        QVERIFY(activate(&w));
+        QCOMPARE(w.grid()->currentId(), 1);
+        QCOMPARE(w.detail(QStringLiteral("NAME"))->text(), u("豉汁蒸排骨"));
+        QCOMPARE(w.detail(QStringLiteral("SSName"))->text(), u("热菜"));
+        QTest::keyClick(&w, Qt::Key_F4);
+        QCOMPARE(w.grid()->currentId(), 2);
+        QCOMPARE(w.detail(QStringLiteral("DESKNAME"))->text(), u("牡丹厅"));
+        QTest::keyClick(&w, Qt::Key_F3);
+        QCOMPARE(w.grid()->currentId(), 1);
+
+        w.button("btnClear")->click();
+        QCOMPARE(messages.lastText(), u("确定要清空当前全部点单记录吗？"));
+        QCOMPARE(rows(w.grid()), 1);
+        QCOMPARE(w.grid()->currentId(), 2);
+
+        w.button("btnDeskMap")->click();
+        QCOMPARE(messages.lastText(), u("该功能在本版本中尚未提供。"));
+        QVERIFY(w.button("btnQuery")->isHidden() && w.button("btnSet")->isHidden());
+    }
+
+    // The typed filters work on the loaded rows: a quote finds nothing and breaks nothing.
+    void queryFilters_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("all, desk") << int(TfrmQyBar::AllPage) << "edAllDeskNo"
+                                   << "B" << 1;
+        QTest::newRow("all, quote") << int(TfrmQyBar::AllPage) << "edAllDeskNo"
+                                    << "A' OR '1'='1" << 0;
+        QTest::newRow("local, desk") << int(TfrmQyBar::LocalPage) << "edDeskNo"
+                                     << "a0" << 1;
+        QTest::newRow("local, dish quote") << int(TfrmQyBar::LocalPage) << "edFoodNo"
+                                           << "'" << 0;
+        QTest::newRow("local, operator") << int(TfrmQyBar::LocalPage) << "edBnNo"
+                                         << "001" << 2;
+    }
+    void queryFilters() {
+        QFETCH(int, page);
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmQyBar w;
+        QVERIFY(activate(&w));
+        w.setCurrentPage(page);
+        const int before = rows(w.grid(page));
+        QCOMPARE(before, page == TfrmQyBar::AllPage ? 3 : 2);
+        type(w.edit(edit.toLatin1().constData()), text);
+        w.bit(1)->click();
+        QCOMPARE(rows(w.grid(page)), expected);
+        type(w.edit(edit.toLatin1().constData()), QString());
+        w.bit(1)->click();
+        QCOMPARE(rows(w.grid(page)), before);
+        QVERIFY(messages.messages().isEmpty());
+    }
+
+    // "传菜" ticks the line; "出品" and "全出" empty the serving tab.
+    void queryMarks() {
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmQyBar w;
+        QVERIFY(activate(&w));
+        QCOMPARE(w.grid(TfrmQyBar::AllPage)->currentId(), 1);
+        w.bit(2)->click();
+        QCOMPARE(messages.lastText(), u("确定要改变选中点单的传菜状态吗？"));
+        const QList<DispatchLine> &all = w.grid(TfrmQyBar::AllPage)->model()->lines();
+        QCOMPARE(all.last().ID, 1);
+        QVERIFY(all.last().SendFlag);
+        QCOMPARE(w.grid(TfrmQyBar::AllPage)->model()->index(2, 0).data().toString(), u("√"));
+
+        QTest::keyClick(&w, Qt::Key_F5);
+        QCOMPARE(w.currentPage(), int(TfrmQyBar::OutPage));
+        QCOMPARE(rows(w.grid(TfrmQyBar::OutPage)), 2);
+        w.bit(1)->click();
+        QCOMPARE(messages.lastText(), u("A1台豉汁蒸排骨确定要出品吗？"));
+        QCOMPARE(rows(w.grid(TfrmQyBar::OutPage)), 1);
+        w.cbStation()->setChecked(true);
+        QCOMPARE(w.lcbStation()->currentText(), u("热菜间"));
+        QCOMPARE(rows(w.grid(TfrmQyBar::OutPage)), 1);
+        w.bit(2)->click();
+        QCOMPARE(messages.lastText(), u("当前点单确定要全部出品吗？"));
+        QCOMPARE(rows(w.grid(TfrmQyBar::OutPage)), 0);
+    }
+};
+
+QTEST_MAIN(TestUiBoard)
+#include "tst_ui_board.moc"
