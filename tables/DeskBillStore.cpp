@@ -1,0 +1,223 @@
+#include "DeskBillStore.h"
+
+#include "DeskStatus.h"
+#include "OrderStore.h"
+#include "OrderTexts.h"
+#include "Query.h"
+#include "Sql.h"
+#include "StockStore.h"
+#include "Texts.h"
+
+#include <QList>
+#include <QtDebug>
+
+namespace vz {
+
+namespace {
+
+QString u8(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+const QString KindSingle = QStringLiteral("02");
+const QString KindComposed = QStringLiteral("03");
+const QString KindSetMeal = QStringLiteral("04");
+const QString PayCredit = QStringLiteral("11");
+const QString PayCard = QStringLiteral("12");
+
+} // namespace
+
+DeskBillStore::DeskBillStore(Connection &db, Connection &local, QString wsname, LocalOutMode stockMode)
+    : m_db(db), m_local(local), m_wsname(std::move(wsname)), m_stockMode(stockMode) {}
+
+DeskBillStore DeskBillStore::forWorkstation(TfrmBaseDataModule &dm) {
+    return DeskBillStore(dm.db(), dm.local(), dm.Context.ComputerName, LocalOutModeForStockAndList(dm));
+}
+
+StepResult DeskBillStore::ContinueBill(const QString &deskNo) {
+    try {
+        Transaction t(m_db);
+        // The status change comes first: a second workstation continuing the same bill waits
+        // here and then finds nothing to change, so the payments are reversed once.
+        if (!ChangeDeskStatus(m_db, deskNo, {DeskStatusCode::Settled}, DeskStatusCode::Continued))
+            return StepResult::refused(u8(texts::deskbill::OnlySettledContinues));
+        reverseAccountPayments(deskNo);
+        t.commit();
+    } catch (const DbError &e) {
+        qWarning().noquote() << "ContinueBill" << deskNo << e.message();
+        return StepResult::refused(u8(texts::SystemBusy));
+    }
+    return StepResult::done();
+}
+
+StepResult DeskBillStore::ClearDesk(const QString &deskNo) {
+    try {
+        Transaction t(m_db);
+        if (!ChangeDeskStatus(m_db, deskNo, {DeskStatusCode::Settled}, DeskStatusCode::Free))
+            return StepResult::refused(u8(texts::deskbill::StatusChanged));
+        Query(m_db, QStringLiteral("UPDATE RECEMONEY SET PAYFLAG = :payflag WHERE SKLSH IN "
+                                   "(SELECT SKLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
+            .bind(QStringLiteral(":payflag"), false)
+            .bind(QStringLiteral(":DeskNo"), deskNo)
+            .bind(QStringLiteral(":balaflag"), false)
+            .exec();
+        Query(m_db, QStringLiteral("UPDATE DAYCONSUME SET Valid = :valid WHERE XFLSH IN "
+                                   "(SELECT XFLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
+            .bind(QStringLiteral(":valid"), true)
+            .bind(QStringLiteral(":DeskNo"), deskNo)
+            .bind(QStringLiteral(":balaflag"), false)
+            .exec();
+        Query(m_db, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = :balaflag1 "
+                                   "WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag2"))
+            .bind(QStringLiteral(":balaflag1"), true)
+            .bind(QStringLiteral(":DeskNo"), deskNo)
+            .bind(QStringLiteral(":balaflag2"), false)
+            .exec();
+        t.commit();
+    } catch (const DbError &e) {
+        qWarning().noquote() << "ClearDesk" << deskNo << e.message();
+        return StepResult::refused(u8(texts::SystemBusy));
+    }
+    return StepResult::done();
+}
+
+StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
+    try {
+        Transaction t(m_db);
+        // Holds the desk until the clearing is done, so no checkout or order slips in between.
+        Query lock(m_db, SqlPair{QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DeskNo FOR UPDATE"),
+                                 QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DeskNo")});
+        lock.bind(QStringLiteral(":DeskNo"), deskNo).exec();
+        if (!lock.next())
+            return StepResult::refused(u8(texts::SystemBusy));
+        const QString status = lock.text(QStringLiteral("STATUS")).trimmed();
+        // Settled meanwhile: its paid receipt must go through the normal clearing.
+        if (status == DeskStatusCode::Settled)
+            return StepResult::refused(u8(texts::deskbill::StatusChanged));
+
+        giveStockBack(deskNo);
+        reverseAccountPayments(deskNo);
+        if (!ChangeDeskStatus(m_db, deskNo, {status}, DeskStatusCode::Free))
+            return StepResult::refused(u8(texts::SystemBusy));
+
+        const QString ofRecord = QStringLiteral("(SELECT %1 FROM OPENDESK WHERE DESKNO = :DeskNo "
+                                                "AND BALAFLAG = :balaflag)");
+        const QString receipt = ofRecord.arg(QStringLiteral("SKLSH"));
+        for (const QString &sql :
+             {QStringLiteral("DELETE FROM SKMXB WHERE SKLSH IN ") + receipt,
+              QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH IN ") + receipt,
+              QStringLiteral("DELETE FROM DAYCONSUME WHERE XFLSH IN ") + ofRecord.arg(QStringLiteral("XFLSH")),
+              QStringLiteral("DELETE FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag")})
+            Query(m_db, sql)
+                .bind(QStringLiteral(":DeskNo"), deskNo)
+                .bind(QStringLiteral(":balaflag"), false)
+                .exec();
+        t.commit();
+    } catch (const DbError &e) {
+        qWarning().noquote() << "ForceClearDesk" << deskNo << e.message();
+        return StepResult::refused(u8(texts::SystemBusy));
+    }
+    return StepResult::done();
+}
+
+void DeskBillStore::reverseAccountPayments(const QString &deskNo) {
+    struct Payment {
+        QString sklsh, psno, vipno, cardno;
+        Money money;
+    };
+    QList<Payment> payments;
+    {
+        Query q(m_db, QStringLiteral("SELECT S.SKLSH, S.PSNO, S.SKMONEY, R.VIPNO, R.CARDNO "
+                                     "FROM OPENDESK O, SKMXB S, RECEMONEY R WHERE O.DESKNO = :DeskNo "
+                                     "AND O.BALAFLAG = :balaflag AND O.SKLSH = S.SKLSH AND O.SKLSH = R.SKLSH"));
+        q.bind(QStringLiteral(":DeskNo"), deskNo).bind(QStringLiteral(":balaflag"), false).exec();
+        while (q.next())
+            payments << Payment{q.text(QStringLiteral("SKLSH")), q.text(QStringLiteral("PSNO")).trimmed(),
+                                q.text(QStringLiteral("VIPNO")).trimmed(), q.text(QStringLiteral("CARDNO")).trimmed(),
+                                q.money(QStringLiteral("SKMONEY"))};
+    }
+    QStringList receipts;
+    for (const Payment &p : payments) {
+        if (!receipts.contains(p.sklsh))
+            receipts << p.sklsh;
+        if (p.psno == PayCredit && !p.vipno.isEmpty()) {
+            Query(m_db, QStringLiteral("UPDATE VIPMEMBER SET OWEMONEY = OWEMONEY - :SKMONEY1, "
+                                       "CONSUMEMONEY = CONSUMEMONEY - :SKMONEY2, BUYTIME = BUYTIME - 1 "
+                                       "WHERE VIPNO = :vipno"))
+                .bind(QStringLiteral(":SKMONEY1"), p.money)
+                .bind(QStringLiteral(":SKMONEY2"), p.money)
+                .bind(QStringLiteral(":vipno"), p.vipno)
+                .exec();
+        } else if (p.psno == PayCard && !p.cardno.isEmpty()) {
+            Query(m_db, QStringLiteral("UPDATE BMEMBER SET RemainMoney = RemainMoney + :SKMONEY1, "
+                                       "CONSUMEMONEY = CONSUMEMONEY - :SKMONEY2, BUYTIME = BUYTIME - 1 "
+                                       "WHERE CARDNO = :CARDNO"))
+                .bind(QStringLiteral(":SKMONEY1"), p.money)
+                .bind(QStringLiteral(":SKMONEY2"), p.money)
+                .bind(QStringLiteral(":CARDNO"), p.cardno)
+                .exec();
+        }
+    }
+    for (const QString &sklsh : receipts)
+        Query(m_db, QStringLiteral("DELETE FROM SKMXB WHERE SKLSH = :SKLSH AND (PSNO = :psno1 OR PSNO = :psno2)"))
+            .bind(QStringLiteral(":SKLSH"), sklsh)
+            .bind(QStringLiteral(":psno1"), PayCredit)
+            .bind(QStringLiteral(":psno2"), PayCard)
+            .exec();
+}
+
+void DeskBillStore::giveStockBack(const QString &deskNo) {
+    struct Taken {
+        QString foodNo, kind, limit;
+        Money count;
+    };
+    QList<Taken> lines;
+    {
+        Query q(m_db, QStringLiteral("SELECT D.FOODNO, D.ORDERCOUNT, C.FTNO, C.\"limit\" AS LIMITTEXT "
+                                     "FROM DAYCONSUME D, CONTENTS C, OPENDESK O WHERE O.DESKNO = :DESKNO "
+                                     "AND O.BALAFLAG = :BALAFLAG AND D.XFLSH = O.XFLSH AND D.Valid = :Valid "
+                                     "AND D.FOODNO = C.FOODNO AND C.FTNO <> :FTNO AND C.\"limit\" <> :LIMIT "
+                                     "ORDER BY D.ID"));
+        q.bind(QStringLiteral(":DESKNO"), deskNo)
+            .bind(QStringLiteral(":BALAFLAG"), false)
+            .bind(QStringLiteral(":Valid"), true)
+            .bind(QStringLiteral(":FTNO"), KindSetMeal)
+            .bind(QStringLiteral(":LIMIT"), u8(texts::order::NoLimit))
+            .exec();
+        while (q.next())
+            lines << Taken{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("FTNO")).trimmed(),
+                           q.text(QStringLiteral("LIMITTEXT")).trimmed(), q.money(QStringLiteral("ORDERCOUNT"))};
+    }
+    const auto addStoreCount = [this](const QString &foodNo, Money count) {
+        Query(m_db, QStringLiteral("UPDATE CONTENTS SET STORECOUNT = STORECOUNT + :Count "
+                                   "WHERE FOODNO = :NO AND \"limit\" <> :LIMIT"))
+            .bind(QStringLiteral(":Count"), count.rounded())
+            .bind(QStringLiteral(":NO"), foodNo)
+            .bind(QStringLiteral(":LIMIT"), u8(texts::order::NoLimit))
+            .exec();
+    };
+    if (lines.isEmpty())
+        return;
+    OrderStore stores(m_db, m_local, m_wsname, m_stockMode);
+    const QDate day = CurrentBusiDate(m_db);
+    for (const Taken &l : lines) {
+        if (l.kind == KindSingle) {
+            addStoreCount(l.foodNo, l.count);
+            // Confirming the order took a limited single dish off the day stock of its store.
+            if (l.limit == u8(texts::order::Limited))
+                AddDayStock(m_db, StockMovement::TableSale, stores.GetDishStore(l.foodNo), l.foodNo, day,
+                            -l.count);
+        } else if (l.kind == KindComposed) {
+            QList<QPair<QString, Money>> parts;
+            Query q(m_db, QStringLiteral("SELECT F.FOODNO, F.FOODCOUNT FROM CONTENTS C, FOODMAKEUP F "
+                                         "WHERE C.FOODNO = F.FOODNO AND C.\"limit\" <> :LIMIT AND F.MAINFOODNO = :NO"));
+            q.bind(QStringLiteral(":LIMIT"), u8(texts::order::NoLimit)).bind(QStringLiteral(":NO"), l.foodNo).exec();
+            while (q.next())
+                parts << qMakePair(q.text(QStringLiteral("FOODNO")), q.money(QStringLiteral("FOODCOUNT")));
+            for (const auto &[part, foodCount] : parts)
+                addStoreCount(part, l.count.times(foodCount));
+        }
+    }
+}
+
+} // namespace vz

@@ -1,0 +1,294 @@
+// Desk bill steps: continuing a settled bill, clearing and forced clearing, on the back end of
+// VZ_TEST_BACKEND.
+#include "DeskBillStore.h"
+#include "DeskStatus.h"
+#include "Query.h"
+#include "StockStore.h"
+#include "SysVariables.h"
+#include "TestDb.h"
+#include "Texts.h"
+
+#include <QSemaphore>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+const QString Desk = QStringLiteral("001");
+const QString Serial = QStringLiteral("Y20261213001001");
+const QString Receipt = QStringLiteral("S20261213001001");
+const QDate Day(2026, 12, 13);
+
+QString u8(const char *s) {
+    return QString::fromUtf8(s);
+}
+Money units(int n) {
+    return Money::units(n);
+}
+
+} // namespace
+
+class TestDeskBill : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_c;
+    std::unique_ptr<Connection> m_local;
+    std::unique_ptr<DeskBillStore> m_store;
+
+    void exec(const QString &sql) { Query(*m_c, sql).exec(); }
+    Money value(const QString &sql) {
+        Query q(*m_c, sql);
+        q.exec();
+        return q.next() ? q.money(QStringLiteral("N")) : Money::fromRaw(-1);
+    }
+    qint64 count(const QString &table) {
+        Query q(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(table));
+        q.exec();
+        q.next();
+        return q.integer(QStringLiteral("N"));
+    }
+    void addDish(const QString &no, const QString &kind, const char *limit) {
+        Query(*m_c, QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, PRICE, FTNO, \"limit\", "
+                                   "STORECOUNT) VALUES (:no, :no2, '01', 'U', 380000, :kind, :limit, 50000)"))
+            .bind(QStringLiteral(":no"), no)
+            .bind(QStringLiteral(":no2"), no)
+            .bind(QStringLiteral(":kind"), kind)
+            .bind(QStringLiteral(":limit"), u8(limit))
+            .exec();
+    }
+    void addLine(int id, const QString &foodNo, int n, bool valid = true) {
+        Query(*m_c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
+                                   "TYPE, Valid) VALUES (:id, :x, :f, 'N', 'U', 380000, :n, :t, :v)"))
+            .bind(QStringLiteral(":id"), id)
+            .bind(QStringLiteral(":x"), Serial)
+            .bind(QStringLiteral(":f"), foodNo)
+            .bind(QStringLiteral(":n"), units(n))
+            .bind(QStringLiteral(":t"), u8("点单"))
+            .bind(QStringLiteral(":v"), valid)
+            .exec();
+    }
+    // A receipt paid 100 by credit account, 60 by member card and 40 in cash; the accounts carry
+    // what the checkout wrote.
+    void addPaidReceipt() {
+        exec(QStringLiteral("UPDATE OPENDESK SET SKLSH = '%1'").arg(Receipt));
+        exec(QStringLiteral("INSERT INTO RECEMONEY (SKLSH, VIPNO, CARDNO, TOTALMONEY, TRUEMONEY, PAYFLAG) "
+                            "VALUES ('%1', 'V01', 'C01', 2000000, 2000000, 1)")
+                 .arg(Receipt));
+        exec(QStringLiteral("INSERT INTO SKMXB (SKLSH, PSNO, SKMONEY) VALUES ('%1', '11', 1000000), "
+                            "('%1', '12', 600000), ('%1', '01', 400000)")
+                 .arg(Receipt));
+        exec(QStringLiteral("INSERT INTO VIPMEMBER (VIPNO, OWEMONEY, CONSUMEMONEY, BUYTIME) "
+                            "VALUES ('V01', 1000000, 1000000, 3)"));
+        exec(QStringLiteral("INSERT INTO BMEMBER (CARDNO, RemainMoney, CONSUMEMONEY, BUYTIME) "
+                            "VALUES ('C01', 400000, 600000, 5)"));
+    }
+    void setStatus(const QString &s) { QVERIFY(SetDeskStatus(*m_c, Desk, s)); }
+    QString status() { return GetDeskStatus(*m_c, Desk); }
+    // What a reversal changes: owed, card balance and the visit counters, and the account payments.
+    QString accounts() {
+        Query q(*m_c, QStringLiteral("SELECT V.OWEMONEY, V.CONSUMEMONEY AS VC, V.BUYTIME AS VB, B.RemainMoney, "
+                                     "B.CONSUMEMONEY AS BC, B.BUYTIME AS BB FROM VIPMEMBER V, BMEMBER B"));
+        q.exec();
+        if (!q.next())
+            return QString();
+        return QStringLiteral("%1 %2 %3 | %4 %5 %6 | %7")
+            .arg(q.money(QStringLiteral("OWEMONEY")).toString(), q.money(QStringLiteral("VC")).toString())
+            .arg(q.integer(QStringLiteral("VB")))
+            .arg(q.money(QStringLiteral("RemainMoney")).toString(), q.money(QStringLiteral("BC")).toString())
+            .arg(q.integer(QStringLiteral("BB")))
+            .arg(count(QStringLiteral("SKMXB")));
+    }
+
+private slots:
+    void initTestCase() { qInfo("back end: %s", qPrintable(backendName())); }
+    void init() {
+        m_db = std::make_unique<TestDatabase>();
+        m_db->createSchema();
+        m_c = m_db->connect();
+        m_local = m_db->connectLocal();
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), Day.toString(Qt::ISODate)));
+        m_store = std::make_unique<DeskBillStore>(*m_c, *m_local, QStringLiteral("CASHIER1"), LocalOutMode::All);
+        exec(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS, ORDERNO) "
+                            "VALUES ('001', 'A1', '01', '01', '1', 1)"));
+        Query(*m_c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, BALAFLAG, isMainDesk) "
+                                   "VALUES (:x, :d, '001', :f, :t)"))
+            .bind(QStringLiteral(":x"), Serial)
+            .bind(QStringLiteral(":d"), Day)
+            .bind(QStringLiteral(":f"), false)
+            .bind(QStringLiteral(":t"), true)
+            .exec();
+    }
+    void cleanup() {
+        m_store.reset();
+        m_local.reset();
+        m_c.reset();
+        m_db.reset();
+    }
+
+    void continueOnlyWhenSettled_data() {
+        QTest::addColumn<QString>("from");
+        for (const char *s : {"0", "1", "3", "5"})
+            QTest::newRow(s) << QString::fromLatin1(s);
+    }
+    void continueOnlyWhenSettled() {
+        QFETCH(QString, from);
+        addPaidReceipt();
+        setStatus(from);
+        const QString before = accounts();
+        const StepResult r = m_store->ContinueBill(Desk);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, u8("只有结帐时才能续单！"));
+        QCOMPARE(status(), from);
+        QCOMPARE(accounts(), before);
+    }
+
+    void continueReversesAccountPayments() {
+        addPaidReceipt();
+        setStatus(DeskStatusCode::Settled);
+        QVERIFY(m_store->ContinueBill(Desk).ok);
+        QCOMPARE(status(), DeskStatusCode::Continued);
+        // Only the cash line stays; the receipt and the record's link to it stay too.
+        QCOMPARE(accounts(), QStringLiteral("0 0 2 | 100 0 4 | 1"));
+        QCOMPARE(count(QStringLiteral("RECEMONEY")), 1);
+        QCOMPARE(value(QStringLiteral("SELECT SKMONEY AS N FROM SKMXB WHERE PSNO = '01'")), units(40));
+    }
+
+    // Two workstations continue the same bill at once: the second waits for the first and then
+    // finds the bill continued, so the accounts are credited once.
+    void twoContinuesReverseOnce() {
+        addPaidReceipt();
+        setStatus(DeskStatusCode::Settled);
+        QSemaphore locked, done;
+        StepResult other;
+        QThread *t = QThread::create([&] {
+            auto c = m_db->connect();
+            auto local = m_db->connectLocal();
+            DeskBillStore s(*c, *local, QStringLiteral("CASHIER2"), LocalOutMode::All);
+            Transaction held(*c); // keeps the first continue uncommitted for a while
+            other = s.ContinueBill(Desk);
+            locked.release();
+            QThread::msleep(400);
+            held.commit();
+            done.release();
+        });
+        t->start();
+        locked.acquire();
+        const StepResult mine = m_store->ContinueBill(Desk);
+        t->wait();
+        delete t;
+        QVERIFY(other.ok);
+        QCOMPARE(done.available(), 1);
+        QCOMPARE(mine.message, u8("只有结帐时才能续单！"));
+        QCOMPARE(accounts(), QStringLiteral("0 0 2 | 100 0 4 | 1"));
+    }
+
+    void clearSettledDesk() {
+        addPaidReceipt();
+        addLine(1, QStringLiteral("1001"), 1, false);
+        exec(QStringLiteral("UPDATE RECEMONEY SET PAYFLAG = 1"));
+        setStatus(DeskStatusCode::Settled);
+        QVERIFY(m_store->ClearDesk(Desk).ok);
+        QCOMPARE(status(), DeskStatusCode::Free);
+        QCOMPARE(value(QStringLiteral("SELECT PAYFLAG AS N FROM RECEMONEY")), Money());
+        QCOMPARE(value(QStringLiteral("SELECT Valid AS N FROM DAYCONSUME")), Money::fromRaw(1));
+        QCOMPARE(value(QStringLiteral("SELECT BALAFLAG AS N FROM OPENDESK")), Money::fromRaw(1));
+        // Accounts untouched: the bill stays paid.
+        QCOMPARE(accounts(), QStringLiteral("100 100 3 | 40 60 5 | 3"));
+
+        // Not settled any more: refused, nothing written.
+        const StepResult again = m_store->ClearDesk(Desk);
+        QVERIFY(!again.ok);
+        QCOMPARE(again.message, u8(texts::deskbill::StatusChanged));
+    }
+
+    void forcedClearGivesStockBack() {
+        addDish(QStringLiteral("1001"), QStringLiteral("02"), "有限");
+        addDish(QStringLiteral("1002"), QStringLiteral("02"), "不限");
+        addDish(QStringLiteral("2001"), QStringLiteral("01"), "有限");
+        addDish(QStringLiteral("3001"), QStringLiteral("03"), "有限");
+        Query(*m_c, QStringLiteral("INSERT INTO FOODMAKEUP (ID, MAINFOODNO, FOODNO, FOODCOUNT) "
+                                   "VALUES ('30012001', '3001', '2001', 30000)"))
+            .exec();
+        // Confirming the order took 2 of 1001 off the day stock of 10.
+        AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1001"), Day, units(10));
+        AddDayStock(*m_c, StockMovement::TableSale, QStringLiteral("1"), QStringLiteral("1001"), Day, units(2));
+        addLine(1, QStringLiteral("1001"), 2);
+        addLine(2, QStringLiteral("1002"), 4);
+        addLine(3, QStringLiteral("2001"), 1);
+        addLine(4, QStringLiteral("3001"), 2);
+        addLine(5, QStringLiteral("1001"), 7, false); // never confirmed: nothing taken
+        addPaidReceipt(); // a printed pre-bill already charged the accounts
+        setStatus(DeskStatusCode::Occupied);
+
+        QVERIFY(m_store->ForceClearDesk(Desk).ok);
+        QCOMPARE(status(), DeskStatusCode::Free);
+        const auto store = [&](const char *no) {
+            return value(QStringLiteral("SELECT STORECOUNT AS N FROM CONTENTS WHERE FOODNO = '%1'")
+                             .arg(QLatin1String(no)));
+        };
+        QCOMPARE(store("1001"), units(5 + 2));
+        QCOMPARE(store("1002"), units(5));
+        QCOMPARE(store("2001"), units(5 + 2 * 3)); // component of the composed dish
+        QCOMPARE(value(QStringLiteral("SELECT YYSL AS N FROM DAYJZB WHERE FOODNO = '1001'")), Money());
+        QCOMPARE(value(QStringLiteral("SELECT XCSL AS N FROM DAYJZB WHERE FOODNO = '1001'")), units(10));
+        QCOMPARE(count(QStringLiteral("OPENDESK")), 0);
+        QCOMPARE(count(QStringLiteral("DAYCONSUME")), 0);
+        QCOMPARE(count(QStringLiteral("RECEMONEY")), 0);
+        QCOMPARE(accounts(), QStringLiteral("0 0 2 | 100 0 4 | 0"));
+    }
+
+    void forcedClearRefusesSettledDesk() {
+        addPaidReceipt();
+        setStatus(DeskStatusCode::Settled);
+        QVERIFY(!m_store->ForceClearDesk(Desk).ok);
+        QCOMPARE(count(QStringLiteral("OPENDESK")), 1);
+        QCOMPARE(accounts(), QStringLiteral("100 100 3 | 40 60 5 | 3"));
+    }
+
+    void failurePartWayWritesNothing_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("continue") << "continue" << "VIPMEMBER";
+        QTest::newRow("clear") << "clear" << "DAYCONSUME";
+        // Stock is given back before the receipt is read.
+        QTest::newRow("forced clear") << "force" << "RECEMONEY";
+    }
+    void failurePartWayWritesNothing() {
+        QFETCH(QString, step);
+        QFETCH(QString, dropped);
+        addDish(QStringLiteral("1001"), QStringLiteral("02"), "有限");
+        addLine(1, QStringLiteral("1001"), 2);
+        addPaidReceipt();
+        setStatus(step == QLatin1String("force") ? DeskStatusCode::Occupied : DeskStatusCode::Settled);
+        const QString before = status() + accounts();
+        QSqlQuery drop(m_c->db());
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE %1").arg(dropped)));
+        StepResult r;
+        if (step == QLatin1String("continue"))
+            r = m_store->ContinueBill(Desk);
+        else if (step == QLatin1String("clear"))
+            r = m_store->ClearDesk(Desk);
+        else
+            r = m_store->ForceClearDesk(Desk);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, u8(texts::SystemBusy));
+        QCOMPARE(status(), before.left(1));
+        QCOMPARE(count(QStringLiteral("SKMXB")), 3);
+        if (dropped != QLatin1String("VIPMEMBER"))
+            QCOMPARE(status() + accounts(), before);
+        QCOMPARE(value(QStringLiteral("SELECT STORECOUNT AS N FROM CONTENTS")), units(5));
+        QCOMPARE(count(QStringLiteral("OPENDESK")), 1);
+        if (dropped != QLatin1String("DAYCONSUME"))
+            QCOMPARE(count(QStringLiteral("DAYCONSUME")), 1);
+        if (dropped != QLatin1String("RECEMONEY"))
+            QCOMPARE(value(QStringLiteral("SELECT PAYFLAG AS N FROM RECEMONEY")), Money::fromRaw(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeskBill)
+#include "tst_db_deskbill.moc"
