@@ -1,6 +1,7 @@
 // Kitchen ticket lines, text widths and the printers behind them, without a database.
 #include "DispatchTickets.h"
 #include "EscPos.h"
+#include "ReceiptListener.h"
 #include "TicketPrinter.h"
 
 #include <QDir>
@@ -9,13 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
-
 using namespace vz;
+using vz::test::ReceiptListener;
 
 namespace {
 
@@ -47,52 +43,6 @@ DispatchLine fixtureLine(bool withRemark = true) {
 }
 
 const QDateTime Now(QDate(2026, 12, 13), QTime(18, 6, 30));
-
-// A loopback listener on a free port; accept() takes one connection and reads it to the end.
-class Listener {
-public:
-    explicit Listener(int backlog = 4) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_fd, backlog);
-        socklen_t len = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
-    }
-    ~Listener() {
-        if (m_reader.joinable()) {
-            ::shutdown(m_fd, SHUT_RDWR); // wakes a reader still waiting when a check failed early
-            m_reader.join();
-        }
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int port() const { return m_port; }
-    int fd() const { return m_fd; }
-    void acceptOne() {
-        m_reader = std::thread([this] {
-            const int c = ::accept(m_fd, nullptr, nullptr);
-            char buf[4096];
-            ssize_t n;
-            while ((n = ::recv(c, buf, sizeof buf, 0)) > 0)
-                m_received.append(buf, n);
-            ::close(c);
-        });
-    }
-    QByteArray received() {
-        m_reader.join();
-        return m_received;
-    }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-    std::thread m_reader;
-    QByteArray m_received;
-};
 
 TicketJob sampleJob(int copies = 1) {
     TicketJob job;
@@ -259,7 +209,7 @@ private slots:
     }
 
     void escPosJobReachesTheListener() {
-        Listener listener;
+        ReceiptListener listener;
         listener.acceptOne();
         EscPosPrinter printer(QStringLiteral("127.0.0.1"), listener.port(), 2000);
         QString why;
@@ -271,30 +221,18 @@ private slots:
         QString why;
         int closedPort = 0;
         {
-            Listener gone;
+            ReceiptListener gone;
             closedPort = gone.port();
         }
         QVERIFY(!EscPosPrinter(QStringLiteral("127.0.0.1"), closedPort, 1000).print(sampleJob(), &why));
         QCOMPARE(why, u("网络小票打印机拒绝连接"));
 
         // A listener that never accepts, with its queue full: the connection hangs until the time-out.
-        Listener stalled(0);
-        std::vector<int> fillers;
-        for (int i = 0; i < 4; ++i) {
-            const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(quint16(stalled.port()));
-            ::connect(f, reinterpret_cast<sockaddr *>(&a), sizeof a);
-            fillers.push_back(f);
-        }
-        QTest::qWait(100);
+        ReceiptListener stalled(0);
+        stalled.stall();
         why.clear();
         QVERIFY(!EscPosPrinter(QStringLiteral("127.0.0.1"), stalled.port(), 500).print(sampleJob(), &why));
         QCOMPARE(why, u("网络小票打印机无响应（超时）"));
-        for (int f : fillers)
-            ::close(f);
     }
 
     void pdfJobsNeverOverwrite() {
@@ -318,7 +256,7 @@ private slots:
         auto bad = OpenTicketPrinter(QStringLiteral("escpos://kitchen"), nullptr);
         QVERIFY(!bad->print(sampleJob(), &why));
         QCOMPARE(why, u("网络小票打印机地址不正确（应为 escpos://主机:端口）"));
-        Listener listener;
+        ReceiptListener listener;
         listener.acceptOne();
         auto good = OpenTicketPrinter(QStringLiteral("escpos://127.0.0.1:%1").arg(listener.port()), nullptr);
         QVERIFY2(good->print(sampleJob(), &why), qPrintable(why));
