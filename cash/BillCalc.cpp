@@ -12,10 +12,6 @@ const QString Returned = QStringLiteral("退单");
 const QString Gift = QStringLiteral("赠单");
 const QString GiftReturned = QStringLiteral("退赠");
 
-QString tr8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 BillCalcResult notANumber(const char *text, const QString &value) {
     return {BillCalcResult::Outcome::NotANumber, tr8(text).arg(value)};
 }

@@ -15,10 +15,6 @@ namespace vz {
 
 namespace {
 
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 int charWidth(QChar ch) {
     return ch.unicode() < 0x80 ? 1 : 2;
 }
@@ -42,17 +38,17 @@ TicketFields fieldsOf(const DispatchLine &line, const QString &station, const QD
     TicketFields f;
     f.type = pad(line.TYPE, 16);
     f.station = station;
-    f.desk = pad(u(texts::TicketDesk) + line.DESKNAME, 16);
-    f.count = u(texts::TicketCount) + line.ORDERCOUNT.toString();
+    f.desk = pad(tr8(texts::TicketDesk) + line.DESKNAME, 16);
+    f.count = tr8(texts::TicketCount) + line.ORDERCOUNT.toString();
     f.name =
-        u(texts::TicketName) + LeftGbBytes(line.NAME, 12) + QLatin1Char('(') + line.UNIT + QLatin1Char(')');
-    f.remark = line.REMARK.isEmpty() ? QString() : u(texts::TicketRemark) + line.REMARK;
-    f.id = pad(u(texts::TicketId) + QString::number(line.ID), 16);
-    f.time = u(texts::TicketTime) + line.OrderTime();
-    f.staff = pad(u(texts::TicketOperator) + line.BNNAME, 16);
-    f.dishNo = u(texts::TicketDishNo) + line.FOODNO;
-    f.price = pad(u(texts::TicketPrice) + line.PRICE.toString(), 16);
-    f.amount = u(texts::TicketAmount) + line.TOTALMONEY.toString();
+        tr8(texts::TicketName) + LeftGbBytes(line.NAME, 12) + QLatin1Char('(') + line.UNIT + QLatin1Char(')');
+    f.remark = line.REMARK.isEmpty() ? QString() : tr8(texts::TicketRemark) + line.REMARK;
+    f.id = pad(tr8(texts::TicketId) + QString::number(line.ID), 16);
+    f.time = tr8(texts::TicketTime) + line.OrderTime();
+    f.staff = pad(tr8(texts::TicketOperator) + line.BNNAME, 16);
+    f.dishNo = tr8(texts::TicketDishNo) + line.FOODNO;
+    f.price = pad(tr8(texts::TicketPrice) + line.PRICE.toString(), 16);
+    f.amount = tr8(texts::TicketAmount) + line.TOTALMONEY.toString();
     f.date = now.toString(QStringLiteral("yyyy-MM-dd "));
     return f;
 }
@@ -146,7 +142,7 @@ ComposedTicket ComposeTicket(const DispatchLine &line, const QString &station, c
         t.copies = 1;
         t.runningList = true;
         t.withHeader = headerDue;
-        l = style == 6 ? wideListRows(line, station, headerDue, u(texts::TicketListHeader), 9, now)
+        l = style == 6 ? wideListRows(line, station, headerDue, tr8(texts::TicketListHeader), 9, now)
                        : narrowListRows(line, station, headerDue, 8, now);
         return t;
     }
@@ -166,7 +162,7 @@ ComposedTicket ComposeTicket(const DispatchLine &line, const QString &station, c
         t.copies = 1;
         t.runningList = true;
         t.withHeader = headerDue;
-        l = wideListRows(line, station, headerDue, QLatin1Char(' ') + u(texts::TicketListHeader), 11, now);
+        l = wideListRows(line, station, headerDue, QLatin1Char(' ') + tr8(texts::TicketListHeader), 11, now);
         break;
     case 5:
         t.copies = 1;
@@ -368,13 +364,13 @@ private:
             return false;
         }
         if (reprint)
-            t.lines.insert(std::min<qsizetype>(2, t.lines.size()), u(texts::TicketReprint));
+            t.lines.insert(std::min<qsizetype>(2, t.lines.size()), tr8(texts::TicketReprint));
         auto &printer = m_printers[route.PrintNo];
         if (!printer)
             printer = m_factory(route.PrintNo);
         TicketJob job;
-        job.title = u(texts::TicketJobTitle);
-        job.fontFamily = u(texts::TicketFont);
+        job.title = tr8(texts::TicketJobTitle);
+        job.fontFamily = tr8(texts::TicketFont);
         job.pointSize = t.pointSize;
         job.lines = t.lines;
         job.copies = t.copies;
@@ -390,7 +386,7 @@ private:
     }
 
     void fail(const TicketRoute &route, const QString &why) {
-        const QString message = u(texts::TicketStationFailed).arg(route.OSNAME, route.PrintNo, why);
+        const QString message = tr8(texts::TicketStationFailed).arg(route.OSNAME, route.PrintNo, why);
         if (!m_result.failures.contains(message))
             m_result.failures << message;
     }

@@ -1,5 +1,6 @@
 #include "EscPos.h"
 
+#include "Sql.h"
 #include "TicketTexts.h"
 
 #include <QDeadlineTimer>
@@ -10,13 +11,9 @@ namespace vz {
 
 namespace {
 
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 bool fail(QString *why, const char *text) {
     if (why)
-        *why = u(text);
+        *why = tr8(text);
     return false;
 }
 

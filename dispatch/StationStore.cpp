@@ -15,10 +15,6 @@ namespace {
 const QString StationTable = QStringLiteral("OUTROOMSET");
 const QString LocalTable = QStringLiteral("LOCALOUTROOMSET");
 
-QString tr8(const char *text) {
-    return QString::fromUtf8(text);
-}
-
 CodeList loadCodes(Connection &c, const QString &sql) {
     Query q(c, sql);
     q.exec();

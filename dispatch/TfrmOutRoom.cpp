@@ -21,10 +21,6 @@ namespace vz {
 
 namespace {
 
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 const char *const Caption = "吧厨出品";
 const char *const Help = "htm\\吧厨出品.htm";
 const char *const GridHint = "按F3、F4键可以在列表中上下移动，适合于小键盘操作";
@@ -41,7 +37,7 @@ const char *const DetailFields[][2] = {{"单号", "ID"},         {"时间", "Ord
 
 QString fieldText(const DispatchLine &l, const QString &field) {
     if (field == QLatin1String("SendFlag"))
-        return l.SendFlag ? u("√") : QString();
+        return l.SendFlag ? tr8("√") : QString();
     if (field == QLatin1String("ID"))
         return QString::number(l.ID);
     if (field == QLatin1String("OrderTime"))
@@ -161,25 +157,25 @@ void DispatchGrid::move(int step) {
     m_view->selectRow(std::clamp(row + step, 0, rows - 1));
 }
 
-TfrmOutRoom::TfrmOutRoom(QWidget *parent) : TfrmBase(parent, u(Caption)) {
+TfrmOutRoom::TfrmOutRoom(QWidget *parent) : TfrmBase(parent, tr8(Caption)) {
     setObjectName(QStringLiteral("TfrmOutRoom"));
-    setReportTitle(u(Caption));
-    setHelpTopic(u(Help));
+    setReportTitle(tr8(Caption));
+    setHelpTopic(tr8(Help));
 
     auto *layout = new QVBoxLayout(pnBaseHint());
     m_grid = std::make_unique<DispatchGrid>(
-        pnBaseHint(), QList<DispatchLineModel::Column>{{QStringLiteral("ID"), u("单号")},
-                                                       {QStringLiteral("OrderTime"), u("时间")},
-                                                       {QStringLiteral("DESKNAME"), u("房台")},
-                                                       {QStringLiteral("FOODNO"), u("编号")},
-                                                       {QStringLiteral("NAME"), u("消费项目")},
-                                                       {QStringLiteral("UNIT"), u("单位")},
-                                                       {QStringLiteral("ORDERCOUNT"), u("数量")},
-                                                       {QStringLiteral("TYPE"), u("类别")},
-                                                       {QStringLiteral("BNNAME"), u("员工")},
-                                                       {QStringLiteral("REMARK"), u("说明")}});
+        pnBaseHint(), QList<DispatchLineModel::Column>{{QStringLiteral("ID"), tr8("单号")},
+                                                       {QStringLiteral("OrderTime"), tr8("时间")},
+                                                       {QStringLiteral("DESKNAME"), tr8("房台")},
+                                                       {QStringLiteral("FOODNO"), tr8("编号")},
+                                                       {QStringLiteral("NAME"), tr8("消费项目")},
+                                                       {QStringLiteral("UNIT"), tr8("单位")},
+                                                       {QStringLiteral("ORDERCOUNT"), tr8("数量")},
+                                                       {QStringLiteral("TYPE"), tr8("类别")},
+                                                       {QStringLiteral("BNNAME"), tr8("员工")},
+                                                       {QStringLiteral("REMARK"), tr8("说明")}});
     m_grid->view()->setObjectName(QStringLiteral("dbgOutRoom"));
-    m_grid->view()->setToolTip(u(GridHint));
+    m_grid->view()->setToolTip(tr8(GridHint));
     layout->addWidget(m_grid->view(), 1);
 
     auto *panel = new QGroupBox(pnBaseHint());
@@ -191,7 +187,7 @@ TfrmOutRoom::TfrmOutRoom(QWidget *parent) : TfrmBase(parent, u(Caption)) {
         value->setMinimumWidth(90);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         const int row = i / 4, col = (i % 4) * 2;
-        form->addWidget(new QLabel(u(caption) + u("："), panel), row, col);
+        form->addWidget(new QLabel(tr8(caption) + tr8("："), panel), row, col);
         form->addWidget(value, row, col + 1);
         m_details.insert(QLatin1String(field), value);
         ++i;
@@ -303,7 +299,7 @@ void TfrmOutRoom::refreshAndPrint() {
 }
 
 void TfrmOutRoom::showRun(const TicketRunResult &result) {
-    m_failure->setText(result.ok() ? QString() : u(PrintFailed) + result.failures.join(QLatin1Char('\n')));
+    m_failure->setText(result.ok() ? QString() : tr8(PrintFailed) + result.failures.join(QLatin1Char('\n')));
     m_failure->setVisible(!result.ok());
 }
 
@@ -320,7 +316,7 @@ void TfrmOutRoom::PrintTicketClick() {
     if (!CheckRight(QStringLiteral("miPrintTicket")))
         return;
     const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, u(AskReprint)))
+    if (!Messages::askYesNo(this, tr8(AskReprint)))
         return;
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
@@ -341,7 +337,7 @@ void TfrmOutRoom::DeskMapClick() {
 
 void TfrmOutRoom::ClearClick() {
     const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, u(AskClear)))
+    if (!Messages::askYesNo(this, tr8(AskClear)))
         return;
     QList<qint64> ids;
     for (const DispatchLine &l : m_grid->model()->lines())

@@ -17,10 +17,6 @@ namespace vz {
 
 namespace {
 
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 const char *const Caption = "吧厨查询";
 const char *const Help = "htm\\吧厨查询窗口.htm";
 const char *const Hints[3] = {"查询所有出品方式的酒菜点单", "查询所有本地吧厨出品的酒菜点单",
@@ -36,22 +32,22 @@ const char *const PrintFailed = "小票打印失败：";
 QList<DispatchLineModel::Column> lineColumns(bool withSendFlag) {
     QList<DispatchLineModel::Column> c;
     if (withSendFlag)
-        c << DispatchLineModel::Column{QStringLiteral("SendFlag"), u("标志")};
-    c << DispatchLineModel::Column{QStringLiteral("ID"), u("单号")}
-      << DispatchLineModel::Column{QStringLiteral("OrderTime"), u("时间")}
-      << DispatchLineModel::Column{QStringLiteral("DESKNAME"), u("房台")}
-      << DispatchLineModel::Column{QStringLiteral("FOODNO"), u("编号")}
-      << DispatchLineModel::Column{QStringLiteral("NAME"), u("消费项目")}
-      << DispatchLineModel::Column{QStringLiteral("UNIT"), u("单位")}
-      << DispatchLineModel::Column{QStringLiteral("ORDERCOUNT"), u("数量")}
-      << DispatchLineModel::Column{QStringLiteral("TYPE"), u("类别")}
-      << DispatchLineModel::Column{QStringLiteral("BNNAME"), u("员工")}
-      << DispatchLineModel::Column{QStringLiteral("REMARK"), u("说明")};
+        c << DispatchLineModel::Column{QStringLiteral("SendFlag"), tr8("标志")};
+    c << DispatchLineModel::Column{QStringLiteral("ID"), tr8("单号")}
+      << DispatchLineModel::Column{QStringLiteral("OrderTime"), tr8("时间")}
+      << DispatchLineModel::Column{QStringLiteral("DESKNAME"), tr8("房台")}
+      << DispatchLineModel::Column{QStringLiteral("FOODNO"), tr8("编号")}
+      << DispatchLineModel::Column{QStringLiteral("NAME"), tr8("消费项目")}
+      << DispatchLineModel::Column{QStringLiteral("UNIT"), tr8("单位")}
+      << DispatchLineModel::Column{QStringLiteral("ORDERCOUNT"), tr8("数量")}
+      << DispatchLineModel::Column{QStringLiteral("TYPE"), tr8("类别")}
+      << DispatchLineModel::Column{QStringLiteral("BNNAME"), tr8("员工")}
+      << DispatchLineModel::Column{QStringLiteral("REMARK"), tr8("说明")};
     return c;
 }
 
 QLineEdit *filterEdit(QWidget *parent, QHBoxLayout *row, const char *objectName, const char *caption) {
-    row->addWidget(new QLabel(u(caption), parent));
+    row->addWidget(new QLabel(tr8(caption), parent));
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(objectName));
     e->setMaxLength(8);
@@ -69,10 +65,10 @@ QList<qint64> idsOf(const QList<DispatchLine> &lines) {
 
 } // namespace
 
-TfrmQyBar::TfrmQyBar(QWidget *parent) : TfrmBasePage(parent, u(Caption)) {
+TfrmQyBar::TfrmQyBar(QWidget *parent) : TfrmBasePage(parent, tr8(Caption)) {
     setObjectName(QStringLiteral("TfrmQyBar"));
-    setReportTitle(u(Caption));
-    setHelpTopic(u(Help));
+    setReportTitle(tr8(Caption));
+    setHelpTopic(tr8(Help));
 
     auto *layout = static_cast<QVBoxLayout *>(pnBaseHint()->layout());
     m_hint = new QLabel(pnBaseHint());
@@ -85,16 +81,16 @@ TfrmQyBar::TfrmQyBar(QWidget *parent) : TfrmBasePage(parent, u(Caption)) {
     m_failure->hide();
     layout->insertWidget(2, m_failure);
 
-    const int all = addPage(u("F1 所有点单"), buildAllPage());
-    setPageButton(all, 1, u("查询"), [this] { AllQueryClick(); });
-    setPageButton(all, 2, u("传菜"), [this] { SendClick(); });
-    const int local = addPage(u("F2 本地点单"), buildLocalPage());
-    setPageButton(local, 1, u("查询"), [this] { LocalQueryClick(); });
-    setPageButton(local, 2, u("打印"), [this] { PrintListClick(); });
-    setPageButton(local, 3, u("小票"), [this] { PrintOneClick(); });
-    const int out = addPage(u("F5 酒菜出品"), buildOutPage());
-    setPageButton(out, 1, u("出品"), [this] { OutClick(); });
-    setPageButton(out, 2, u("全出"), [this] { AllOutClick(); });
+    const int all = addPage(tr8("F1 所有点单"), buildAllPage());
+    setPageButton(all, 1, tr8("查询"), [this] { AllQueryClick(); });
+    setPageButton(all, 2, tr8("传菜"), [this] { SendClick(); });
+    const int local = addPage(tr8("F2 本地点单"), buildLocalPage());
+    setPageButton(local, 1, tr8("查询"), [this] { LocalQueryClick(); });
+    setPageButton(local, 2, tr8("打印"), [this] { PrintListClick(); });
+    setPageButton(local, 3, tr8("小票"), [this] { PrintOneClick(); });
+    const int out = addPage(tr8("F5 酒菜出品"), buildOutPage());
+    setPageButton(out, 1, tr8("出品"), [this] { OutClick(); });
+    setPageButton(out, 2, tr8("全出"), [this] { AllOutClick(); });
 
     const auto key = [this](Qt::Key k, auto step) {
         auto *s = new QShortcut(QKeySequence(k), this);
@@ -121,7 +117,7 @@ QWidget *TfrmQyBar::buildAllPage() {
     auto *row = new QHBoxLayout;
     m_allDesk = filterEdit(w, row, "edAllDeskNo", "房台编号");
     row->addStretch(1);
-    auto *legend = new QLabel(u(SentLegend), w);
+    auto *legend = new QLabel(tr8(SentLegend), w);
     legend->setObjectName(QStringLiteral("lbSentLegend"));
     row->addWidget(legend);
     v->addLayout(row);
@@ -153,7 +149,7 @@ QWidget *TfrmQyBar::buildOutPage() {
     auto *w = new QWidget;
     auto *v = new QVBoxLayout(w);
     auto *row = new QHBoxLayout;
-    m_cbStation = new QCheckBox(u("选择出品方式"), w);
+    m_cbStation = new QCheckBox(tr8("选择出品方式"), w);
     m_cbStation->setObjectName(QStringLiteral("cbStation"));
     m_station = new QComboBox(w);
     m_station->setObjectName(QStringLiteral("lcbStation"));
@@ -202,7 +198,7 @@ void TfrmQyBar::FormActivate() {
 
 void TfrmQyBar::pageShown(int n) {
     if (n >= AllPage && n <= OutPage && m_hint)
-        m_hint->setText(u(Hints[n - 1]));
+        m_hint->setText(tr8(Hints[n - 1]));
 }
 
 void TfrmQyBar::reload(int page) {
@@ -266,7 +262,7 @@ void TfrmQyBar::SendClick() {
     if (id == 0)
         return;
     const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, u(AskSend)))
+    if (!Messages::askYesNo(this, tr8(AskSend)))
         return;
     try {
         MarkLineSent(TfrmBaseDataModule::instance().db(), id);
@@ -287,7 +283,7 @@ TicketRunRequest TfrmQyBar::request(TicketRunMode mode) const {
 }
 
 void TfrmQyBar::showRun(const TicketRunResult &result) {
-    m_failure->setText(result.ok() ? QString() : u(PrintFailed) + result.failures.join(QLatin1Char('\n')));
+    m_failure->setText(result.ok() ? QString() : tr8(PrintFailed) + result.failures.join(QLatin1Char('\n')));
     m_failure->setVisible(!result.ok());
 }
 
@@ -295,7 +291,7 @@ void TfrmQyBar::PrintListClick() {
     if (m_grids[1]->model()->rowCount() == 0 || !CheckRight(QStringLiteral("miPrintTicket")))
         return;
     const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, u(AskReprintList)))
+    if (!Messages::askYesNo(this, tr8(AskReprintList)))
         return;
     TicketRunRequest r = request(TicketRunMode::ListedLines);
     r.filter = localFilter();
@@ -311,7 +307,7 @@ void TfrmQyBar::PrintOneClick() {
     if (id == 0 || !CheckRight(QStringLiteral("miPrintTicket")))
         return;
     const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, u(AskReprintOne)))
+    if (!Messages::askYesNo(this, tr8(AskReprintOne)))
         return;
     TicketRunRequest r = request(TicketRunMode::OneLine);
     r.lineId = id;
@@ -328,7 +324,7 @@ void TfrmQyBar::OutClick() {
         return;
     const qint64 id = l->ID;
     const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, l->DESKNAME + u("台") + l->NAME + u(AskOut)))
+    if (!Messages::askYesNo(this, l->DESKNAME + tr8("台") + l->NAME + tr8(AskOut)))
         return;
     try {
         MarkLineOut(TfrmBaseDataModule::instance().db(), id);
@@ -343,7 +339,7 @@ void TfrmQyBar::AllOutClick() {
     if (ids.isEmpty())
         return;
     const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, u(AskAllOut)))
+    if (!Messages::askYesNo(this, tr8(AskAllOut)))
         return;
     try {
         MarkLinesOut(TfrmBaseDataModule::instance().db(), ids);

@@ -2,6 +2,7 @@
 
 #include "EscPos.h"
 #include "Printers.h"
+#include "Sql.h"
 #include "TicketTexts.h"
 
 #include <QDateTime>
@@ -17,10 +18,6 @@
 namespace vz {
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 void setWhy(QString *why, const QString &text) {
     if (why)
@@ -85,14 +82,14 @@ QString PdfTicketPrinter::nextFileName() const {
 
 bool PdfTicketPrinter::print(const TicketJob &job, QString *why) {
     if (!QDir().mkpath(m_folder)) {
-        setWhy(why, u(texts::PdfFolderNotWritable).arg(m_folder));
+        setWhy(why, tr8(texts::PdfFolderNotWritable).arg(m_folder));
         return false;
     }
     const QString fileName = nextFileName();
     // Reserve the name before writing so a second job cannot pick it meanwhile.
     QFile reserve(fileName);
     if (!reserve.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
-        setWhy(why, u(texts::PdfFolderNotWritable).arg(m_folder));
+        setWhy(why, tr8(texts::PdfFolderNotWritable).arg(m_folder));
         return false;
     }
     reserve.close();
@@ -101,7 +98,7 @@ bool PdfTicketPrinter::print(const TicketJob &job, QString *why) {
     writer.setCreator(QStringLiteral("Mezzor"));
     if (!PaintTicketJob(writer, job)) {
         QFile::remove(fileName);
-        setWhy(why, u(texts::PdfFolderNotWritable).arg(m_folder));
+        setWhy(why, tr8(texts::PdfFolderNotWritable).arg(m_folder));
         return false;
     }
     m_lastFile = fileName;
@@ -114,13 +111,13 @@ bool SystemTicketPrinter::print(const TicketJob &job, QString *why) {
     if (info.isNull())
         info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        setWhy(why, u(texts::PrinterNone));
+        setWhy(why, tr8(texts::PrinterNone));
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(job.title);
     if (!printer.isValid() || !PaintTicketJob(printer, job)) {
-        setWhy(why, u(texts::PrinterCannotStart));
+        setWhy(why, tr8(texts::PrinterCannotStart));
         return false;
     }
     return true;
@@ -135,7 +132,7 @@ std::unique_ptr<TicketPrinter> OpenTicketPrinter(const QString &printerName,
         QString host;
         int port = 0;
         if (!ParseNetworkPrinter(printerName, &host, &port))
-            return std::make_unique<FailedTicketPrinter>(u(texts::PrinterBadAddress));
+            return std::make_unique<FailedTicketPrinter>(tr8(texts::PrinterBadAddress));
         return std::make_unique<EscPosPrinter>(host, port);
     }
     case PrinterKind::Installed:

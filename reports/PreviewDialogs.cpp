@@ -1,6 +1,7 @@
 #include "PreviewDialogs.h"
 
 #include "ReportTexts.h"
+#include "Sql.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -12,10 +13,6 @@
 namespace vz {
 
 namespace {
-QString tr8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 PreviewDialogs::Handlers &handlers() {
     static PreviewDialogs::Handlers h;
     return h;

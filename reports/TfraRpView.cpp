@@ -5,6 +5,7 @@
 #include "PreviewDialogs.h"
 #include "ReportPageView.h"
 #include "ReportTexts.h"
+#include "Sql.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -18,9 +19,6 @@
 namespace vz {
 
 namespace {
-QString tr8(const char *s) {
-    return QString::fromUtf8(s);
-}
 constexpr int ZoomStep = 25;
 } // namespace
 

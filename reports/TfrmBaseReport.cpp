@@ -8,10 +8,6 @@
 namespace vz {
 
 namespace {
-QString tr8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 constexpr double TitleHeight = 10;
 constexpr double RepTitleHeight = 9;
 constexpr double HeaderLineHeight = 6;

@@ -16,9 +16,6 @@
 namespace vz {
 
 namespace {
-QString tr8(const char *s) {
-    return QString::fromUtf8(s);
-}
 TfrmPreview *g_current = nullptr;
 } // namespace
 

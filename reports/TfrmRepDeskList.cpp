@@ -5,12 +5,6 @@
 
 namespace vz {
 
-namespace {
-QString tr8(const char *s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
-
 void TfrmRepDeskList::Prepare() {
     const QString department = argument("DEPARTNO");
     setRepTitle(tr8(texts::DeskListTitle));

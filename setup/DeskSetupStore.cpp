@@ -17,10 +17,6 @@ namespace vz {
 
 namespace {
 
-QString tr(const char *text) {
-    return QString::fromUtf8(text);
-}
-
 bool exists(Connection &c, const QString &sql, const QString &value) {
     Query q(c, sql);
     q.bind(QStringLiteral(":NO"), value).exec();
@@ -35,7 +31,7 @@ void log(Connection &c, const QString &action, const QString &table, const QStri
 }
 
 QString missing(const char *what, const QString &no) {
-    return tr(texts::RowMissing).arg(tr(what), no);
+    return tr8(texts::RowMissing).arg(tr8(what), no);
 }
 
 // Writes a master row: insertSql with :NEW when originalNo is empty, else updateSql with :NEW
@@ -67,7 +63,7 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
             CarryCode(c, uses, originalNo, newNo, &failed);
         } catch (const DbError &) {
             // The transaction rolls back: the row keeps its old code everywhere.
-            return StepResult::refused(tr(texts::CodeNotCarried).arg(originalNo, newNo, failed));
+            return StepResult::refused(tr8(texts::CodeNotCarried).arg(originalNo, newNo, failed));
         }
     }
     log(c, QStringLiteral("修改"), table, newNo, originalNo);
@@ -77,13 +73,13 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
 
 StepResult checkRate(const char *caption, qint64 value) {
     if (value < 0 || value > 100)
-        return StepResult::refused(tr(texts::RateOutOfRange).arg(tr(caption)).arg(value));
+        return StepResult::refused(tr8(texts::RateOutOfRange).arg(tr8(caption)).arg(value));
     return StepResult::done();
 }
 
 StepResult checkAmount(const char *caption, Money value) {
     if (value < Money())
-        return StepResult::refused(tr(texts::NotAmount).arg(tr(caption), value.toString()));
+        return StepResult::refused(tr8(texts::NotAmount).arg(tr8(caption), value.toString()));
     return StepResult::done();
 }
 
@@ -146,18 +142,18 @@ QString AmountCaption(const QString &consumeTypeName) {
         {"每人消费", texts::AmountMinimum}, {"茶位消费", texts::AmountTea},
         {"客房消费", texts::AmountDaily},   {"住宿消费", texts::AmountDaily}};
     for (const auto &[type, caption] : captions)
-        if (consumeTypeName == tr(type))
-            return tr(caption);
+        if (consumeTypeName == tr8(type))
+            return tr8(caption);
     // "普通消费", "分时消费" and any other type.
-    return tr(texts::ColAmount);
+    return tr8(texts::ColAmount);
 }
 
 StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row) {
-    if (auto r = CheckKey(tr(texts::LabelDeskNo), row.DESKNO, 3); !r)
+    if (auto r = CheckKey(tr8(texts::LabelDeskNo), row.DESKNO, 3); !r)
         return r;
     if (row.DEPARTNO.isEmpty() ||
         !exists(c, QStringLiteral("SELECT DEPARTNO FROM DEPARTSORT WHERE DEPARTNO = :NO"), row.DEPARTNO))
-        return StepResult::refused(tr(texts::DepartmentMissing));
+        return StepResult::refused(tr8(texts::DepartmentMissing));
     // Setup never sets STATUS of an existing desk; a new one is free.
     return saveMaster(
         c, QStringLiteral("DESK"), originalNo, row.DESKNO,
@@ -183,7 +179,7 @@ StepResult DeleteDesk(Connection &c, const QString &deskNo) {
     Transaction t(c);
     // Checked inside the delete's transaction, so a desk opened meanwhile is not lost.
     if (exists(c, QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE DESKNO = :NO"), deskNo))
-        return StepResult::refused(tr(texts::CannotDelete));
+        return StepResult::refused(tr8(texts::CannotDelete));
     Query q(c, QStringLiteral("DELETE FROM DESK WHERE DESKNO = :NO"));
     q.bind(QStringLiteral(":NO"), deskNo).exec();
     log(c, QStringLiteral("删除"), QStringLiteral("DESK"), deskNo);
@@ -192,7 +188,7 @@ StepResult DeleteDesk(Connection &c, const QString &deskNo) {
 }
 
 StepResult SaveDepartment(Connection &c, const QString &originalNo, const DepartmentRow &row) {
-    if (auto r = CheckKey(tr(texts::LabelDepartmentNo), row.DEPARTNO, 3); !r)
+    if (auto r = CheckKey(tr8(texts::LabelDepartmentNo), row.DEPARTNO, 3); !r)
         return r;
     return saveMaster(
         c, QStringLiteral("DEPARTSORT"), originalNo, row.DEPARTNO,
@@ -203,7 +199,7 @@ StepResult SaveDepartment(Connection &c, const QString &originalNo, const Depart
 }
 
 StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskTypeRow &row) {
-    if (auto r = CheckKey(tr(texts::LabelDeskTypeNo), row.DSNO, 3); !r)
+    if (auto r = CheckKey(tr8(texts::LabelDeskTypeNo), row.DSNO, 3); !r)
         return r;
     return saveMaster(
         c, QStringLiteral("DESKSORT"), originalNo, row.DSNO,
@@ -221,11 +217,11 @@ StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskType
 }
 
 StepResult SaveConsumeMode(Connection &c, const QString &originalNo, const ConsumeModeRow &row) {
-    if (auto r = CheckKey(tr(texts::LabelModeNo), row.CSNO, 3); !r)
+    if (auto r = CheckKey(tr8(texts::LabelModeNo), row.CSNO, 3); !r)
         return r;
     if (row.CONSUMENO.isEmpty() ||
         !exists(c, QStringLiteral("SELECT CONSUMENO FROM CONSUMETYPE WHERE CONSUMENO = :NO"), row.CONSUMENO))
-        return StepResult::refused(tr(texts::ConsumeTypeMissing));
+        return StepResult::refused(tr8(texts::ConsumeTypeMissing));
     for (const auto &[caption, amount] :
          {std::pair{texts::ColAmount, row.CONSUMEMONEY}, std::pair{texts::ColQuota, row.MINMONEY}})
         if (auto r = checkAmount(caption, amount); !r)
@@ -297,11 +293,11 @@ const SqlPair &TimeSegmentSelect() {
 StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, QString *savedId) {
     const QString begText = row.BegTime.toString(QStringLiteral("HH:mm:ss"));
     if (!row.BegTime.isValid())
-        return StepResult::refused(tr(texts::NotTime).arg(tr(texts::ColBegTime), QString()));
+        return StepResult::refused(tr8(texts::NotTime).arg(tr8(texts::ColBegTime), QString()));
     if (!row.EndTime.isValid())
-        return StepResult::refused(tr(texts::NotTime).arg(tr(texts::ColEndTime), QString()));
+        return StepResult::refused(tr8(texts::NotTime).arg(tr8(texts::ColEndTime), QString()));
     if (row.EndTime <= row.BegTime)
-        return StepResult::refused(tr(texts::SegmentEndNotAfterBegin));
+        return StepResult::refused(tr8(texts::SegmentEndNotAfterBegin));
     if (auto r = checkAmount(texts::ColHourPrice, row.Price); !r)
         return r;
 
@@ -323,7 +319,7 @@ StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, QString *sa
         const QTime e = others.dateTime(QStringLiteral("EndTime")).time();
         if (row.BegTime < e && b < row.EndTime)
             return StepResult::refused(
-                tr(texts::SegmentOverlaps)
+                tr8(texts::SegmentOverlaps)
                     .arg(b.toString(QStringLiteral("HH:mm:ss")), e.toString(QStringLiteral("HH:mm:ss"))));
     }
 

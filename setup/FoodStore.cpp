@@ -15,10 +15,6 @@ namespace ft = texts::food;
 
 namespace {
 
-QString t8(const char *text) {
-    return QString::fromUtf8(text);
-}
-
 bool exists(Connection &c, const QString &sql, const QString &value) {
     Query q(c, sql);
     q.bind(QStringLiteral(":NO"), value).exec();
@@ -35,11 +31,11 @@ StepResult codeFree(Connection &c, const QString &sql, const QString &originalNo
                     const QString &label) {
     if (originalNo == newNo || !exists(c, sql, newNo))
         return StepResult::done();
-    return StepResult::refused(t8(ft::CodeTaken).arg(label, newNo));
+    return StepResult::refused(tr8(ft::CodeTaken).arg(label, newNo));
 }
 
 StepResult missing(const QString &label, const QString &no) {
-    return StepResult::refused(t8(texts::RowMissing).arg(label, no));
+    return StepResult::refused(tr8(texts::RowMissing).arg(label, no));
 }
 
 // The update of a row by its stored code must find it.
@@ -116,10 +112,10 @@ const QList<DishReference> &DishReferences() {
 }
 
 StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row) {
-    if (auto r = CheckKey(t8(ft::ColNo), row.FOODNO, 6); !r)
+    if (auto r = CheckKey(tr8(ft::ColNo), row.FOODNO, 6); !r)
         return r;
     if (row.SSNO.isEmpty())
-        return StepResult::refused(t8(ft::ChooseCategory));
+        return StepResult::refused(tr8(ft::ChooseCategory));
     try {
         Transaction t(c);
         if (originalNo != row.FOODNO) {
@@ -127,7 +123,7 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row
             q.bind(QStringLiteral(":NO"), row.FOODNO).exec();
             if (q.next())
                 return StepResult::refused(
-                    t8(ft::DishCodeTaken).arg(row.FOODNO, q.text(QStringLiteral("NAME"))));
+                    tr8(ft::DishCodeTaken).arg(row.FOODNO, q.text(QStringLiteral("NAME"))));
         }
         const bool adding = originalNo.isEmpty();
         if (!adding && originalNo != row.FOODNO) {
@@ -157,19 +153,19 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row
             .bind(QStringLiteral(":COST"), row.COST)
             .bind(QStringLiteral(":TC"), row.TC)
             .bind(QStringLiteral(":FTNO"), row.FTNO.isEmpty() ? QStringLiteral("02") : row.FTNO)
-            .bind(QStringLiteral(":LIMIT"), t8(ft::LimitNone))
+            .bind(QStringLiteral(":LIMIT"), tr8(ft::LimitNone))
             .bind(QStringLiteral(":MaxStore"), row.MaxStore)
             .bind(QStringLiteral(":MinStore"), row.MinStore);
         if (adding) {
             q.exec();
         } else {
             q.bind(QStringLiteral(":OLD"), originalNo);
-            if (auto r = updated(q, t8(ft::BoxDishes), originalNo); !r)
+            if (auto r = updated(q, tr8(ft::BoxDishes), originalNo); !r)
                 return r;
         }
         t.commit();
     } catch (const DbError &) {
-        return StepResult::refused(t8(ft::DishSaveFailed));
+        return StepResult::refused(tr8(ft::DishSaveFailed));
     }
     return StepResult::done();
 }
@@ -181,23 +177,23 @@ StepResult DeleteDish(Connection &c, const QString &no) {
         for (const DishReference &r : DishReferences()) {
             if (r.inUse &&
                 exists(c, QStringLiteral("SELECT 1 AS X FROM %1 WHERE %2 = :NO").arg(r.table, r.column), no))
-                return StepResult::refused(t8(ft::DishInUse));
+                return StepResult::refused(tr8(ft::DishInUse));
         }
         execWith(c, QStringLiteral("DELETE FROM FOODMAKEUP WHERE MAINFOODNO = :NO"), no);
         execWith(c, QStringLiteral("DELETE FROM CONTENTS WHERE FOODNO = :NO"), no);
         t.commit();
     } catch (const DbError &) {
-        return StepResult::refused(t8(ft::DishSaveFailed));
+        return StepResult::refused(tr8(ft::DishSaveFailed));
     }
     return StepResult::done();
 }
 
 StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row) {
-    const QString label = t8(ft::PageCategories) + t8(ft::ColNo);
+    const QString label = tr8(ft::PageCategories) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.SSNO, 3); !r)
         return r;
     if (row.BSNO.isEmpty())
-        return StepResult::refused(t8(ft::ChooseBigCategory));
+        return StepResult::refused(tr8(ft::ChooseBigCategory));
     Transaction t(c);
     if (auto r = codeFree(c, QStringLiteral("SELECT 1 AS X FROM SPECSORT WHERE SSNO = :NO"), originalNo,
                           row.SSNO, label);
@@ -223,7 +219,7 @@ StepResult SaveCategory(Connection &c, const QString &originalNo, const Category
         q.exec();
     } else {
         q.bind(QStringLiteral(":OLD"), originalNo);
-        if (auto r = updated(q, t8(ft::PageCategories), originalNo); !r)
+        if (auto r = updated(q, tr8(ft::PageCategories), originalNo); !r)
             return r;
         // Dishes and scheme lines stay with their category.
         CarryCode(c,
@@ -242,7 +238,7 @@ StepResult SaveCategory(Connection &c, const QString &originalNo, const Category
 StepResult DeleteCategory(Connection &c, const QString &no) {
     Transaction t(c);
     if (exists(c, QStringLiteral("SELECT 1 AS X FROM CONTENTS WHERE SSNO = :NO"), no))
-        return StepResult::refused(t8(ft::CategoryInUse));
+        return StepResult::refused(tr8(ft::CategoryInUse));
     // A scheme line of a category that is gone would discount nothing.
     execWith(c, QStringLiteral("DELETE FROM REBATEDETAIL WHERE SSNO = :NO"), no);
     execWith(c, QStringLiteral("DELETE FROM SPECSORT WHERE SSNO = :NO"), no);
@@ -251,7 +247,7 @@ StepResult DeleteCategory(Connection &c, const QString &no) {
 }
 
 StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row) {
-    const QString label = t8(ft::PageBigCategories) + t8(ft::ColNo);
+    const QString label = tr8(ft::PageBigCategories) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.BSNO, 3); !r)
         return r;
     Transaction t(c);
@@ -269,7 +265,7 @@ StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCa
         q.bind(QStringLiteral(":NEW"), row.BSNO)
             .bind(QStringLiteral(":NAME"), row.BSName)
             .bind(QStringLiteral(":OLD"), originalNo);
-        if (auto r = updated(q, t8(ft::PageBigCategories), originalNo); !r)
+        if (auto r = updated(q, tr8(ft::PageBigCategories), originalNo); !r)
             return r;
         CarryCode(c, {{QStringLiteral("SPECSORT"), QStringLiteral("BSNO")}}, originalNo, row.BSNO);
     }
@@ -280,7 +276,7 @@ StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCa
 StepResult DeleteBigCategory(Connection &c, const QString &no) {
     Transaction t(c);
     if (exists(c, QStringLiteral("SELECT 1 AS X FROM SPECSORT WHERE BSNO = :NO"), no))
-        return StepResult::refused(t8(ft::CategoryInUse));
+        return StepResult::refused(tr8(ft::CategoryInUse));
     execWith(c, QStringLiteral("DELETE FROM BRANDSORT WHERE BSNO = :NO"), no);
     t.commit();
     return StepResult::done();
@@ -290,16 +286,16 @@ StepResult CheckSchemeNo(const QString &rbno) {
     bool ok = false;
     const int n = rbno.trimmed().toInt(&ok);
     if (!ok)
-        return StepResult::refused(t8(ft::SchemeNotNumber));
+        return StepResult::refused(tr8(ft::SchemeNotNumber));
     if (n <= 100)
-        return StepResult::refused(t8(ft::SchemeTooSmall));
+        return StepResult::refused(tr8(ft::SchemeTooSmall));
     return StepResult::done();
 }
 
 StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow &row) {
     if (auto r = CheckSchemeNo(row.RBNO); !r)
         return r;
-    const QString label = t8(ft::PageSchemes) + t8(ft::ColNo);
+    const QString label = tr8(ft::PageSchemes) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.RBNO, 3); !r)
         return r;
     Transaction t(c);
@@ -320,7 +316,7 @@ StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow 
             .bind(QStringLiteral(":NAME"), row.RBNAME)
             .bind(QStringLiteral(":REMARK"), row.REMARK)
             .bind(QStringLiteral(":OLD"), originalNo);
-        if (auto r = updated(q, t8(ft::PageSchemes), originalNo); !r)
+        if (auto r = updated(q, tr8(ft::PageSchemes), originalNo); !r)
             return r;
         CarryCode(c, {{QStringLiteral("REBATEDETAIL"), QStringLiteral("RBNO")}}, originalNo, row.RBNO);
     }
@@ -341,7 +337,7 @@ SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line) {
     if (line.SSNAME.trimmed().isEmpty() || !line.REBATE)
         return {Outcome::Discarded, {}, {}};
     if (line.RBNO.isEmpty())
-        return {Outcome::Refused, t8(ft::ChooseScheme), {}};
+        return {Outcome::Refused, tr8(ft::ChooseScheme), {}};
     Transaction t(c);
     Query dup(c,
               QStringLiteral(
@@ -351,7 +347,7 @@ SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line) {
         .bind(QStringLiteral(":RBNO"), line.RBNO)
         .exec();
     if (dup.next())
-        return {Outcome::Refused, t8(ft::DuplicateLine), {}};
+        return {Outcome::Refused, tr8(ft::DuplicateLine), {}};
     QString ssno = line.SSNO;
     Query cat(c, QStringLiteral("SELECT SSNO FROM SPECSORT WHERE SSName = :SSNAME ORDER BY SSNO"));
     cat.bind(QStringLiteral(":SSNAME"), line.SSNAME).exec();
@@ -397,7 +393,7 @@ QStringList CategoryNames(Connection &c) {
 }
 
 StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row) {
-    const QString label = t8(ft::PageOutTypes) + t8(ft::ColNo);
+    const QString label = tr8(ft::PageOutTypes) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.OUTNO, 3); !r)
         return r;
     Transaction t(c);
@@ -415,7 +411,7 @@ StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRo
         q.bind(QStringLiteral(":NEW"), row.OUTNO)
             .bind(QStringLiteral(":NAME"), row.OUTNAME)
             .bind(QStringLiteral(":OLD"), originalNo);
-        if (auto r = updated(q, t8(ft::PageOutTypes), originalNo); !r)
+        if (auto r = updated(q, tr8(ft::PageOutTypes), originalNo); !r)
             return r;
         // Categories and stations keep dispatching to the renumbered type.
         CarryCode(c,
@@ -431,7 +427,7 @@ StepResult DeleteOutType(Connection &c, const QString &no) {
     Transaction t(c);
     if (exists(c, QStringLiteral("SELECT 1 AS X FROM SPECSORT WHERE OUTNO = :NO"), no) ||
         exists(c, QStringLiteral("SELECT 1 AS X FROM OUTROOMSET WHERE OUTNO = :NO"), no))
-        return StepResult::refused(t8(texts::CannotDelete));
+        return StepResult::refused(tr8(texts::CannotDelete));
     execWith(c, QStringLiteral("DELETE FROM OUTTYPE WHERE OUTNO = :NO"), no);
     t.commit();
     return StepResult::done();
@@ -447,16 +443,16 @@ QList<QPair<QString, QString>> OutTypes(Connection &c) {
 }
 
 StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row) {
-    const QString label = t8(ft::EntryUnitNo);
+    const QString label = tr8(ft::EntryUnitNo);
     if (auto r = CheckKey(label, row.LSTITEM, 3); !r)
         return r;
-    const QString list = t8(ft::UnitList);
+    const QString list = tr8(ft::UnitList);
     Transaction t(c);
     if (originalItem != row.LSTITEM) {
         Query q(c, QStringLiteral("SELECT 1 AS X FROM SYSCODELIST WHERE LSTNO = :LIST AND LSTITEM = :NO"));
         q.bind(QStringLiteral(":LIST"), list).bind(QStringLiteral(":NO"), row.LSTITEM).exec();
         if (q.next())
-            return StepResult::refused(t8(ft::CodeTaken).arg(label, row.LSTITEM));
+            return StepResult::refused(tr8(ft::CodeTaken).arg(label, row.LSTITEM));
     }
     if (originalItem.isEmpty()) {
         Query(c,
@@ -474,7 +470,7 @@ StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &r
             .bind(QStringLiteral(":NAME"), row.LSTNAME)
             .bind(QStringLiteral(":LIST2"), list)
             .bind(QStringLiteral(":OLD"), originalItem);
-        if (auto r = updated(q, t8(ft::PageUnits), originalItem); !r)
+        if (auto r = updated(q, tr8(ft::PageUnits), originalItem); !r)
             return r;
     }
     t.commit();
@@ -483,7 +479,7 @@ StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &r
 
 StepResult DeleteUnit(Connection &c, const QString &item) {
     Query(c, QStringLiteral("DELETE FROM SYSCODELIST WHERE LSTNO = :LIST AND LSTITEM = :NO"))
-        .bind(QStringLiteral(":LIST"), t8(ft::UnitList))
+        .bind(QStringLiteral(":LIST"), tr8(ft::UnitList))
         .bind(QStringLiteral(":NO"), item)
         .exec();
     return StepResult::done();
@@ -492,7 +488,7 @@ StepResult DeleteUnit(Connection &c, const QString &item) {
 QStringList UnitNames(Connection &c) {
     QStringList names;
     Query q(c, QStringLiteral("SELECT LSTNAME FROM SYSCODELIST WHERE LSTNO = :LIST ORDER BY LSTITEM"));
-    q.bind(QStringLiteral(":LIST"), t8(ft::UnitList)).exec();
+    q.bind(QStringLiteral(":LIST"), tr8(ft::UnitList)).exec();
     while (q.next())
         names.append(q.text(QStringLiteral("LSTNAME")));
     return names;

@@ -12,10 +12,6 @@ namespace ft = texts::food;
 
 namespace {
 
-QString t8(const char *text) {
-    return QString::fromUtf8(text);
-}
-
 Money componentSum(Connection &c, const QString &column, const QString &mainNo) {
     Query q(c, QStringLiteral("SELECT SUM(%1) AS TOTAL FROM CONTENTS C, FOODMAKEUP F "
                               "WHERE F.MAINFOODNO = :NO AND C.FOODNO = F.FOODNO")
@@ -79,7 +75,7 @@ void ClearMakeup(Connection &c, const QString &mainNo) {
 
 StepResult CheckNoCycle(Connection &c, const QString &mainNo, const QString &componentNo) {
     if (mainNo == componentNo)
-        return StepResult::refused(t8(ft::MakeupSelf));
+        return StepResult::refused(tr8(ft::MakeupSelf));
     // Walks down from the component; reaching the main dish would close a loop.
     QSet<QString> seen{componentNo};
     QStringList pending{componentNo};
@@ -93,7 +89,7 @@ StepResult CheckNoCycle(Connection &c, const QString &mainNo, const QString &com
         for (const QString &part : parts) {
             if (part == mainNo)
                 return StepResult::refused(
-                    t8(ft::MakeupCycle).arg(dishName(c, componentNo), dishName(c, mainNo)));
+                    tr8(ft::MakeupCycle).arg(dishName(c, componentNo), dishName(c, mainNo)));
             if (!seen.contains(part)) {
                 seen.insert(part);
                 pending.append(part);
@@ -105,12 +101,12 @@ StepResult CheckNoCycle(Connection &c, const QString &mainNo, const QString &com
 
 MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row) {
     if (row.FOODNO.trimmed().isEmpty())
-        return {StepResult::refused(t8(ft::CodeNotFound)), {}};
+        return {StepResult::refused(tr8(ft::CodeNotFound)), {}};
     Transaction t(c);
     Query main(c, QStringLiteral("SELECT 1 AS X FROM CONTENTS WHERE FOODNO = :NO"));
     main.bind(QStringLiteral(":NO"), row.MAINFOODNO).exec();
     if (!main.next())
-        return {StepResult::refused(t8(ft::MainDishMissing).arg(row.MAINFOODNO)), {}};
+        return {StepResult::refused(tr8(ft::MainDishMissing).arg(row.MAINFOODNO)), {}};
     if (auto r = CheckNoCycle(c, row.MAINFOODNO, row.FOODNO); !r)
         return {r, {}};
     const bool adding = row.ID.isEmpty();

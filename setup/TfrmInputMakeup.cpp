@@ -27,10 +27,6 @@ namespace ft = texts::food;
 
 namespace {
 
-QString t8(const char *text) {
-    return QString::fromUtf8(text);
-}
-
 // Codes and quick codes are typed in capitals.
 class UpperCase : public QValidator {
 public:
@@ -57,9 +53,9 @@ void setWidths(DbGrid *grid, const QList<int> &widths) {
 
 TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const QString &mainType,
                                  const QString &heading)
-    : TfrmBaseInputAcross(parent, t8(ft::MakeupCaption)), m_mainNo(mainNo), m_mainType(mainType) {
+    : TfrmBaseInputAcross(parent, tr8(ft::MakeupCaption)), m_mainNo(mainNo), m_mainType(mainType) {
     setObjectName(QStringLiteral("TfrmInputMakeup"));
-    setHelpTopic(t8(ft::MakeupHelp));
+    setHelpTopic(tr8(ft::MakeupHelp));
 
     auto *t = new EditableTable(this);
     t->setObjectName(QStringLiteral("qy"));
@@ -69,10 +65,10 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
                                 "WHERE F.MAINFOODNO = :NO ORDER BY F.ID"));
     t->setParameters([this] { return SqlParams{{QStringLiteral(":NO"), m_mainNo}}; });
     t->setColumns(
-        {{.name = QStringLiteral("FOODNO"), .caption = t8(ft::ColNo), .gridEditable = false},
-         {.name = QStringLiteral("NAME"), .caption = t8(ft::ColItem), .gridEditable = false, .stored = false},
-         {.name = QStringLiteral("UNIT"), .caption = t8(ft::ColUnit), .gridEditable = false, .stored = false},
-         {.name = QStringLiteral("FOODCOUNT"), .caption = t8(ft::ColCount), .kind = ColumnKind::Money},
+        {{.name = QStringLiteral("FOODNO"), .caption = tr8(ft::ColNo), .gridEditable = false},
+         {.name = QStringLiteral("NAME"), .caption = tr8(ft::ColItem), .gridEditable = false, .stored = false},
+         {.name = QStringLiteral("UNIT"), .caption = tr8(ft::ColUnit), .gridEditable = false, .stored = false},
+         {.name = QStringLiteral("FOODCOUNT"), .caption = tr8(ft::ColCount), .kind = ColumnKind::Money},
          {.name = QStringLiteral("ID"), .inGrid = false},
          {.name = QStringLiteral("MAINFOODNO"), .inGrid = false}});
     setInputTable(t);
@@ -82,10 +78,10 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
     m_candidates->setObjectName(QStringLiteral("qyCandidates"));
     m_candidates->setTable(QStringLiteral("CONTENTS"), {QStringLiteral("FOODNO")});
     m_candidates->setColumns(
-        {{.name = QStringLiteral("FOODNO"), .caption = t8(ft::ColNo)},
-         {.name = QStringLiteral("NAME"), .caption = t8(ft::ColName)},
-         {.name = QStringLiteral("PRICE"), .caption = t8(ft::ColPrice), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("SHORTCAT"), .caption = t8(ft::ColShortcut)},
+        {{.name = QStringLiteral("FOODNO"), .caption = tr8(ft::ColNo)},
+         {.name = QStringLiteral("NAME"), .caption = tr8(ft::ColName)},
+         {.name = QStringLiteral("PRICE"), .caption = tr8(ft::ColPrice), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("SHORTCAT"), .caption = tr8(ft::ColShortcut)},
          {.name = QStringLiteral("UNIT"), .inGrid = false}});
     m_candidates->setReadOnly(true);
     setFilter(QString());
@@ -102,11 +98,11 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
     m_heading->setFont(bold);
 
     m_candidateBox = new QGroupBox(
-        t8(mainType == QLatin1String("04") ? ft::CandidatesSetMeal : ft::CandidatesComposite), pnBaseHint());
+        tr8(mainType == QLatin1String("04") ? ft::CandidatesSetMeal : ft::CandidatesComposite), pnBaseHint());
     m_candidateBox->setObjectName(QStringLiteral("gbCandidates"));
     auto *left = new QVBoxLayout(m_candidateBox);
     left->setContentsMargins(4, 4, 4, 4);
-    left->addWidget(new QLabel(t8(ft::CodeBoxLabel), m_candidateBox));
+    left->addWidget(new QLabel(tr8(ft::CodeBoxLabel), m_candidateBox));
     m_code = new QLineEdit(m_candidateBox);
     m_code->setObjectName(QStringLiteral("edCode"));
     m_code->setMaxLength(10);
@@ -140,7 +136,7 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         edit->setFixedWidth(s.width);
-        row->addWidget(new QLabel(t8(s.label), fields));
+        row->addWidget(new QLabel(tr8(s.label), fields));
         row->addWidget(edit);
         m_shown.append(edit);
     }
@@ -148,7 +144,7 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
     count->setObjectName(QStringLiteral("edFOODCOUNT"));
     count->setFixedWidth(72);
     qy()->bindLineEdit(count, QStringLiteral("FOODCOUNT"));
-    row->addWidget(new QLabel(t8(ft::ColCount), fields));
+    row->addWidget(new QLabel(tr8(ft::ColCount), fields));
     row->addWidget(count);
     auto *arrows = new QVBoxLayout;
     arrows->setSpacing(0);
@@ -236,7 +232,7 @@ void TfrmInputMakeup::edCodeExit() {
     const ActivationHold hold(this);
     try {
         if (!LookUpDish(database(), text)) {
-            Messages::info(this, t8(ft::CodeNotFound));
+            Messages::info(this, tr8(ft::CodeNotFound));
             m_code->setFocus();
             QTimer::singleShot(0, m_code, [code = m_code] { code->setFocus(); });
             return;
@@ -293,7 +289,7 @@ bool TfrmInputMakeup::ConfirmClick() {
     const QString typed = qy()->fieldText(QStringLiteral("FOODCOUNT")).trimmed();
     const auto count = typed.isEmpty() ? std::optional<Money>(Money()) : Money::parse(typed);
     if (!count) {
-        Messages::info(this, t8(ft::NotANumber).arg(t8(ft::ColCount), typed));
+        Messages::info(this, tr8(ft::NotANumber).arg(tr8(ft::ColCount), typed));
         return false;
     }
     const bool adding = qy()->state() == EditableTable::State::Insert;
@@ -303,7 +299,7 @@ bool TfrmInputMakeup::ConfirmClick() {
     try {
         saved = SaveComponent(database(), row);
     } catch (const DbError &) {
-        Messages::error(this, t8(texts::CannotSave), t8(texts::ErrorCaption));
+        Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
         return false;
     }
     if (!saved.result) {

@@ -31,15 +31,11 @@ namespace ft = texts::food;
 
 namespace {
 
-QString t8(const char *text) {
-    return QString::fromUtf8(text);
-}
-
 ColumnDef tickColumn(const QString &name, const char *caption) {
     return {.name = name,
-            .caption = t8(caption),
+            .caption = tr8(caption),
             .kind = ColumnKind::YesNo,
-            .display = [](const QVariant &v) { return v.toBool() ? t8(ft::Tick) : QString(); }};
+            .display = [](const QVariant &v) { return v.toBool() ? tr8(ft::Tick) : QString(); }};
 }
 
 // Quick codes are kept in capitals, whatever is typed.
@@ -101,17 +97,17 @@ public:
         edit->setObjectName(QStringLiteral("ed") + column);
         t->bindLineEdit(edit, column);
         if (hint)
-            edit->setToolTip(t8(hint));
+            edit->setToolTip(tr8(hint));
         add(label, edit);
         return edit;
     }
     QCheckBox *check(EditableTable *t, const QString &column, const char *caption,
                      const char *hint = nullptr) {
-        auto *box = new QCheckBox(t8(caption), m_panel);
+        auto *box = new QCheckBox(tr8(caption), m_panel);
         box->setObjectName(QStringLiteral("cb") + column);
         t->bindCheckBox(box, column);
         if (hint)
-            box->setToolTip(t8(hint));
+            box->setToolTip(tr8(hint));
         add(QString(), box);
         return box;
     }
@@ -157,7 +153,7 @@ void fillCombo(QComboBox *box, const QList<QPair<QString, QString>> &items) {
 }
 
 QLabel *note(const char *text, QWidget *parent, bool warning = false) {
-    auto *label = new QLabel(t8(text), parent);
+    auto *label = new QLabel(tr8(text), parent);
     label->setWordWrap(true);
     if (warning)
         label->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
@@ -171,7 +167,7 @@ std::optional<Money> typedMoney(EditableTable *t, const QString &column, const c
         return Money();
     if (auto m = Money::parse(typed))
         return m;
-    why = StepResult::refused(t8(ft::NotANumber).arg(t8(label), typed));
+    why = StepResult::refused(tr8(ft::NotANumber).arg(tr8(label), typed));
     return std::nullopt;
 }
 
@@ -184,29 +180,29 @@ std::optional<qint64> typedNumber(EditableTable *t, const QString &column, const
     const qint64 n = typed.toLongLong(&ok);
     if (ok)
         return n;
-    why = StepResult::refused(t8(ft::NotANumber).arg(t8(label), typed));
+    why = StepResult::refused(tr8(ft::NotANumber).arg(tr8(label), typed));
     return std::nullopt;
 }
 
 } // namespace
 
 TfrmpageInputFood::TfrmpageInputFood(QWidget *parent)
-    : TfrmBasePageInput(parent, t8(ft::FoodCaption)),
+    : TfrmBasePageInput(parent, tr8(ft::FoodCaption)),
       m_outTypeNames(std::make_shared<QHash<QString, QString>>()),
       m_categoryNames(std::make_shared<QStringList>()) {
     setObjectName(QStringLiteral("TfrmpageInputFood"));
-    setReportTitle(t8(ft::FoodReport));
-    setHelpTopic(t8(ft::FoodHelp));
+    setReportTitle(tr8(ft::FoodReport));
+    setHelpTopic(tr8(ft::FoodHelp));
 
     m_brandList = makeTable(QStringLiteral("qyBrand"), QStringLiteral("BRANDSORT"), {QStringLiteral("BSNO")},
                             QStringLiteral("SELECT BSNO, BSName FROM BRANDSORT ORDER BY BSNO"));
-    m_brandList->setColumns({{.name = QStringLiteral("BSNO"), .caption = t8(ft::ColCode)},
-                             {.name = QStringLiteral("BSName"), .caption = t8(ft::ColBigName)}});
+    m_brandList->setColumns({{.name = QStringLiteral("BSNO"), .caption = tr8(ft::ColCode)},
+                             {.name = QStringLiteral("BSName"), .caption = tr8(ft::ColBigName)}});
     m_specList = makeTable(QStringLiteral("qySpec"), QStringLiteral("SPECSORT"), {QStringLiteral("SSNO")},
                            QStringLiteral("SELECT SSNO, BSNO, SSName, COST FROM SPECSORT WHERE BSNO = :BSNO "
                                           "ORDER BY SSNO"));
-    m_specList->setColumns({{.name = QStringLiteral("SSNO"), .caption = t8(ft::ColNo)},
-                            {.name = QStringLiteral("SSName"), .caption = t8(ft::ColCategoryName)},
+    m_specList->setColumns({{.name = QStringLiteral("SSNO"), .caption = tr8(ft::ColNo)},
+                            {.name = QStringLiteral("SSName"), .caption = tr8(ft::ColCategoryName)},
                             {.name = QStringLiteral("COST"), .kind = ColumnKind::Integer, .inGrid = false}});
     m_specList->setParameters([this] {
         return SqlParams{{QStringLiteral(":BSNO"), m_brandList->value(QStringLiteral("BSNO"))}};
@@ -222,7 +218,7 @@ TfrmpageInputFood::TfrmpageInputFood(QWidget *parent)
     buildMakeupPage();
     buildUnitsPage();
 
-    auto *help = new QPushButton(t8(texts::HelpButton), buttonPanel());
+    auto *help = new QPushButton(tr8(texts::HelpButton), buttonPanel());
     help->setObjectName(QStringLiteral("btnHelp"));
     static_cast<QHBoxLayout *>(buttonPanel()->layout())->insertWidget(0, help);
     connect(help, &QPushButton::clicked, this,
@@ -320,10 +316,10 @@ QWidget *TfrmpageInputFood::leftLists(int n, bool withCategories) {
     layout->setContentsMargins(0, 0, 0, 0);
     const bool first = n == DishesPage;
     layout->addWidget(
-        listBox(side, t8(ft::BoxBigCategories), m_brandList, first, QStringLiteral("GBrand%1").arg(n)), 1);
+        listBox(side, tr8(ft::BoxBigCategories), m_brandList, first, QStringLiteral("GBrand%1").arg(n)), 1);
     if (withCategories)
         layout->addWidget(
-            listBox(side, t8(ft::BoxCategories), m_specList, false, QStringLiteral("GSpec%1").arg(n)), 1);
+            listBox(side, tr8(ft::BoxCategories), m_specList, false, QStringLiteral("GSpec%1").arg(n)), 1);
     side->setFixedWidth(210);
     return side;
 }
@@ -334,16 +330,16 @@ void TfrmpageInputFood::buildDishesPage() {
         QStringLiteral("SELECT FOODNO, NAME, SSNO, UNIT, PRICE, TIMEPRICE, SHORTCAT, COST, TC, FTNO, "
                        "MaxStore, MinStore FROM CONTENTS WHERE SSNO = :SSNO ORDER BY FOODNO"));
     m_dishes->setColumns(
-        {{.name = QStringLiteral("FOODNO"), .caption = t8(ft::ColNo), .maxLength = 6},
-         {.name = QStringLiteral("NAME"), .caption = t8(ft::ColDishName), .maxLength = 20},
-         {.name = QStringLiteral("UNIT"), .caption = t8(ft::ColUnit), .maxLength = 4},
-         {.name = QStringLiteral("PRICE"), .caption = t8(ft::ColPrice), .kind = ColumnKind::Money},
+        {{.name = QStringLiteral("FOODNO"), .caption = tr8(ft::ColNo), .maxLength = 6},
+         {.name = QStringLiteral("NAME"), .caption = tr8(ft::ColDishName), .maxLength = 20},
+         {.name = QStringLiteral("UNIT"), .caption = tr8(ft::ColUnit), .maxLength = 4},
+         {.name = QStringLiteral("PRICE"), .caption = tr8(ft::ColPrice), .kind = ColumnKind::Money},
          tickColumn(QStringLiteral("TIMEPRICE"), ft::ColTimePrice),
-         {.name = QStringLiteral("SHORTCAT"), .caption = t8(ft::ColShortcut), .maxLength = 10},
-         {.name = QStringLiteral("COST"), .caption = t8(ft::ColCost), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("TC"), .caption = t8(ft::ColCommission), .kind = ColumnKind::Integer},
-         {.name = QStringLiteral("MaxStore"), .caption = t8(ft::ColMaxStore), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("MinStore"), .caption = t8(ft::ColMinStore), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("SHORTCAT"), .caption = tr8(ft::ColShortcut), .maxLength = 10},
+         {.name = QStringLiteral("COST"), .caption = tr8(ft::ColCost), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("TC"), .caption = tr8(ft::ColCommission), .kind = ColumnKind::Integer},
+         {.name = QStringLiteral("MaxStore"), .caption = tr8(ft::ColMaxStore), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("MinStore"), .caption = tr8(ft::ColMinStore), .kind = ColumnKind::Money},
          {.name = QStringLiteral("SSNO"), .maxLength = 3, .inGrid = false},
          {.name = QStringLiteral("FTNO"), .maxLength = 3, .inGrid = false}});
     m_dishes->setParameters([this] {
@@ -351,7 +347,7 @@ void TfrmpageInputFood::buildDishesPage() {
     });
     follow(m_dishes, m_specList);
 
-    const int n = addPage(t8(ft::PageDishes), m_dishes);
+    const int n = addPage(tr8(ft::PageDishes), m_dishes);
     DbGrid *grid = pageGrid(n);
     grid->setEditInPlace(false);
     setWidths(grid, {50, 110, 40, 56, 40, 64, 56, 40, 64});
@@ -362,21 +358,21 @@ void TfrmpageInputFood::buildDishesPage() {
     auto *right = new QVBoxLayout;
     right->addWidget(grid, 1);
     EntryGrid entries(page(n));
-    entries.line(m_dishes, QStringLiteral("FOODNO"), t8(ft::ColNo));
-    m_nameEdit = entries.line(m_dishes, QStringLiteral("NAME"), t8(ft::EntryDishName));
+    entries.line(m_dishes, QStringLiteral("FOODNO"), tr8(ft::ColNo));
+    m_nameEdit = entries.line(m_dishes, QStringLiteral("NAME"), tr8(ft::EntryDishName));
     m_unitBox = new QComboBox(entries.panel());
     m_unitBox->setObjectName(QStringLiteral("cbUNIT"));
     bindCombo(m_dishes, m_unitBox, QStringLiteral("UNIT"), true, m_refreshers);
-    entries.add(t8(ft::ColUnit), m_unitBox);
-    m_priceEdit = entries.line(m_dishes, QStringLiteral("PRICE"), t8(ft::ColPrice));
+    entries.add(tr8(ft::ColUnit), m_unitBox);
+    m_priceEdit = entries.line(m_dishes, QStringLiteral("PRICE"), tr8(ft::ColPrice));
     entries.check(m_dishes, QStringLiteral("TIMEPRICE"), ft::ColTimePrice, ft::HintTimePrice);
     QLineEdit *shortcut =
-        entries.line(m_dishes, QStringLiteral("SHORTCAT"), t8(ft::ColShortcut), ft::HintShortcut);
+        entries.line(m_dishes, QStringLiteral("SHORTCAT"), tr8(ft::ColShortcut), ft::HintShortcut);
     shortcut->setValidator(new UpperCase(shortcut));
-    entries.line(m_dishes, QStringLiteral("COST"), t8(ft::ColCost));
-    entries.line(m_dishes, QStringLiteral("TC"), t8(ft::ColCommission), ft::HintCommission);
-    entries.line(m_dishes, QStringLiteral("MaxStore"), t8(ft::ColMaxStore));
-    QLineEdit *last = entries.line(m_dishes, QStringLiteral("MinStore"), t8(ft::ColMinStore));
+    entries.line(m_dishes, QStringLiteral("COST"), tr8(ft::ColCost));
+    entries.line(m_dishes, QStringLiteral("TC"), tr8(ft::ColCommission), ft::HintCommission);
+    entries.line(m_dishes, QStringLiteral("MaxStore"), tr8(ft::ColMaxStore));
+    QLineEdit *last = entries.line(m_dishes, QStringLiteral("MinStore"), tr8(ft::ColMinStore));
     setTabOrder(last, btnAdd());
     right->addWidget(entries.panel());
 
@@ -436,14 +432,14 @@ void TfrmpageInputFood::buildCategoriesPage() {
                                  "FROM SPECSORT WHERE BSNO = :BSNO ORDER BY SSNO"));
     auto names = m_outTypeNames;
     m_categories->setColumns(
-        {{.name = QStringLiteral("SSNO"), .caption = t8(ft::ColNo), .maxLength = 3},
-         {.name = QStringLiteral("SSName"), .caption = t8(ft::ColCategoryName), .maxLength = 12},
+        {{.name = QStringLiteral("SSNO"), .caption = tr8(ft::ColNo), .maxLength = 3},
+         {.name = QStringLiteral("SSName"), .caption = tr8(ft::ColCategoryName), .maxLength = 12},
          tickColumn(QStringLiteral("isPERCENT"), ft::ColDiscount),
          tickColumn(QStringLiteral("SEVICE"), ft::ColService),
          tickColumn(QStringLiteral("TSCONSUME"), ft::ColSpecial),
-         {.name = QStringLiteral("COST"), .caption = t8(ft::ColCost), .kind = ColumnKind::Integer},
+         {.name = QStringLiteral("COST"), .caption = tr8(ft::ColCost), .kind = ColumnKind::Integer},
          {.name = QStringLiteral("OUTNO"),
-          .caption = t8(ft::ColOut),
+          .caption = tr8(ft::ColOut),
           .maxLength = 3,
           .display = [names](const QVariant &v) { return names->value(v.toString(), v.toString()); }},
          {.name = QStringLiteral("BSNO"), .maxLength = 3, .inGrid = false}});
@@ -457,7 +453,7 @@ void TfrmpageInputFood::buildCategoriesPage() {
             code->setFocus();
     });
 
-    const int n = addPage(t8(ft::PageCategories), m_categories);
+    const int n = addPage(tr8(ft::PageCategories), m_categories);
     DbGrid *grid = pageGrid(n);
     grid->setEditInPlace(false);
     setWidths(grid, {48, 120, 44, 44, 64, 48});
@@ -468,14 +464,14 @@ void TfrmpageInputFood::buildCategoriesPage() {
     auto *right = new QVBoxLayout;
     right->addWidget(grid, 1);
     EntryGrid entries(page(n));
-    entries.line(m_categories, QStringLiteral("SSNO"), t8(ft::ColNo));
-    entries.line(m_categories, QStringLiteral("SSName"), t8(ft::ColName));
-    entries.line(m_categories, QStringLiteral("COST"), t8(ft::EntryCostRate), ft::HintCostRate);
+    entries.line(m_categories, QStringLiteral("SSNO"), tr8(ft::ColNo));
+    entries.line(m_categories, QStringLiteral("SSName"), tr8(ft::ColName));
+    entries.line(m_categories, QStringLiteral("COST"), tr8(ft::EntryCostRate), ft::HintCostRate);
     m_outTypeBox = new QComboBox(entries.panel());
     m_outTypeBox->setObjectName(QStringLiteral("cbOUTNO"));
-    m_outTypeBox->setToolTip(t8(ft::HintOutType));
+    m_outTypeBox->setToolTip(tr8(ft::HintOutType));
     bindCombo(m_categories, m_outTypeBox, QStringLiteral("OUTNO"), true, m_refreshers);
-    entries.add(t8(ft::EntryOutType), m_outTypeBox);
+    entries.add(tr8(ft::EntryOutType), m_outTypeBox);
     entries.check(m_categories, QStringLiteral("isPERCENT"), ft::EntryDiscount);
     entries.check(m_categories, QStringLiteral("SEVICE"), ft::EntryService);
     QCheckBox *last =
@@ -517,9 +513,9 @@ void TfrmpageInputFood::buildSchemesPage() {
     m_schemes = makeTable(QStringLiteral("qy3"), QStringLiteral("REBATE"), {QStringLiteral("RBNO")},
                           QStringLiteral("SELECT RBNO, RBNAME, REMARK FROM REBATE ORDER BY RBNO"));
     m_schemes->setColumns(
-        {{.name = QStringLiteral("RBNO"), .caption = t8(ft::ColNo), .maxLength = 3},
-         {.name = QStringLiteral("RBNAME"), .caption = t8(ft::ColSchemeName), .maxLength = 20},
-         {.name = QStringLiteral("REMARK"), .caption = t8(ft::ColRemark), .maxLength = 100}});
+        {{.name = QStringLiteral("RBNO"), .caption = tr8(ft::ColNo), .maxLength = 3},
+         {.name = QStringLiteral("RBNAME"), .caption = tr8(ft::ColSchemeName), .maxLength = 20},
+         {.name = QStringLiteral("REMARK"), .caption = tr8(ft::ColRemark), .maxLength = 100}});
     m_schemes->setOnNewRecord([this] {
         if (auto *code = page(SchemesPage)->findChild<QLineEdit *>(QStringLiteral("edRBNO")))
             code->setFocus();
@@ -531,11 +527,11 @@ void TfrmpageInputFood::buildSchemesPage() {
                                  "WHERE RBNO = :RBNO ORDER BY ID"));
     m_schemeLines->setColumns(
         {{.name = QStringLiteral("SSNO"),
-          .caption = t8(ft::ColLineCategoryNo),
+          .caption = tr8(ft::ColLineCategoryNo),
           .maxLength = 8,
           .gridEditable = false},
-         {.name = QStringLiteral("SSNAME"), .caption = t8(ft::ColLineCategory), .maxLength = 12},
-         {.name = QStringLiteral("REBATE"), .caption = t8(ft::ColRate), .kind = ColumnKind::Integer},
+         {.name = QStringLiteral("SSNAME"), .caption = tr8(ft::ColLineCategory), .maxLength = 12},
+         {.name = QStringLiteral("REBATE"), .caption = tr8(ft::ColRate), .kind = ColumnKind::Integer},
          {.name = QStringLiteral("ID"), .maxLength = 20, .inGrid = false},
          {.name = QStringLiteral("RBNO"), .maxLength = 3, .inGrid = false}});
     m_schemeLines->setParameters([this] {
@@ -549,7 +545,7 @@ void TfrmpageInputFood::buildSchemesPage() {
     });
     follow(m_schemeLines, m_schemes);
 
-    const int n = addPage(t8(ft::PageSchemes), m_schemes);
+    const int n = addPage(tr8(ft::PageSchemes), m_schemes);
     DbGrid *grid = pageGrid(n);
     grid->setEditInPlace(false);
     setWidths(grid, {48, 130});
@@ -566,7 +562,7 @@ void TfrmpageInputFood::buildSchemesPage() {
     addEntry(n, QStringLiteral("REMARK"));
     left->addWidget(note(ft::NoteSchemes, page(n)));
 
-    auto *linesBox = new QGroupBox(t8(ft::SchemeLinesTitle), page(n));
+    auto *linesBox = new QGroupBox(tr8(ft::SchemeLinesTitle), page(n));
     linesBox->setObjectName(QStringLiteral("gbRebateDetail"));
     auto *linesLayout = new QVBoxLayout(linesBox);
     m_linesGrid = new DbGrid(linesBox, m_schemeLines);
@@ -577,9 +573,9 @@ void TfrmpageInputFood::buildSchemesPage() {
     setWidths(m_linesGrid, {64, 120});
     linesLayout->addWidget(m_linesGrid, 1);
     auto *lineButtons = new QHBoxLayout;
-    m_lineAdd = new QPushButton(t8(ft::ButtonLineAdd), linesBox);
+    m_lineAdd = new QPushButton(tr8(ft::ButtonLineAdd), linesBox);
     m_lineAdd->setObjectName(QStringLiteral("btnLineAdd"));
-    m_lineDelete = new QPushButton(t8(ft::ButtonLineDelete), linesBox);
+    m_lineDelete = new QPushButton(tr8(ft::ButtonLineDelete), linesBox);
     m_lineDelete->setObjectName(QStringLiteral("btnLineDelete"));
     lineButtons->addWidget(m_lineAdd);
     lineButtons->addWidget(m_lineDelete);
@@ -615,7 +611,7 @@ int TfrmpageInputFood::buildCodePage(EditableTable *table, int pageIndex, const 
         if (auto *box = page(pageIndex)->findChild<QLineEdit *>(QStringLiteral("ed") + code.name))
             box->setFocus();
     });
-    const int n = addPage(t8(pageTitle), table);
+    const int n = addPage(tr8(pageTitle), table);
     pageGrid(n)->setEditInPlace(false);
     setWidths(pageGrid(n), {64});
     addEntry(n, code.name);
@@ -638,8 +634,8 @@ void TfrmpageInputFood::buildBigCategoriesPage() {
                                 QStringLiteral("SELECT BSNO, BSName FROM BRANDSORT ORDER BY BSNO"));
     buildCodePage(
         m_bigCategories, BigCategoriesPage, ft::PageBigCategories,
-        {.name = QStringLiteral("BSNO"), .caption = t8(ft::ColNo), .maxLength = 3},
-        {.name = QStringLiteral("BSName"), .caption = t8(ft::ColBigName), .maxLength = 12}, ft::NoteBigCategory,
+        {.name = QStringLiteral("BSNO"), .caption = tr8(ft::ColNo), .maxLength = 3},
+        {.name = QStringLiteral("BSName"), .caption = tr8(ft::ColBigName), .maxLength = 12}, ft::NoteBigCategory,
         [](Connection &c, const QString &original, const QString &no, const QString &name) {
             return SaveBigCategory(c, original, {no, name});
         },
@@ -652,8 +648,8 @@ void TfrmpageInputFood::buildOutTypesPage() {
                            QStringLiteral("SELECT OUTNO, OUTNAME FROM OUTTYPE ORDER BY OUTNO"));
     buildCodePage(
         m_outTypes, OutTypesPage, ft::PageOutTypes,
-        {.name = QStringLiteral("OUTNO"), .caption = t8(ft::ColNo), .maxLength = 3},
-        {.name = QStringLiteral("OUTNAME"), .caption = t8(ft::ColName), .maxLength = 20}, ft::NoteOutTypes,
+        {.name = QStringLiteral("OUTNO"), .caption = tr8(ft::ColNo), .maxLength = 3},
+        {.name = QStringLiteral("OUTNAME"), .caption = tr8(ft::ColName), .maxLength = 20}, ft::NoteOutTypes,
         [](Connection &c, const QString &original, const QString &no, const QString &name) {
             return SaveOutType(c, original, {no, name});
         },
@@ -667,27 +663,27 @@ void TfrmpageInputFood::buildMakeupPage() {
                                  "FROM CONTENTS WHERE SSNO = :SSNO ORDER BY FOODNO"));
     // Only the type is written here.
     m_typeDishes->setColumns(
-        {{.name = QStringLiteral("FOODNO"), .caption = t8(ft::ColNo), .gridEditable = false},
-         {.name = QStringLiteral("NAME"), .caption = t8(ft::ColItem), .stored = false},
-         {.name = QStringLiteral("UNIT"), .caption = t8(ft::ColUnit), .stored = false},
+        {{.name = QStringLiteral("FOODNO"), .caption = tr8(ft::ColNo), .gridEditable = false},
+         {.name = QStringLiteral("NAME"), .caption = tr8(ft::ColItem), .stored = false},
+         {.name = QStringLiteral("UNIT"), .caption = tr8(ft::ColUnit), .stored = false},
          {.name = QStringLiteral("PRICE"),
-          .caption = t8(ft::ColPrice),
+          .caption = tr8(ft::ColPrice),
           .kind = ColumnKind::Money,
           .stored = false},
          {.name = QStringLiteral("TIMEPRICE"),
-          .caption = t8(ft::ColTimePrice),
+          .caption = tr8(ft::ColTimePrice),
           .kind = ColumnKind::YesNo,
           .stored = false,
-          .display = [](const QVariant &v) { return v.toBool() ? t8(ft::Tick) : QString(); }},
+          .display = [](const QVariant &v) { return v.toBool() ? tr8(ft::Tick) : QString(); }},
          {.name = QStringLiteral("COST"),
-          .caption = t8(ft::ColCost),
+          .caption = tr8(ft::ColCost),
           .kind = ColumnKind::Money,
           .stored = false},
          {.name = QStringLiteral("TC"),
-          .caption = t8(ft::ColCommission),
+          .caption = tr8(ft::ColCommission),
           .kind = ColumnKind::Integer,
           .stored = false},
-         {.name = QStringLiteral("SHORTCAT"), .caption = t8(ft::ColShortcut), .stored = false},
+         {.name = QStringLiteral("SHORTCAT"), .caption = tr8(ft::ColShortcut), .stored = false},
          {.name = QStringLiteral("FTNO"), .maxLength = 3, .inGrid = false}});
     m_typeDishes->setParameters([this] {
         return SqlParams{{QStringLiteral(":SSNO"), m_specList->value(QStringLiteral("SSNO"))}};
@@ -701,20 +697,20 @@ void TfrmpageInputFood::buildMakeupPage() {
                        "LEFT JOIN SPECSORT S ON S.SSNO = C.SSNO "
                        "WHERE F.MAINFOODNO = :NO ORDER BY F.ID"));
     m_makeup->setColumns(
-        {{.name = QStringLiteral("FOODNO"), .caption = t8(ft::ColNo)},
-         {.name = QStringLiteral("NAME"), .caption = t8(ft::ColItem)},
-         {.name = QStringLiteral("UNIT"), .caption = t8(ft::ColUnit)},
-         {.name = QStringLiteral("PRICE"), .caption = t8(ft::ColPrice), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("FOODCOUNT"), .caption = t8(ft::ColCount), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("COST"), .caption = t8(ft::ColCost), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("SSName"), .caption = t8(ft::ColCategory)}});
+        {{.name = QStringLiteral("FOODNO"), .caption = tr8(ft::ColNo)},
+         {.name = QStringLiteral("NAME"), .caption = tr8(ft::ColItem)},
+         {.name = QStringLiteral("UNIT"), .caption = tr8(ft::ColUnit)},
+         {.name = QStringLiteral("PRICE"), .caption = tr8(ft::ColPrice), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("FOODCOUNT"), .caption = tr8(ft::ColCount), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("COST"), .caption = tr8(ft::ColCost), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("SSName"), .caption = tr8(ft::ColCategory)}});
     m_makeup->setReadOnly(true);
     m_makeup->setParameters([this] {
         return SqlParams{{QStringLiteral(":NO"), m_typeDishes->value(QStringLiteral("FOODNO"))}};
     });
     follow(m_makeup, m_typeDishes);
 
-    const int n = addPage(t8(ft::PageMakeup), m_typeDishes);
+    const int n = addPage(tr8(ft::PageMakeup), m_typeDishes);
     DbGrid *grid = pageGrid(n);
     grid->setEditInPlace(false);
     setWidths(grid, {50, 120, 40, 56, 40, 56, 40});
@@ -724,7 +720,7 @@ void TfrmpageInputFood::buildMakeupPage() {
 
     auto *right = new QVBoxLayout;
     right->addWidget(grid, 1);
-    auto *makeupBox = new QGroupBox(t8(ft::MakeupTitle), page(n));
+    auto *makeupBox = new QGroupBox(tr8(ft::MakeupTitle), page(n));
     auto *makeupLayout = new QVBoxLayout(makeupBox);
     makeupLayout->setContentsMargins(4, 4, 4, 4);
     auto *makeupGrid = new DbGrid(makeupBox, m_makeup);
@@ -752,16 +748,16 @@ void TfrmpageInputFood::buildMakeupPage() {
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         edit->setMaximumWidth(s.width + 20);
-        row->addWidget(new QLabel(t8(s.label), fields));
+        row->addWidget(new QLabel(tr8(s.label), fields));
         row->addWidget(edit);
         m_makeupFields.append(edit);
     }
     m_typeBox = new QComboBox(fields);
     m_typeBox->setObjectName(QStringLiteral("cbFTNO"));
     bindCombo(m_typeDishes, m_typeBox, QStringLiteral("FTNO"), false, m_refreshers);
-    row->addWidget(new QLabel(t8(ft::EntryType), fields));
+    row->addWidget(new QLabel(tr8(ft::EntryType), fields));
     row->addWidget(m_typeBox);
-    m_makeupButton = new QPushButton(t8(ft::ButtonMakeup), fields);
+    m_makeupButton = new QPushButton(tr8(ft::ButtonMakeup), fields);
     m_makeupButton->setObjectName(QStringLiteral("btnMakeup"));
     row->addWidget(m_makeupButton);
     row->addStretch(1);
@@ -781,8 +777,8 @@ void TfrmpageInputFood::buildMakeupPage() {
     refreshMakeupFields();
 
     PageButtons b;
-    b.add = t8(ft::ButtonPrice);
-    b.del = t8(ft::ButtonCost);
+    b.add = tr8(ft::ButtonPrice);
+    b.del = tr8(ft::ButtonCost);
     b.onAdd = [this] { PriceFromComponentsClick(); };
     b.onDelete = [this] { CostFromComponentsClick(); };
     setPageButtons(n, b);
@@ -792,20 +788,20 @@ void TfrmpageInputFood::buildUnitsPage() {
     m_units = makeTable(QStringLiteral("qy7"), QStringLiteral("SYSCODELIST"), {QStringLiteral("LSTITEM")},
                         QStringLiteral("SELECT UPPER(LSTNO) AS LSTNO, LSTITEM, LSTNAME FROM SYSCODELIST "
                                        "WHERE LSTNO = :LIST ORDER BY LSTITEM"));
-    m_units->setColumns({{.name = QStringLiteral("LSTITEM"), .caption = t8(ft::ColNo), .maxLength = 3},
-                         {.name = QStringLiteral("LSTNAME"), .caption = t8(ft::ColName), .maxLength = 20},
+    m_units->setColumns({{.name = QStringLiteral("LSTITEM"), .caption = tr8(ft::ColNo), .maxLength = 3},
+                         {.name = QStringLiteral("LSTNAME"), .caption = tr8(ft::ColName), .maxLength = 20},
                          {.name = QStringLiteral("LSTNO"), .maxLength = 10, .inGrid = false}});
-    m_units->setParameters([] { return SqlParams{{QStringLiteral(":LIST"), t8(ft::UnitList)}}; });
+    m_units->setParameters([] { return SqlParams{{QStringLiteral(":LIST"), tr8(ft::UnitList)}}; });
     m_units->setOnNewRecord([this] {
-        m_units->setFieldValue(QStringLiteral("LSTNO"), t8(ft::UnitList));
+        m_units->setFieldValue(QStringLiteral("LSTNO"), tr8(ft::UnitList));
         if (auto *code = page(UnitsPage)->findChild<QLineEdit *>(QStringLiteral("edLSTITEM")))
             code->setFocus();
     });
-    const int n = addPage(t8(ft::PageUnits), m_units);
+    const int n = addPage(tr8(ft::PageUnits), m_units);
     pageGrid(n)->setEditInPlace(false);
     setWidths(pageGrid(n), {64});
-    addEntry(n, QStringLiteral("LSTITEM"), t8(ft::EntryUnitNo));
-    addEntry(n, QStringLiteral("LSTNAME"), t8(ft::EntryUnitName));
+    addEntry(n, QStringLiteral("LSTITEM"), tr8(ft::EntryUnitNo));
+    addEntry(n, QStringLiteral("LSTNAME"), tr8(ft::EntryUnitName));
 
     auto *store = new StorePage(
         this, m_units, QStringLiteral("LSTITEM"),
@@ -924,14 +920,14 @@ void TfrmpageInputFood::askComponentSum(bool cost) {
         return;
     const ActivationHold hold(this);
     if (!HasComponents(m_typeDishes->text(QStringLiteral("FTNO")))) {
-        Messages::info(this, t8(cost ? ft::CostNeedsMakeup : ft::PriceNeedsMakeup));
+        Messages::info(this, tr8(cost ? ft::CostNeedsMakeup : ft::PriceNeedsMakeup));
         return;
     }
     const QString no = m_typeDishes->text(QStringLiteral("FOODNO"));
     try {
         const Money sum = cost ? ComponentCost(database(), no) : ComponentPrice(database(), no);
-        const QString question = cost ? t8(ft::AskCostFirst) + sum.toString() + t8(ft::AskCostLast)
-                                      : t8(ft::AskPriceFirst) + sum.toString() + t8(ft::AskPriceLast);
+        const QString question = cost ? tr8(ft::AskCostFirst) + sum.toString() + tr8(ft::AskCostLast)
+                                      : tr8(ft::AskPriceFirst) + sum.toString() + tr8(ft::AskPriceLast);
         if (!Messages::askYesNo(this, question))
             return;
         if (cost)
@@ -961,7 +957,7 @@ void TfrmpageInputFood::cbFoodTypeCloseUp(const QString &code) {
     } else if (chosen == QLatin1String("01")) {
         chosen = m_rememberedType;
     } else if (chosen != m_rememberedType) {
-        if (Messages::askYesNo(this, t8(ft::AskTypeChange))) {
+        if (Messages::askYesNo(this, tr8(ft::AskTypeChange))) {
             try {
                 ClearMakeup(database(), m_typeDishes->text(QStringLiteral("FOODNO")));
                 m_makeup->reopen();
@@ -992,7 +988,7 @@ void TfrmpageInputFood::MakeupClick() {
         return;
     if (!HasComponents(m_typeDishes->text(QStringLiteral("FTNO")))) {
         const ActivationHold hold(this);
-        Messages::info(this, t8(ft::MakeupOnlyComposite));
+        Messages::info(this, tr8(ft::MakeupOnlyComposite));
         return;
     }
     // A changed type is saved first: the dialog and the components must agree with the database.
@@ -1003,7 +999,7 @@ void TfrmpageInputFood::MakeupClick() {
     }
     const QString no = m_typeDishes->text(QStringLiteral("FOODNO"));
     TfrmInputMakeup dialog(this, no, m_typeDishes->text(QStringLiteral("FTNO")),
-                           m_typeDishes->text(QStringLiteral("NAME")) + t8(ft::MakeupHeading));
+                           m_typeDishes->text(QStringLiteral("NAME")) + tr8(ft::MakeupHeading));
     dialog.exec();
     try {
         if (m_makeup->isOpen())
@@ -1016,7 +1012,7 @@ void TfrmpageInputFood::MakeupClick() {
 void TfrmpageInputFood::LineAddClick() {
     if (!m_schemes->isOpen() || m_schemes->currentRow() < 0 || m_schemes->isEditing()) {
         const ActivationHold hold(this);
-        Messages::info(this, t8(ft::ChooseScheme));
+        Messages::info(this, tr8(ft::ChooseScheme));
         return;
     }
     PostSchemeLine();
@@ -1071,7 +1067,7 @@ void TfrmpageInputFood::PostSchemeLine() {
         bool ok = false;
         rate = typedRate.toLongLong(&ok);
         if (!ok) {
-            Messages::info(this, t8(ft::NotANumber).arg(t8(ft::ColRate), typedRate));
+            Messages::info(this, tr8(ft::NotANumber).arg(tr8(ft::ColRate), typedRate));
             return;
         }
     }
@@ -1084,7 +1080,7 @@ void TfrmpageInputFood::PostSchemeLine() {
     try {
         r = SaveSchemeLine(database(), line);
     } catch (const DbError &) {
-        Messages::error(this, t8(texts::CannotSave), t8(texts::ErrorCaption));
+        Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
         return;
     }
     if (r.outcome == SchemeLineResult::Outcome::Refused)

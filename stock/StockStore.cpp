@@ -10,10 +10,6 @@ namespace vz {
 
 namespace {
 
-QString tr8(const char *text) {
-    return QString::fromUtf8(text);
-}
-
 struct MovementColumn {
     const char *column;
     bool inflow;

@@ -15,10 +15,6 @@ namespace st = texts::supply;
 
 namespace {
 
-QString tr8(const char *text) {
-    return QString::fromUtf8(text);
-}
-
 bool exists(Connection &c, const QString &sql, const QString &param, const QString &value) {
     Query q(c, sql);
     q.bind(param, value).exec();

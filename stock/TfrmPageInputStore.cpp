@@ -22,9 +22,6 @@ namespace vz {
 
 namespace {
 
-QString tr8(const char *text) {
-    return QString::fromUtf8(text);
-}
 namespace st = texts::stock;
 Connection &database() {
     return TfrmBaseDataModule::instance().db();

@@ -25,9 +25,6 @@ namespace vz {
 
 namespace {
 
-QString tr8(const char *text) {
-    return QString::fromUtf8(text);
-}
 namespace st = texts::stock;
 
 QString twoDecimals(const QVariant &v) {

@@ -15,10 +15,6 @@ namespace vz {
 
 namespace {
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 const QString KindSingle = QStringLiteral("02");
 const QString KindComposed = QStringLiteral("03");
 const QString KindSetMeal = QStringLiteral("04");
@@ -40,12 +36,12 @@ StepResult DeskBillStore::ContinueBill(const QString &deskNo) {
         // The status change comes first: a second workstation continuing the same bill waits
         // here and then finds nothing to change, so the payments are reversed once.
         if (!ChangeDeskStatus(m_db, deskNo, {DeskStatusCode::Settled}, DeskStatusCode::Continued))
-            return StepResult::refused(u8(texts::deskbill::OnlySettledContinues));
+            return StepResult::refused(tr8(texts::deskbill::OnlySettledContinues));
         reverseAccountPayments(deskNo);
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "ContinueBill" << deskNo << e.message();
-        return StepResult::refused(u8(texts::SystemBusy));
+        return StepResult::refused(tr8(texts::SystemBusy));
     }
     return StepResult::done();
 }
@@ -54,7 +50,7 @@ StepResult DeskBillStore::ClearDesk(const QString &deskNo) {
     try {
         Transaction t(m_db);
         if (!ChangeDeskStatus(m_db, deskNo, {DeskStatusCode::Settled}, DeskStatusCode::Free))
-            return StepResult::refused(u8(texts::deskbill::StatusChanged));
+            return StepResult::refused(tr8(texts::deskbill::StatusChanged));
         Query(m_db, QStringLiteral("UPDATE RECEMONEY SET PAYFLAG = :payflag WHERE SKLSH IN "
                                    "(SELECT SKLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
             .bind(QStringLiteral(":payflag"), false)
@@ -76,7 +72,7 @@ StepResult DeskBillStore::ClearDesk(const QString &deskNo) {
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "ClearDesk" << deskNo << e.message();
-        return StepResult::refused(u8(texts::SystemBusy));
+        return StepResult::refused(tr8(texts::SystemBusy));
     }
     return StepResult::done();
 }
@@ -89,16 +85,16 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
                                  QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DeskNo")});
         lock.bind(QStringLiteral(":DeskNo"), deskNo).exec();
         if (!lock.next())
-            return StepResult::refused(u8(texts::SystemBusy));
+            return StepResult::refused(tr8(texts::SystemBusy));
         const QString status = lock.text(QStringLiteral("STATUS")).trimmed();
         // Settled meanwhile: its paid receipt must go through the normal clearing.
         if (status == DeskStatusCode::Settled)
-            return StepResult::refused(u8(texts::deskbill::StatusChanged));
+            return StepResult::refused(tr8(texts::deskbill::StatusChanged));
 
         giveStockBack(deskNo);
         reverseAccountPayments(deskNo);
         if (!ChangeDeskStatus(m_db, deskNo, {status}, DeskStatusCode::Free))
-            return StepResult::refused(u8(texts::SystemBusy));
+            return StepResult::refused(tr8(texts::SystemBusy));
 
         const QString ofRecord = QStringLiteral("(SELECT %1 FROM OPENDESK WHERE DESKNO = :DeskNo "
                                                 "AND BALAFLAG = :balaflag)");
@@ -115,7 +111,7 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "ForceClearDesk" << deskNo << e.message();
-        return StepResult::refused(u8(texts::SystemBusy));
+        return StepResult::refused(tr8(texts::SystemBusy));
     }
     return StepResult::done();
 }
@@ -182,7 +178,7 @@ void DeskBillStore::giveStockBack(const QString &deskNo) {
             .bind(QStringLiteral(":BALAFLAG"), false)
             .bind(QStringLiteral(":Valid"), true)
             .bind(QStringLiteral(":FTNO"), KindSetMeal)
-            .bind(QStringLiteral(":LIMIT"), u8(texts::order::NoLimit))
+            .bind(QStringLiteral(":LIMIT"), tr8(texts::order::NoLimit))
             .exec();
         while (q.next())
             lines << Taken{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("FTNO")).trimmed(),
@@ -193,7 +189,7 @@ void DeskBillStore::giveStockBack(const QString &deskNo) {
                                    "WHERE FOODNO = :NO AND \"limit\" <> :LIMIT"))
             .bind(QStringLiteral(":Count"), count.rounded())
             .bind(QStringLiteral(":NO"), foodNo)
-            .bind(QStringLiteral(":LIMIT"), u8(texts::order::NoLimit))
+            .bind(QStringLiteral(":LIMIT"), tr8(texts::order::NoLimit))
             .exec();
     };
     if (lines.isEmpty())
@@ -204,14 +200,14 @@ void DeskBillStore::giveStockBack(const QString &deskNo) {
         if (l.kind == KindSingle) {
             addStoreCount(l.foodNo, l.count);
             // Confirming the order took a limited single dish off the day stock of its store.
-            if (l.limit == u8(texts::order::Limited))
+            if (l.limit == tr8(texts::order::Limited))
                 AddDayStock(m_db, StockMovement::TableSale, stores.GetDishStore(l.foodNo), l.foodNo, day,
                             -l.count);
         } else if (l.kind == KindComposed) {
             QList<QPair<QString, Money>> parts;
             Query q(m_db, QStringLiteral("SELECT F.FOODNO, F.FOODCOUNT FROM CONTENTS C, FOODMAKEUP F "
                                          "WHERE C.FOODNO = F.FOODNO AND C.\"limit\" <> :LIMIT AND F.MAINFOODNO = :NO"));
-            q.bind(QStringLiteral(":LIMIT"), u8(texts::order::NoLimit)).bind(QStringLiteral(":NO"), l.foodNo).exec();
+            q.bind(QStringLiteral(":LIMIT"), tr8(texts::order::NoLimit)).bind(QStringLiteral(":NO"), l.foodNo).exec();
             while (q.next())
                 parts << qMakePair(q.text(QStringLiteral("FOODNO")), q.money(QStringLiteral("FOODCOUNT")));
             for (const auto &[part, foodCount] : parts)

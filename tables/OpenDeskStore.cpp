@@ -12,10 +12,6 @@ namespace vz {
 
 namespace {
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 void bindTextOrNull(Query &q, const QString &name, const QString &value) {
     if (value.isEmpty())
         q.bindNull(name);
@@ -24,7 +20,7 @@ void bindTextOrNull(Query &q, const QString &name, const QString &value) {
 }
 
 OpenDeskResult refused(const char *message, const char *caption = texts::InfoCaption) {
-    return {false, u8(message), u8(caption), {}};
+    return {false, tr8(message), tr8(caption), {}};
 }
 
 } // namespace
@@ -49,7 +45,7 @@ QString OpenDeskStore::DefaultConsumeSort(const QString &deskNo) {
     Query q(m_db, QStringLiteral("SELECT T.CSNO FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND DESKNO = :DeskNo"));
     q.bind(QStringLiteral(":DeskNo"), deskNo).exec();
     const QString csno = q.next() ? q.text(QStringLiteral("CSNO")).trimmed() : QString();
-    return csno.isEmpty() ? u8(texts::opendesk::FallbackConsumeSort) : csno;
+    return csno.isEmpty() ? tr8(texts::opendesk::FallbackConsumeSort) : csno;
 }
 
 QList<ConsumeSortItem> OpenDeskStore::ConsumeSorts() {

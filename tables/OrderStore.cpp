@@ -15,10 +15,6 @@ namespace vz {
 
 namespace {
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 const QString KindIngredient = QStringLiteral("01");
 const QString KindSingle = QStringLiteral("02");
 const QString KindComposed = QStringLiteral("03");
@@ -81,16 +77,16 @@ DishAvailability OrderStore::GetDishAvailability(const QString &foodNo) {
                 QStringLiteral("SELECT F.FOODNO FROM FOODMAKEUP F, CONTENTS C "
                                "WHERE F.FOODNO = C.FOODNO AND F.MAINFOODNO = :NO AND C.\"limit\" = :LIMIT"));
     parts.bind(QStringLiteral(":NO"), foodNo)
-        .bind(QStringLiteral(":LIMIT"), u8(texts::order::ComponentLimit))
+        .bind(QStringLiteral(":LIMIT"), tr8(texts::order::ComponentLimit))
         .exec();
     QStringList limited;
     while (parts.next())
         limited << parts.text(QStringLiteral("FOODNO"));
     if (limited.isEmpty()) {
-        result.limit = u8(texts::order::NoLimit);
+        result.limit = tr8(texts::order::NoLimit);
         return result;
     }
-    result.limit = u8(texts::order::Limited);
+    result.limit = tr8(texts::order::Limited);
     bool first = true;
     for (const QString &part : limited) {
         const Money stock = GetDayStock(part);
@@ -132,20 +128,20 @@ QString OrderStore::GetDishStore(const QString &foodNo) {
 
 bool OrderStore::CheckFoodStore(const QString &foodNo, Money quantity, const AskYesNoFn &ask) {
     const DishAvailability a = GetDishAvailability(foodNo);
-    if (a.limit == u8(texts::order::NotSupplied))
-        return ask && ask(u8(texts::order::AskNotSupplied));
-    if (a.limit == u8(texts::order::Limited) && quantity > a.stock)
-        return ask && ask(u8(texts::order::AskLowStock).arg(a.stock.toString(), a.unit));
+    if (a.limit == tr8(texts::order::NotSupplied))
+        return ask && ask(tr8(texts::order::AskNotSupplied));
+    if (a.limit == tr8(texts::order::Limited) && quantity > a.stock)
+        return ask && ask(tr8(texts::order::AskLowStock).arg(a.stock.toString(), a.unit));
     return true;
 }
 
 StepResult OrderStore::CheckOrderCount(const QString &xflsh, const QString &foodNo, const QString &type,
                                        Money quantity, std::optional<qint64> pendingLineId) {
     QString ordered;
-    if (type == u8(texts::order::Returned))
-        ordered = u8(texts::order::Ordered);
-    else if (type == u8(texts::order::ReturnedGift))
-        ordered = u8(texts::order::Gift);
+    if (type == tr8(texts::order::Returned))
+        ordered = tr8(texts::order::Ordered);
+    else if (type == tr8(texts::order::ReturnedGift))
+        ordered = tr8(texts::order::Gift);
     else
         return StepResult::done();
     // Confirmed returns are stored negative, so one sum gives what is left to return.
@@ -172,7 +168,7 @@ StepResult OrderStore::CheckOrderCount(const QString &xflsh, const QString &food
     if (p.next())
         left -= p.money(QStringLiteral("ORDERCOUNT"));
     if (left < quantity)
-        return StepResult::refused(u8(texts::order::ReturnTooMany).arg(std::max(left, Money()).toString(), type));
+        return StepResult::refused(tr8(texts::order::ReturnTooMany).arg(std::max(left, Money()).toString(), type));
     return StepResult::done();
 }
 
@@ -214,7 +210,7 @@ std::optional<qint64> OrderStore::AddPendingLine(const QString &xflsh, const QSt
         .bind(QStringLiteral(":PRICE"), dish.money(QStringLiteral("PRICE")))
         .bind(QStringLiteral(":COUNT"), Money::units(1))
         .bind(QStringLiteral(":COST"), dish.money(QStringLiteral("COST")))
-        .bind(QStringLiteral(":TYPE"), u8(texts::order::Ordered))
+        .bind(QStringLiteral(":TYPE"), tr8(texts::order::Ordered))
         .bind(QStringLiteral(":TC"), dish.integer(QStringLiteral("TC")))
         .bind(QStringLiteral(":Valid"), false)
         .bind(QStringLiteral(":SendFlag"), false)
@@ -261,7 +257,7 @@ Money OrderStore::PendingTotal(const QString &xflsh) {
                              .arg(fixedMul(QStringLiteral("PRICE"), QStringLiteral("ORDERCOUNT"))));
         q.bind(QStringLiteral(":XFLSH"), xflsh)
             .bind(QStringLiteral(":valid"), false)
-            .bind(QStringLiteral(":type"), u8(type))
+            .bind(QStringLiteral(":type"), tr8(type))
             .exec();
         return q.next() ? q.money(QStringLiteral("TOTALMONEY")) : Money();
     };
@@ -276,9 +272,9 @@ int OrderStore::PendingCount(const QString &xflsh) {
 }
 
 StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
-    const QString gift = u8(texts::order::Gift);
-    const QString returned = u8(texts::order::Returned);
-    const QString returnedGift = u8(texts::order::ReturnedGift);
+    const QString gift = tr8(texts::order::Gift);
+    const QString returned = tr8(texts::order::Returned);
+    const QString returnedGift = tr8(texts::order::ReturnedGift);
     try {
         QList<PendingLine> pending;
         {
@@ -320,7 +316,7 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
         open.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":balaflag"), false).exec();
         const QString status = open.next() ? open.text(QStringLiteral("STATUS")).trimmed() : QString();
         if (status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued)
-            return StepResult::refused(u8(texts::order::OnlyOpenDeskOrders));
+            return StepResult::refused(tr8(texts::order::OnlyOpenDeskOrders));
 
         for (const PendingLine &l : pending) {
             // A line already there was confirmed by an earlier run whose clean-up of the scratch
@@ -407,7 +403,7 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "ConfirmOrder" << xflsh << e.message();
-        return StepResult::refused(u8(texts::SystemBusy));
+        return StepResult::refused(tr8(texts::SystemBusy));
     }
 
     // The scratch store is another database: cleared only once the shared lines are safe. Should
@@ -470,7 +466,7 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
                           q.text(QStringLiteral("UNIT")), q.money(QStringLiteral("PRICE")),
                           q.money(QStringLiteral("FOODCOUNT"))};
         // REMARK holds 20 characters; a long set-meal name is cut rather than failing the order.
-        const QString remark = (u8(texts::order::SetMealRemark) + m.name).left(20);
+        const QString remark = (tr8(texts::order::SetMealRemark) + m.name).left(20);
         for (const Part &p : parts) {
             Query ins(
                 m_db,
@@ -490,7 +486,7 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
                 .bind(QStringLiteral(":COUNT"), m.count.times(p.foodCount))
                 .bind(QStringLiteral(":MONEY"), Money())
                 .bind(QStringLiteral(":COST"), Money())
-                .bind(QStringLiteral(":TYPE"), u8(texts::order::Gift))
+                .bind(QStringLiteral(":TYPE"), tr8(texts::order::Gift))
                 .bind(QStringLiteral(":REMARK"), remark);
             bindTextOrNull(ins, QStringLiteral(":ZYNO"), m.zyno);
             ins.bind(QStringLiteral(":TC"), m.tc)
@@ -517,7 +513,7 @@ void OrderStore::moveDayStock(const QString &xflsh) {
             .bind(QStringLiteral(":Valid"), false)
             .bind(QStringLiteral(":FTNO3"), KindComposed)
             .bind(QStringLiteral(":FTNO4"), KindSetMeal)
-            .bind(QStringLiteral(":LIMIT"), u8(texts::order::Limited))
+            .bind(QStringLiteral(":LIMIT"), tr8(texts::order::Limited))
             .exec();
         while (q.next()) {
             if (q.text(QStringLiteral("FTNO")) == KindSingle)

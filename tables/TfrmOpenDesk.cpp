@@ -18,10 +18,6 @@ namespace vz {
 
 namespace {
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 const char *const HelpTopic = "htm\\开台窗口.htm";
 
 QLineEdit *readOnly(QWidget *parent, const char *name, bool yellow) {
@@ -44,22 +40,22 @@ QLineEdit *editable(QWidget *parent, const char *name, int maxLength) {
 } // namespace
 
 TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
-    : TfrmBase(parent, u8(texts::opendesk::Caption)), m_deskNo(deskNo) {
+    : TfrmBase(parent, tr8(texts::opendesk::Caption)), m_deskNo(deskNo) {
     setObjectName(QStringLiteral("frmOpenDesk"));
-    setReportTitle(u8(texts::opendesk::Caption));
-    setHelpTopic(u8(HelpTopic));
+    setReportTitle(tr8(texts::opendesk::Caption));
+    setHelpTopic(tr8(HelpTopic));
 
     auto *client = pnBaseHint();
     auto *outer = new QVBoxLayout(client);
 
-    auto *info = new QGroupBox(u8("开台信息"), client);
+    auto *info = new QGroupBox(tr8("开台信息"), client);
     auto *form = new QFormLayout(info);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_edDeskNo = readOnly(info, "edDESKNO", true);
     m_edDeskName = readOnly(info, "edDeskName", false);
     m_edDepart = readOnly(info, "edDepart", false);
     m_edDocNo = editable(info, "edDOCNO", 15);
-    m_edDocNo->setToolTip(u8(texts::opendesk::DocNoHint));
+    m_edDocNo->setToolTip(tr8(texts::opendesk::DocNoHint));
     m_edClientCount = new QSpinBox(info);
     m_edClientCount->setObjectName(QStringLiteral("edCLIENTCOUNT"));
     m_edClientCount->setRange(1, 9999);
@@ -69,7 +65,7 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_cbConsumeSort->setMaxVisibleItems(10);
     m_edRemark = editable(info, "edREMARK", 200);
     m_edCardNo = editable(info, "edCARDNO", 15);
-    m_btnCard = new QPushButton(u8("．．．"), info);
+    m_btnCard = new QPushButton(tr8("．．．"), info);
     m_btnCard->setObjectName(QStringLiteral("btnCard"));
     // Member verification arrives with the member cards; until then only the card number is typed.
     m_btnCard->setEnabled(false);
@@ -78,25 +74,25 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     auto *cardRow = new QHBoxLayout;
     cardRow->addWidget(m_edCardNo, 1);
     cardRow->addWidget(m_btnCard);
-    form->addRow(u8("编号"), m_edDeskNo);
-    form->addRow(u8("名称"), m_edDeskName);
-    form->addRow(u8("部门"), m_edDepart);
-    form->addRow(u8("手工单号"), m_edDocNo);
-    form->addRow(u8("人数"), m_edClientCount);
-    form->addRow(u8("客人"), m_edClientName);
-    form->addRow(u8("消费方式"), m_cbConsumeSort);
-    form->addRow(u8("备注"), m_edRemark);
-    form->addRow(u8("会员卡号"), cardRow);
-    form->addRow(u8("操作员"), m_edOperator);
+    form->addRow(tr8("编号"), m_edDeskNo);
+    form->addRow(tr8("名称"), m_edDeskName);
+    form->addRow(tr8("部门"), m_edDepart);
+    form->addRow(tr8("手工单号"), m_edDocNo);
+    form->addRow(tr8("人数"), m_edClientCount);
+    form->addRow(tr8("客人"), m_edClientName);
+    form->addRow(tr8("消费方式"), m_cbConsumeSort);
+    form->addRow(tr8("备注"), m_edRemark);
+    form->addRow(tr8("会员卡号"), cardRow);
+    form->addRow(tr8("操作员"), m_edOperator);
     outer->addWidget(info);
 
-    auto *reserve = new QGroupBox(u8("预定信息"), client);
+    auto *reserve = new QGroupBox(tr8("预定信息"), client);
     auto *reserveLayout = new QVBoxLayout(reserve);
     m_dgReserve = new QTableWidget(0, 8, reserve);
     m_dgReserve->setObjectName(QStringLiteral("dgReserve"));
-    m_dgReserve->setHorizontalHeaderLabels({u8("名称"), u8("客人"), u8("单位"), u8("人数"), u8("预订时间"),
-                                            u8("电话"), u8("备注"), u8("操作日期")});
-    m_dgReserve->setToolTip(u8(texts::opendesk::ReservationHint));
+    m_dgReserve->setHorizontalHeaderLabels({tr8("名称"), tr8("客人"), tr8("单位"), tr8("人数"), tr8("预订时间"),
+                                            tr8("电话"), tr8("备注"), tr8("操作日期")});
+    m_dgReserve->setToolTip(tr8(texts::opendesk::ReservationHint));
     m_dgReserve->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dgReserve->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dgReserve->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -105,7 +101,7 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_dgReserve->setMinimumHeight(130);
     connect(m_dgReserve, &QTableWidget::cellDoubleClicked, this, [this] { TransferClick(); });
     reserveLayout->addWidget(m_dgReserve);
-    m_btnTransfer = new QPushButton(u8("转入"), reserve);
+    m_btnTransfer = new QPushButton(tr8("转入"), reserve);
     m_btnTransfer->setObjectName(QStringLiteral("btnTransfer"));
     connect(m_btnTransfer, &QPushButton::clicked, this, &TfrmOpenDesk::TransferClick);
     auto *transferRow = new QHBoxLayout;
@@ -115,13 +111,13 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     outer->addWidget(reserve, 1);
 
     auto *buttons = new QHBoxLayout;
-    auto *help = new QPushButton(u8(texts::HelpButton), client);
+    auto *help = new QPushButton(tr8(texts::HelpButton), client);
     help->setObjectName(QStringLiteral("btnHelp"));
     help->setAutoDefault(false);
     connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
-    m_btnOpen = new QPushButton(u8("&Y开台"), client);
+    m_btnOpen = new QPushButton(tr8("&Y开台"), client);
     m_btnOpen->setObjectName(QStringLiteral("btnOpen"));
-    m_btnExit = new QPushButton(u8(texts::InputExit), client);
+    m_btnExit = new QPushButton(tr8(texts::InputExit), client);
     m_btnExit->setObjectName(QStringLiteral("btnExit"));
     for (auto *b : {m_btnOpen, m_btnExit, m_btnTransfer, m_btnCard})
         b->setAutoDefault(false);
@@ -210,7 +206,7 @@ void TfrmOpenDesk::TransferClick() {
     if (row < 0 || row >= m_reservations.size())
         return;
     ActivationHold hold(this);
-    if (!Messages::askYesNo(this, u8(texts::opendesk::AskTransfer)))
+    if (!Messages::askYesNo(this, tr8(texts::opendesk::AskTransfer)))
         return;
     const DeskReservation &r = m_reservations[row];
     m_edClientCount->setValue(qMax(1, r.manCount));
@@ -226,7 +222,7 @@ void TfrmOpenDesk::OpenClick() {
     ActivationHold hold(this);
     const QString csno = m_cbConsumeSort->currentData().toString();
     if (csno.isEmpty()) {
-        Messages::info(this, u8(texts::opendesk::ChooseConsumeSort));
+        Messages::info(this, tr8(texts::opendesk::ChooseConsumeSort));
         m_cbConsumeSort->setFocus();
         return;
     }
@@ -244,7 +240,7 @@ void TfrmOpenDesk::OpenClick() {
     const OpenDeskResult r = store().OpenDesk(in);
     if (!r.ok) {
         Messages::show(this, {r.message, r.caption,
-                              r.caption == u8(texts::ErrorCaption) ? QMessageBox::Critical : QMessageBox::Information,
+                              r.caption == tr8(texts::ErrorCaption) ? QMessageBox::Critical : QMessageBox::Information,
                               QMessageBox::Ok});
         return;
     }

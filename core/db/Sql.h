@@ -9,6 +9,9 @@ namespace vz {
 
 // A database failure with the text the user or the log needs to act on; never carries the
 // connection string or a password.
+// The system's own texts are UTF-8 literals; this makes them QStrings.
+inline QString tr8(const char *text) { return QString::fromUtf8(text); }
+
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}

@@ -9,8 +9,7 @@
 
 namespace vz {
 
-// The system's text (UTF-8) as a QString, and the shared database, for the screens.
-inline QString tr8(const char *text) { return QString::fromUtf8(text); }
+// The shared database, for the screens.
 inline Connection &database() { return TfrmBaseDataModule::instance().db(); }
 
 class EditableTable;

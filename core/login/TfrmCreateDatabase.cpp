@@ -17,21 +17,15 @@
 
 namespace vz {
 
-namespace {
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-} // namespace
-
 TfrmCreateDatabase::TfrmCreateDatabase(const WorkstationSettings &settings, QWidget *parent)
     : QDialog(parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmCreateDatabase"));
-    setWindowTitle(u(texts::CreateDatabaseCaption));
+    setWindowTitle(tr8(texts::CreateDatabaseCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 14);
-    auto *intro = new QLabel(u(texts::CreateDatabaseIntro), this);
+    auto *intro = new QLabel(tr8(texts::CreateDatabaseIntro), this);
     intro->setWordWrap(true);
     column->addWidget(intro);
     auto *file = new QLabel(settings.sqliteFile(), this);
@@ -43,15 +37,15 @@ TfrmCreateDatabase::TfrmCreateDatabase(const WorkstationSettings &settings, QWid
     form->setHorizontalSpacing(16);
     m_password = newPasswordEdit(this, QStringLiteral("edPassword"));
     m_repeat = newPasswordEdit(this, QStringLiteral("edRepeat"));
-    form->addRow(u(texts::LabelPassword), m_password);
-    form->addRow(u(texts::LabelRepeat), m_repeat);
+    form->addRow(tr8(texts::LabelPassword), m_password);
+    form->addRow(tr8(texts::LabelRepeat), m_repeat);
     column->addLayout(form);
 
     auto *buttons = new QHBoxLayout;
-    m_ok = new QPushButton(u(texts::ButtonOk), this);
+    m_ok = new QPushButton(tr8(texts::ButtonOk), this);
     m_ok->setObjectName(QStringLiteral("btnOK"));
     m_ok->setDefault(true);
-    m_exit = new QPushButton(u(texts::ButtonExit), this);
+    m_exit = new QPushButton(tr8(texts::ButtonExit), this);
     m_exit->setObjectName(QStringLiteral("btnExit"));
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
@@ -66,12 +60,12 @@ TfrmCreateDatabase::TfrmCreateDatabase(const WorkstationSettings &settings, QWid
 
 void TfrmCreateDatabase::btnOKClick() {
     if (m_password->text().isEmpty()) {
-        Messages::info(this, u(texts::EmptyPassword));
+        Messages::info(this, tr8(texts::EmptyPassword));
         m_password->setFocus();
         return;
     }
     if (m_password->text() != m_repeat->text()) {
-        Messages::info(this, u(texts::PasswordsDiffer));
+        Messages::info(this, tr8(texts::PasswordsDiffer));
         m_repeat->clear();
         m_repeat->setFocus();
         return;
@@ -82,7 +76,7 @@ void TfrmCreateDatabase::btnOKClick() {
         QGuiApplication::restoreOverrideCursor();
     } catch (const DbError &e) {
         QGuiApplication::restoreOverrideCursor();
-        Messages::error(this, u(texts::CreateDatabaseFailed) + e.message());
+        Messages::error(this, tr8(texts::CreateDatabaseFailed) + e.message());
         return;
     }
     accept();

@@ -21,10 +21,6 @@
 namespace vz {
 
 namespace {
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 // A small key drawn beside the entries.
 QPixmap keyPicture() {
     QPixmap pm(64, 64);
@@ -44,7 +40,7 @@ QPixmap keyPicture() {
 }
 } // namespace
 
-TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, u(texts::LoginCaption)) {
+TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, tr8(texts::LoginCaption)) {
     setObjectName(QStringLiteral("frmLogin"));
     setHelpTopic(QStringLiteral("htm\\系统登录窗口.htm"));
     auto &dm = TfrmBaseDataModule::instance();
@@ -54,7 +50,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, u(texts::LoginCaption))
     if (!m_connected) {
         // The reason goes to the log only; the user gets the system's message.
         QTextStream(stderr) << "vavazavi: " << dm.ConnectError << '\n';
-        Messages::info(nullptr, u(texts::DatabaseDown));
+        Messages::info(nullptr, tr8(texts::DatabaseDown));
     }
 
     auto *row = new QHBoxLayout(pnBaseHint());
@@ -71,20 +67,20 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, u(texts::LoginCaption))
     m_no = new QLineEdit(pnBaseHint());
     m_no->setObjectName(QStringLiteral("edNo"));
     m_no->setMaxLength(3);
-    m_no->setToolTip(u(texts::HintLoginNo));
+    m_no->setToolTip(tr8(texts::HintLoginNo));
     m_password = newPasswordEdit(pnBaseHint(), QStringLiteral("edPassword"));
-    m_password->setToolTip(u(texts::HintLoginPassword));
-    grid->addWidget(new QLabel(u(texts::LabelLoginNo), pnBaseHint()), 0, 0);
+    m_password->setToolTip(tr8(texts::HintLoginPassword));
+    grid->addWidget(new QLabel(tr8(texts::LabelLoginNo), pnBaseHint()), 0, 0);
     grid->addWidget(m_no, 0, 1);
-    grid->addWidget(new QLabel(u(texts::LabelLoginPassword), pnBaseHint()), 1, 0);
+    grid->addWidget(new QLabel(tr8(texts::LabelLoginPassword), pnBaseHint()), 1, 0);
     grid->addWidget(m_password, 1, 1);
     column->addLayout(grid);
     column->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
-    m_ok = new QPushButton(u(texts::ButtonOk), pnBaseHint());
+    m_ok = new QPushButton(tr8(texts::ButtonOk), pnBaseHint());
     m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_exit = new QPushButton(u(texts::ButtonExit), pnBaseHint());
+    m_exit = new QPushButton(tr8(texts::ButtonExit), pnBaseHint());
     m_exit->setObjectName(QStringLiteral("btnExit"));
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
@@ -105,7 +101,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, u(texts::LoginCaption))
 void TfrmLogin::FormActivate() {
     auto &dm = TfrmBaseDataModule::instance();
     const QString unit = dm.Database ? GetSysVariable(dm.db(), QStringLiteral("Unit")) : QString();
-    setWindowTitle(u(texts::LoginCaption) + QStringLiteral("--") + unit);
+    setWindowTitle(tr8(texts::LoginCaption) + QStringLiteral("--") + unit);
 }
 
 void TfrmLogin::btnOKClick() {
@@ -113,7 +109,7 @@ void TfrmLogin::btnOKClick() {
     try {
         // The operator is checked before anything is written, so a wrong password changes nothing.
         if (!dm.CheckOperatorLogin(m_no->text(), m_password->text())) {
-            Messages::info(this, u(texts::WrongLogin));
+            Messages::info(this, tr8(texts::WrongLogin));
             m_no->setFocus();
             m_no->selectAll();
             return;

@@ -151,10 +151,6 @@ const struct {
     {"帮助信息", 0x27ae60, {{"使用说明", "miHelp"}, {"快速入门", "miRefreshHelp"}}},
 };
 
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 QColor actionColour(const QString &action) {
     for (const auto &g : ListGroups)
         for (const auto &e : g.entries)
@@ -180,8 +176,8 @@ TfrmMenu::TfrmMenu(QWidget *parent) : TfrmBaseMenu(parent, QString::fromUtf8(tex
 
 void TfrmMenu::buildActions() {
     for (const ActionDef &d : Actions) {
-        QAction *a = addListAction(QLatin1String(d.name), u(d.caption), d.key);
-        a->setIcon(drawnTileIcon(u(d.caption).left(1), actionColour(a->objectName())));
+        QAction *a = addListAction(QLatin1String(d.name), tr8(d.caption), d.key);
+        a->setIcon(drawnTileIcon(tr8(d.caption).left(1), actionColour(a->objectName())));
         const QString name = a->objectName();
         connect(a, &QAction::triggered, this, [this, name] { execute(name); });
         connect(a, &QAction::changed, this, &TfrmMenu::syncMenuList);
@@ -195,7 +191,7 @@ void TfrmMenu::buildMenuBar() {
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("MainMenu"));
     for (const auto &g : MenuGroups) {
-        QMenu *menu = m_menuBar->addMenu(u(g.title));
+        QMenu *menu = m_menuBar->addMenu(tr8(g.title));
         for (const char *item : g.items) {
             if (qstrcmp(item, "-") == 0)
                 menu->addSeparator();
@@ -231,7 +227,7 @@ void TfrmMenu::buildToolBar() {
     m_help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     m_help->setIconSize(QSize(32, 32));
     m_help->setAutoRaise(true);
-    m_help->setToolTip(u(texts::HelpButtonHint));
+    m_help->setToolTip(tr8(texts::HelpButtonHint));
     connect(m_help, &QToolButton::clicked, this,
             [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
     row->addWidget(m_help);
@@ -262,7 +258,7 @@ void TfrmMenu::buildLists() {
                        "QListWidget#lvMenu::item:hover { background: #4a6785; }"
                        "QListWidget#lvMenu::item:selected { background: #f0b429; color: black; }"));
     for (const auto &g : ListGroups) {
-        auto *item = new QListWidgetItem(drawnTileIcon(u(g.caption).left(1), QColor(g.colour)), u(g.caption));
+        auto *item = new QListWidgetItem(drawnTileIcon(tr8(g.caption).left(1), QColor(g.colour)), tr8(g.caption));
         item->setTextAlignment(Qt::AlignHCenter);
         item->setSizeHint(QSize(136, 58));
         m_lvMenu->addItem(item);
@@ -309,7 +305,7 @@ void TfrmMenu::fillMenuList(int group) {
     m_lvMenuList->clear();
     for (const ListEntry &e : ListGroups[group].entries) {
         auto *item = new QListWidgetItem(
-            drawnTileIcon(u(e.caption).left(1), QColor(ListGroups[group].colour)), u(e.caption));
+            drawnTileIcon(tr8(e.caption).left(1), QColor(ListGroups[group].colour)), tr8(e.caption));
         item->setData(Qt::UserRole, QLatin1String(e.action));
         item->setTextAlignment(Qt::AlignHCenter);
         m_lvMenuList->addItem(item);
@@ -362,14 +358,14 @@ void TfrmMenu::execute(const QString &action) {
 
 void TfrmMenu::miOrderPosExecute() {
     if (DayIsClosed(TfrmBaseDataModule::instance().db())) {
-        Messages::info(this, u(texts::DayNotBegun));
+        Messages::info(this, tr8(texts::DayNotBegun));
         return;
     }
     MenuScreens::open(QStringLiteral("miOrderPos"), this);
 }
 
 void TfrmMenu::miDestoryOperExecute() {
-    if (Messages::askYesNo(this, u(texts::AskLogOff)))
+    if (Messages::askYesNo(this, tr8(texts::AskLogOff)))
         LogOff();
 }
 
@@ -384,7 +380,7 @@ void TfrmMenu::miUpdatePassExecute() {
 }
 
 void TfrmMenu::miExitExecute() {
-    if (Messages::askYesNo(this, u(texts::AskExit)))
+    if (Messages::askYesNo(this, tr8(texts::AskExit)))
         close();
 }
 
@@ -394,7 +390,7 @@ void TfrmMenu::escapePressed() {
 
 void TfrmMenu::closeEvent(QCloseEvent *event) {
     try {
-        ReportWorkstationStatus(u(texts::ExitReportTitle));
+        ReportWorkstationStatus(tr8(texts::ExitReportTitle));
     } catch (const DbError &e) {
         // The program ends anyway; the log is the only place left to say so.
         QTextStream(stderr) << e.message() << '\n';
@@ -406,7 +402,7 @@ void TfrmMenu::FormActivate() {
     auto &dm = TfrmBaseDataModule::instance();
     QString reportError;
     try {
-        ReportWorkstationStatus(u(texts::MainReportTitle));
+        ReportWorkstationStatus(tr8(texts::MainReportTitle));
     } catch (const DbError &e) {
         reportError = e.message();
     }
@@ -446,9 +442,9 @@ void TfrmMenu::openAutoDayOver() {
 void TfrmMenu::rebuildCaption() {
     auto &dm = TfrmBaseDataModule::instance();
     const QString unit = dm.Database ? GetSysVariable(dm.db(), QStringLiteral("Unit")) : QString();
-    setWindowTitle(u(texts::AppTitle) + u(texts::VersionTag) + QStringLiteral("--") + unit +
-                   QStringLiteral("   ") + u(texts::CaptionOperator) + dm.Context.OperatorName +
-                   QStringLiteral("  ") + u(texts::CaptionLevel) + dm.Context.LevelName);
+    setWindowTitle(tr8(texts::AppTitle) + tr8(texts::VersionTag) + QStringLiteral("--") + unit +
+                   QStringLiteral("   ") + tr8(texts::CaptionOperator) + dm.Context.OperatorName +
+                   QStringLiteral("  ") + tr8(texts::CaptionLevel) + dm.Context.LevelName);
 }
 
 } // namespace vz
