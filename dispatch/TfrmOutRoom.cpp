@@ -229,6 +229,9 @@ TfrmOutRoom::TfrmOutRoom(QWidget *parent) : TfrmBase(parent, tr8(Caption)) {
     reloadList();
     resize(820, 560);
 
+    m_runner = new AutoTicketRunner(this);
+    connect(m_runner, &AutoTicketRunner::finished, this, &TfrmOutRoom::runFinished);
+
     m_timer = new QTimer(this);
     m_timer->setInterval(RefreshMs);
     connect(m_timer, &QTimer::timeout, this, &TfrmOutRoom::timerTick);
@@ -236,6 +239,11 @@ TfrmOutRoom::TfrmOutRoom(QWidget *parent) : TfrmBase(parent, tr8(Caption)) {
 }
 
 TfrmOutRoom::~TfrmOutRoom() = default;
+
+void TfrmOutRoom::setTicketPrinters(TicketPrinterFactory printers) {
+    m_printers = printers;
+    m_runner->setTicketPrinters(std::move(printers));
+}
 
 QLabel *TfrmOutRoom::detail(const QString &field) const {
     return m_details.value(field);
@@ -261,7 +269,7 @@ void TfrmOutRoom::reloadList() {
 }
 
 void TfrmOutRoom::timerTick() {
-    if (!isActiveWindow() || m_running)
+    if (!isActiveWindow() || ticketRunning())
         return;
     refreshAndPrint();
 }
@@ -277,25 +285,17 @@ TicketRunRequest TfrmOutRoom::request(TicketRunMode mode) const {
 }
 
 void TfrmOutRoom::refreshAndPrint() {
-    if (m_running)
+    if (ticketRunning())
         return;
-    m_running = true;
-    m_grid->view()->setEnabled(false);
-    const auto done = qScopeGuard([this] {
-        m_grid->view()->setEnabled(true);
-        m_running = false;
-    });
     reloadList();
-    auto &dm = TfrmBaseDataModule::instance();
-    if (!dm.Database)
-        return;
-    try {
-        showRun(PrintDispatchTickets(dm.db(), request(TicketRunMode::NewLines)));
-    } catch (const DbError &e) {
-        TicketRunResult failed;
-        failed.failures << e.message();
-        showRun(failed);
-    }
+    // Printing goes on the runner's thread: a slow or dead printer never freezes the board.
+    m_runner->start();
+}
+
+void TfrmOutRoom::runFinished(const TicketRunResult &result) {
+    showRun(result);
+    if (!result.printedIds.isEmpty() || !result.markedIds.isEmpty())
+        reloadList();
 }
 
 void TfrmOutRoom::showRun(const TicketRunResult &result) {
@@ -311,7 +311,7 @@ void TfrmOutRoom::showDetail() {
 
 void TfrmOutRoom::PrintTicketClick() {
     const qint64 id = m_grid->currentId();
-    if (id == 0 || m_running)
+    if (id == 0 || ticketRunning())
         return;
     if (!CheckRight(QStringLiteral("miPrintTicket")))
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AutoTicketRunner.h"
+
 #include "DispatchTickets.h"
 #include "TfrmBase.h"
 
@@ -63,11 +65,12 @@ public:
     ~TfrmOutRoom() override;
 
     // The printers of the ticket runs; null: the computer's printers.
-    void setTicketPrinters(TicketPrinterFactory printers) { m_printers = std::move(printers); }
+    void setTicketPrinters(TicketPrinterFactory printers);
 
     // The timer's step: nothing unless the board is the active window and no run is going on.
     void timerTick();
-    // Re-reads the list and prints the new lines; does nothing while a run is in progress.
+    // Re-reads the list and starts printing the new lines on the ticket runner; does nothing while
+    // a run is in progress. The list is read again when the run has finished.
     void refreshAndPrint();
     void reloadList(); // errors ignored: the list stays as it was
 
@@ -76,7 +79,7 @@ public:
     QLabel *lbPrintFailure() const { return m_failure; }
     QLabel *detail(const QString &field) const;
     QPushButton *button(const char *objectName) const;
-    bool ticketRunning() const { return m_running; }
+    bool ticketRunning() const { return m_running || m_runner->running(); }
 
     void PrintTicketClick(); // F2 小票
     void DeskMapClick();     // F5 房态
@@ -89,6 +92,7 @@ protected:
 private:
     void showDetail();
     void showRun(const TicketRunResult &result);
+    void runFinished(const TicketRunResult &result);
     TicketRunRequest request(TicketRunMode mode) const;
 
     std::unique_ptr<DispatchGrid> m_grid;
@@ -96,7 +100,8 @@ private:
     QLabel *m_failure = nullptr;
     QTimer *m_timer = nullptr;
     TicketPrinterFactory m_printers;
-    bool m_running = false;
+    AutoTicketRunner *m_runner = nullptr; // the runs of new lines, off the window's thread
+    bool m_running = false;               // a reprint is going on
 };
 
 // Main-window action miBarOut.

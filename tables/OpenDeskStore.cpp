@@ -111,9 +111,7 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
                               DeskStatusCode::Occupied))
             return refused(texts::opendesk::OnlyFreeDeskOpens);
         // A free desk that still carries an open record (left by data from elsewhere) must not get
-        // a second one.
-        if (hasOpenRecord(in.deskNo))
-            return refused(texts::opendesk::OnlyFreeDeskOpens);
+        // a second one: the one-open-record index refuses the insert below.
 
         step = Step::Serial;
         xflsh = NextSerial(m_db, m_operatorNo, QLatin1Char('Y'));
@@ -121,18 +119,12 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
             QDate::fromString(GetSysVariable(m_db, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
 
         step = Step::Save;
-        QString nmno;
-        {
-            Query shift(m_db, QStringLiteral("SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME"));
-            shift.bind(QStringLiteral(":WSNAME"), m_wsname).exec();
-            if (shift.next())
-                nmno = shift.text(QStringLiteral("NMNO"));
-        }
         Query ins(m_db, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, DOCNO, CLIENTCOUNT, "
                                        "CLIENTNAME, REMARK, CARDNO, BALAFLAG, Rebate, isMainDesk, ORDERNO, NMNO, "
                                        "BNNO, CZDATE) VALUES (:XFLSH, :BusiDate, :DESKNO, :CSNO, :DOCNO, "
                                        ":CLIENTCOUNT, :CLIENTNAME, :REMARK, :CARDNO, :BALAFLAG, :Rebate, "
-                                       ":isMainDesk, :ORDERNO, :NMNO, :BNNO, :CZDATE)"));
+                                       ":isMainDesk, :ORDERNO, "
+                                       "(SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME), :BNNO, :CZDATE)"));
         ins.bind(QStringLiteral(":XFLSH"), xflsh)
             .bind(QStringLiteral(":BusiDate"), busiDate)
             .bind(QStringLiteral(":DESKNO"), in.deskNo)
@@ -146,7 +138,7 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
         bindTextOrNull(ins, QStringLiteral(":Rebate"), in.rebate);
         ins.bind(QStringLiteral(":isMainDesk"), true);
         bindTextOrNull(ins, QStringLiteral(":ORDERNO"), in.orderNo);
-        bindTextOrNull(ins, QStringLiteral(":NMNO"), nmno);
+        ins.bind(QStringLiteral(":WSNAME"), m_wsname);
         ins.bind(QStringLiteral(":BNNO"), m_operatorNo)
             .bind(QStringLiteral(":CZDATE"), in.czDate.isValid() ? in.czDate : QDateTime::currentDateTime())
             .exec();

@@ -1,14 +1,32 @@
 #pragma once
 
-#include "TfrmBase.h"
+#include "DeskTabStore.h"
+#include "TfrmBaseDesk.h"
+
+#include <QHash>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTimer;
 
 namespace vz {
 
-// "房台帐单": the cashier's window for one desk. (Being built.)
-class TfrmDeskTab : public TfrmBase {
+class BillCalc;
+
+// "房台帐单": the cashier's window for one desk: its open record in three tabs, the confirmed
+// lines, the running bill and the front-desk actions on function keys. The desk's status in the
+// database decides what each key may do; every key reads it afresh.
+class TfrmDeskTab : public TfrmBaseDesk {
     Q_OBJECT
 public:
     TfrmDeskTab(QWidget *parent, const QString &deskNo);
+    ~TfrmDeskTab() override;
 
     const QString &deskNo() const { return m_deskNo; }
     // Re-reads everything for the current desk.
@@ -16,8 +34,102 @@ public:
     // Re-runs the bill and the line list.
     void RefreshAmounts();
 
+    // The bill panel, in the order it shows the amounts.
+    enum BillAmount { Food, Spec, Low, Room, Service, Rebate, Total, Received, BillAmountCount };
+
+    QPushButton *btnSelect() const { return m_btnSelect; }
+    QPushButton *btnOpen() const { return m_btnOpen; }
+    QPushButton *btnOrder() const { return m_btnOrder; }
+    QPushButton *btnMove() const { return m_btnMove; }
+    QPushButton *btnCombine() const { return m_btnCombine; }
+    QPushButton *btnCombineBills() const { return m_btnCombineBills; }
+    QPushButton *btnSettle() const { return m_btnSettle; }
+    QPushButton *btnClear() const { return m_btnClear; }
+    QTabWidget *pcDesk() const { return m_tabs; }
+    // The box of a tab captioned so ("手工单号", "人数", "会员卡号", ...).
+    QLineEdit *field(const QString &caption) const { return m_fields.value(caption); }
+    QComboBox *cbEmployee() const { return m_cbEmployee; }
+    QComboBox *cbReward() const { return m_cbReward; }
+    QCheckBox *chkNone() const { return m_chkNone; }
+    QLabel *lbDeskNo() const { return m_lbDeskNo; }
+    QLabel *lbStatus() const { return m_lbStatus; }
+    QLabel *lbOrdered() const { return m_lbOrdered; }
+    QLabel *lbDeskName() const { return m_lbDeskName; }
+    QLabel *lbBill(BillAmount a) const { return m_bill[a]; }
+    // A bill that cannot be computed says why here.
+    QLabel *lbBillMessage() const { return m_lbBillMessage; }
+    QStandardItemModel *lines() const { return m_lines; }
+
+    // Grid roles: the line's ID on every cell, and on the "处理" cell whether it was printed.
+    static constexpr int IdRole = Qt::UserRole + 1;
+    static constexpr int PrintedRole = Qt::UserRole + 2;
+
+    void SelectDeskClick();
+    void OpenOrContinueClick();
+    void OrderClick();
+    void MoveClick();
+    void CombineClick();
+    void SettleClick();
+    void ClearClick();
+    // Double click or Enter on a grid row.
+    void UpdateLineClick();
+
+    // Leaving an editable box saves it on the open record.
+    void edDocNoExit();
+    void edRemarkExit();
+    void edClientNameExit();
+    void edClientCountExit();
+    void cbEmployeeChange();
+    void cbRewardChange();
+    void chkNoneClick();
+
+protected:
+    void FormActivate() override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    DeskTabStore store();
+    QString currentStatus();
+    // Shows the refusal, if any; true when refused.
+    bool refuse(const StepResult &r);
+    bool ask(const QString &question);
+    void buildTabs(QWidget *parent);
+    void buildPanels(QWidget *info, QWidget *bill);
+    void loadTab(int index);
+    void loadLines();
+    void saveEdits();
+    void saveField(QLineEdit *edit, const std::function<StepResult(DeskTabStore &, const QString &)> &save,
+                   const std::function<QString()> &stored);
+    void timerRefresh();
+    QLineEdit *addField(QWidget *parent, const char *caption, bool editable, int maxLength = 0);
+
     QString m_deskNo;
+    bool m_refreshing = false;
+    std::unique_ptr<BillCalc> m_calc;
+    QTimer *m_refreshTimer = nullptr;
+
+    QPushButton *m_btnSelect = nullptr;
+    QPushButton *m_btnOpen = nullptr;
+    QPushButton *m_btnOrder = nullptr;
+    QPushButton *m_btnMove = nullptr;
+    QPushButton *m_btnCombine = nullptr;
+    QPushButton *m_btnCombineBills = nullptr;
+    QPushButton *m_btnSettle = nullptr;
+    QPushButton *m_btnClear = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QHash<QString, QLineEdit *> m_fields;
+    QComboBox *m_cbEmployee = nullptr;
+    QComboBox *m_cbReward = nullptr;
+    QCheckBox *m_chkNone = nullptr;
+    QLabel *m_lbDeskNo = nullptr;
+    QLabel *m_lbStatus = nullptr;
+    QLabel *m_lbOrdered = nullptr;
+    QLabel *m_lbDeskName = nullptr;
+    QLabel *m_bill[BillAmountCount] = {};
+    QLabel *m_lbBillMessage = nullptr;
+    QStandardItemModel *m_lines = nullptr;
 };
 
 } // namespace vz

@@ -24,7 +24,6 @@ namespace {
 struct Captured {
     QMap<QString, int> jobs;
     QSet<QString> failing;
-    std::function<void()> whilePrinting;
     int count() const {
         int n = 0;
         for (int v : jobs)
@@ -41,8 +40,6 @@ public:
             *why = QStringLiteral("offline");
             return false;
         }
-        if (m_c.whilePrinting)
-            m_c.whilePrinting();
         ++m_c.jobs[m_name];
         return true;
     }
@@ -102,8 +99,8 @@ private slots:
     }
     void cleanup() { m_v.reset(); }
 
-    // A tick prints the new lines once; the next tick, and a tick while a run is going on,
-    // print nothing more.
+    // A tick prints the new lines once, off the window's thread; a tick while the run is going
+    // on, and the next tick, print nothing more.
     void tickPrintsNewLinesOnce() {
         Captured printed;
         TfrmOutRoom w;
@@ -111,19 +108,15 @@ private slots:
         w.setTicketPrinters(capturing(printed));
         QVERIFY(activate(&w));
         QCOMPARE(rows(w.grid()), 2);
-        int nested = 0;
-        printed.whilePrinting = [&] {
-            QVERIFY(w.ticketRunning());
-            QVERIFY(!w.grid()->view()->isEnabled());
-            w.timerTick();
-            ++nested;
-        };
         w.timerTick();
-        QCOMPARE(nested, 2);
-        QCOMPARE(printed.jobs.value(QStringLiteral("P-hot")), 2);
+        QVERIFY(w.ticketRunning());
         QVERIFY(w.grid()->view()->isEnabled());
+        w.timerTick();
+        QTRY_VERIFY(!w.ticketRunning());
+        QCOMPARE(printed.jobs.value(QStringLiteral("P-hot")), 2);
         QVERIFY(w.lbPrintFailure()->isHidden());
         w.timerTick();
+        QTRY_VERIFY(!w.ticketRunning());
         QCOMPARE(printed.count(), 2);
     }
 
@@ -136,10 +129,12 @@ private slots:
         w.setTicketPrinters(capturing(printed));
         QVERIFY(activate(&w));
         w.timerTick();
+        QTRY_VERIFY(!w.ticketRunning());
         QVERIFY(w.lbPrintFailure()->isVisible());
         QVERIFY(w.lbPrintFailure()->text().contains(u("热菜间")));
         printed.failing.clear();
         w.timerTick();
+        QTRY_VERIFY(!w.ticketRunning());
         QCOMPARE(printed.count(), 2);
         QVERIFY(w.lbPrintFailure()->isHidden());
     }

@@ -1,0 +1,35 @@
+#pragma once
+
+// Messages and captions of the desk bill window, kept once for the store and the window.
+namespace vz::texts::desktab {
+
+inline constexpr const char *GridHint = "双击鼠标左键可以修改点单";
+inline constexpr const char *DocNoHint = "服务员手写单据的编号";
+
+inline constexpr const char *NotInUseNoLineChange = "对不起，该房台不在使用状态，不允许修改点单！";
+inline constexpr const char *LineNotPrinted = "该点单尚未经吧厨处理，不允许修改！";
+inline constexpr const char *LimitedNoLineChange = "修改点单操作无法自动调整库存，请使用点菜的退单功能！";
+
+inline constexpr const char *OnlyInUseMoves = "只有使用或续单时才能转台！";
+inline constexpr const char *OnlyOccupiedCombines = "只有使用中才能并台！";
+inline constexpr const char *OnlyOccupiedCombinesBills = "只有使用中才能并帐！";
+inline constexpr const char *OnlyInUseSettles = "只有使用或续单时才能结帐！";
+
+// "该房台帐单已并入" + name + ",请用" + name + "结帐!"
+inline constexpr const char *CombinedInto = "该房台帐单已并入";
+inline constexpr const char *UseDesk = ",请用";
+inline constexpr const char *ToSettle = "结帐!";
+
+inline constexpr const char *BadClientCount = "人数“%1”不是有效的人数，请输入不小于0的整数！";
+
+inline constexpr const char *ButtonSelect = "F1 选台";
+inline constexpr const char *ButtonOpen = "F2 开台";
+inline constexpr const char *ButtonContinue = "F2 续单";
+inline constexpr const char *ButtonOrder = "F3 点菜";
+inline constexpr const char *ButtonMove = "F4 转台";
+inline constexpr const char *ButtonCombine = "F5 并台";
+inline constexpr const char *ButtonCombineBills = "F6 并帐";
+inline constexpr const char *ButtonSettle = "F7 结帐";
+inline constexpr const char *ButtonClear = "F8 清台";
+
+} // namespace vz::texts::desktab

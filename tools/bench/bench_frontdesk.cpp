@@ -1,0 +1,781 @@
+// Speed of the front desk over a venue of realistic size, on SQLite and PostgreSQL:
+//   vz_bench_frontdesk [--pg host:port:user] [--rounds N] [--keep]
+// 300 desks in 6 departments, 2,000 dishes, a day of 20,000 confirmed lines with 200 desks open.
+// Each business step is timed beside its floor: the same statements written by hand in one
+// transaction, so the ratio shows what the routine adds. --keep leaves the databases behind for
+// EXPLAIN. Run on demand; nothing asserts a speed.
+#include "BillCalc.h"
+#include "DeskMapStore.h"
+#include "OpenDeskStore.h"
+#include "OrderStore.h"
+#include "Query.h"
+#include "Schema.h"
+#include "SysVariables.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <functional>
+
+using namespace vz;
+
+namespace {
+
+constexpr int Departments = 6;
+constexpr int DesksPerDepartment = 50;
+constexpr int Dishes = 2000;
+constexpr int Ingredients = 150;
+constexpr int SetMeals = 40;
+constexpr int Composed = 110;
+constexpr int LimitedItems = 100;
+constexpr int OpenDesks = 200;
+constexpr int ClosedRecords = 400;
+constexpr int Lines = 20000;
+constexpr int BillDeskLines = 50;
+const QString Operator = QStringLiteral("001");
+const QString Workstation = QStringLiteral("BENCH-PC");
+
+QString dishNo(int d) { return QString::number(10000 + d); }
+QString deskNo(int dept, int i) { return QString::number((dept + 1) * 100 + i + 1); }
+QString departNo(int dept) { return QStringLiteral("0%1").arg(dept + 1); }
+
+// Dish kinds by index: ingredients first, then set meals, composed dishes, single items.
+QString kindOf(int d) {
+    if (d < Ingredients)
+        return QStringLiteral("01");
+    if (d < Ingredients + SetMeals)
+        return QStringLiteral("04");
+    if (d < Ingredients + SetMeals + Composed)
+        return QStringLiteral("03");
+    return QStringLiteral("02");
+}
+constexpr int FirstSingle = Ingredients + SetMeals + Composed;
+bool isLimited(int d) { return d >= FirstSingle && (d - FirstSingle) % 17 == 0 && (d - FirstSingle) / 17 < LimitedItems; }
+
+quint32 next(quint32 &seed) {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+}
+
+// Multi-row INSERTs of one table, bound positionally, a few hundred rows per statement.
+class BulkInsert {
+public:
+    BulkInsert(Connection &c, QString table, QStringList columns)
+        : m_c(c), m_table(std::move(table)), m_columns(std::move(columns)) {
+        // Qt's binding grows faster than linearly with the placeholders of one statement.
+        m_perStatement = std::max(1, 500 / int(m_columns.size()));
+    }
+    ~BulkInsert() { flush(); }
+    void add(const QVariantList &row) {
+        Q_ASSERT(row.size() == m_columns.size());
+        m_rows.append(row);
+        if (m_rows.size() == m_perStatement)
+            flush();
+    }
+    void flush() {
+        if (m_rows.isEmpty())
+            return;
+        const QString one = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                            QLatin1Char(')');
+        QSqlQuery q(m_c.db());
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                      .arg(m_table, m_columns.join(QLatin1Char(',')),
+                           QStringList(m_rows.size(), one).join(QLatin1Char(','))));
+        for (const QVariantList &row : m_rows)
+            for (const QVariant &v : row)
+                q.addBindValue(v);
+        if (!q.exec())
+            throw DbError(QStringLiteral("%1: %2").arg(m_table, q.lastError().text()));
+        m_rows.clear();
+    }
+
+private:
+    Connection &m_c;
+    QString m_table;
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+    int m_perStatement;
+};
+
+QVariant money(qint64 units) { return QVariant::fromValue<qlonglong>(units * Money::Scale); }
+QVariant raw(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
+
+struct Venue {
+    QDate busiDate;
+    QStringList openXflsh;  // the open records, one per occupied desk
+    QStringList freeDesks;  // desks the opening step may take, in order
+    QString billDesk;       // an open desk with exactly BillDeskLines lines
+    QList<int> limitedItems, setMeals, singles;
+};
+
+void seed(Connection &c, Venue &v) {
+    const QDateTime now = QDateTime::currentDateTime();
+    v.busiDate = now.date();
+    SetSysVariable(c, QStringLiteral("BusiDate"), v.busiDate.toString(QStringLiteral("yyyy-MM-dd")));
+    SetSysVariable(c, QStringLiteral("ScotType"), QStringLiteral("0"));
+    SetSysVariable(c, QStringLiteral("Scot"), QStringLiteral("5"));
+    SetSysVariable(c, QStringLiteral("BalaMoneyInt"), QStringLiteral("1"));
+    const QString day = v.busiDate.toString(QStringLiteral("yyyy-MM-dd"));
+    const auto at = [&](const QDateTime &t) { return sqlDateTimeText(t); };
+
+    Transaction t(c);
+    {
+        BulkInsert shifts(c, QStringLiteral("NUMBERSHIFT"), {QStringLiteral("NMNO"), QStringLiteral("NMNAME")});
+        shifts.add({QStringLiteral("1"), QStringLiteral("早班")});
+        shifts.add({QStringLiteral("2"), QStringLiteral("晚班")});
+        BulkInsert ws(c, QStringLiteral("WORKSHIFT"), {QStringLiteral("WSNAME"), QStringLiteral("NMNO")});
+        ws.add({Workstation, QStringLiteral("2")});
+    }
+    // Consumption modes: ordinary, a table minimum, per guest, tea seats, time segments, hourly, guest room.
+    {
+        BulkInsert cs(c, QStringLiteral("CONSUMESORT"),
+                      {QStringLiteral("CSNO"), QStringLiteral("CSNAME"), QStringLiteral("CONSUMENO"),
+                       QStringLiteral("CONSUMEMONEY"), QStringLiteral("SEVICERATE")});
+        cs.add({QStringLiteral("01"), QStringLiteral("大厅散客"), QStringLiteral("01"), money(0), 0});
+        cs.add({QStringLiteral("02"), QStringLiteral("包房最低消费"), QStringLiteral("02"), money(800), 10});
+        cs.add({QStringLiteral("03"), QStringLiteral("宴会每人"), QStringLiteral("03"), money(120), 10});
+        cs.add({QStringLiteral("04"), QStringLiteral("茶位"), QStringLiteral("08"), money(8), 0});
+        cs.add({QStringLiteral("05"), QStringLiteral("KTV分时"), QStringLiteral("06"), money(0), 10});
+        cs.add({QStringLiteral("06"), QStringLiteral("棋牌按小时"), QStringLiteral("04"), money(30), 0});
+        cs.add({QStringLiteral("07"), QStringLiteral("客房"), QStringLiteral("09"), money(288), 0});
+        BulkInsert seg(c, QStringLiteral("TIMEPRICECONSUME"),
+                       {QStringLiteral("ID"), QStringLiteral("CONSUMENO"), QStringLiteral("BegTime"),
+                        QStringLiteral("EndTime"), QStringLiteral("Price")});
+        seg.add({QStringLiteral("T1"), QStringLiteral("05"), day + QStringLiteral(" 08:00:00"),
+                 day + QStringLiteral(" 17:59:59"), money(60)});
+        seg.add({QStringLiteral("T2"), QStringLiteral("05"), day + QStringLiteral(" 18:00:00"),
+                 day + QStringLiteral(" 23:59:59"), money(120)});
+    }
+    struct DeskType {
+        const char *no, *name, *csno, *men;
+    };
+    static const DeskType types[] = {{"01", "四人台", "01", "4"},     {"02", "六人台", "01", "6"},
+                                     {"03", "十人圆台", "03", "10"},  {"04", "小包房", "02", "8"},
+                                     {"05", "豪华包房", "02", "16"},  {"06", "茶座", "04", "4"},
+                                     {"07", "KTV房", "05", "12"},     {"08", "棋牌室", "06", "4"},
+                                     {"09", "标准客房", "07", "2"}};
+    // The desk types of each department.
+    static const QList<QList<int>> departTypes = {{0, 1, 2}, {1, 2, 3}, {3, 4}, {5}, {6, 7}, {8}};
+    static const char *departNames[] = {"大厅", "二楼宴会厅", "包房区", "茶座", "娱乐部", "客房部"};
+    {
+        BulkInsert ds(c, QStringLiteral("DESKSORT"),
+                      {QStringLiteral("DSNO"), QStringLiteral("DSName"), QStringLiteral("CSNO"),
+                       QStringLiteral("ManCount")});
+        for (const DeskType &dt : types)
+            ds.add({tr8(dt.no), tr8(dt.name), tr8(dt.csno), tr8(dt.men)});
+        BulkInsert dep(c, QStringLiteral("DEPARTSORT"), {QStringLiteral("DEPARTNO"), QStringLiteral("DSName")});
+        for (int d = 0; d < Departments; ++d)
+            dep.add({departNo(d), tr8(departNames[d])});
+    }
+
+    // Menu.
+    static const char *bigSorts[][2] = {{"1", "热菜"}, {"2", "凉菜"}, {"3", "点心主食"}, {"4", "酒水"},
+                                        {"5", "烟茶"}, {"6", "套餐"}, {"7", "服务项目"}};
+    struct Category {
+        const char *name;
+        int bs;
+        bool percent, service, special;
+        const char *outNo;
+    };
+    static const Category cats[] = {
+        {"粤式小炒", 1, true, true, false, "02"}, {"烧腊", 1, true, true, false, "02"},
+        {"生猛海鲜", 1, true, true, false, "02"}, {"河鲜", 1, true, true, false, "02"},
+        {"煲仔", 1, true, true, false, "02"},     {"炖汤", 1, true, true, false, "02"},
+        {"蒸菜", 1, true, true, false, "02"},     {"时蔬", 1, true, true, false, "02"},
+        {"凉菜卤味", 2, true, true, false, "03"}, {"刺身", 2, true, true, false, "03"},
+        {"早茶点心", 3, true, true, false, "02"}, {"粥粉面", 3, true, true, false, "02"},
+        {"甜品", 3, true, true, false, "03"},     {"啤酒", 4, false, true, false, "01"},
+        {"白酒", 4, false, true, false, "01"},    {"红酒", 4, false, true, false, "01"},
+        {"饮料", 4, false, true, false, "01"},    {"茶水", 5, false, false, false, "01"},
+        {"香烟", 5, false, false, false, "01"},   {"套餐", 6, true, true, false, "02"},
+        {"包房服务", 7, false, true, true, "01"}};
+    constexpr int CategoryCount = int(std::size(cats));
+    const int setMealCategory = 19, serviceCategory = 20;
+    {
+        BulkInsert bs(c, QStringLiteral("BRANDSORT"), {QStringLiteral("BSNO"), QStringLiteral("BSName")});
+        for (const auto &b : bigSorts)
+            bs.add({tr8(b[0]), tr8(b[1])});
+        BulkInsert ss(c, QStringLiteral("SPECSORT"),
+                      {QStringLiteral("SSNO"), QStringLiteral("BSNO"), QStringLiteral("SSName"),
+                       QStringLiteral("isPERCENT"), QStringLiteral("SEVICE"), QStringLiteral("TSCONSUME"),
+                       QStringLiteral("OUTNO")});
+        for (int s = 0; s < CategoryCount; ++s)
+            ss.add({QString::number(101 + s), QString::number(cats[s].bs), tr8(cats[s].name), int(cats[s].percent),
+                    int(cats[s].service), int(cats[s].special), tr8(cats[s].outNo)});
+        ss.add({QStringLiteral("901"), QStringLiteral("9"), QStringLiteral("原料"), 0, 0, 0, QStringLiteral("02")});
+    }
+    QList<qint64> price(Dishes), cost(Dishes);
+    QStringList names(Dishes), units(Dishes);
+    QList<int> category(Dishes);
+    QHash<int, QList<int>> recipe; // components of composed dishes and set meals
+    {
+        BulkInsert dish(c, QStringLiteral("CONTENTS"),
+                        {QStringLiteral("FOODNO"), QStringLiteral("NAME"), QStringLiteral("SSNO"), QStringLiteral("UNIT"),
+                         QStringLiteral("PRICE"), QStringLiteral("COST"), QStringLiteral("TC"), QStringLiteral("FTNO"),
+                         QStringLiteral("\"limit\""), QStringLiteral("SHORTCAT")});
+        quint32 s = 7;
+        for (int d = 0; d < Dishes; ++d) {
+            const QString kind = kindOf(d);
+            int cat = -1;
+            if (kind == QLatin1String("04"))
+                cat = setMealCategory;
+            else if (kind != QLatin1String("01"))
+                cat = d % 40 == 0 ? serviceCategory : int(next(s) % (CategoryCount - 2));
+            category[d] = cat;
+            price[d] = kind == QLatin1String("04") ? 388 + 100 * (d % 8) : 12 + next(s) % 260;
+            cost[d] = price[d] * 35 / 100;
+            names[d] = (cat < 0 ? QStringLiteral("原料") : tr8(cats[cat].name)) + QString::number(d);
+            units[d] = kind == QLatin1String("01") ? QStringLiteral("斤")
+                       : cat >= 13 && cat <= 18    ? QStringLiteral("瓶")
+                                                   : QStringLiteral("例");
+            dish.add({dishNo(d), names[d], cat < 0 ? QStringLiteral("901") : QString::number(101 + cat), units[d],
+                      money(price[d]), money(cost[d]), cat >= 13 && cat <= 16 ? 5 : 0, kind,
+                      isLimited(d) ? QStringLiteral("有限") : QStringLiteral("不限"),
+                      QStringLiteral("Q%1").arg(d)});
+            if (isLimited(d))
+                v.limitedItems << d;
+            else if (kind == QLatin1String("04"))
+                v.setMeals << d;
+            else if (kind == QLatin1String("02"))
+                v.singles << d;
+        }
+        // Recipes: set meals of six single items, composed dishes of three ingredients.
+        BulkInsert makeup(c, QStringLiteral("FOODMAKEUP"),
+                          {QStringLiteral("ID"), QStringLiteral("MAINFOODNO"), QStringLiteral("FOODNO"),
+                           QStringLiteral("FOODCOUNT")});
+        int id = 0;
+        for (int d = Ingredients; d < FirstSingle; ++d) {
+            QList<int> &parts = recipe[d];
+            const bool meal = kindOf(d) == QLatin1String("04");
+            for (int k = 0; k < (meal ? 6 : 3); ++k) {
+                const int part = meal ? FirstSingle + int(next(s) % (Dishes - FirstSingle)) : int(next(s) % Ingredients);
+                parts << part;
+                makeup.add({QString::number(++id), dishNo(d), dishNo(part), raw(meal ? Money::Scale : Money::Scale / 4)});
+            }
+        }
+        BulkInsert stock(c, QStringLiteral("DAYJZB"),
+                         {QStringLiteral("STNO"), QStringLiteral("BUSIDATE"), QStringLiteral("FOODNO"),
+                          QStringLiteral("JZSL"), QStringLiteral("YYSL"), QStringLiteral("XCSL")});
+        for (int d : v.limitedItems)
+            stock.add({QStringLiteral("1"), day, dishNo(d), money(200), money(0), money(200)});
+    }
+
+    // Desks: about two in three occupied, one disabled per department, a few reserved.
+    QList<QPair<QString, int>> occupied; // desk and type
+    QList<QPair<QString, int>> allDesks;
+    {
+        BulkInsert desk(c, QStringLiteral("DESK"),
+                        {QStringLiteral("DESKNO"), QStringLiteral("NAME"), QStringLiteral("TYPE"),
+                         QStringLiteral("DEPARTNO"), QStringLiteral("STATUS")});
+        BulkInsert booking(c, QStringLiteral("ORDERDISHES"),
+                           {QStringLiteral("ID"), QStringLiteral("deskNO"), QStringLiteral("DESKNAME"),
+                            QStringLiteral("CLIENTNAME"), QStringLiteral("MANCOUNT"), QStringLiteral("ORDERDATE"),
+                            QStringLiteral("ORDERTIME"), QStringLiteral("TEL"), QStringLiteral("czDATE"),
+                            QStringLiteral("BNNO"), QStringLiteral("Valid")});
+        int bookings = 0;
+        for (int d = 0; d < Departments; ++d)
+            for (int i = 0; i < DesksPerDepartment; ++i) {
+                const QString no = deskNo(d, i);
+                const int type = departTypes[d][i % departTypes[d].size()];
+                QString status = QStringLiteral("0");
+                if (i == DesksPerDepartment - 1 && d % 2 == 0)
+                    status = QStringLiteral("3");
+                else if (i % 3 != 2 && occupied.size() < OpenDesks) {
+                    status = i % 11 == 0 ? QStringLiteral("5") : QStringLiteral("1");
+                    occupied << qMakePair(no, type);
+                } else if (i % 3 == 2)
+                    v.freeDesks << no;
+                allDesks << qMakePair(no, type);
+                const QString name = tr8(types[type].name).left(4) + no;
+                desk.add({no, name, tr8(types[type].no), departNo(d), status});
+                if (i % 5 == 0) {
+                    booking.add({QStringLiteral("R%1").arg(++bookings), no, name, QStringLiteral("陈先生"), 6,
+                                  v.busiDate.addDays(i % 3).toString(QStringLiteral("yyyy-MM-dd")),
+                                  QStringLiteral("18:30"), QStringLiteral("13800138000"),
+                                  at(now.addDays(-2)), Operator, 1});
+                }
+            }
+    }
+
+    // Records: the open ones, then earlier sittings of the day, closed; serials of four cashiers.
+    struct Record {
+        QString xflsh;
+        QDateTime opened;
+        bool open;
+        int lines;
+    };
+    QList<Record> records;
+    {
+        BulkInsert od(c, QStringLiteral("OPENDESK"),
+                      {QStringLiteral("XFLSH"), QStringLiteral("BusiDate"), QStringLiteral("DESKNO"),
+                       QStringLiteral("CSNO"), QStringLiteral("CLIENTCOUNT"), QStringLiteral("CLIENTNAME"),
+                       QStringLiteral("BALAFLAG"), QStringLiteral("Rebate"), QStringLiteral("ISSCOT"),
+                       QStringLiteral("isMainDesk"), QStringLiteral("NMNO"), QStringLiteral("BNNO"),
+                       QStringLiteral("CZDATE"), QStringLiteral("SKLSH")});
+        BulkInsert serial(c, QStringLiteral("SERIAL"),
+                          {QStringLiteral("BNNO"), QStringLiteral("SDATE"), QStringLiteral("SSERIAL"),
+                           QStringLiteral("SSERIALTYPE")});
+        const QString prefix = QStringLiteral("Y") + v.busiDate.toString(QStringLiteral("yyyyMMdd"));
+        int drawn[4] = {};
+        const auto draw = [&](int k) {
+            return prefix + QStringLiteral("00%1").arg(k + 2) + QStringLiteral("%1").arg(++drawn[k], 3, 10, QLatin1Char('0'));
+        };
+        int linesLeft = Lines;
+        for (int k = 0; k < OpenDesks; ++k) {
+            const auto &[no, type] = occupied[k];
+            const bool billDesk = k == OpenDesks - 1; // never touched by the ordering rounds
+            const int lines = billDesk ? BillDeskLines : 20 + (k * 37) % 41;
+            Record r{draw(k % 4), now.addSecs(-60 * (30 + (k * 13) % 150)), true, lines};
+            if (billDesk)
+                v.billDesk = no;
+            records << r;
+            v.openXflsh << r.xflsh;
+            linesLeft -= lines;
+            od.add({r.xflsh, day, no, tr8(types[type].csno), 2 + k % 9, QStringLiteral("客人%1").arg(k), 0,
+                    billDesk ? QStringLiteral("10") : QString(), billDesk ? 1 : 0, 1, QStringLiteral("2"),
+                    QStringLiteral("00%1").arg(k % 4 + 2), at(r.opened), QVariant(QMetaType::fromType<QString>())});
+        }
+        for (int k = 0; k < ClosedRecords; ++k) {
+            const auto &[no, type] = allDesks[(k * 7) % allDesks.size()];
+            const int lines = linesLeft / (ClosedRecords - k);
+            linesLeft -= lines;
+            Record r{draw(k % 4), now.addSecs(-3600 * 4 - 60 * ((k * 29) % 400)), false, lines};
+            records << r;
+            od.add({r.xflsh, day, no, tr8(types[type].csno), 2 + k % 9, QString(), 1, QString(), 0, 1,
+                    QStringLiteral("1"), QStringLiteral("00%1").arg(k % 4 + 2), at(r.opened),
+                    QStringLiteral("S") + r.xflsh.mid(1)});
+        }
+        for (int k = 0; k < 4; ++k)
+            serial.add({QStringLiteral("00%1").arg(k + 2), at(v.busiDate.startOfDay()),
+                        prefix + QStringLiteral("00%1%2").arg(k + 2).arg(drawn[k], 3, 10, QLatin1Char('0')),
+                        QStringLiteral("Y")});
+    }
+
+    // The day's lines: mostly ordered, some gifts and returns, set meals with their free components.
+    {
+        BulkInsert line(c, QStringLiteral("DAYCONSUME"),
+                        {QStringLiteral("ID"), QStringLiteral("XFLSH"), QStringLiteral("CONSUMETIME"),
+                         QStringLiteral("FOODNO"), QStringLiteral("NAME"), QStringLiteral("UNIT"),
+                         QStringLiteral("PRICE"), QStringLiteral("ORDERCOUNT"), QStringLiteral("TOTALMONEY"),
+                         QStringLiteral("COST"), QStringLiteral("TYPE"), QStringLiteral("REMARK"), QStringLiteral("TC"),
+                         QStringLiteral("REWARDMONEY"), QStringLiteral("Valid"), QStringLiteral("SendFlag"),
+                         QStringLiteral("PrintFlag"), QStringLiteral("DisplayFlag"), QStringLiteral("OutFlag")});
+        quint32 s = 11;
+        qint64 id = 0;
+        for (const Record &r : records) {
+            int written = 0;
+            while (written < r.lines) {
+                const int d = Ingredients + int(next(s) % (Dishes - Ingredients));
+                const int roll = int(next(s) % 100);
+                const qint64 count = roll < 3 ? -1 : 1 + (roll % 7 == 0);
+                const QString type = roll < 3 ? QStringLiteral("退单") : roll < 8 ? QStringLiteral("赠单") : QStringLiteral("点单");
+                const qint64 total = type == QLatin1String("赠单") ? 0 : price[d] * count;
+                const QDateTime when = r.opened.addSecs(60 * (written % 40));
+                const QVariantList flags{1, 1, r.open ? 1 : 0, 0};
+                QVariantList row{raw(++id), r.xflsh, at(when), dishNo(d), names[d], units[d], money(price[d]),
+                                 money(count), money(total), money(cost[d] * count), type, QString(), 0,
+                                 money(0), 1};
+                line.add(row + flags);
+                ++written;
+                if (kindOf(d) != QLatin1String("04"))
+                    continue;
+                // The components of a set meal ride along free, as confirming writes them.
+                for (int p : recipe.value(d)) {
+                    if (written == r.lines)
+                        break;
+                    line.add(QVariantList{raw(++id), r.xflsh, at(when), dishNo(p), names[p], units[p],
+                                          money(price[p]), money(count), money(0), money(0), QStringLiteral("赠单"),
+                                          (QStringLiteral("套餐：") + names[d]).left(20), 0, money(0), 1} +
+                             flags);
+                    ++written;
+                }
+            }
+        }
+        line.flush();
+        BulkInsert counter(c, QStringLiteral("ORDERID"), {QStringLiteral("K"), QStringLiteral("ID")});
+        counter.add({1, raw(id)});
+    }
+    t.commit();
+}
+
+double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+QList<double> timeEach(int rounds, const std::function<void(int)> &step) {
+    QList<double> ms;
+    QElapsedTimer t;
+    for (int i = 0; i < rounds; ++i) {
+        t.start();
+        step(i);
+        ms.append(t.nsecsElapsed() / 1e6);
+    }
+    return ms;
+}
+
+QString cell(const QList<double> &ms) {
+    if (ms.isEmpty())
+        return QStringLiteral("—");
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(median(ms), 0, 'f', 2)
+        .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 2)
+        .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 2);
+}
+
+void row(QTextStream &out, const QString &step, const QList<double> &ours, const QList<double> &floor) {
+    const QString ratio = floor.isEmpty() || median(floor) <= 0
+                              ? QStringLiteral("—")
+                              : QString::number(median(ours) / median(floor), 'f', 2);
+    out << "| " << step << " | " << cell(ours) << " | " << cell(floor) << " | " << ratio << " |" << Qt::endl;
+}
+
+// Reads every row, then lets go of the statement: SQLite refuses a commit while one is open.
+void drain(Query &q) {
+    q.exec();
+    while (q.next()) {
+    }
+    q.raw().finish();
+}
+
+// The map's statements as a hand-written read: desks, reservations, open records, amounts, types.
+void mapFloor(Connection &c, const QString &dept) {
+    static const SqlPair bookedSql = SqlPair::build([](const Dialect &d) {
+        const QString day = d.isNet() ? QStringLiteral("to_char(O.ORDERDATE, 'YYYY-MM-DD')")
+                                      : QStringLiteral("date(O.ORDERDATE)");
+        return QStringLiteral("SELECT O.DESKNO, D.STATUS, MIN(%1) AS RESERVETIME, O.CLIENTNAME, O.MANCOUNT "
+                              "FROM ORDERDISHES O, DESK D WHERE O.DESKNO = D.DESKNO AND D.DEPARTNO = :DepartNo "
+                              "AND O.Valid = :valid GROUP BY O.DESKNO, D.STATUS, O.CLIENTNAME, O.MANCOUNT "
+                              "ORDER BY RESERVETIME DESC")
+            .arg(d.concat({day, QStringLiteral("' '"), QStringLiteral("O.ORDERTIME")}));
+    });
+    static const SqlPair openSql = SqlPair::build([](const Dialect &d) {
+        return QStringLiteral("SELECT D.DESKNO, %1 AS OPENTIME, D.CLIENTNAME, D.CLIENTCOUNT "
+                              "FROM OPENDESK D, DESK T WHERE D.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo "
+                              "AND D.BALAFLAG = :FalseFlag")
+            .arg(d.timeOfDay(QStringLiteral("D.CZDATE")));
+    });
+    Transaction t(c);
+    Query desks(c, QStringLiteral("SELECT DESKNO, NAME, TYPE, DEPARTNO, STATUS FROM DESK WHERE DEPARTNO = :DepartNo "
+                                  "ORDER BY DESKNO"));
+    desks.bind(QStringLiteral(":DepartNo"), dept);
+    drain(desks);
+    Query booked(c, bookedSql);
+    booked.bind(QStringLiteral(":DepartNo"), dept).bind(QStringLiteral(":valid"), true);
+    drain(booked);
+    Query open(c, openSql);
+    open.bind(QStringLiteral(":DepartNo"), dept).bind(QStringLiteral(":FalseFlag"), false);
+    drain(open);
+    Query amounts(c, QStringLiteral("SELECT O.DESKNO, SUM(D.TOTALMONEY) AS TALMONEY FROM OPENDESK O, DAYCONSUME D, "
+                                    "DESK T WHERE O.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo "
+                                    "AND O.XFLSH = D.XFLSH AND O.BALAFLAG = :BALAFLAG AND D.Valid = :VALID "
+                                    "GROUP BY O.DESKNO"));
+    amounts.bind(QStringLiteral(":DepartNo"), dept)
+        .bind(QStringLiteral(":BALAFLAG"), false)
+        .bind(QStringLiteral(":VALID"), true);
+    drain(amounts);
+    Query types(c, QStringLiteral("SELECT D.DESKNO, T.DSName AS TYPENAME, T.ManCount AS CONTAINCOUNT "
+                                  "FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND D.DEPARTNO = :DepartNo"));
+    types.bind(QStringLiteral(":DepartNo"), dept);
+    drain(types);
+    t.commit();
+}
+
+// Opening by hand: the conditional status change, the serial, the record.
+void openFloor(Connection &c, const QString &desk, const QDate &busiDate) {
+    static const SqlPair serialSql = SqlPair::build([](const Dialect &d) {
+        const QString counter = QStringLiteral("CAST(substr(SERIAL.SSERIAL, 13, 3) AS INTEGER)");
+        return QStringLiteral("INSERT INTO SERIAL(BNNO, SDATE, SSERIAL, SSERIALTYPE) "
+                              "VALUES(:BNNO, :BusiDate, :SerialNo, 'Y') "
+                              "ON CONFLICT (BNNO, SSERIALTYPE, SDATE) DO UPDATE SET SSERIAL = ") +
+               d.concat({QStringLiteral(":Prefix"), d.zeroPad(counter + QStringLiteral(" + 1"), 3)}) +
+               QStringLiteral(" WHERE ") + counter + QStringLiteral(" < 999 RETURNING SSERIAL");
+    });
+    Transaction t(c);
+    Query status(c, QStringLiteral("UPDATE DESK SET STATUS = '1' WHERE DESKNO = :desk AND STATUS IN ('0', '4')"));
+    status.bind(QStringLiteral(":desk"), desk).exec();
+    if (status.rowsAffected() != 1)
+        throw DbError(QStringLiteral("desk %1 not free").arg(desk));
+    // Another operator's counter, so the routine's own serials stay untouched.
+    const QString prefix = QStringLiteral("Y") + busiDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("009");
+    Query serial(c, serialSql);
+    serial.bind(QStringLiteral(":BNNO"), QStringLiteral("009"))
+        .bind(QStringLiteral(":BusiDate"), busiDate.startOfDay())
+        .bind(QStringLiteral(":SerialNo"), prefix + QStringLiteral("001"))
+        .bind(QStringLiteral(":Prefix"), prefix)
+        .exec();
+    serial.next();
+    const QString xflsh = serial.text(QStringLiteral("SSERIAL"));
+    serial.raw().finish();
+    Query ins(c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, CLIENTCOUNT, BALAFLAG, "
+                                "isMainDesk, NMNO, BNNO, CZDATE) VALUES (:XFLSH, :BusiDate, :DESKNO, :CSNO, "
+                                ":CLIENTCOUNT, :BALAFLAG, :isMainDesk, :NMNO, :BNNO, :CZDATE)"));
+    ins.bind(QStringLiteral(":XFLSH"), xflsh)
+        .bind(QStringLiteral(":BusiDate"), busiDate)
+        .bind(QStringLiteral(":DESKNO"), desk)
+        .bind(QStringLiteral(":CSNO"), QStringLiteral("01"))
+        .bind(QStringLiteral(":CLIENTCOUNT"), 4)
+        .bind(QStringLiteral(":BALAFLAG"), false)
+        .bind(QStringLiteral(":isMainDesk"), true)
+        .bind(QStringLiteral(":NMNO"), QStringLiteral("2"))
+        .bind(QStringLiteral(":BNNO"), QStringLiteral("009"))
+        .bind(QStringLiteral(":CZDATE"), QDateTime::currentDateTime())
+        .exec();
+    t.commit();
+}
+
+// Confirming by hand: the pending lines copied, then the set-meal, stock, cost and amount updates.
+void confirmFloor(Connection &c, Connection &local, const QString &xflsh, const QDate &busiDate) {
+    QList<QVariantList> pending;
+    {
+        Query q(local, QStringLiteral("SELECT ID, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, COST, TYPE, TC "
+                                      "FROM DayCONSUME WHERE XFLSH = :XFLSH AND Valid = :valid"));
+        q.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":valid"), false).exec();
+        while (q.next()) {
+            QVariantList l;
+            for (int i = 0; i < 10; ++i)
+                l << q.raw().value(i);
+            pending << l;
+        }
+    }
+    Transaction t(c);
+    Query ins(c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                                "ORDERCOUNT, COST, TYPE, TC, Valid) VALUES (:ID, :XFLSH, :T, :NO, :NAME, :UNIT, "
+                                ":PRICE, :COUNT, :COST, :TYPE, :TC, 0)"));
+    for (const QVariantList &l : pending) {
+        ins.bind(QStringLiteral(":ID"), l[0].toLongLong())
+            .bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":T"), parseSqlDateTime(l[1]))
+            .bind(QStringLiteral(":NO"), l[2].toString())
+            .bind(QStringLiteral(":NAME"), l[3].toString())
+            .bind(QStringLiteral(":UNIT"), l[4].toString())
+            .bind(QStringLiteral(":PRICE"), l[5].toLongLong())
+            .bind(QStringLiteral(":COUNT"), l[6].toLongLong())
+            .bind(QStringLiteral(":COST"), l[7].toLongLong())
+            .bind(QStringLiteral(":TYPE"), l[8].toString())
+            .bind(QStringLiteral(":TC"), l[9].toInt())
+            .exec();
+    }
+    Query(c, QStringLiteral("UPDATE DAYCONSUME SET ORDERCOUNT = 0 - ORDERCOUNT WHERE XFLSH = :XFLSH "
+                            "AND Valid = 0 AND (TYPE = '退单' OR TYPE = '退赠')"))
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .exec();
+    Query meals(c, QStringLiteral("SELECT D.FOODNO, C.NAME, D.ORDERCOUNT, D.CONSUMETIME FROM DAYCONSUME D, CONTENTS C "
+                                  "WHERE D.XFLSH = :XFLSH AND D.Valid = 0 AND D.FOODNO = C.FOODNO AND C.FTNO = '04'"));
+    meals.bind(QStringLiteral(":XFLSH"), xflsh).exec();
+    QList<QPair<QString, QString>> mealList;
+    while (meals.next())
+        mealList << qMakePair(meals.text(QStringLiteral("FOODNO")), meals.text(QStringLiteral("NAME")));
+    meals.raw().finish();
+    for (const auto &[meal, name] : mealList) {
+        Query parts(c, QStringLiteral("SELECT C.FOODNO, C.NAME, C.UNIT, C.PRICE, F.FOODCOUNT FROM CONTENTS C, "
+                                      "FOODMAKEUP F WHERE C.FOODNO = F.FOODNO AND F.MAINFOODNO = :NO"));
+        parts.bind(QStringLiteral(":NO"), meal).exec();
+        QList<QStringList> list;
+        while (parts.next())
+            list << QStringList{parts.text(QStringLiteral("FOODNO")), parts.text(QStringLiteral("NAME")),
+                                parts.text(QStringLiteral("UNIT")), parts.text(QStringLiteral("PRICE")),
+                                parts.text(QStringLiteral("FOODCOUNT"))};
+        parts.raw().finish();
+        Query part(c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, TYPE, "
+                                     "REMARK, Valid) VALUES ((SELECT ID FROM ORDERID WHERE K = 1) + :k, :XFLSH, :NO, "
+                                     ":NAME, :UNIT, :PRICE, :COUNT, '赠单', :REMARK, 0)"));
+        int k = 0;
+        for (const QStringList &p : list)
+            part.bind(QStringLiteral(":k"), ++k)
+                .bind(QStringLiteral(":XFLSH"), xflsh)
+                .bind(QStringLiteral(":NO"), p[0])
+                .bind(QStringLiteral(":NAME"), p[1])
+                .bind(QStringLiteral(":UNIT"), p[2])
+                .bind(QStringLiteral(":PRICE"), p[3].toLongLong())
+                .bind(QStringLiteral(":COUNT"), p[4].toLongLong())
+                .bind(QStringLiteral(":REMARK"), (QStringLiteral("套餐：") + name).left(20))
+                .exec();
+        Query(c, QStringLiteral("UPDATE ORDERID SET ID = ID + :k WHERE K = 1")).bind(QStringLiteral(":k"), k).exec();
+    }
+    Query(c, QStringLiteral("UPDATE DAYJZB SET YYSL = YYSL + (SELECT SUM(D.ORDERCOUNT) FROM DAYCONSUME D "
+                            "WHERE D.XFLSH = :XFLSH AND D.Valid = 0 AND D.FOODNO = DAYJZB.FOODNO), "
+                            "XCSL = XCSL - (SELECT SUM(D.ORDERCOUNT) FROM DAYCONSUME D "
+                            "WHERE D.XFLSH = :XFLSH2 AND D.Valid = 0 AND D.FOODNO = DAYJZB.FOODNO) "
+                            "WHERE STNO = '1' AND BUSIDATE = :BUSIDATE AND FOODNO IN (SELECT D.FOODNO FROM "
+                            "DAYCONSUME D, CONTENTS C WHERE D.XFLSH = :XFLSH3 AND D.Valid = 0 AND "
+                            "D.FOODNO = C.FOODNO AND C.FTNO = '02' AND C.\"limit\" = '有限')"))
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .bind(QStringLiteral(":XFLSH2"), xflsh)
+        .bind(QStringLiteral(":XFLSH3"), xflsh)
+        .bind(QStringLiteral(":BUSIDATE"), busiDate)
+        .exec();
+    Query(c, QStringLiteral("UPDATE DAYCONSUME SET COST = (SELECT %1 FROM CONTENTS C WHERE C.FOODNO = "
+                            "DAYCONSUME.FOODNO), SERVICE = 0, REBATEMONEY = 0 WHERE XFLSH = :XFLSH AND Valid = 0")
+                 .arg(fixedMul(QStringLiteral("C.COST"), QStringLiteral("DAYCONSUME.ORDERCOUNT"))))
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .exec();
+    Query(c, QStringLiteral("UPDATE DAYCONSUME SET TOTALMONEY = %1, Valid = 1, REWARDMONEY = 0 WHERE XFLSH = :XFLSH "
+                            "AND Valid = 0 AND TYPE <> '赠单' AND TYPE <> '退赠'")
+                 .arg(fixedMul(QStringLiteral("PRICE"), QStringLiteral("ORDERCOUNT"))))
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .exec();
+    Query(c, QStringLiteral("UPDATE DAYCONSUME SET TOTALMONEY = 0, Valid = 1, REWARDMONEY = 0 WHERE XFLSH = :XFLSH "
+                            "AND Valid = 0"))
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .exec();
+    t.commit();
+    Query(local, QStringLiteral("DELETE FROM DayCONSUME WHERE XFLSH = :XFLSH")).bind(QStringLiteral(":XFLSH"), xflsh).exec();
+}
+
+// Ten pending lines as a waiter takes them: singles, a limited item, a set meal, one gift.
+void takeOrder(OrderStore &orders, const Venue &v, const QString &xflsh, int round) {
+    for (int k = 0; k < 10; ++k) {
+        int d;
+        if (k == 3)
+            d = v.limitedItems[round % v.limitedItems.size()];
+        else if (k == 6)
+            d = v.setMeals[round % v.setMeals.size()];
+        else
+            d = v.singles[(round * 10 + k * 37) % v.singles.size()];
+        const auto id = orders.AddPendingLine(xflsh, dishNo(d));
+        if (!id)
+            throw DbError(QStringLiteral("dish %1 missing").arg(dishNo(d)));
+        if (k == 8)
+            orders.UpdatePendingLine(*id, PendingEdit{Money::units(1), Money::units(20), QStringLiteral("赠单"), {}, {}, {}});
+    }
+}
+
+void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Connection> local, const QString &backend,
+         int rounds) {
+    Connection &c = *conn;
+    FirstOperator first;
+    first.password = QStringLiteral("bench");
+    Schema::create(c, first);
+    Schema::openLocal(*local);
+    Venue v;
+    QElapsedTimer seeding;
+    seeding.start();
+    seed(c, v);
+    out << QStringLiteral("%1: seeded %2 desks, %3 dishes, %4 lines, %5 open desks in %6 ms")
+               .arg(backend)
+               .arg(Departments * DesksPerDepartment)
+               .arg(Dishes)
+               .arg(Lines)
+               .arg(v.openXflsh.size())
+               .arg(seeding.elapsed())
+        << Qt::endl;
+    // Planner statistics as a venue would have them after a day's trading.
+    QSqlQuery(c.db()).exec(QStringLiteral("ANALYZE"));
+
+    DeskMapStore map(c);
+    const auto dept = [](int i) { return departNo(i % Departments); };
+    int mapped = 0;
+    const QList<double> mapOurs = timeEach(rounds, [&](int i) { mapped += int(map.Build(dept(i)).desks.size()); });
+    const QList<double> mapFloorMs = timeEach(rounds, [&](int i) { mapFloor(c, dept(i)); });
+
+    OpenDeskStore opening(c, Operator, Workstation);
+    if (v.freeDesks.size() < 2 * rounds)
+        throw DbError(QStringLiteral("only %1 free desks for %2 rounds").arg(v.freeDesks.size()).arg(rounds));
+    QStringList opened;
+    const QList<double> openOurs = timeEach(rounds, [&](int i) {
+        OpenDeskInput in;
+        in.deskNo = v.freeDesks[i];
+        in.csno = QStringLiteral("01");
+        in.clientCount = 4;
+        const OpenDeskResult r = opening.OpenDesk(in);
+        if (!r.ok)
+            throw DbError(QStringLiteral("OpenDesk %1: %2").arg(in.deskNo, r.message));
+        opened << r.xflsh;
+    });
+    const QList<double> openFloorMs =
+        timeEach(rounds, [&](int i) { openFloor(c, v.freeDesks[rounds + i], v.busiDate); });
+
+    OrderStore orders(c, *local, Workstation, LocalOutMode::All);
+    QList<double> confirmOurs, confirmFloorMs;
+    QElapsedTimer t;
+    for (int i = 0; i < rounds; ++i) {
+        const QString xflsh = v.openXflsh[(2 * i) % v.openXflsh.size()];
+        takeOrder(orders, v, xflsh, i);
+        t.start();
+        const StepResult r = orders.ConfirmOrder(xflsh);
+        confirmOurs << t.nsecsElapsed() / 1e6;
+        if (!r)
+            throw DbError(QStringLiteral("ConfirmOrder %1: %2").arg(xflsh, r.message));
+        const QString other = v.openXflsh[(2 * i + 1) % v.openXflsh.size()];
+        takeOrder(orders, v, other, i);
+        t.start();
+        confirmFloor(c, *local, other, v.busiDate);
+        confirmFloorMs << t.nsecsElapsed() / 1e6;
+    }
+
+    BillCalc bill(c);
+    Money due;
+    const QList<double> billOurs = timeEach(rounds, [&](int) {
+        if (!bill.CalcBill(v.billDesk, QStringLiteral("0")))
+            throw DbError(QStringLiteral("CalcBill %1 failed").arg(v.billDesk));
+        due = bill.figures().BillTotal;
+    });
+
+    out << Qt::endl << QStringLiteral("%1, %2 rounds, milliseconds as median (min–max)").arg(backend).arg(rounds)
+        << Qt::endl << Qt::endl;
+    out << "| step | ours (median ms) | floor (median ms) | ratio |" << Qt::endl;
+    out << "|---|---|---|---|" << Qt::endl;
+    row(out, QStringLiteral("desk map of one department (%1 desks read)").arg(mapped / std::max(1, rounds)), mapOurs,
+        mapFloorMs);
+    row(out, QStringLiteral("open a desk"), openOurs, openFloorMs);
+    row(out, QStringLiteral("confirm an order of 10 lines"), confirmOurs, confirmFloorMs);
+    row(out, QStringLiteral("CalcBill, desk of %1 lines (due %2)").arg(BillDeskLines).arg(due.toString()), billOurs,
+        {});
+    out << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    const int roundsIndex = args.indexOf(QStringLiteral("--rounds"));
+    const int rounds = roundsIndex > 0 ? std::clamp(args.value(roundsIndex + 1).toInt(), 1, 45) : 30;
+    const bool keep = args.contains(QStringLiteral("--keep"));
+
+    QTemporaryDir dir;
+    dir.setAutoRemove(!keep);
+    try {
+        run(out, Connection::openSqlite(dir.filePath(QStringLiteral("bench.db"))),
+            Connection::openSqlite(dir.filePath(QStringLiteral("local.db"))), QStringLiteral("SQLite"), rounds);
+        if (keep)
+            out << "SQLite database kept: " << dir.filePath(QStringLiteral("bench.db")) << Qt::endl;
+        const int pgIndex = args.indexOf(QStringLiteral("--pg"));
+        if (pgIndex > 0) {
+            const QStringList parts = args.value(pgIndex + 1).split(QLatin1Char(':'));
+            PostgresParams p;
+            p.host = parts.value(0);
+            p.port = parts.value(1).toInt();
+            p.user = parts.value(2);
+            p.sslmode = QStringLiteral("disable");
+            p.database = QStringLiteral("postgres");
+            const QString name = QStringLiteral("vz_bench_frontdesk_%1").arg(QCoreApplication::applicationPid());
+            {
+                auto admin = Connection::openPostgres(p);
+                QSqlQuery(admin->db()).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+            }
+            PostgresParams bench = p;
+            bench.database = name;
+            run(out, Connection::openPostgres(bench), Connection::openSqlite(dir.filePath(QStringLiteral("local-pg.db"))),
+                QStringLiteral("PostgreSQL"), rounds);
+            if (keep) {
+                out << "PostgreSQL database kept: " << name << Qt::endl;
+            } else {
+                auto admin = Connection::openPostgres(p);
+                QSqlQuery(admin->db()).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+            }
+        }
+    } catch (const DbError &e) {
+        out << "vz_bench_frontdesk: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
