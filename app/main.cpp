@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "StartUp.h"
 #include "StockScreens.h"
+#include "TablesScreens.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,5 +28,6 @@ int main(int argc, char *argv[]) {
     vz::RegisterSetupScreens();
     vz::RegisterStockScreens();
     vz::RegisterDispatchScreens();
+    vz::RegisterTablesScreens();
     return vz::StartUp(arguments).run();
 }

@@ -1,11 +1,189 @@
 #include "DeskMapStore.h"
 
+#include "Query.h"
+
+#include <QHash>
+
 namespace vz {
 
 DeskMapStore::DeskMapStore(Connection &c) : m_c(c) {}
 
-DeskMap DeskMapStore::Build(const QString &, std::optional<QDate>) {
-    return {};
+DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reservationDay) {
+    DeskMap map;
+    const QString depart = QStringLiteral(":DepartNo");
+
+    Query desks(m_c, QStringLiteral("SELECT DESKNO, NAME, TYPE, DEPARTNO, STATUS FROM DESK "
+                                    "WHERE DEPARTNO = :DepartNo ORDER BY DESKNO"));
+    desks.bind(depart, departNo).exec();
+    QHash<QString, qsizetype> index;
+    while (desks.next()) {
+        TDeskStatus d;
+        d.DeskNo = desks.text(QStringLiteral("DESKNO")).trimmed();
+        d.DeskName = desks.text(QStringLiteral("NAME"));
+        d.DeskType = desks.text(QStringLiteral("TYPE"));
+        d.DepartNo = desks.text(QStringLiteral("DEPARTNO"));
+        d.Status = desks.text(QStringLiteral("STATUS")).trimmed();
+        index.insert(d.DeskNo, map.desks.size());
+        map.desks << d;
+    }
+    if (map.desks.isEmpty())
+        return map;
+    const auto entry = [&](const Query &q) -> TDeskStatus * {
+        const auto it = index.constFind(q.text(QStringLiteral("DESKNO")).trimmed());
+        return it == index.cend() ? nullptr : &map.desks[*it];
+    };
+
+    // Rows come latest first, so that a desk with several reservations keeps its earliest.
+    const SqlPair reservations = SqlPair::build([&](const Dialect &d) {
+        const QString day = d.isNet() ? QStringLiteral("to_char(O.ORDERDATE, 'YYYY-MM-DD')")
+                                      : QStringLiteral("date(O.ORDERDATE)");
+        return QStringLiteral(
+                   "SELECT O.DESKNO, D.STATUS, MIN(%1) AS RESERVETIME, O.CLIENTNAME, O.MANCOUNT "
+                   "FROM ORDERDISHES O, DESK D WHERE O.DESKNO = D.DESKNO AND D.DEPARTNO = :DepartNo "
+                   "AND O.Valid = :valid%2 GROUP BY O.DESKNO, D.STATUS, O.CLIENTNAME, O.MANCOUNT "
+                   "ORDER BY RESERVETIME DESC")
+            .arg(d.concat({day, QStringLiteral("' '"), QStringLiteral("O.ORDERTIME")}),
+                 reservationDay ? QStringLiteral(" AND ") +
+                                      d.sameDay(QStringLiteral("O.ORDERDATE"), QStringLiteral(":day"))
+                                : QString());
+    });
+    Query r(m_c, reservations);
+    r.bind(depart, departNo).bind(QStringLiteral(":valid"), true);
+    if (reservationDay)
+        r.bind(QStringLiteral(":day"), *reservationDay);
+    r.exec();
+    while (r.next()) {
+        TDeskStatus *d = entry(r);
+        if (!d)
+            continue;
+        if (r.text(QStringLiteral("STATUS")).trimmed() == DeskStatusCode::Free)
+            d->Status = DeskStatusCode::Reserved;
+        d->ReserveTime = r.text(QStringLiteral("RESERVETIME"));
+        d->ReserveName = r.text(QStringLiteral("CLIENTNAME"));
+        d->ReserveCount = r.text(QStringLiteral("MANCOUNT"));
+    }
+
+    const SqlPair open = SqlPair::build([](const Dialect &d) {
+        return QStringLiteral("SELECT D.DESKNO, %1 AS OPENTIME, D.CLIENTNAME, D.CLIENTCOUNT "
+                              "FROM OPENDESK D, DESK T WHERE D.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo "
+                              "AND D.BALAFLAG = :FalseFlag")
+            .arg(d.timeOfDay(QStringLiteral("D.CZDATE")));
+    });
+    Query o(m_c, open);
+    o.bind(depart, departNo).bind(QStringLiteral(":FalseFlag"), false).exec();
+    while (o.next()) {
+        if (TDeskStatus *d = entry(o)) {
+            d->OpenTime = o.text(QStringLiteral("OPENTIME"));
+            d->ClientName = o.text(QStringLiteral("CLIENTNAME"));
+            d->ClientCount = o.text(QStringLiteral("CLIENTCOUNT"));
+        }
+    }
+
+    Query a(m_c, QStringLiteral(
+                     "SELECT O.DESKNO, SUM(D.TOTALMONEY) AS TALMONEY FROM OPENDESK O, DAYCONSUME D, DESK T "
+                     "WHERE O.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo AND O.XFLSH = D.XFLSH "
+                     "AND O.BALAFLAG = :BALAFLAG AND D.Valid = :VALID GROUP BY O.DESKNO"));
+    a.bind(depart, departNo)
+        .bind(QStringLiteral(":BALAFLAG"), false)
+        .bind(QStringLiteral(":VALID"), true)
+        .exec();
+    while (a.next()) {
+        if (TDeskStatus *d = entry(a))
+            d->Amount = a.money(QStringLiteral("TALMONEY")).toString();
+    }
+
+    Query t(m_c, QStringLiteral("SELECT D.DESKNO, T.DSName AS TYPENAME, T.ManCount AS CONTAINCOUNT "
+                                "FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND D.DEPARTNO = :DepartNo"));
+    t.bind(depart, departNo).exec();
+    while (t.next()) {
+        if (TDeskStatus *d = entry(t)) {
+            d->TypeName = t.text(QStringLiteral("TYPENAME"));
+            d->Capacity = t.text(QStringLiteral("CONTAINCOUNT")).trimmed();
+        }
+    }
+
+    for (const TDeskStatus &d : map.desks) {
+        bool ok = false;
+        const int code = d.Status.toInt(&ok);
+        if (ok && d.Status.size() == 1 && code >= 0 && code < int(map.counts.size()))
+            ++map.counts[code];
+    }
+    return map;
+}
+
+OpenDeskTotals DeskMapStore::OpenTotals(const QString &departNo) {
+    Query q(m_c, QStringLiteral(
+                     "SELECT SUM(O.CLIENTCOUNT) AS CLIENTCOUNT, COUNT(*) AS OPENCOUNT "
+                     "FROM DESK D, OPENDESK O WHERE %1D.DESKNO = O.DESKNO "
+                     "AND (D.STATUS = '1' OR D.STATUS = '2' OR D.STATUS = '5') AND O.BALAFLAG = :balaflag")
+                     .arg(departNo.isEmpty() ? QString() : QStringLiteral("D.DEPARTNO = :DEPARTNO AND ")));
+    if (!departNo.isEmpty())
+        q.bind(QStringLiteral(":DEPARTNO"), departNo);
+    q.bind(QStringLiteral(":balaflag"), false).exec();
+    OpenDeskTotals totals;
+    if (q.next()) {
+        totals.openCount = int(q.integer(QStringLiteral("OPENCOUNT")));
+        totals.clientCount = int(q.integer(QStringLiteral("CLIENTCOUNT")));
+    }
+    return totals;
+}
+
+QList<DeskTypeCount> DeskMapStore::DeskTypeCounts(const QString &departNo) {
+    Query q(m_c, QStringLiteral(
+                     "SELECT S.DSName, COUNT(*) AS CNT FROM DESK D, DESKSORT S "
+                     "WHERE D.TYPE = S.DSNO AND D.DEPARTNO = :DEPARTNO GROUP BY S.DSName ORDER BY S.DSName"));
+    q.bind(QStringLiteral(":DEPARTNO"), departNo).exec();
+    QList<DeskTypeCount> counts;
+    while (q.next())
+        counts << DeskTypeCount{q.text(QStringLiteral("DSName")), int(q.integer(QStringLiteral("CNT")))};
+    return counts;
+}
+
+QList<DepartItem> DeskMapStore::Departments() {
+    Query q(m_c, QStringLiteral("SELECT DEPARTNO, DSName FROM DEPARTSORT ORDER BY DEPARTNO"));
+    q.exec();
+    QList<DepartItem> departs;
+    while (q.next())
+        departs << DepartItem{q.text(QStringLiteral("DEPARTNO")).trimmed(), q.text(QStringLiteral("DSName"))};
+    return departs;
+}
+
+QList<ShiftItem> DeskMapStore::Shifts() {
+    Query q(m_c, QStringLiteral("SELECT NMNO, NMNAME FROM NUMBERSHIFT ORDER BY NMNO"));
+    q.exec();
+    QList<ShiftItem> shifts;
+    while (q.next())
+        shifts << ShiftItem{q.text(QStringLiteral("NMNO")).trimmed(), q.text(QStringLiteral("NMNAME"))};
+    return shifts;
+}
+
+QString DeskMapStore::WorkShift(const QString &computerName) {
+    Query q(m_c, QStringLiteral("SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME"));
+    q.bind(QStringLiteral(":WSNAME"), computerName).exec();
+    return q.next() ? q.text(QStringLiteral("NMNO")).trimmed() : QString();
+}
+
+QString DeskMapStore::EnsureWorkShift(const QString &computerName) {
+    Query have(m_c, QStringLiteral("SELECT WSNAME FROM WORKSHIFT WHERE WSNAME = :ComputerName"));
+    have.bind(QStringLiteral(":ComputerName"), computerName).exec();
+    if (!have.next()) {
+        Query first(m_c, QStringLiteral("SELECT NMNO FROM NUMBERSHIFT ORDER BY NMNO"));
+        first.exec();
+        Query add(m_c, QStringLiteral("INSERT INTO WORKSHIFT(WSNAME, NMNO) VALUES(:ComputerName, :NMNO)"));
+        add.bind(QStringLiteral(":ComputerName"), computerName);
+        if (first.next())
+            add.bind(QStringLiteral(":NMNO"), first.text(QStringLiteral("NMNO")).trimmed());
+        else
+            add.bindNull(QStringLiteral(":NMNO"));
+        add.exec();
+    }
+    return WorkShift(computerName);
+}
+
+bool DeskMapStore::SetWorkShift(const QString &computerName, const QString &nmno) {
+    Query q(m_c, QStringLiteral("UPDATE WORKSHIFT SET NMNO = :nmno WHERE WSNAME = :WSNAME"));
+    q.bind(QStringLiteral(":nmno"), nmno).bind(QStringLiteral(":WSNAME"), computerName).exec();
+    return q.rowsAffected() == 1;
 }
 
 } // namespace vz

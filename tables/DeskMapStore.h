@@ -11,10 +11,31 @@
 
 namespace vz {
 
-// One department's desk map as the map windows draw it. (Being built.)
+// One department's desk map as the map windows draw it.
 struct DeskMap {
-    QList<TDeskStatus> desks;        // the department's desks (spare entries are the window's)
-    std::array<int, 6> counts = {};  // desks per status '0'..'5', after the reservation overlay
+    QList<TDeskStatus> desks;       // the department's desks by DESKNO (spare entries are the window's)
+    std::array<int, 6> counts = {}; // desks per status '0'..'5', after the reservation overlay
+};
+
+// Open records of desks in use ('1', '2', '5'): how many, and their guests.
+struct OpenDeskTotals {
+    int openCount = 0;
+    int clientCount = 0;
+};
+
+struct DeskTypeCount {
+    QString typeName;
+    int count = 0;
+};
+
+struct DepartItem {
+    QString departNo;
+    QString name;
+};
+
+struct ShiftItem {
+    QString nmno;
+    QString name;
 };
 
 // Reads the desk maps: a handful of statements per department, never one per desk.
@@ -25,6 +46,19 @@ public:
     // The department's desks with their status, reservation overlay (limited to one day when
     // reservationDay is given), open records, ordered amounts and types. Errors throw DbError.
     DeskMap Build(const QString &departNo, std::optional<QDate> reservationDay = std::nullopt);
+
+    // The whole venue when departNo is empty.
+    OpenDeskTotals OpenTotals(const QString &departNo = {});
+    QList<DeskTypeCount> DeskTypeCounts(const QString &departNo);
+    QList<DepartItem> Departments();
+
+    QList<ShiftItem> Shifts();
+    // Gives the workstation a WORKSHIFT row with the first shift when it has none; its shift.
+    QString EnsureWorkShift(const QString &computerName);
+    // Empty when the workstation has no row.
+    QString WorkShift(const QString &computerName);
+    // False when the workstation has no row to change.
+    bool SetWorkShift(const QString &computerName, const QString &nmno);
 
 private:
     Connection &m_c;

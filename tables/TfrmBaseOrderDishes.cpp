@@ -1,0 +1,436 @@
+#include "TfrmBaseOrderDishes.h"
+
+#include "DeskMapTexts.h"
+#include "SysVariables.h"
+#include "TfrmBaseDataModule.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vz {
+
+namespace {
+
+constexpr int RefreshMs = 15000;
+constexpr int CellWidth = 78;
+// Each line of a cell is clipped to this box; lines start 6 px in and 20 px apart.
+constexpr int LineLeft = 6;
+constexpr int LineTop = 6;
+constexpr int LineWidth = 55;
+constexpr int LineHeight = 15;
+constexpr int LineStep = 20;
+
+class DeskCellDelegate : public QStyledItemDelegate {
+public:
+    explicit DeskCellDelegate(TfrmBaseOrderDishes *map) : QStyledItemDelegate(map), m_map(map) {}
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        const QRect r = option.rect;
+        p->save();
+        p->fillRect(r, m_map->cellColour(index));
+        p->setPen(m_map->cellTextColour(index));
+        QFont f = option.font;
+        f.setPixelSize(12);
+        p->setFont(f);
+        const QStringList lines = m_map->cellLines(index);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRect box(r.left() + LineLeft, r.top() + LineTop + i * LineStep, LineWidth, LineHeight);
+            p->setClipRect(box);
+            p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.at(i));
+        }
+        p->setClipping(false);
+        if (option.state & QStyle::State_Selected) {
+            QPen pen(m_map->cellTextColour(index), 2, Qt::DotLine);
+            p->setPen(pen);
+            p->drawRect(r.adjusted(2, 2, -2, -2));
+        }
+        p->restore();
+    }
+
+private:
+    TfrmBaseOrderDishes *m_map;
+};
+
+QLabel *panel(QWidget *parent, const QString &text = {}) {
+    auto *l = new QLabel(text, parent);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(22);
+    return l;
+}
+
+} // namespace
+
+int DeskMapModel::rowCount(const QModelIndex &parent) const {
+    if (parent.isValid())
+        return 0;
+    return std::max(1, (m_count + Columns - 1) / Columns);
+}
+
+QVariant DeskMapModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || role != IndexRole)
+        return {};
+    return index.row() * Columns + index.column();
+}
+
+TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption)
+    : TfrmBase(parent, caption.isEmpty() ? tr8(texts::deskmap::BaseCaption) : caption) {
+    setObjectName(QStringLiteral("TfrmBaseOrderDishes"));
+    auto *outer = new QVBoxLayout(pnBaseHint());
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(tr8(texts::deskmap::Depart), pnBaseHint()));
+    m_cbDepart = new QComboBox(pnBaseHint());
+    m_cbDepart->setObjectName(QStringLiteral("lcbDepart"));
+    m_cbDepart->setToolTip(tr8(texts::deskmap::DepartHint));
+    m_cbDepart->setMinimumWidth(140);
+    top->addWidget(m_cbDepart);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(tr8(texts::deskmap::Operator), pnBaseHint()));
+    m_lbOperator = panel(pnBaseHint());
+    m_lbOperator->setObjectName(QStringLiteral("lbOperator"));
+    m_lbOperator->setMinimumWidth(90);
+    top->addWidget(m_lbOperator);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(tr8(texts::deskmap::BusiDate), pnBaseHint()));
+    m_lbBusiDate = panel(pnBaseHint());
+    m_lbBusiDate->setObjectName(QStringLiteral("lbBusiDate"));
+    m_lbBusiDate->setMinimumWidth(100);
+    top->addWidget(m_lbBusiDate);
+    top->addStretch(1);
+    m_lbClock = panel(pnBaseHint());
+    m_lbClock->setObjectName(QStringLiteral("lbClock"));
+    m_lbClock->setMinimumWidth(90);
+    QFont clockFont = m_lbClock->font();
+    clockFont.setBold(true);
+    m_lbClock->setFont(clockFont);
+    top->addWidget(m_lbClock);
+    outer->addLayout(top);
+
+    auto *middle = new QHBoxLayout;
+    m_model = new DeskMapModel(this);
+    m_grid = new QTableView(pnBaseHint());
+    m_grid->setObjectName(QStringLiteral("dgDesk"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new DeskCellDelegate(this));
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setDefaultSectionSize(CellWidth);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(DeskMapModel::RowHeight);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid->setMinimumWidth(CellWidth * DeskMapModel::Columns + 2 * m_grid->frameWidth() + 20);
+    m_grid->setMinimumHeight(DeskMapModel::RowHeight * 6);
+    middle->addWidget(m_grid, 1);
+
+    m_side = new QVBoxLayout;
+    auto *legend = new QGroupBox(pnBaseHint());
+    auto *legendGrid = new QGridLayout(legend);
+    legendGrid->setSpacing(3);
+    for (const DeskStatusLook &look : DeskStatusLooks()) {
+        const int code = look.code.toInt();
+        auto *cap = panel(legend, look.caption);
+        cap->setObjectName(QStringLiteral("pnStatus") + look.code);
+        cap->setFrameShadow(QFrame::Raised);
+        cap->setAutoFillBackground(true);
+        QPalette pal = cap->palette();
+        pal.setColor(QPalette::Window, look.colour);
+        pal.setColor(QPalette::WindowText, look.text);
+        cap->setPalette(pal);
+        m_counters[code] = panel(legend, QStringLiteral("0"));
+        m_counters[code]->setObjectName(QStringLiteral("pnCount") + look.code);
+        const int row = code % 3, col = (code / 3) * 2;
+        legendGrid->addWidget(cap, row, col);
+        legendGrid->addWidget(m_counters[code], row, col + 1);
+    }
+    m_side->addWidget(legend);
+
+    auto *info = new QGroupBox(pnBaseHint());
+    auto *infoGrid = new QGridLayout(info);
+    for (int i = 0; i < 4; ++i) {
+        m_infoCaptions[i] = new QLabel(info);
+        m_infoCaptions[i]->setObjectName(QStringLiteral("lbInfoCaption%1").arg(i));
+        m_infoValues[i] = panel(info);
+        m_infoValues[i]->setObjectName(QStringLiteral("lbInfoValue%1").arg(i));
+        m_infoValues[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_infoValues[i]->setMinimumWidth(140);
+        infoGrid->addWidget(m_infoCaptions[i], i, 0);
+        infoGrid->addWidget(m_infoValues[i], i, 1);
+    }
+    infoGrid->setColumnStretch(1, 1);
+    m_side->addWidget(info);
+
+    m_typeCounts = new QTableWidget(0, 2, pnBaseHint());
+    m_typeCounts->setObjectName(QStringLiteral("dgDeskType"));
+    m_typeCounts->setHorizontalHeaderLabels(
+        {tr8(texts::deskmap::TypeColumn), tr8(texts::deskmap::CountColumn)});
+    m_typeCounts->verticalHeader()->hide();
+    m_typeCounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_typeCounts->setSelectionMode(QAbstractItemView::NoSelection);
+    m_typeCounts->setFocusPolicy(Qt::NoFocus);
+    m_typeCounts->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_typeCounts->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_typeCounts->verticalHeader()->setDefaultSectionSize(m_typeCounts->fontMetrics().height() + 6);
+    m_typeCounts->setMinimumHeight(110);
+    m_side->addWidget(m_typeCounts, 1);
+    middle->addLayout(m_side);
+    outer->addLayout(middle, 1);
+
+    m_buttonBar = new QHBoxLayout;
+    outer->addLayout(m_buttonBar);
+
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &cell) {
+        if (const TDeskStatus *d = deskAt(cell))
+            cellDoubleClicked(*d);
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showInfo(); });
+    connect(m_cbDepart, &QComboBox::activated, this, [this] { departSelected(); });
+    const auto key = [this](Qt::Key k, int step) {
+        connect(new QShortcut(QKeySequence(k), this), &QShortcut::activated, this,
+                [this, step] { stepDepart(step); });
+    };
+    key(Qt::Key_PageUp, -1);
+    key(Qt::Key_PageDown, 1);
+
+    auto &dm = TfrmBaseDataModule::instance();
+    m_lbOperator->setText(dm.Context.OperatorName);
+    if (dm.Database) {
+        m_lbBusiDate->setText(GetSysVariable(dm.db(), QStringLiteral("BusiDate")));
+        try {
+            for (const DepartItem &d : DeskMapStore(dm.db()).Departments())
+                m_cbDepart->addItem(d.name, d.departNo);
+            loadTypeCounts();
+        } catch (const DbError &) {
+            // No departments, no map: the window still opens and its other actions work.
+        }
+    }
+    setMode(m_mode);
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &TfrmBaseOrderDishes::buildClock);
+    m_clock->start();
+    buildClock();
+
+    m_refresh = new QTimer(this);
+    m_refresh->setObjectName(QStringLiteral("tmRefresh"));
+    m_refresh->setInterval(RefreshMs);
+    connect(m_refresh, &QTimer::timeout, this, &TfrmBaseOrderDishes::RefreshTick);
+    m_refresh->start();
+}
+
+void TfrmBaseOrderDishes::buildClock() {
+    m_lbClock->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+QString TfrmBaseOrderDishes::departNo() const {
+    return m_cbDepart->currentData().toString();
+}
+
+void TfrmBaseOrderDishes::setDepartNo(const QString &departNo) {
+    const int i = m_cbDepart->findData(departNo);
+    if (i < 0)
+        return;
+    m_cbDepart->setCurrentIndex(i);
+    departSelected();
+}
+
+void TfrmBaseOrderDishes::departSelected() {
+    try {
+        loadTypeCounts();
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+    Rebuild();
+}
+
+void TfrmBaseOrderDishes::stepDepart(int step) {
+    const int i = m_cbDepart->currentIndex() + step;
+    if (i < 0 || i >= m_cbDepart->count())
+        return;
+    setDepartNo(m_cbDepart->itemData(i).toString());
+}
+
+void TfrmBaseOrderDishes::setMode(const QString &mode) {
+    m_mode = mode;
+    const bool open = mode == QLatin1String("1") || mode == QLatin1String("2");
+    const char *captions[4] = {texts::deskmap::InfoDesk,
+                               open ? texts::deskmap::InfoTime : texts::deskmap::InfoType,
+                               open ? texts::deskmap::InfoClient : texts::deskmap::InfoCapacity,
+                               open ? texts::deskmap::InfoCount : texts::deskmap::InfoStatus};
+    for (int i = 0; i < 4; ++i)
+        m_infoCaptions[i]->setText(tr8(captions[i]));
+    m_grid->viewport()->update();
+    showInfo();
+}
+
+DeskMap TfrmBaseOrderDishes::readMap(DeskMapStore &store, const QString &departNo) {
+    return store.Build(departNo);
+}
+
+int TfrmBaseOrderDishes::Build() {
+    if (m_building)
+        return m_deskCount;
+    m_building = true;
+    const auto done = qScopeGuard([this] { m_building = false; });
+    auto &dm = TfrmBaseDataModule::instance();
+    const QString depart = departNo();
+    DeskMap map;
+    if (dm.Database && !depart.isEmpty()) {
+        DeskMapStore store(dm.db());
+        map = readMap(store, depart);
+    }
+    if (m_buildObserver)
+        m_buildObserver();
+    m_deskCount = int(map.desks.size());
+    m_desks = map.desks;
+    if (m_deskCount == 0)
+        return 0; // the counters keep what they showed
+    // Spare entries fill the last row with white cells.
+    m_desks.resize(m_deskCount + DeskMapModel::Columns);
+    for (int code = 0; code < 6; ++code)
+        m_counters[code]->setText(QString::number(map.counts[code]));
+    return m_deskCount;
+}
+
+void TfrmBaseOrderDishes::Rebuild() {
+    try {
+        refresh();
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+}
+
+void TfrmBaseOrderDishes::RefreshTick() {
+    if (!isActiveWindow())
+        return;
+    try {
+        refresh();
+    } catch (const DbError &) {
+        // A busy database costs one refresh; the next one tries again.
+    }
+}
+
+void TfrmBaseOrderDishes::refresh() {
+    if (m_building)
+        return;
+    m_built = true;
+    const QModelIndex keep = m_grid->currentIndex();
+    Build();
+    m_model->setDesks(m_deskCount);
+    const bool kept = keep.isValid() && keep.row() < m_model->rowCount();
+    m_grid->setCurrentIndex(kept ? m_model->index(keep.row(), keep.column()) : m_model->index(0, 0));
+    m_grid->viewport()->update();
+    showInfo();
+}
+
+void TfrmBaseOrderDishes::showEvent(QShowEvent *event) {
+    TfrmBase::showEvent(event);
+    if (!m_built)
+        Rebuild();
+}
+
+void TfrmBaseOrderDishes::FormActivate() {
+    auto &dm = TfrmBaseDataModule::instance();
+    if (dm.Database)
+        m_lbBusiDate->setText(GetSysVariable(dm.db(), QStringLiteral("BusiDate")));
+}
+
+void TfrmBaseOrderDishes::loadTypeCounts() {
+    m_typeCounts->setRowCount(0);
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!dm.Database || departNo().isEmpty())
+        return;
+    const QList<DeskTypeCount> counts = DeskMapStore(dm.db()).DeskTypeCounts(departNo());
+    m_typeCounts->setRowCount(int(counts.size()));
+    for (int row = 0; row < counts.size(); ++row) {
+        m_typeCounts->setItem(row, 0, new QTableWidgetItem(counts[row].typeName));
+        auto *n = new QTableWidgetItem(QString::number(counts[row].count));
+        n->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_typeCounts->setItem(row, 1, n);
+    }
+}
+
+const TDeskStatus *TfrmBaseOrderDishes::deskAt(const QModelIndex &cell) const {
+    if (!cell.isValid())
+        return nullptr;
+    const int i = cell.row() * DeskMapModel::Columns + cell.column();
+    return i < m_deskCount ? &m_desks[i] : nullptr;
+}
+
+const TDeskStatus *TfrmBaseOrderDishes::currentDesk() const {
+    return deskAt(m_grid->currentIndex());
+}
+
+QColor TfrmBaseOrderDishes::cellColour(const QModelIndex &cell) const {
+    const TDeskStatus *d = deskAt(cell);
+    const DeskStatusLook *look = d ? FindDeskStatusLook(d->Status) : nullptr;
+    return look ? look->colour : QColor(Qt::white);
+}
+
+QColor TfrmBaseOrderDishes::cellTextColour(const QModelIndex &cell) const {
+    const TDeskStatus *d = deskAt(cell);
+    const DeskStatusLook *look = d ? FindDeskStatusLook(d->Status) : nullptr;
+    return look ? look->text : QColor(Qt::black);
+}
+
+QStringList TfrmBaseOrderDishes::cellLines(const QModelIndex &cell) const {
+    const TDeskStatus *d = deskAt(cell);
+    if (!d)
+        return {};
+    QString third;
+    if (m_mode == QLatin1String("0"))
+        third = d->TypeName;
+    else if (m_mode == QLatin1String("1"))
+        third = d->OpenTime;
+    else if (m_mode == QLatin1String("2"))
+        third = d->ReserveName;
+    else if (m_mode == QLatin1String("3"))
+        third = d->Amount;
+    return {d->DeskNo, d->DeskName, third};
+}
+
+void TfrmBaseOrderDishes::showInfo() {
+    const TDeskStatus *d = currentDesk();
+    QStringList values(4);
+    if (d) {
+        values[0] = d->DeskName;
+        if (m_mode == QLatin1String("1")) {
+            values[1] = d->OpenTime;
+            values[2] = d->ClientName;
+            values[3] = d->ClientCount;
+        } else if (m_mode == QLatin1String("2")) {
+            values[1] = d->ReserveTime;
+            values[2] = d->ReserveName;
+            values[3] = d->ReserveCount;
+        } else {
+            const DeskStatusLook *look = FindDeskStatusLook(d->Status);
+            values[1] = d->TypeName;
+            values[2] = d->Capacity;
+            values[3] = look ? look->caption : QString();
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        m_infoValues[i]->setText(values[i]);
+}
+
+} // namespace vz

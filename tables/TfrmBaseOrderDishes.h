@@ -1,0 +1,133 @@
+#pragma once
+
+#include "DeskMapStore.h"
+#include "TfrmBase.h"
+
+#include <QAbstractTableModel>
+#include <functional>
+
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QTableView;
+class QTableWidget;
+class QTimer;
+class QVBoxLayout;
+
+namespace vz {
+
+// The cells of a desk map: 8 per row, each the desk at row * 8 + column or a spare entry.
+class DeskMapModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int Columns = 8;
+    static constexpr int RowHeight = 64;
+    // Role of the cell's index into the array (int).
+    static constexpr int IndexRole = Qt::UserRole + 1;
+
+    explicit DeskMapModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+    void setDesks(int deskCount) {
+        beginResetModel();
+        m_count = deskCount;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : Columns; }
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    int m_count = 0;
+};
+
+// "点菜收银基类": the desk map of one department, its legend with counters, the desk information
+// panel, the clock and the 15-second refresh. Descendants add their actions.
+class TfrmBaseOrderDishes : public TfrmBase {
+    Q_OBJECT
+public:
+    explicit TfrmBaseOrderDishes(QWidget *parent = nullptr, const QString &caption = {});
+
+    // Fills the array for the current department; the number of desks.
+    int Build();
+    // Builds, sizes the grid, repaints it and refreshes the information panel. Database errors
+    // are shown; the map keeps its last picture. Does nothing while a build runs.
+    virtual void Rebuild();
+    // The timer's step: rebuilds while the window is active and no build is running.
+    void RefreshTick();
+
+    // '0' types, '1' opening, '2' reservations, '3' amounts: picks each cell's third line.
+    const QString &mode() const { return m_mode; }
+    void setMode(const QString &mode);
+
+    QString departNo() const;
+    void setDepartNo(const QString &departNo);
+    // PageUp / PageDown: the previous or next department of the list.
+    void stepDepart(int step);
+
+    int deskCount() const { return m_deskCount; }
+    const QList<TDeskStatus> &desks() const { return m_desks; }
+    // Null for a spare cell.
+    const TDeskStatus *deskAt(const QModelIndex &cell) const;
+    const TDeskStatus *currentDesk() const;
+    QColor cellColour(const QModelIndex &cell) const;
+    QColor cellTextColour(const QModelIndex &cell) const;
+    // Desk number, desk name and the mode's third line; empty for a spare cell.
+    QStringList cellLines(const QModelIndex &cell) const;
+
+    QTableView *dgDesk() const { return m_grid; }
+    DeskMapModel *deskModel() const { return m_model; }
+    QComboBox *cbDepart() const { return m_cbDepart; }
+    QLabel *counter(int statusCode) const { return m_counters[statusCode]; }
+    QLabel *infoCaption(int i) const { return m_infoCaptions[i]; }
+    QLabel *infoValue(int i) const { return m_infoValues[i]; }
+    QLabel *lbOperator() const { return m_lbOperator; }
+    QLabel *lbBusiDate() const { return m_lbBusiDate; }
+    QLabel *lbClock() const { return m_lbClock; }
+    QTableWidget *dgTypeCount() const { return m_typeCounts; }
+    QTimer *refreshTimer() const { return m_refresh; }
+    bool building() const { return m_building; }
+    // Runs inside every build, after the reads (for tests of the re-entry guard).
+    void setBuildObserver(std::function<void()> observer) { m_buildObserver = std::move(observer); }
+
+protected:
+    virtual DeskMap readMap(DeskMapStore &store, const QString &departNo);
+    virtual void cellDoubleClicked(const TDeskStatus &) {}
+    void FormActivate() override;
+    void showEvent(QShowEvent *event) override;
+    void showInfo();
+    void loadTypeCounts();
+
+    // Room for the descendants: the buttons under the map and panels under the legend.
+    QHBoxLayout *buttonBar() const { return m_buttonBar; }
+    QVBoxLayout *sidePanel() const { return m_side; }
+
+private:
+    void buildClock();
+    void departSelected();
+    // Rebuild without the error display; errors throw DbError.
+    void refresh();
+
+    QString m_mode = QStringLiteral("0");
+    QList<TDeskStatus> m_desks;
+    int m_deskCount = 0;
+    bool m_building = false;
+    bool m_built = false;
+    std::function<void()> m_buildObserver;
+
+    QTableView *m_grid = nullptr;
+    DeskMapModel *m_model = nullptr;
+    QComboBox *m_cbDepart = nullptr;
+    QLabel *m_counters[6] = {};
+    QLabel *m_infoCaptions[4] = {};
+    QLabel *m_infoValues[4] = {};
+    QLabel *m_lbOperator = nullptr;
+    QLabel *m_lbBusiDate = nullptr;
+    QLabel *m_lbClock = nullptr;
+    QTableWidget *m_typeCounts = nullptr;
+    QTimer *m_refresh = nullptr;
+    QTimer *m_clock = nullptr;
+    QHBoxLayout *m_buttonBar = nullptr;
+    QVBoxLayout *m_side = nullptr;
+};
+
+} // namespace vz

@@ -1,0 +1,257 @@
+#include "TfrmOrderDishesPos.h"
+
+#include "AutoTicketRunner.h"
+#include "DeskMapTexts.h"
+#include "MenuScreens.h"
+#include "Texts.h"
+#include "TfrmBaseDataModule.h"
+#include "TfrmDeskTab.h"
+#include "TfrmSelDesk.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vz {
+
+namespace {
+
+struct Mode {
+    const char *code;
+    const char *caption;
+};
+// The cycle of the mode button, in order.
+constexpr Mode Modes[] = {
+    {"0", texts::deskmap::ModeTypes}, {"1", texts::deskmap::ModeOpen}, {"3", texts::deskmap::ModeAmount}};
+
+int modeIndex(const QString &code) {
+    for (int i = 0; i < int(std::size(Modes)); ++i)
+        if (code == QLatin1String(Modes[i].code))
+            return i;
+    return 0;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(86);
+    return b;
+}
+
+} // namespace
+
+TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
+    : TfrmBaseOrderDishes(parent, tr8(texts::deskmap::PosCaption)) {
+    setObjectName(QStringLiteral("TfrmOrderDishesPos"));
+    setReportTitle(tr8(texts::deskmap::PosCaption));
+    setHelpTopic(tr8(texts::deskmap::PosHelp));
+    dgDesk()->setToolTip(tr8(texts::deskmap::GridHint));
+
+    m_totals = new QGroupBox(pnBaseHint());
+    m_totals->setObjectName(QStringLiteral("gbOpenTotals"));
+    auto *totalsGrid = new QGridLayout(m_totals);
+    const char *totalCaptions[4] = {texts::deskmap::TotalOpen, texts::deskmap::TotalGuests,
+                                    texts::deskmap::DepartOpen, texts::deskmap::DepartGuests};
+    for (int i = 0; i < 4; ++i) {
+        m_totalValues[i] = new QLabel(m_totals);
+        m_totalValues[i]->setObjectName(QStringLiteral("lbTotal%1").arg(i));
+        m_totalValues[i]->setFrameShape(QFrame::Panel);
+        m_totalValues[i]->setFrameShadow(QFrame::Sunken);
+        m_totalValues[i]->setAlignment(Qt::AlignCenter);
+        m_totalValues[i]->setMinimumWidth(44);
+        const int row = i % 2, col = (i / 2) * 2;
+        totalsGrid->addWidget(new QLabel(tr8(totalCaptions[i]), m_totals), row, col);
+        totalsGrid->addWidget(m_totalValues[i], row, col + 1);
+    }
+    m_totals->hide();
+    sidePanel()->addWidget(m_totals);
+
+    auto *shiftRow = new QHBoxLayout;
+    shiftRow->addWidget(new QLabel(tr8(texts::deskmap::Shift), pnBaseHint()));
+    m_cbShift = new QComboBox(pnBaseHint());
+    m_cbShift->setObjectName(QStringLiteral("lcbShift"));
+    shiftRow->addWidget(m_cbShift, 1);
+    sidePanel()->addLayout(shiftRow);
+    connect(m_cbShift, &QComboBox::activated, this, &TfrmOrderDishesPos::ShiftChosen);
+
+    m_btnMode = button(pnBaseHint(), "btnMode", {});
+    m_btnMode->setMinimumWidth(100);
+    m_btnModeMenu = new QToolButton(pnBaseHint());
+    m_btnModeMenu->setObjectName(QStringLiteral("btnModeMenu"));
+    m_btnModeMenu->setArrowType(Qt::DownArrow);
+    m_btnModeMenu->setPopupMode(QToolButton::InstantPopup);
+    m_btnModeMenu->setFixedWidth(22);
+    m_modeMenu = new QMenu(m_btnModeMenu);
+    m_modeActions = new QActionGroup(m_modeMenu);
+    m_modeActions->setExclusive(true);
+    for (const Mode &m : Modes) {
+        QAction *a = m_modeMenu->addAction(tr8(m.caption));
+        a->setCheckable(true);
+        a->setData(QLatin1String(m.code));
+        m_modeActions->addAction(a);
+    }
+    m_btnModeMenu->setMenu(m_modeMenu);
+    connect(m_btnMode, &QPushButton::clicked, this, &TfrmOrderDishesPos::ModeClick);
+    connect(m_modeActions, &QActionGroup::triggered, this,
+            [this](QAction *a) { applyMode(a->data().toString()); });
+
+    auto *bar = buttonBar();
+    bar->setSpacing(6);
+    bar->addWidget(m_btnMode);
+    bar->addWidget(m_btnModeMenu);
+    bar->addSpacing(12);
+    auto *sel = button(pnBaseHint(), "btnSelDesk", tr8(texts::deskmap::SelectDesk));
+    auto *stat = button(pnBaseHint(), "btnStat", tr8(texts::deskmap::Statistics));
+    auto *query = button(pnBaseHint(), "btnQuery", tr8(texts::deskmap::Query));
+    auto *help = button(pnBaseHint(), "btnHelp", tr8(texts::HelpButton));
+    auto *exit = button(pnBaseHint(), "btnExit", tr8(texts::EscExit));
+    connect(sel, &QPushButton::clicked, this, &TfrmOrderDishesPos::SelDeskClick);
+    connect(stat, &QPushButton::clicked, this, &TfrmOrderDishesPos::StatClick);
+    connect(query, &QPushButton::clicked, this, &TfrmOrderDishesPos::QueryClick);
+    connect(help, &QPushButton::clicked, this,
+            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    for (auto *b : {sel, stat, query})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    bar->addWidget(help);
+    bar->addWidget(exit);
+
+    loadShift();
+    applyMode(QStringLiteral("0"));
+
+    m_runner = new AutoTicketRunner(this);
+    m_ticketTimer = new QTimer(this);
+    m_ticketTimer->setObjectName(QStringLiteral("tmAutoBar"));
+    m_ticketTimer->setInterval(1000);
+    connect(m_ticketTimer, &QTimer::timeout, m_runner, &AutoTicketRunner::tick);
+    m_ticketTimer->start();
+
+    resize(1000, 640);
+    Rebuild();
+}
+
+TfrmOrderDishesPos::~TfrmOrderDishesPos() = default;
+
+void TfrmOrderDishesPos::Rebuild() {
+    TfrmBaseOrderDishes::Rebuild();
+    if (mode() == QLatin1String("1"))
+        showTotals();
+}
+
+void TfrmOrderDishesPos::applyMode(const QString &code) {
+    const int i = modeIndex(code);
+    setMode(QLatin1String(Modes[i].code));
+    m_btnMode->setText(tr8(Modes[i].caption));
+    m_modeActions->actions().at(i)->setChecked(true);
+    m_totals->setVisible(mode() == QLatin1String("1"));
+    if (mode() == QLatin1String("1"))
+        showTotals();
+}
+
+void TfrmOrderDishesPos::ModeClick() {
+    applyMode(QLatin1String(Modes[(modeIndex(mode()) + 1) % std::size(Modes)].code));
+}
+
+void TfrmOrderDishesPos::showTotals() {
+    for (QLabel *l : m_totalValues)
+        l->clear();
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!dm.Database)
+        return;
+    try {
+        DeskMapStore store(dm.db());
+        const auto show = [this](const OpenDeskTotals &t, int first) {
+            // No open desk: blank, not zero.
+            if (t.openCount == 0)
+                return;
+            m_totalValues[first]->setText(QString::number(t.openCount));
+            m_totalValues[first + 1]->setText(QString::number(t.clientCount));
+        };
+        show(store.OpenTotals(), 0);
+        if (!departNo().isEmpty())
+            show(store.OpenTotals(departNo()), 2);
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+}
+
+void TfrmOrderDishesPos::loadShift() {
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!dm.Database)
+        return;
+    try {
+        DeskMapStore store(dm.db());
+        const QString current = store.EnsureWorkShift(dm.Context.ComputerName);
+        m_cbShift->clear();
+        for (const ShiftItem &s : store.Shifts())
+            m_cbShift->addItem(s.name, s.nmno);
+        m_cbShift->setCurrentIndex(m_cbShift->findData(current));
+    } catch (const DbError &) {
+        // Without its shift row the map still works; opening a desk reads the shift itself.
+    }
+}
+
+void TfrmOrderDishesPos::ShiftChosen(int index) {
+    auto &dm = TfrmBaseDataModule::instance();
+    if (index < 0 || !dm.Database)
+        return;
+    try {
+        DeskMapStore(dm.db()).SetWorkShift(dm.Context.ComputerName, m_cbShift->itemData(index).toString());
+    } catch (const DbError &e) {
+        showDbError(e);
+    }
+    loadShift();
+}
+
+void TfrmOrderDishesPos::OpenDesk(const QString &deskNo) {
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!dm.Database || !IsDeskStatus(GetDeskStatus(dm.db(), deskNo)))
+        return;
+    {
+        TfrmDeskTab tab(this, deskNo);
+        tab.exec();
+    }
+    Rebuild();
+}
+
+void TfrmOrderDishesPos::cellDoubleClicked(const TDeskStatus &desk) {
+    OpenDesk(desk.DeskNo);
+}
+
+void TfrmOrderDishesPos::SelDeskClick() {
+    const QString deskNo = AskDeskNo(this);
+    if (!deskNo.isEmpty())
+        OpenDesk(deskNo);
+}
+
+void TfrmOrderDishesPos::StatClick() {
+    const ActivationHold hold(this);
+    ShowNotInThisVersion(this);
+}
+
+void TfrmOrderDishesPos::QueryClick() {
+    const ActivationHold hold(this);
+    ShowNotInThisVersion(this);
+}
+
+void TfrmOrderDishesPos::FormActivate() {
+    TfrmBaseOrderDishes::FormActivate();
+    dgDesk()->setFocus();
+}
+
+std::unique_ptr<QDialog> makeOrderDishesPos(QWidget *owner) {
+    return std::make_unique<TfrmOrderDishesPos>(owner);
+}
+
+} // namespace vz

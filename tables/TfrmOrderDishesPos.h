@@ -1,0 +1,69 @@
+#pragma once
+
+#include "TfrmBaseOrderDishes.h"
+
+#include <memory>
+
+class QActionGroup;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace vz {
+
+class AutoTicketRunner;
+
+// "点菜收银": the front desk's desk map. Display modes, open-desk totals, the workstation's
+// shift, the desk bill window on double click or "选台", and the automatic kitchen tickets.
+class TfrmOrderDishesPos : public TfrmBaseOrderDishes {
+    Q_OBJECT
+public:
+    explicit TfrmOrderDishesPos(QWidget *parent = nullptr);
+    ~TfrmOrderDishesPos() override;
+
+    void Rebuild() override;
+
+    // The display-mode button: '0' → '1' → '3' → '0'.
+    void ModeClick();
+    void SelDeskClick();
+    void StatClick();
+    void QueryClick();
+    // Opens the desk bill window for a desk of a known status, then rebuilds the map.
+    void OpenDesk(const QString &deskNo);
+    void ShiftChosen(int index);
+
+    QPushButton *btnMode() const { return m_btnMode; }
+    QToolButton *btnModeMenu() const { return m_btnModeMenu; }
+    QMenu *modeMenu() const { return m_modeMenu; }
+    QGroupBox *gbTotals() const { return m_totals; }
+    QLabel *total(int i) const { return m_totalValues[i]; }
+    QComboBox *cbShift() const { return m_cbShift; }
+    QTimer *ticketTimer() const { return m_ticketTimer; }
+    AutoTicketRunner *ticketRunner() const { return m_runner; }
+
+protected:
+    void cellDoubleClicked(const TDeskStatus &desk) override;
+    void FormActivate() override;
+    void escapePressed() override { reject(); }
+
+private:
+    void applyMode(const QString &mode);
+    void showTotals();
+    void loadShift();
+
+    QPushButton *m_btnMode = nullptr;
+    QToolButton *m_btnModeMenu = nullptr;
+    QMenu *m_modeMenu = nullptr;
+    QActionGroup *m_modeActions = nullptr;
+    QGroupBox *m_totals = nullptr;
+    QLabel *m_totalValues[4] = {};
+    QComboBox *m_cbShift = nullptr;
+    QTimer *m_ticketTimer = nullptr;
+    AutoTicketRunner *m_runner = nullptr;
+};
+
+// Main-window action miOrderPos.
+std::unique_ptr<QDialog> makeOrderDishesPos(QWidget *owner);
+
+} // namespace vz
