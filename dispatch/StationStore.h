@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeName.h"
 #include "Connection.h"
 #include "StepResult.h"
 
@@ -8,13 +9,6 @@
 #include <QStringList>
 
 namespace vz {
-
-// A code and the name a screen shows for it.
-struct CodeName {
-    QString code;
-    QString name;
-};
-using CodeList = QList<CodeName>;
 
 // The name of a code in a list; empty when the list does not hold it.
 QString NameOfCode(const CodeList &list, const QString &code);

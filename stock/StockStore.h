@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeName.h"
 #include "Connection.h"
 #include "Money.h"
 #include "StepResult.h"
@@ -117,10 +118,6 @@ struct StockQueryRequest {
 // Binds the parameters of a statement built here (texts, dates, yes/no).
 void BindStockParams(Query &q, const StockParams &params);
 
-struct CodeName {
-    QString code;
-    QString name;
-};
 // Drop-downs of the statistics: stores and big categories in code order.
 QList<CodeName> LoadStores(Connection &c);
 QList<CodeName> LoadBigCategories(Connection &c);

@@ -114,21 +114,21 @@ QString DeskTabStore::ConsumeKind(const QString &deskNo) {
     return q.next() ? q.text(QStringLiteral("CONSUMENAME")) : QString();
 }
 
-QList<DeskTabChoice> DeskTabStore::Employees() {
-    QList<DeskTabChoice> out;
+QList<CodeName> DeskTabStore::Employees() {
+    QList<CodeName> out;
     Query q(m_db, QStringLiteral("SELECT ZYNO, NAME FROM GZRYB ORDER BY ZYNO"));
     q.exec();
     while (q.next())
-        out << DeskTabChoice{q.text(QStringLiteral("ZYNO")).trimmed(), q.text(QStringLiteral("NAME"))};
+        out << CodeName{q.text(QStringLiteral("ZYNO")).trimmed(), q.text(QStringLiteral("NAME"))};
     return out;
 }
 
-QList<DeskTabChoice> DeskTabStore::RewardModes() {
-    QList<DeskTabChoice> out;
+QList<CodeName> DeskTabStore::RewardModes() {
+    QList<CodeName> out;
     Query q(m_db, QStringLiteral("SELECT RWNO, RWNAME FROM REWARD ORDER BY RWNO"));
     q.exec();
     while (q.next())
-        out << DeskTabChoice{q.text(QStringLiteral("RWNO")).trimmed(), q.text(QStringLiteral("RWNAME"))};
+        out << CodeName{q.text(QStringLiteral("RWNO")).trimmed(), q.text(QStringLiteral("RWNAME"))};
     return out;
 }
 

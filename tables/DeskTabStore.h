@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeName.h"
 #include "Connection.h"
 #include "Money.h"
 #include "StepResult.h"
@@ -55,11 +56,6 @@ struct DeskTabCommission {
     QString reward;
 };
 
-struct DeskTabChoice {
-    QString code;
-    QString name;
-};
-
 // One confirmed line of the bill grid.
 struct DeskTabLine {
     bool printed = false;
@@ -97,8 +93,8 @@ public:
     std::optional<DeskTabCommission> Commission(const QString &deskNo);
     // CONSUMETYPE name of the open record's consumption sort; empty when none.
     QString ConsumeKind(const QString &deskNo);
-    QList<DeskTabChoice> Employees();
-    QList<DeskTabChoice> RewardModes();
+    QList<CodeName> Employees();
+    QList<CodeName> RewardModes();
 
     // Valid lines of one record, with order time, joined remark, commission employee and the
     // operator who opened the desk.

@@ -1,5 +1,7 @@
 #include "OrderStore.h"
 
+#include <QHash>
+
 #include "DeskStatus.h"
 #include "OrderTexts.h"
 #include "Query.h"
@@ -318,23 +320,32 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
         if (status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued)
             return StepResult::refused(tr8(texts::order::OnlyOpenDeskOrders));
 
+        // A line already there under its number was confirmed by an earlier run whose clean-up of
+        // the scratch store failed: writing it again would book it twice. A number another record
+        // holds is only a collision, and the line takes a new one.
+        QHash<qint64, QString> taken;
+        if (!pending.isEmpty()) {
+            Query seen(m_db, QStringLiteral("SELECT ID, XFLSH, FOODNO FROM DAYCONSUME WHERE ID BETWEEN :LO AND :HI"));
+            seen.bind(QStringLiteral(":LO"), pending.first().id).bind(QStringLiteral(":HI"), pending.last().id).exec();
+            while (seen.next())
+                taken.insert(seen.integer(QStringLiteral("ID")),
+                             seen.text(QStringLiteral("XFLSH")) + QLatin1Char('\n') + seen.text(QStringLiteral("FOODNO")));
+        }
+        Query ins(m_db,
+                  QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                                 "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, Valid, "
+                                 "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
+                                 ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, :REMARK, "
+                                 ":REMARK1, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
+                                 ":DisplayFlag, :OutFlag)"));
         for (const PendingLine &l : pending) {
-            // A line already there was confirmed by an earlier run whose clean-up of the scratch
-            // store failed; writing it again would book it twice.
-            Query seen(m_db, QStringLiteral("SELECT COUNT(*) AS N FROM DAYCONSUME WHERE ID = :ID"));
-            seen.bind(QStringLiteral(":ID"), l.id).exec();
-            if (seen.next() && seen.integer(QStringLiteral("N")) > 0)
-                continue;
-            Query ins(
-                m_db,
-                QStringLiteral(
-                    "INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
-                    "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, Valid, "
-                    "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
-                    ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, :REMARK, "
-                    ":REMARK1, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
-                    ":DisplayFlag, :OutFlag)"));
-            ins.bind(QStringLiteral(":ID"), l.id)
+            qint64 id = l.id;
+            if (const auto it = taken.constFind(id); it != taken.cend()) {
+                if (*it == xflsh + QLatin1Char('\n') + l.foodNo)
+                    continue;
+                id = NextOrderID(m_db);
+            }
+            ins.bind(QStringLiteral(":ID"), id)
                 .bind(QStringLiteral(":XFLSH"), xflsh)
                 .bind(QStringLiteral(":CONSUMETIME"),
                       l.consumeTime.isValid() ? l.consumeTime : QDateTime::currentDateTime())
@@ -451,6 +462,14 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
             meals << m;
         }
     }
+    if (meals.isEmpty())
+        return;
+    Query ins(m_db, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                                   "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, ZYNO, TC, REWARDMONEY, Valid, "
+                                   "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
+                                   ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, "
+                                   ":REMARK, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
+                                   ":DisplayFlag, :OutFlag)"));
     for (const SetMeal &m : meals) {
         struct Part {
             QString foodNo, name, unit;
@@ -467,16 +486,11 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
                           q.money(QStringLiteral("FOODCOUNT"))};
         // REMARK holds 20 characters; a long set-meal name is cut rather than failing the order.
         const QString remark = (tr8(texts::order::SetMealRemark) + m.name).left(20);
+        if (parts.isEmpty())
+            continue;
+        qint64 id = ReserveOrderIDs(m_db, int(parts.size()));
         for (const Part &p : parts) {
-            Query ins(
-                m_db,
-                QStringLiteral(
-                    "INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
-                    "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, ZYNO, TC, REWARDMONEY, Valid, OldXFLSH, "
-                    "SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, :CONSUMETIME, :NO, "
-                    ":NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, :REMARK, :ZYNO, :TC, "
-                    ":REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, :DisplayFlag, :OutFlag)"));
-            ins.bind(QStringLiteral(":ID"), NextOrderID(m_db))
+            ins.bind(QStringLiteral(":ID"), id++)
                 .bind(QStringLiteral(":XFLSH"), xflsh)
                 .bind(QStringLiteral(":CONSUMETIME"), m.consumeTime)
                 .bind(QStringLiteral(":NO"), p.foodNo)
@@ -526,6 +540,93 @@ void OrderStore::moveDayStock(const QString &xflsh) {
     // Signed quantities: a return gives its portions back.
     for (const auto &[foodNo, count] : moves)
         AddDayStock(m_db, StockMovement::TableSale, GetDishStore(foodNo), foodNo, day, count);
+}
+
+namespace {
+
+QList<DishListItem> readDishes(Query &q) {
+    QList<DishListItem> out;
+    while (q.next())
+        out << DishListItem{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("NAME")),
+                            q.text(QStringLiteral("SSNO"))};
+    return out;
+}
+
+} // namespace
+
+QList<CodeName> OrderStore::DishCategories() {
+    Query q(m_db, QStringLiteral("SELECT SSNO, SSName FROM SPECSORT WHERE BSNO <> '9' ORDER BY BSNO, SSNO"));
+    q.exec();
+    QList<CodeName> out;
+    while (q.next())
+        out << CodeName{q.text(QStringLiteral("SSNO")), q.text(QStringLiteral("SSName"))};
+    return out;
+}
+
+QList<DishListItem> OrderStore::DishesOfCategory(const QString &ssno) {
+    Query q(m_db, QStringLiteral("SELECT FOODNO, NAME, SSNO FROM CONTENTS WHERE SSNO = :SSNO ORDER BY FOODNO"));
+    q.bind(QStringLiteral(":SSNO"), ssno).exec();
+    return readDishes(q);
+}
+
+QList<DishListItem> OrderStore::SearchDishes(const QString &typed) {
+    const QString prefix = StartsWithPattern(typed.trimmed());
+    Query q(m_db, QStringLiteral("SELECT FOODNO, NAME, SSNO FROM CONTENTS "
+                                 "WHERE FOODNO LIKE :no1 ESCAPE '\\' OR SHORTCAT LIKE :NO2 ESCAPE '\\' "
+                                 "ORDER BY FOODNO"));
+    q.bind(QStringLiteral(":no1"), prefix).bind(QStringLiteral(":NO2"), prefix).exec();
+    return readDishes(q);
+}
+
+QStringList OrderStore::TasteNames() {
+    Query q(m_db, QStringLiteral("SELECT DSName FROM DISHSORT ORDER BY DSNO"));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.text(QStringLiteral("DSName"));
+    return out;
+}
+
+QStringList OrderStore::MakeNames() {
+    Query q(m_db, QStringLiteral("SELECT MSName FROM MAKESORT ORDER BY MSNO"));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.text(QStringLiteral("MSName"));
+    return out;
+}
+
+QList<CodeName> OrderStore::CommissionStaff() {
+    Query q(m_db, QStringLiteral("SELECT ZYNO, NAME FROM GZRYB ORDER BY ZYNO"));
+    q.exec();
+    QList<CodeName> out;
+    while (q.next())
+        out << CodeName{q.text(QStringLiteral("ZYNO")), q.text(QStringLiteral("NAME"))};
+    return out;
+}
+
+QList<PendingRow> OrderStore::PendingLines(const QString &xflsh) {
+    Query q(m_local, QStringLiteral("SELECT ID, FOODNO, NAME, UNIT, TYPE, REMARK, REMARK1, ZYNO, ORDERCOUNT, "
+                                    "PRICE, TC FROM DayCONSUME WHERE Valid = :valid AND XFLSH = :XFLSH "
+                                    "ORDER BY FOODNO, ID"));
+    q.bind(QStringLiteral(":valid"), false).bind(QStringLiteral(":XFLSH"), xflsh).exec();
+    QList<PendingRow> out;
+    while (q.next()) {
+        PendingRow r;
+        r.id = q.integer(QStringLiteral("ID"));
+        r.foodNo = q.text(QStringLiteral("FOODNO"));
+        r.name = q.text(QStringLiteral("NAME"));
+        r.unit = q.text(QStringLiteral("UNIT"));
+        r.type = q.text(QStringLiteral("TYPE"));
+        r.remark = q.text(QStringLiteral("REMARK"));
+        r.remark1 = q.text(QStringLiteral("REMARK1"));
+        r.zyno = q.text(QStringLiteral("ZYNO"));
+        r.count = q.money(QStringLiteral("ORDERCOUNT"));
+        r.price = q.money(QStringLiteral("PRICE"));
+        r.tc = q.integer(QStringLiteral("TC"));
+        out << r;
+    }
+    return out;
 }
 
 } // namespace vz

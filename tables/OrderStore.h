@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeName.h"
 #include "Connection.h"
 #include "Money.h"
 #include "Routing.h"
@@ -7,7 +8,9 @@
 #include "TfrmBaseDataModule.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -31,6 +34,21 @@ struct PendingEdit {
     QString remark;
     QString remark1;
     QString zyno;
+};
+
+// A dish as the picking lists show it.
+struct DishListItem {
+    QString foodNo;
+    QString name;
+    QString ssno;
+};
+
+// A pending line as the ordering window's grid and edit panel show it.
+struct PendingRow {
+    qint64 id = 0;
+    QString foodNo, name, unit, type, remark, remark1, zyno;
+    Money count, price;
+    qint64 tc = 0;
 };
 
 // The ordering routines: availability and stock of dishes on the shared database, the pending
@@ -90,6 +108,18 @@ public:
     // kept for a retry) when the record is no longer open, the desk is not in use or continued, or
     // a statement fails. The pending lines are cleared only after the commit.
     StepResult ConfirmOrder(const QString &xflsh);
+
+    // Reads of the ordering window.
+    // Dish categories that can be ordered (big sort "9" is not served at the desk).
+    QList<CodeName> DishCategories();
+    QList<DishListItem> DishesOfCategory(const QString &ssno);
+    // Dishes whose code or quick code starts with the typed text, taken literally.
+    QList<DishListItem> SearchDishes(const QString &typed);
+    QStringList TasteNames();
+    QStringList MakeNames();
+    QList<CodeName> CommissionStaff();
+    // The pending lines of the record, by dish code.
+    QList<PendingRow> PendingLines(const QString &xflsh);
 
 private:
     QDate busiDate();

@@ -488,10 +488,10 @@ void TfrmDeskTab::loadTab(int index) {
         show("消费类型", s.ConsumeKind(m_deskNo));
         const auto k = s.Commission(m_deskNo);
         m_cbEmployee->clear();
-        for (const DeskTabChoice &e : s.Employees())
+        for (const CodeName &e : s.Employees())
             m_cbEmployee->addItem(e.name, e.code);
         m_cbReward->clear();
-        for (const DeskTabChoice &r : s.RewardModes())
+        for (const CodeName &r : s.RewardModes())
             m_cbReward->addItem(r.name, r.code);
         m_cbEmployee->setCurrentIndex(k ? m_cbEmployee->findData(k->zybh) : -1);
         m_cbReward->setCurrentIndex(k ? m_cbReward->findData(k->reward) : -1);

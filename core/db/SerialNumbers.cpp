@@ -42,12 +42,17 @@ QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter)
 
 qint64 NextOrderID(Connection &c)
 {
-    Query q(c, QStringLiteral("INSERT INTO ORDERID(K, ID) VALUES(1, 1) "
-                              "ON CONFLICT (K) DO UPDATE SET ID = ORDERID.ID + 1 RETURNING ID"));
-    q.exec();
+    return ReserveOrderIDs(c, 1);
+}
+
+qint64 ReserveOrderIDs(Connection &c, int n)
+{
+    Query q(c, QStringLiteral("INSERT INTO ORDERID(K, ID) VALUES(1, :N) "
+                              "ON CONFLICT (K) DO UPDATE SET ID = ORDERID.ID + :STEP RETURNING ID"));
+    q.bind(QStringLiteral(":N"), n).bind(QStringLiteral(":STEP"), n).exec();
     if (!q.next())
         throw DbError(QStringLiteral("无法取得点单编号"));
-    return q.integer(QStringLiteral("ID"));
+    return q.integer(QStringLiteral("ID")) - n + 1;
 }
 
 } // namespace vz

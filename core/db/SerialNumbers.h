@@ -13,5 +13,7 @@ QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter);
 
 // Next identifier of a consumption line from the shared counter.
 qint64 NextOrderID(Connection &c);
+// Reserves n consecutive line numbers in one step; returns the first.
+qint64 ReserveOrderIDs(Connection &c, int n);
 
 } // namespace vz

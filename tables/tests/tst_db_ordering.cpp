@@ -416,6 +416,23 @@ private slots:
         QCOMPARE(lines().first().total, units(60));
         QCOMPARE(m_store->PendingCount(Serial), 0);
     }
+
+    // A number another record holds (a counter put back by hand, lines from elsewhere) is a
+    // collision, not an earlier booking: the line takes a new number and is booked.
+    void takenNumberGetsANewOne() {
+        const qint64 id = pend(QStringLiteral("1002"), 2);
+        Query(*m_c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, NAME, UNIT, TYPE, Valid) "
+                                   "VALUES (:id, 'Y-OTHER', '1002', 'N', 'U', 'x', 1)"))
+            .bind(QStringLiteral(":id"), id)
+            .exec();
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        QCOMPARE(lines().size(), 1);
+        Query ours(*m_c, QStringLiteral("SELECT ID FROM DAYCONSUME WHERE XFLSH = :x"));
+        ours.bind(QStringLiteral(":x"), Serial).exec();
+        QVERIFY(ours.next());
+        QVERIFY(ours.integer(QStringLiteral("ID")) != id);
+        QCOMPARE(lines().first().total, units(60));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrdering)

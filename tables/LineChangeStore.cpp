@@ -1,0 +1,141 @@
+#include "LineChangeStore.h"
+
+#include "DeskStatus.h"
+#include "OrderTexts.h"
+#include "Query.h"
+#include "Sql.h"
+#include "Texts.h"
+
+#include <QtDebug>
+
+namespace vz {
+
+namespace {
+
+const char *const DeskNotInUse = "对不起，该房台不在使用状态，不允许修改点单！";
+const char *const CountNotNumber = "数量必须是数字！";
+const char *const PriceNotNumber = "价格必须是数字！";
+const char *const OrderedCountPositive = "点单的数量必须大于0！";
+const char *const ReturnedCountNegative = "退单的数量必须小于0！";
+const char *const PriceNegative = "价格不能小于0！";
+const char *const LineGone = "该点单已不存在，可能已被其它工作站修改！";
+
+void bindTextOrNull(Query &q, const QString &name, const QString &value) {
+    if (value.isEmpty())
+        q.bindNull(name);
+    else
+        q.bind(name, value);
+}
+
+} // namespace
+
+std::optional<ConsumeLine> LineChangeStore::Line(qint64 id) {
+    Query q(m_db,
+            QStringLiteral("SELECT D.ID, D.XFLSH, D.FOODNO, D.NAME, D.UNIT, D.TYPE, D.ZYNO, D.ORDERCOUNT, "
+                           "D.PRICE, D.TOTALMONEY, D.TC, C.TIMEPRICE FROM DAYCONSUME D "
+                           "LEFT JOIN CONTENTS C ON C.FOODNO = D.FOODNO WHERE D.ID = :ID"));
+    q.bind(QStringLiteral(":ID"), id).exec();
+    if (!q.next())
+        return std::nullopt;
+    ConsumeLine l;
+    l.id = q.integer(QStringLiteral("ID"));
+    l.xflsh = q.text(QStringLiteral("XFLSH"));
+    l.foodNo = q.text(QStringLiteral("FOODNO"));
+    l.name = q.text(QStringLiteral("NAME"));
+    l.unit = q.text(QStringLiteral("UNIT"));
+    l.type = q.text(QStringLiteral("TYPE")).trimmed();
+    l.zyno = q.text(QStringLiteral("ZYNO")).trimmed();
+    l.count = q.money(QStringLiteral("ORDERCOUNT"));
+    l.price = q.money(QStringLiteral("PRICE"));
+    l.totalMoney = q.money(QStringLiteral("TOTALMONEY"));
+    l.tc = q.integer(QStringLiteral("TC"));
+    l.timePrice = q.flag(QStringLiteral("TIMEPRICE"));
+    return l;
+}
+
+bool LineChangeStore::IsChangeableType(const QString &type) {
+    return type == tr8(texts::order::Ordered) || type == tr8(texts::order::Returned);
+}
+
+QString LineChangeStore::CheckInput(const QString &type, const std::optional<Money> &count,
+                                    const std::optional<Money> &price) {
+    if (!count)
+        return tr8(CountNotNumber);
+    if (!price)
+        return tr8(PriceNotNumber);
+    // A return is stored negative and stays so: the operator edits it as the bill shows it.
+    if (type == tr8(texts::order::Returned)) {
+        if (*count >= Money())
+            return tr8(ReturnedCountNegative);
+    } else if (*count <= Money()) {
+        return tr8(OrderedCountPositive);
+    }
+    if (*price < Money())
+        return tr8(PriceNegative);
+    return QString();
+}
+
+LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &change) {
+    try {
+        Transaction t(m_db);
+        // Holds the line's record and desk until the change is written, so that a clearing on
+        // another workstation cannot slip in between the check and the update.
+        Query open(
+            m_db,
+            SqlPair{QStringLiteral("SELECT D.STATUS, L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
+                                   "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
+                                   "JOIN DESK D ON D.DESKNO = O.DESKNO "
+                                   "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
+                                   "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag "
+                                   "FOR UPDATE OF L, O, D"),
+                    QStringLiteral("SELECT D.STATUS, L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
+                                   "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
+                                   "JOIN DESK D ON D.DESKNO = O.DESKNO "
+                                   "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
+                                   "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag")});
+        open.bind(QStringLiteral(":ID"), id)
+            .bind(QStringLiteral(":valid"), true)
+            .bind(QStringLiteral(":balaflag"), false)
+            .exec();
+        if (!open.next())
+            return {false, tr8(DeskNotInUse)};
+        const QString status = open.text(QStringLiteral("STATUS")).trimmed();
+        if (status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued)
+            return {false, tr8(DeskNotInUse)};
+        const QString type = open.text(QStringLiteral("TYPE")).trimmed();
+        if (!IsChangeableType(type))
+            return {};
+        // Only market-price dishes take a new price.
+        const Money price =
+            open.flag(QStringLiteral("TIMEPRICE")) ? change.price : open.money(QStringLiteral("PRICE"));
+        if (const QString why = CheckInput(type, change.count, price); !why.isEmpty())
+            return {false, why};
+
+        const Money total = change.count.times(price);
+        const Money cost = open.money(QStringLiteral("COST")).times(change.count);
+        const Money reward = total.percent(Money::units(open.integer(QStringLiteral("TC"))));
+        Query upd(m_db, QStringLiteral(
+                            "UPDATE DAYCONSUME SET ORDERCOUNT = :COUNT, PRICE = :PRICE, "
+                            "TOTALMONEY = :TotalMoney, COST = :COST, REWARDMONEY = :REWARD, ZYNO = :ZYNO "
+                            "WHERE ID = :ID AND Valid = :valid AND TYPE = :TYPE"));
+        upd.bind(QStringLiteral(":COUNT"), change.count)
+            .bind(QStringLiteral(":PRICE"), price)
+            .bind(QStringLiteral(":TotalMoney"), total)
+            .bind(QStringLiteral(":COST"), cost)
+            .bind(QStringLiteral(":REWARD"), reward);
+        bindTextOrNull(upd, QStringLiteral(":ZYNO"), change.zyno);
+        upd.bind(QStringLiteral(":ID"), id)
+            .bind(QStringLiteral(":valid"), true)
+            .bind(QStringLiteral(":TYPE"), type)
+            .exec();
+        if (upd.rowsAffected() != 1)
+            return {false, tr8(LineGone)};
+        t.commit();
+    } catch (const DbError &e) {
+        qWarning().noquote() << "SaveLineChange" << id << e.message();
+        return {false, tr8(texts::SystemBusy)};
+    }
+    return {true, QString()};
+}
+
+} // namespace vz

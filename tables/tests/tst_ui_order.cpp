@@ -1,0 +1,379 @@
+// The ordering window: availability questions, quantity and type fall-backs, the pending total,
+// the search, and the confirmation; and the line change dialog's amount.
+#include "DeskStatus.h"
+#include "Messages.h"
+#include "OrderStore.h"
+#include "StockStore.h"
+#include "TfrmOrder.h"
+#include "TfrmUpdateFood.h"
+#include "UiTest.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+const QString Serial = QStringLiteral("Y20261213001001");
+const QDate Day(2026, 12, 13);
+
+} // namespace
+
+class TestUiOrder : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TfrmBaseDataModule> m_dm;
+    Connection &db() { return m_dm->db(); }
+    void run(const QString &sql) {
+        QSqlQuery q(db().db());
+        if (!q.exec(sql))
+            qFatal("%s", qPrintable(sql));
+    }
+    OrderStore store() { return OrderStore::forWorkstation(*m_dm); }
+    int sharedLines() {
+        Query q(db(), QStringLiteral("SELECT COUNT(*) AS N FROM DAYCONSUME"));
+        q.exec();
+        q.next();
+        return int(q.integer(QStringLiteral("N")));
+    }
+    QList<PendingRow> pending() { return store().PendingLines(Serial); }
+    // Adds a dish through the search field, as the operator does.
+    static void order(TfrmOrder &w, const char *code) {
+        type(w.edSearch(), QString::fromLatin1(code));
+        w.SearchEnter();
+    }
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9)); }
+
+    void init() {
+        m_db = std::make_unique<TestDatabase>();
+        m_db->createSchema();
+        m_dm = adoptLoggedIn(*m_db, u("管理员"), u("系统管理员"));
+        m_dm->Context.ComputerName = QStringLiteral("CASHIER1");
+        QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), Day.toString(Qt::ISODate)));
+        run(u("INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('101', '1', '粤式小炒', '02')"));
+        run(u("INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('201', '2', '烧腊卤味', '03')"));
+        run(u("INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('901', '9', '其他收费', '')"));
+        const auto dish = [this](const char *no, const char *name, const char *ssno, const char *limit,
+                                 int price, const char *shortcat) {
+            Query(db(),
+                  QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, PRICE, COST, TC, FTNO, "
+                                 "\"limit\", SHORTCAT) VALUES (:no, :name, :ssno, :unit, :price, 0, 0, '02', "
+                                 ":limit, :sc)"))
+                .bind(QStringLiteral(":no"), no)
+                .bind(QStringLiteral(":name"), u(name))
+                .bind(QStringLiteral(":ssno"), ssno)
+                .bind(QStringLiteral(":unit"), u("份"))
+                .bind(QStringLiteral(":price"), Money::units(price))
+                .bind(QStringLiteral(":limit"), u(limit))
+                .bind(QStringLiteral(":sc"), shortcat)
+                .exec();
+        };
+        dish("1001", "白切鸡", "201", "有限", 38, "BQJ");
+        dish("1002", "干炒牛河", "101", "不限", 30, "GCNH");
+        dish("1003", "清蒸石斑", "101", "不供应", 168, "QZSB");
+        AddDayStock(db(), StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1001"), Day,
+                    Money::units(2));
+        run(QStringLiteral(
+            "INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('001', 'A1', '01', '01', '1')"));
+        Query(db(), QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, BALAFLAG, isMainDesk) "
+                                   "VALUES (:x, :d, '001', :f, :t)"))
+            .bind(QStringLiteral(":x"), Serial)
+            .bind(QStringLiteral(":d"), Day)
+            .bind(QStringLiteral(":f"), false)
+            .bind(QStringLiteral(":t"), true)
+            .exec();
+    }
+
+    void cleanup() {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    // The quantity above the stock is asked about; No puts back the last accepted quantity.
+    void limitedStockAsks() {
+        MessageRecorder messages(QMessageBox::No);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        order(w, "1001");
+        QVERIFY(messages.messages().isEmpty());
+        w.UpDownClick(1);
+        QVERIFY(messages.messages().isEmpty());
+        w.UpDownClick(1);
+        QCOMPARE(messages.lastText(), u("当前所点酒菜库存数量只有2份，确定要点吗？"));
+        QCOMPARE(w.edCount()->text(), QStringLiteral("2"));
+        QCOMPARE(pending().value(0).count, Money::units(2));
+
+        messages.clear();
+        messages.setAnswer(QMessageBox::Yes);
+        w.edCount()->setText(QStringLiteral("3"));
+        w.CountEdited();
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(pending().value(0).count, Money::units(3));
+        // Putting back a refused quantity is not asked about again.
+        messages.clear();
+        messages.setAnswer(QMessageBox::No);
+        w.edCount()->setText(QStringLiteral("4"));
+        w.CountEdited();
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(w.edCount()->text(), QStringLiteral("3"));
+        QCOMPARE(pending().value(0).count, Money::units(3));
+    }
+
+    void notSupplied_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes adds") << true;
+        QTest::newRow("No adds nothing") << false;
+    }
+    void notSupplied() {
+        QFETCH(bool, yes);
+        MessageRecorder messages(yes ? QMessageBox::Yes : QMessageBox::No);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        order(w, "1003");
+        QCOMPARE(messages.lastText(), u("当前所点酒菜目前不能供应，确定要点吗？"));
+        QCOMPARE(pending().size(), yes ? 1 : 0);
+        QCOMPARE(w.gridPending()->rowCount(), yes ? 1 : 0);
+    }
+
+    void typeChoice_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("denied");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("type");
+        const QString noRight = u("对不起你没有该权限！");
+        QTest::newRow("F6 more than ordered")
+            << int(Qt::Key_F6) << QString() << 2 << u("已点数量只有1,无法退单!") << u("点单");
+        QTest::newRow("F6 within ordered") << int(Qt::Key_F6) << QString() << 1 << QString() << u("退单");
+        QTest::newRow("F6 without right") << int(Qt::Key_F6) << "miReturnFood" << 1 << noRight << u("点单");
+        QTest::newRow("F5") << int(Qt::Key_F5) << QString() << 2 << QString() << u("赠单");
+        QTest::newRow("F5 without right") << int(Qt::Key_F5) << "miZD" << 1 << noRight << u("点单");
+        QTest::newRow("F7 nothing given")
+            << int(Qt::Key_F7) << QString() << 1 << u("已点数量只有0,无法退赠!") << u("点单");
+    }
+    void typeChoice() {
+        QFETCH(int, key);
+        QFETCH(QString, denied);
+        QFETCH(int, count);
+        QFETCH(QString, message);
+        QFETCH(QString, type);
+        if (!denied.isEmpty())
+            Query(db(),
+                  QStringLiteral(
+                      "INSERT INTO SYSRIGHTSET (LNO, RSFUN, RSNAME, RSRIGHT) VALUES ('001', :f, :f, 0)"))
+                .bind(QStringLiteral(":f"), denied)
+                .exec();
+        // One 干炒牛河 ordered and confirmed earlier.
+        QVERIFY(store().AddPendingLine(Serial, QStringLiteral("1002")));
+        QVERIFY(store().ConfirmOrder(Serial).ok);
+
+        MessageRecorder messages;
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        order(w, "1002");
+        w.edCount()->setText(QString::number(count));
+        w.CountEdited();
+        QTest::keyClick(&w, Qt::Key(key));
+        QCOMPARE(messages.lastText(), message);
+        QCOMPARE(w.cbType()->currentText(), type);
+        QCOMPARE(pending().value(0).type, type);
+        if (message.startsWith(u("已点")))
+            QCOMPARE(QApplication::focusWidget(), w.cbType());
+
+        // A quantity change of a return is tested against what was ordered.
+        if (type == u("退单")) {
+            w.UpDownClick(1);
+            QCOMPARE(messages.lastText(), u("已点数量只有1,无法退单!"));
+            QCOMPARE(w.edCount()->text(), QStringLiteral("1"));
+        }
+    }
+
+    void totalIgnoresGifts() {
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        QCOMPARE(w.lbTotal()->text(), u("合计：0.00"));
+        order(w, "1002");
+        w.UpDownClick(1);
+        QCOMPARE(w.lbTotal()->text(), u("合计：60.00"));
+        order(w, "1001");
+        QCOMPARE(w.lbTotal()->text(), u("合计：98.00"));
+        QTest::keyClick(&w, Qt::Key_F5);
+        QCOMPARE(w.lbTotal()->text(), u("合计：60.00"));
+        QCOMPARE(w.gridPending()->rowCount(), 2);
+        QCOMPARE(w.gridPending()->item(0, 4)->text(), u("赠单"));
+    }
+
+    // A desk cleared on another workstation: the refusal is shown, the order stays for a retry.
+    void failedConfirmationKeepsLines() {
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        order(w, "1002");
+        order(w, "1001");
+        QVERIFY(SetDeskStatus(db(), QStringLiteral("001"), QStringLiteral("0")));
+        w.ConfirmClick();
+        QCOMPARE(messages.lastText(), u("只有在使用和续单中才能点菜！"));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.result() != QDialog::Accepted);
+        QCOMPARE(w.gridPending()->rowCount(), 2);
+        QCOMPARE(pending().size(), 2);
+        QCOMPARE(sharedLines(), 0);
+
+        QVERIFY(SetDeskStatus(db(), QStringLiteral("001"), QStringLiteral("5")));
+        w.ConfirmClick();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(sharedLines(), 2);
+        QCOMPARE(pending().size(), 0);
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<QString>("added"); // empty: "该消费项目编码不存在！"
+        QTest::newRow("code prefix") << "100" << 3 << "1001";
+        QTest::newRow("quick code, any case") << "gcn" << 1 << "1002";
+        QTest::newRow("quote") << "'" << 0 << QString();
+        QTest::newRow("percent") << "%" << 0 << QString();
+        QTest::newRow("underscore") << "10_1" << 0 << QString();
+        QTest::newRow("injection") << "1' OR '1'='1" << 0 << QString();
+    }
+    void search() {
+        QFETCH(QString, typed);
+        QFETCH(int, listed);
+        QFETCH(QString, added);
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        QCOMPARE(QApplication::focusWidget(), w.edSearch());
+        // The category list starts on the first category; big sort 9 is not offered.
+        QCOMPARE(w.lbCategories()->count(), 2);
+        type(w.edSearch(), typed);
+        QCOMPARE(w.gridDishes()->rowCount(), listed);
+        QTest::keyClick(w.edSearch(), Qt::Key_Return);
+        if (added.isEmpty()) {
+            QCOMPARE(messages.lastText(), u("该消费项目编码不存在！"));
+            QCOMPARE(QApplication::focusWidget(), w.edSearch());
+            QCOMPARE(pending().size(), 0);
+        } else {
+            QCOMPARE(pending().value(0).foodNo, added);
+            QCOMPARE(w.edFoodNo()->text(), added);
+            QCOMPARE(QApplication::focusWidget(), w.edCount());
+            // After adding, the list shows the dish's category again.
+            QCOMPARE(w.gridDishes()->item(w.gridDishes()->currentRow(), 0)->text(), added);
+        }
+        // Nothing broke: the list of the category comes back when the field is emptied.
+        type(w.edSearch(), QString());
+        emit w.edSearch()->textEdited(QString());
+        QVERIFY(w.gridDishes()->rowCount() > 0);
+    }
+
+    void keys() {
+        MessageRecorder messages;
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        QTest::keyClick(&w, Qt::Key_F8);
+        QCOMPARE(QApplication::focusWidget(), w.lbCategories());
+        w.lbCategories()->setCurrentRow(1);
+        QCOMPARE(w.gridDishes()->rowCount(), 1);
+        QTest::keyClick(&w, Qt::Key_F9);
+        QCOMPARE(QApplication::focusWidget(), w.gridDishes());
+        QTest::keyClick(w.gridDishes(), Qt::Key_Return);
+        QCOMPARE(pending().value(0).foodNo, QStringLiteral("1001"));
+        QCOMPARE(QApplication::focusWidget(), w.edCount());
+        w.cbStaff()->setFocus();
+        QTest::keyClick(w.cbStaff(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.edSearch());
+        w.cbType()->setFocus();
+        QTest::keyClick(w.cbType(), Qt::Key_F1);
+        QCOMPARE(QApplication::focusWidget(), w.edSearch());
+        QVERIFY(messages.messages().isEmpty());
+    }
+
+    void confirmsOnce() {
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        {
+            MessageRecorder quiet(QMessageBox::Yes);
+            order(w, "1002");
+        }
+        int asked = 0;
+        const auto previous = Messages::setHandler([&](const MessageRequest &) {
+            ++asked;
+            // Pressed again while the question is up.
+            w.ConfirmClick();
+            return QMessageBox::Yes;
+        });
+        w.ConfirmClick();
+        w.ConfirmClick();
+        Messages::setHandler(previous);
+        QCOMPARE(asked, 1);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(sharedLines(), 1);
+    }
+
+    void discardClears() {
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        order(w, "1002");
+        w.btnDiscard()->click();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(pending().size(), 0);
+        QCOMPARE(sharedLines(), 0);
+    }
+
+    // The amount follows quantity × price; only a market-price dish opens its price.
+    void lineChangeDialog() {
+        run(u("UPDATE CONTENTS SET TIMEPRICE = 1 WHERE FOODNO = '1002'"));
+        QVERIFY(store().AddPendingLine(Serial, QStringLiteral("1002")));
+        QVERIFY(store().AddPendingLine(Serial, QStringLiteral("1001")));
+        QVERIFY(store().ConfirmOrder(Serial).ok);
+        Query q(db(), QStringLiteral("SELECT ID FROM DAYCONSUME WHERE FOODNO = :f"));
+        q.bind(QStringLiteral(":f"), QStringLiteral("1002")).exec();
+        QVERIFY(q.next());
+        const qint64 id = q.integer(QStringLiteral("ID"));
+
+        MessageRecorder messages;
+        TfrmUpdateFood w(nullptr, id);
+        QVERIFY(activate(&w));
+        QCOMPARE(w.edName()->text(), u("干炒牛河"));
+        QCOMPARE(w.edType()->text(), u("点单"));
+        QVERIFY(w.edType()->isReadOnly());
+        QVERIFY(!w.edPrice()->isReadOnly());
+        QCOMPARE(w.edMoney()->text(), QStringLiteral("30.00"));
+        type(w.edCount(), QStringLiteral("2"));
+        type(w.edPrice(), QStringLiteral("32.5"));
+        QCOMPARE(w.edMoney()->text(), QStringLiteral("65.00"));
+        type(w.edCount(), QStringLiteral("x"));
+        w.OkClick();
+        QCOMPARE(messages.lastText(), u("数量必须是数字！"));
+        QVERIFY(w.isVisible());
+        type(w.edCount(), QStringLiteral("2"));
+        w.OkClick();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        Query saved(db(), QStringLiteral("SELECT TOTALMONEY FROM DAYCONSUME WHERE ID = :id"));
+        saved.bind(QStringLiteral(":id"), id).exec();
+        QVERIFY(saved.next());
+        QCOMPARE(saved.money(QStringLiteral("TOTALMONEY")), Money::units(65));
+
+        q.bind(QStringLiteral(":f"), QStringLiteral("1001")).exec();
+        QVERIFY(q.next());
+        TfrmUpdateFood fixed(nullptr, q.integer(QStringLiteral("ID")));
+        QVERIFY(activate(&fixed));
+        QVERIFY(fixed.edPrice()->isReadOnly());
+    }
+};
+
+QTEST_MAIN(TestUiOrder)
+#include "tst_ui_order.moc"
