@@ -83,6 +83,35 @@ void createPostgresDatabaseIfMissing(const PostgresParams &p)
 }
 } // namespace
 
+namespace {
+// The evening in progress is written "now" by the scripts; spread it over the last hour and a half
+// of this computer's clock, as the desks were really opened one after the other, the orders a few
+// minutes later and the bills when they were paid.
+void spreadEveningTimes(Connection &c)
+{
+    QStringList serials;
+    {
+        Query q(c, QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE BALAFLAG = 0 ORDER BY XFLSH"));
+        q.exec();
+        while (q.next())
+            serials << q.text(QStringLiteral("XFLSH"));
+    }
+    const QDateTime now = QDateTime::currentDateTime().addSecs(-60);
+    Query opened(c, QStringLiteral("UPDATE OPENDESK SET CZDATE = :T WHERE XFLSH = :X"));
+    Query ordered(c, QStringLiteral("UPDATE DAYCONSUME SET CONSUMETIME = :T WHERE XFLSH = :X"));
+    Query paid(c, QStringLiteral("UPDATE RECEMONEY SET CZDATE = :T "
+                                 "WHERE SKLSH = (SELECT SKLSH FROM OPENDESK WHERE XFLSH = :X)"));
+    for (int i = 0; i < serials.size(); ++i) {
+        const QDateTime openedAt = now.addSecs(-60 * (95 - 90 * i / qMax(1, int(serials.size()))));
+        opened.bind(QStringLiteral(":T"), openedAt).bind(QStringLiteral(":X"), serials[i]).exec();
+        ordered.bind(QStringLiteral(":T"), qMin(openedAt.addSecs(6 * 60), now))
+            .bind(QStringLiteral(":X"), serials[i])
+            .exec();
+        paid.bind(QStringLiteral(":T"), now).bind(QStringLiteral(":X"), serials[i]).exec();
+    }
+}
+} // namespace
+
 void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows)
 {
     FirstOperator first;
@@ -105,6 +134,7 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
                 throw DbError(QStringLiteral("缺少示例数据脚本"));
             Schema::runScript(c, QString::fromUtf8(f.readAll()));
         }
+        spreadEveningTimes(c);
         SetSysVariable(c, QStringLiteral("Unit"), QStringLiteral("粤香楼酒家"));
         for (const auto &op : demoOperators)
             AddOperator(c, QString::fromUtf8(op.no), QString::fromUtf8(op.name), password,
