@@ -1,6 +1,7 @@
 // Throughput of the statements every cashier action runs, on SQLite and PostgreSQL:
 //   vz_bench_core [--pg host:port:user] [--seconds N]
 // Run on demand; nothing asserts a speed.
+#include "BenchSupport.h"
 #include "Connection.h"
 #include "Rights.h"
 #include "Schema.h"
@@ -70,28 +71,9 @@ int main(int argc, char *argv[])
         auto c = Connection::openSqlite(dir.filePath(QStringLiteral("bench.db")));
         run(out, *c, QStringLiteral("SQLite"), seconds);
     }
-    const int pgIndex = args.indexOf(QStringLiteral("--pg"));
-    if (pgIndex > 0) {
-        const QStringList parts = args.value(pgIndex + 1).split(QLatin1Char(':'));
-        PostgresParams p;
-        p.host = parts.value(0);
-        p.port = parts.value(1).toInt();
-        p.user = parts.value(2);
-        p.sslmode = QStringLiteral("disable");
-        p.database = QStringLiteral("postgres");
-        const QString name = QStringLiteral("vz_bench_%1").arg(QCoreApplication::applicationPid());
-        {
-            auto admin = Connection::openPostgres(p);
-            QSqlQuery(admin->db()).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        }
-        p.database = name;
-        {
-            auto c = Connection::openPostgres(p);
-            run(out, *c, QStringLiteral("PostgreSQL"), seconds);
-        }
-        p.database = QStringLiteral("postgres");
-        auto admin = Connection::openPostgres(p);
-        QSqlQuery(admin->db()).exec(QStringLiteral("DROP DATABASE %1").arg(name));
+    if (auto pg = bench::ScratchPostgres::fromArguments(args, QStringLiteral("vz_bench"))) {
+        auto c = Connection::openPostgres(pg->params());
+        run(out, *c, QStringLiteral("PostgreSQL"), seconds);
     }
     return 0;
 }

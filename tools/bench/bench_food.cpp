@@ -3,6 +3,7 @@
 // 5,000 dishes in 100 small categories: opening the dish screen with its lists, moving to another
 // category, and each keystroke of the recipe dialog's search (the query alone, and query plus
 // grid). Run on demand; nothing asserts a speed.
+#include "BenchSupport.h"
 #include "EditableTable.h"
 #include "MakeupStore.h"
 #include "Query.h"
@@ -24,6 +25,8 @@
 #include <functional>
 
 using namespace vz;
+using bench::median;
+using bench::timeEach;
 
 namespace {
 
@@ -77,23 +80,6 @@ void seed(Connection &c) {
             .exec();
     }
     t.commit();
-}
-
-double median(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-// Milliseconds of each call of step, rounds times.
-QList<double> timeEach(int rounds, const std::function<void(int)> &step) {
-    QList<double> ms;
-    QElapsedTimer t;
-    for (int i = 0; i < rounds; ++i) {
-        t.start();
-        step(i);
-        ms.append(t.nsecsElapsed() / 1e6);
-    }
-    return ms;
 }
 
 void report(QTextStream &out, const QString &backend, const QString &what, const QList<double> &ms) {
@@ -201,36 +187,17 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();
-    const int roundsIndex = args.indexOf(QStringLiteral("--rounds"));
-    const int rounds = roundsIndex > 0 ? std::max(1, args.value(roundsIndex + 1).toInt()) : 20;
+    const int rounds = bench::intOption(args, QStringLiteral("--rounds"), 20);
 
     QTemporaryDir dir;
     try {
         run(out, Connection::openSqlite(dir.filePath(QStringLiteral("bench.db"))),
             Connection::openSqlite(dir.filePath(QStringLiteral("local.db"))), QStringLiteral("SQLite"),
             rounds);
-        const int pgIndex = args.indexOf(QStringLiteral("--pg"));
-        if (pgIndex > 0) {
-            const QStringList parts = args.value(pgIndex + 1).split(QLatin1Char(':'));
-            PostgresParams p;
-            p.host = parts.value(0);
-            p.port = parts.value(1).toInt();
-            p.user = parts.value(2);
-            p.sslmode = QStringLiteral("disable");
-            p.database = QStringLiteral("postgres");
-            const QString name = QStringLiteral("vz_bench_food_%1").arg(QCoreApplication::applicationPid());
-            {
-                auto admin = Connection::openPostgres(p);
-                QSqlQuery(admin->db()).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-            }
-            PostgresParams bench = p;
-            bench.database = name;
-            run(out, Connection::openPostgres(bench),
-                Connection::openSqlite(dir.filePath(QStringLiteral("local-pg.db"))),
-                QStringLiteral("PostgreSQL"), rounds);
-            auto admin = Connection::openPostgres(p);
-            QSqlQuery(admin->db()).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
-        }
+        if (auto pg = bench::ScratchPostgres::fromArguments(args, QStringLiteral("vz_bench_food")))
+            run(out, Connection::openPostgres(pg->params()),
+                Connection::openSqlite(dir.filePath(QStringLiteral("local-pg.db"))), QStringLiteral("PostgreSQL"),
+                rounds);
     } catch (const DbError &e) {
         out << "vz_bench_food: " << e.message() << Qt::endl;
         return 1;

@@ -4,6 +4,7 @@
 // Each business step is timed beside its floor: the same statements written by hand in one
 // transaction, so the ratio shows what the routine adds. --keep leaves the databases behind for
 // EXPLAIN. Run on demand; nothing asserts a speed.
+#include "BenchSupport.h"
 #include "BillCalc.h"
 #include "DeskMapStore.h"
 #include "OpenDeskStore.h"
@@ -24,6 +25,8 @@
 #include <functional>
 
 using namespace vz;
+using bench::median;
+using bench::timeEach;
 
 namespace {
 
@@ -404,22 +407,6 @@ void seed(Connection &c, Venue &v) {
     t.commit();
 }
 
-double median(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-QList<double> timeEach(int rounds, const std::function<void(int)> &step) {
-    QList<double> ms;
-    QElapsedTimer t;
-    for (int i = 0; i < rounds; ++i) {
-        t.start();
-        step(i);
-        ms.append(t.nsecsElapsed() / 1e6);
-    }
-    return ms;
-}
-
 QString cell(const QList<double> &ms) {
     if (ms.isEmpty())
         return QStringLiteral("—");
@@ -748,29 +735,13 @@ int main(int argc, char *argv[]) {
             Connection::openSqlite(dir.filePath(QStringLiteral("local.db"))), QStringLiteral("SQLite"), rounds);
         if (keep)
             out << "SQLite database kept: " << dir.filePath(QStringLiteral("bench.db")) << Qt::endl;
-        const int pgIndex = args.indexOf(QStringLiteral("--pg"));
-        if (pgIndex > 0) {
-            const QStringList parts = args.value(pgIndex + 1).split(QLatin1Char(':'));
-            PostgresParams p;
-            p.host = parts.value(0);
-            p.port = parts.value(1).toInt();
-            p.user = parts.value(2);
-            p.sslmode = QStringLiteral("disable");
-            p.database = QStringLiteral("postgres");
-            const QString name = QStringLiteral("vz_bench_frontdesk_%1").arg(QCoreApplication::applicationPid());
-            {
-                auto admin = Connection::openPostgres(p);
-                QSqlQuery(admin->db()).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-            }
-            PostgresParams bench = p;
-            bench.database = name;
-            run(out, Connection::openPostgres(bench), Connection::openSqlite(dir.filePath(QStringLiteral("local-pg.db"))),
-                QStringLiteral("PostgreSQL"), rounds);
+        if (auto pg = bench::ScratchPostgres::fromArguments(args, QStringLiteral("vz_bench_frontdesk"))) {
+            run(out, Connection::openPostgres(pg->params()),
+                Connection::openSqlite(dir.filePath(QStringLiteral("local-pg.db"))), QStringLiteral("PostgreSQL"),
+                rounds);
             if (keep) {
-                out << "PostgreSQL database kept: " << name << Qt::endl;
-            } else {
-                auto admin = Connection::openPostgres(p);
-                QSqlQuery(admin->db()).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+                pg->keep();
+                out << "PostgreSQL database kept: " << pg->params().database << Qt::endl;
             }
         }
     } catch (const DbError &e) {

@@ -5,6 +5,7 @@
 // worker thread, the longest the window's event loop stood still meanwhile (a 5 ms timer watching
 // its own gaps), and for comparison the same run on the window's thread, which blocks it
 // throughout. Run on demand; nothing asserts a speed.
+#include "BenchSupport.h"
 #include "AutoTicketRunner.h"
 #include "DispatchTickets.h"
 #include "Query.h"
@@ -34,6 +35,8 @@
 #include <functional>
 
 using namespace vz;
+using bench::median;
+using bench::timeEach;
 
 namespace {
 
@@ -165,11 +168,6 @@ void setPrinters(Connection &c, const QStringList &names) {
     for (int s = 1; s <= Stations; ++s)
         exec(c, QStringLiteral("UPDATE LOCALOUTROOMSET SET PrintNo = :P WHERE OSNO = :OS"),
              {{":P", names.at(s - 1)}, {":OS", QStringLiteral("R%1").arg(s)}});
-}
-
-double median(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 void report(QTextStream &out, const QString &backend, const QString &what, const QList<double> &ms) {
@@ -331,8 +329,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();
-    const int roundsIndex = args.indexOf(QStringLiteral("--rounds"));
-    const int rounds = roundsIndex > 0 ? std::max(1, args.value(roundsIndex + 1).toInt()) : 7;
+    const int rounds = bench::intOption(args, QStringLiteral("--rounds"), 7);
 
     QTemporaryDir dir;
     try {
@@ -342,30 +339,12 @@ int main(int argc, char *argv[]) {
         run(out, Connection::openSqlite(sqlite),
             Connection::openSqlite(dir.filePath(QStringLiteral("local.db"))), sqliteSettings,
             QStringLiteral("SQLite"), rounds, dir.path());
-        const int pgIndex = args.indexOf(QStringLiteral("--pg"));
-        if (pgIndex > 0) {
-            const QStringList parts = args.value(pgIndex + 1).split(QLatin1Char(':'));
-            PostgresParams p;
-            p.host = parts.value(0);
-            p.port = parts.value(1).toInt();
-            p.user = parts.value(2);
-            p.sslmode = QStringLiteral("disable");
-            p.database = QStringLiteral("postgres");
-            const QString name =
-                QStringLiteral("vz_bench_tickets_%1").arg(QCoreApplication::applicationPid());
-            {
-                auto admin = Connection::openPostgres(p);
-                QSqlQuery(admin->db()).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-            }
-            PostgresParams bench = p;
-            bench.database = name;
+        if (auto pg = bench::ScratchPostgres::fromArguments(args, QStringLiteral("vz_bench_tickets"))) {
             const QString pgSettings = dir.filePath(QStringLiteral("pg.ini"));
-            writeSettings(pgSettings, QString(), &bench);
-            run(out, Connection::openPostgres(bench),
+            writeSettings(pgSettings, QString(), &pg->params());
+            run(out, Connection::openPostgres(pg->params()),
                 Connection::openSqlite(dir.filePath(QStringLiteral("local-pg.db"))), pgSettings,
                 QStringLiteral("PostgreSQL"), rounds, dir.path());
-            auto admin = Connection::openPostgres(p);
-            QSqlQuery(admin->db()).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
         }
     } catch (const DbError &e) {
         out << "vz_bench_tickets: " << e.message() << Qt::endl;

@@ -1,0 +1,69 @@
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace vz::bench {
+
+double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+QList<double> timeEach(int rounds, const std::function<void(int)> &step) {
+    QList<double> ms;
+    QElapsedTimer t;
+    for (int i = 0; i < rounds; ++i) {
+        t.start();
+        step(i);
+        ms.append(t.nsecsElapsed() / 1e6);
+    }
+    return ms;
+}
+
+int intOption(const QStringList &args, const QString &option, int fallback) {
+    const int i = args.indexOf(option);
+    return i > 0 ? std::max(1, args.value(i + 1).toInt()) : fallback;
+}
+
+std::optional<ScratchPostgres> ScratchPostgres::fromArguments(const QStringList &args, const QString &prefix) {
+    const int i = args.indexOf(QStringLiteral("--pg"));
+    if (i <= 0)
+        return std::nullopt;
+    const QStringList parts = args.value(i + 1).split(QLatin1Char(':'));
+    ScratchPostgres s;
+    s.m_admin.host = parts.value(0);
+    s.m_admin.port = parts.value(1).toInt();
+    s.m_admin.user = parts.value(2);
+    s.m_admin.sslmode = QStringLiteral("disable");
+    s.m_admin.database = QStringLiteral("postgres");
+    s.m_bench = s.m_admin;
+    // Our own name, made of a fixed prefix and a number: safe to put in the statement.
+    s.m_bench.database = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+    {
+        auto admin = Connection::openPostgres(s.m_admin);
+        QSqlQuery(admin->db()).exec(QStringLiteral("CREATE DATABASE %1").arg(s.m_bench.database));
+    }
+    s.m_owner = true;
+    return s;
+}
+
+ScratchPostgres::ScratchPostgres(ScratchPostgres &&other) noexcept
+    : m_admin(other.m_admin), m_bench(other.m_bench), m_keep(other.m_keep), m_owner(other.m_owner) {
+    other.m_owner = false;
+}
+
+ScratchPostgres::~ScratchPostgres() {
+    if (!m_owner || m_keep)
+        return;
+    try {
+        auto admin = Connection::openPostgres(m_admin);
+        QSqlQuery(admin->db()).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_bench.database));
+    } catch (const DbError &) {
+        // A database left behind is no reason to lose the figures.
+    }
+}
+
+} // namespace vz::bench
