@@ -435,4 +435,8 @@ TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &requ
     return result;
 }
 
+QString TicketFailureText(const TicketRunResult &result) {
+    return result.ok() ? QString() : tr8(texts::TicketsFailed) + result.failures.join(QLatin1Char('\n'));
+}
+
 } // namespace vz

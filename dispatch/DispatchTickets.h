@@ -119,4 +119,7 @@ struct TicketRunResult {
 // DbError; a routing error ends the run with the lines not yet printed left unmarked.
 TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &request);
 
+// What a window shows of a run: empty when every ticket printed, else which printers failed.
+QString TicketFailureText(const TicketRunResult &result);
+
 } // namespace vz

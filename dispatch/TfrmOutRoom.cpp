@@ -26,7 +26,6 @@ const char *const Help = "htm\\吧厨出品.htm";
 const char *const GridHint = "按F3、F4键可以在列表中上下移动，适合于小键盘操作";
 const char *const AskReprint = "确定要重打当前选中的小票吗？";
 const char *const AskClear = "确定要清空当前全部点单记录吗？";
-const char *const PrintFailed = "小票打印失败：";
 constexpr int RefreshMs = 3000;
 
 // Caption and field of the detail panel, in the order shown.
@@ -299,7 +298,7 @@ void TfrmOutRoom::runFinished(const TicketRunResult &result) {
 }
 
 void TfrmOutRoom::showRun(const TicketRunResult &result) {
-    m_failure->setText(result.ok() ? QString() : tr8(PrintFailed) + result.failures.join(QLatin1Char('\n')));
+    m_failure->setText(TicketFailureText(result));
     m_failure->setVisible(!result.ok());
 }
 

@@ -27,7 +27,6 @@ const char *const AskReprintList = "确定要重打当前列出的小票吗？";
 const char *const AskReprintOne = "确定要重打当前选中的小票吗？";
 const char *const AskOut = "确定要出品吗？";
 const char *const AskAllOut = "当前点单确定要全部出品吗？";
-const char *const PrintFailed = "小票打印失败：";
 
 QList<DispatchLineModel::Column> lineColumns(bool withSendFlag) {
     QList<DispatchLineModel::Column> c;
@@ -283,7 +282,7 @@ TicketRunRequest TfrmQyBar::request(TicketRunMode mode) const {
 }
 
 void TfrmQyBar::showRun(const TicketRunResult &result) {
-    m_failure->setText(result.ok() ? QString() : tr8(PrintFailed) + result.failures.join(QLatin1Char('\n')));
+    m_failure->setText(TicketFailureText(result));
     m_failure->setVisible(!result.ok());
 }
 

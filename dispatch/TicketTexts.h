@@ -20,6 +20,8 @@ inline constexpr const char *TicketAmount = "金额：";
 inline constexpr const char *TicketListHeader = "房台      项目              数量";
 
 // Why a ticket did not print; the line stays unprinted for the next run.
+// Shown on the windows that run tickets, followed by what failed.
+inline constexpr const char *TicketsFailed = "小票打印失败：";
 inline constexpr const char *TicketStationFailed = "出品方式“%1”的小票打印机“%2”打印失败：%3";
 inline constexpr const char *PrinterNone = "本机没有可用的打印机";
 inline constexpr const char *PrinterCannotStart = "打印机不能开始打印";

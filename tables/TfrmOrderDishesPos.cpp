@@ -130,7 +130,20 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     loadShift();
     applyMode(QStringLiteral("0"));
 
+    // A kitchen that gets no ticket must not go unnoticed at the front desk: the lines stay
+    // unprinted for the next run, and the map says which printer failed.
+    m_ticketFailure = new QLabel(pnBaseHint());
+    m_ticketFailure->setObjectName(QStringLiteral("lbTicketFailure"));
+    m_ticketFailure->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_ticketFailure->setWordWrap(true);
+    m_ticketFailure->hide();
+    sidePanel()->addWidget(m_ticketFailure);
+
     m_runner = new AutoTicketRunner(this);
+    connect(m_runner, &AutoTicketRunner::finished, this, [this](const TicketRunResult &result) {
+        m_ticketFailure->setText(TicketFailureText(result));
+        m_ticketFailure->setVisible(!result.ok());
+    });
     m_ticketTimer = new QTimer(this);
     m_ticketTimer->setObjectName(QStringLiteral("tmAutoBar"));
     m_ticketTimer->setInterval(1000);

@@ -41,6 +41,8 @@ public:
     QComboBox *cbShift() const { return m_cbShift; }
     QTimer *ticketTimer() const { return m_ticketTimer; }
     AutoTicketRunner *ticketRunner() const { return m_runner; }
+    // Which printers failed in the last automatic ticket run; hidden when all printed.
+    QLabel *lbTicketFailure() const { return m_ticketFailure; }
 
 protected:
     void cellDoubleClicked(const TDeskStatus &desk) override;
@@ -61,6 +63,7 @@ private:
     QComboBox *m_cbShift = nullptr;
     QTimer *m_ticketTimer = nullptr;
     AutoTicketRunner *m_runner = nullptr;
+    QLabel *m_ticketFailure = nullptr;
 };
 
 // Main-window action miOrderPos.

@@ -1,5 +1,6 @@
 // The point-of-sale desk map: cells as drawn, display modes, department keys, the desk bill
 // window on double click, the shift and the refresh guard.
+#include "AutoTicketRunner.h"
 #include "DeskMapTexts.h"
 #include "DeskStatus.h"
 #include "Messages.h"
@@ -209,6 +210,20 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.text(QStringLiteral("NMNO")), QStringLiteral("03"));
         QCOMPARE(w.cbShift()->currentText(), u("晚市"));
+    }
+
+    // A failed automatic ticket run names the printer on the map until a run prints again.
+    void ticketFailureShown() {
+        TfrmOrderDishesPos w;
+        QVERIFY(activate(&w));
+        QVERIFY(w.lbTicketFailure()->isHidden());
+        TicketRunResult failed;
+        failed.failures << u("出品方式“热菜厨房”的小票打印机“P-hot”打印失败：网络小票打印机拒绝连接");
+        emit w.ticketRunner()->finished(failed);
+        QVERIFY(w.lbTicketFailure()->isVisible());
+        QVERIFY(w.lbTicketFailure()->text().contains(u("热菜厨房")));
+        emit w.ticketRunner()->finished(TicketRunResult{});
+        QVERIFY(w.lbTicketFailure()->isHidden());
     }
 };
 
