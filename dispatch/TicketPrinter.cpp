@@ -6,6 +6,7 @@
 #include "TicketTexts.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -68,6 +69,33 @@ bool PaintTicketJob(QPagedPaintDevice &device, const TicketJob &job) {
     return painter.end();
 }
 
+namespace {
+// A ticket as it leaves a receipt printer: an 80 mm roll cut below the last line, not an A4 page.
+void fitReceiptRoll(QPdfWriter &writer, const TicketJob &job) {
+    constexpr qreal RollMm = 80, MarginMm = 4, MmPerInch = 25.4;
+    QFont font(TicketFontFamily(job.fontFamily));
+    font.setPointSize(job.pointSize);
+    writer.setResolution(300);
+    const QFontMetricsF metrics(font, &writer);
+    qreal widest = 0;
+    for (const QString &line : job.lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const qreal dotsPerMm = writer.resolution() / MmPerInch;
+    const qreal width = std::max(RollMm, widest / dotsPerMm + 2 * MarginMm + 1);
+    const qreal height = std::max<qreal>(job.lines.size(), 1) * metrics.height() / dotsPerMm + 2 * MarginMm + 1;
+    writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
+}
+} // namespace
+
+bool WriteTicketPdf(const QString &fileName, const TicketJob &job) {
+    QPdfWriter writer(fileName);
+    writer.setTitle(job.title);
+    writer.setCreator(QStringLiteral("Mezzor"));
+    fitReceiptRoll(writer, job);
+    return PaintTicketJob(writer, job);
+}
+
 QString PdfTicketPrinter::nextFileName() const {
     // Time to the millisecond and a counter: two jobs in one moment still get two files.
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
@@ -93,10 +121,7 @@ bool PdfTicketPrinter::print(const TicketJob &job, QString *why) {
         return false;
     }
     reserve.close();
-    QPdfWriter writer(fileName);
-    writer.setTitle(job.title);
-    writer.setCreator(QStringLiteral("Mezzor"));
-    if (!PaintTicketJob(writer, job)) {
+    if (!WriteTicketPdf(fileName, job)) {
         QFile::remove(fileName);
         setWhy(why, tr8(texts::PdfFolderNotWritable).arg(m_folder));
         return false;

@@ -48,6 +48,8 @@ QString TicketFontFamily(const QString &name);
 
 // Draws the job with a painter, one page per copy. False when the device cannot be painted on.
 bool PaintTicketJob(QPagedPaintDevice &device, const TicketJob &job);
+// The job as a PDF file on receipt-roll pages; false when the file cannot be written.
+bool WriteTicketPdf(const QString &fileName, const TicketJob &job);
 
 // The PDF file printer: each job a new file in the folder, named by time and a counter.
 class PdfTicketPrinter : public TicketPrinter {

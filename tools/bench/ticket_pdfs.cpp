@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPdfWriter>
 #include <QTextStream>
 
 using namespace vz;
@@ -54,9 +53,7 @@ bool write(const QString &file, const ComposedTicket &t) {
     job.pointSize = t.pointSize;
     job.lines = t.lines;
     job.copies = t.copies;
-    QPdfWriter writer(file);
-    writer.setTitle(job.title);
-    return PaintTicketJob(writer, job);
+    return WriteTicketPdf(file, job);
 }
 
 } // namespace
