@@ -273,13 +273,13 @@ void TfrmOutRoom::timerTick() {
     refreshAndPrint();
 }
 
-TicketRunRequest TfrmOutRoom::request(TicketRunMode mode) const {
+TicketRunRequest WorkstationTicketRequest(TicketRunMode mode, const TicketPrinterFactory &printers) {
     auto &dm = TfrmBaseDataModule::instance();
     TicketRunRequest r;
     r.mode = mode;
     r.wsname = dm.Context.ComputerName;
     r.settings = dm.Settings;
-    r.printers = m_printers;
+    r.printers = printers;
     return r;
 }
 
@@ -319,7 +319,7 @@ void TfrmOutRoom::PrintTicketClick() {
         return;
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
-    TicketRunRequest r = request(TicketRunMode::OneLine);
+    TicketRunRequest r = WorkstationTicketRequest(TicketRunMode::OneLine, m_printers);
     r.lineId = id;
     try {
         showRun(PrintDispatchTickets(TfrmBaseDataModule::instance().db(), r));

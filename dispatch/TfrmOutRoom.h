@@ -93,7 +93,6 @@ private:
     void showDetail();
     void showRun(const TicketRunResult &result);
     void runFinished(const TicketRunResult &result);
-    TicketRunRequest request(TicketRunMode mode) const;
 
     std::unique_ptr<DispatchGrid> m_grid;
     QHash<QString, QLabel *> m_details;
@@ -103,6 +102,9 @@ private:
     AutoTicketRunner *m_runner = nullptr; // the runs of new lines, off the window's thread
     bool m_running = false;               // a reprint is going on
 };
+
+// A ticket run of this workstation (its computer name and settings) on the given printers.
+TicketRunRequest WorkstationTicketRequest(TicketRunMode mode, const TicketPrinterFactory &printers);
 
 // Main-window action miBarOut.
 std::unique_ptr<QDialog> makeOutRoom(QWidget *owner);

@@ -271,16 +271,6 @@ void TfrmQyBar::SendClick() {
     reload(AllPage);
 }
 
-TicketRunRequest TfrmQyBar::request(TicketRunMode mode) const {
-    auto &dm = TfrmBaseDataModule::instance();
-    TicketRunRequest r;
-    r.mode = mode;
-    r.wsname = dm.Context.ComputerName;
-    r.settings = dm.Settings;
-    r.printers = m_printers;
-    return r;
-}
-
 void TfrmQyBar::showRun(const TicketRunResult &result) {
     m_failure->setText(TicketFailureText(result));
     m_failure->setVisible(!result.ok());
@@ -292,7 +282,7 @@ void TfrmQyBar::PrintListClick() {
     const ActivationHold hold(this);
     if (!Messages::askYesNo(this, tr8(AskReprintList)))
         return;
-    TicketRunRequest r = request(TicketRunMode::ListedLines);
+    TicketRunRequest r = WorkstationTicketRequest(TicketRunMode::ListedLines, m_printers);
     r.filter = localFilter();
     try {
         showRun(PrintDispatchTickets(TfrmBaseDataModule::instance().db(), r));
@@ -308,7 +298,7 @@ void TfrmQyBar::PrintOneClick() {
     const ActivationHold hold(this);
     if (!Messages::askYesNo(this, tr8(AskReprintOne)))
         return;
-    TicketRunRequest r = request(TicketRunMode::OneLine);
+    TicketRunRequest r = WorkstationTicketRequest(TicketRunMode::OneLine, m_printers);
     r.lineId = id;
     try {
         showRun(PrintDispatchTickets(TfrmBaseDataModule::instance().db(), r));

@@ -52,7 +52,6 @@ private:
     QWidget *buildLocalPage();
     QWidget *buildOutPage();
     DispatchListFilter localFilter() const;
-    TicketRunRequest request(TicketRunMode mode) const;
     void showRun(const TicketRunResult &result);
 
     std::unique_ptr<DispatchGrid> m_grids[3];

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "StorePage.h"
 #include "Texts.h"
+#include "UpperCaseValidator.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace vz {
 
@@ -27,27 +27,7 @@ namespace ft = texts::food;
 
 namespace {
 
-// Codes and quick codes are typed in capitals.
-class UpperCase : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 constexpr int MaxPosition = 1000;
-
-// Column widths survive the grid's model being read again.
-void setWidths(DbGrid *grid, const QList<int> &widths) {
-    auto apply = [grid, widths] {
-        for (int i = 0; i < widths.size(); ++i)
-            grid->horizontalHeader()->resizeSection(i, widths[i]);
-    };
-    apply();
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, apply);
-}
 
 } // namespace
 
@@ -72,7 +52,7 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
          {.name = QStringLiteral("ID"), .inGrid = false},
          {.name = QStringLiteral("MAINFOODNO"), .inGrid = false}});
     setInputTable(t);
-    setWidths(GBaseTable(), {56, 130, 44});
+    GBaseTable()->setColumnWidths({56, 130, 44});
 
     m_candidates = new EditableTable(this);
     m_candidates->setObjectName(QStringLiteral("qyCandidates"));
@@ -106,11 +86,11 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
     m_code = new QLineEdit(m_candidateBox);
     m_code->setObjectName(QStringLiteral("edCode"));
     m_code->setMaxLength(10);
-    m_code->setValidator(new UpperCase(m_code));
+    m_code->setValidator(new UpperCaseValidator(m_code));
     left->addWidget(m_code);
     m_candidateGrid = new DbGrid(m_candidateBox, m_candidates);
     m_candidateGrid->setObjectName(QStringLiteral("GCandidates"));
-    setWidths(m_candidateGrid, {56, 130, 52});
+    m_candidateGrid->setColumnWidths({56, 130, 52});
     left->addWidget(m_candidateGrid, 1);
 
     auto *right = new QVBoxLayout;

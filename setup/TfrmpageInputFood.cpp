@@ -9,6 +9,7 @@
 #include "StorePage.h"
 #include "Texts.h"
 #include "TfrmInputMakeup.h"
+#include "UpperCaseValidator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace vz {
 
@@ -37,16 +37,6 @@ ColumnDef tickColumn(const QString &name, const char *caption) {
             .kind = ColumnKind::YesNo,
             .display = [](const QVariant &v) { return v.toBool() ? tr8(ft::Tick) : QString(); }};
 }
-
-// Quick codes are kept in capitals, whatever is typed.
-class UpperCase : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 // The category of a scheme line is picked by name.
 class CategoryNameDelegate : public QStyledItemDelegate {
@@ -117,16 +107,6 @@ private:
     QGridLayout *m_grid;
     int m_count = 0;
 };
-
-// Column widths survive the grid's model being read again.
-void setWidths(DbGrid *grid, const QList<int> &widths) {
-    auto apply = [grid, widths] {
-        for (int i = 0; i < widths.size(); ++i)
-            grid->horizontalHeader()->resizeSection(i, widths[i]);
-    };
-    apply();
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, apply);
-}
 
 // A drop-down showing the current row's column by the items' data; a choice edits the row.
 void bindCombo(EditableTable *t, QComboBox *box, const QString &column, bool editsRow,
@@ -305,7 +285,7 @@ QWidget *TfrmpageInputFood::listBox(QWidget *page, const QString &title, Editabl
     DbGrid *grid = first ? addMasterList(list, box) : new DbGrid(box, list);
     grid->setObjectName(name);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidths(grid, {48});
+    grid->setColumnWidths({48});
     layout->addWidget(grid);
     return box;
 }
@@ -350,7 +330,7 @@ void TfrmpageInputFood::buildDishesPage() {
     const int n = addPage(tr8(ft::PageDishes), m_dishes);
     DbGrid *grid = pageGrid(n);
     grid->setEditInPlace(false);
-    setWidths(grid, {50, 110, 40, 56, 40, 64, 56, 40, 64});
+    grid->setColumnWidths({50, 110, 40, 56, 40, 64, 56, 40, 64});
     QVBoxLayout *layout = pageLayout(n);
     layout->removeWidget(grid);
     page(n)->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n))->hide();
@@ -368,7 +348,7 @@ void TfrmpageInputFood::buildDishesPage() {
     entries.check(m_dishes, QStringLiteral("TIMEPRICE"), ft::ColTimePrice, ft::HintTimePrice);
     QLineEdit *shortcut =
         entries.line(m_dishes, QStringLiteral("SHORTCAT"), tr8(ft::ColShortcut), ft::HintShortcut);
-    shortcut->setValidator(new UpperCase(shortcut));
+    shortcut->setValidator(new UpperCaseValidator(shortcut));
     entries.line(m_dishes, QStringLiteral("COST"), tr8(ft::ColCost));
     entries.line(m_dishes, QStringLiteral("TC"), tr8(ft::ColCommission), ft::HintCommission);
     entries.line(m_dishes, QStringLiteral("MaxStore"), tr8(ft::ColMaxStore));
@@ -456,7 +436,7 @@ void TfrmpageInputFood::buildCategoriesPage() {
     const int n = addPage(tr8(ft::PageCategories), m_categories);
     DbGrid *grid = pageGrid(n);
     grid->setEditInPlace(false);
-    setWidths(grid, {48, 120, 44, 44, 64, 48});
+    grid->setColumnWidths({48, 120, 44, 44, 64, 48});
     QVBoxLayout *layout = pageLayout(n);
     layout->removeWidget(grid);
     page(n)->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n))->hide();
@@ -548,7 +528,7 @@ void TfrmpageInputFood::buildSchemesPage() {
     const int n = addPage(tr8(ft::PageSchemes), m_schemes);
     DbGrid *grid = pageGrid(n);
     grid->setEditInPlace(false);
-    setWidths(grid, {48, 130});
+    grid->setColumnWidths({48, 130});
     QVBoxLayout *layout = pageLayout(n);
     layout->removeWidget(grid);
     QWidget *form = page(n)->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n));
@@ -570,7 +550,7 @@ void TfrmpageInputFood::buildSchemesPage() {
     // Typing alone does not start an edit; a double click or F2 does.
     m_linesGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_linesGrid->setItemDelegateForColumn(1, new CategoryNameDelegate(m_categoryNames, m_linesGrid));
-    setWidths(m_linesGrid, {64, 120});
+    m_linesGrid->setColumnWidths({64, 120});
     linesLayout->addWidget(m_linesGrid, 1);
     auto *lineButtons = new QHBoxLayout;
     m_lineAdd = new QPushButton(tr8(ft::ButtonLineAdd), linesBox);
@@ -613,7 +593,7 @@ int TfrmpageInputFood::buildCodePage(EditableTable *table, int pageIndex, const 
     });
     const int n = addPage(tr8(pageTitle), table);
     pageGrid(n)->setEditInPlace(false);
-    setWidths(pageGrid(n), {64});
+    pageGrid(n)->setColumnWidths({64});
     addEntry(n, code.name);
     addEntry(n, name.name);
     pageLayout(n)->addWidget(note(noteText, page(n), true));
@@ -713,7 +693,7 @@ void TfrmpageInputFood::buildMakeupPage() {
     const int n = addPage(tr8(ft::PageMakeup), m_typeDishes);
     DbGrid *grid = pageGrid(n);
     grid->setEditInPlace(false);
-    setWidths(grid, {50, 120, 40, 56, 40, 56, 40});
+    grid->setColumnWidths({50, 120, 40, 56, 40, 56, 40});
     QVBoxLayout *layout = pageLayout(n);
     layout->removeWidget(grid);
     page(n)->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n))->hide();
@@ -725,7 +705,7 @@ void TfrmpageInputFood::buildMakeupPage() {
     makeupLayout->setContentsMargins(4, 4, 4, 4);
     auto *makeupGrid = new DbGrid(makeupBox, m_makeup);
     makeupGrid->setObjectName(QStringLiteral("GMakeup"));
-    setWidths(makeupGrid, {50, 120, 40, 56, 48, 56});
+    makeupGrid->setColumnWidths({50, 120, 40, 56, 48, 56});
     makeupLayout->addWidget(makeupGrid);
     right->addWidget(makeupBox, 1);
 
@@ -799,7 +779,7 @@ void TfrmpageInputFood::buildUnitsPage() {
     });
     const int n = addPage(tr8(ft::PageUnits), m_units);
     pageGrid(n)->setEditInPlace(false);
-    setWidths(pageGrid(n), {64});
+    pageGrid(n)->setColumnWidths({64});
     addEntry(n, QStringLiteral("LSTITEM"), tr8(ft::EntryUnitNo));
     addEntry(n, QStringLiteral("LSTNAME"), tr8(ft::EntryUnitName));
 

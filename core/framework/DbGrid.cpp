@@ -56,4 +56,13 @@ void DbGrid::showCurrent() {
     scrollTo(target);
 }
 
+void DbGrid::setColumnWidths(const QList<int> &widths) {
+    auto apply = [this, widths] {
+        for (int i = 0; i < widths.size(); ++i)
+            horizontalHeader()->resizeSection(i, widths[i]);
+    };
+    apply();
+    connect(model(), &QAbstractItemModel::modelReset, this, apply);
+}
+
 } // namespace vz

@@ -16,6 +16,8 @@ public:
     EditableTable *table() const { return m_table; }
     // Whether cells may be typed into (the screen's "edit in place" choice).
     void setEditInPlace(bool on);
+    // Widths of the first columns, kept when the table is read again.
+    void setColumnWidths(const QList<int> &widths);
 
 private:
     void showCurrent();
