@@ -122,6 +122,22 @@ void TfrmBase::showDbError(const DbError &e) {
     Messages::error(this, e.message());
 }
 
+bool TfrmBase::guarded(const std::function<void()> &step) {
+    try {
+        step();
+        return true;
+    } catch (const DbError &e) {
+        showDbError(e);
+    } catch (const std::exception &e) {
+        Messages::error(this, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+bool TfrmBase::guardedQuiet(const std::function<void()> &step) {
+    return guarded(step);
+}
+
 void TfrmBase::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     // Enter and Return must move the focus, never press a default button.

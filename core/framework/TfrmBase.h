@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QStatusBar;
@@ -41,6 +42,15 @@ public:
 
     // Shows a database failure in the system's words; used by handlers that catch one.
     void showDbError(const DbError &e);
+
+    // Every handler of a window runs its work through one of these: a database failure (or
+    // any other exception) is shown in one message and never leaves the handler, so the
+    // program lives on. False when the step failed.
+    // A step the user asked for: each failure is shown.
+    bool guarded(const std::function<void()> &step);
+    // A step the window runs by itself (activation, timers): a failure is shown once until
+    // the database answers again, so a dead server never fills the screen with boxes.
+    bool guardedQuiet(const std::function<void()> &step);
 
     // While one is alive, the activation changes that the window's own message boxes cause are
     // not treated as leaving the window, so a question about the current row keeps it open.

@@ -44,9 +44,9 @@ QPushButton *TfrmBaseDesk::addFunctionButton(const QString &caption, int key, st
     b->setMinimumWidth(76);
     // Before the stretch that keeps "Esc 退出" at the right end.
     m_buttonRow->insertWidget(m_buttonRow->count() - 2, b);
-    connect(b, &QPushButton::clicked, this, [step = std::move(step)] {
+    connect(b, &QPushButton::clicked, this, [this, step = std::move(step)] {
         if (step)
-            step();
+            guarded(step);
     });
     m_keys.insert(key, b);
     return b;
