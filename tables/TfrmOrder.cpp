@@ -71,15 +71,6 @@ QTableWidget *plainGrid(QWidget *parent, const char *name, const QStringList &he
     return g;
 }
 
-// Handlers run from signals: a database failure is shown, never thrown through the event loop.
-template <class F> void guarded(TfrmBase *w, F &&body) {
-    try {
-        body();
-    } catch (const DbError &e) {
-        w->showDbError(e);
-    }
-}
-
 } // namespace
 
 TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskNo)
@@ -245,18 +236,18 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     connect(m_cbStaff, &QComboBox::activated, this, [this] { saveLine(); });
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!m_loading)
-            guarded(this, [&] { showLine(row); });
+            guarded([&] { showLine(row); });
     });
     connect(m_categories, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_loading)
-            guarded(this, [&] { showCategory(row); });
+            guarded([&] { showCategory(row); });
     });
     connect(m_dishes, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (row >= 0 && row < m_dishRows.size())
-            guarded(this, [&] { addDish(m_dishRows[row].foodNo); });
+            guarded([&] { addDish(m_dishRows[row].foodNo); });
     });
     connect(m_edSearch, &QLineEdit::textEdited, this,
-            [this](const QString &text) { guarded(this, [&] { searchChanged(text); }); });
+            [this](const QString &text) { guarded([&] { searchChanged(text); }); });
 
     setTabOrder(m_edSearch, m_edCount);
     resize(1000, 640);
@@ -332,7 +323,7 @@ void TfrmOrder::searchChanged(const QString &text) {
 }
 
 void TfrmOrder::SearchEnter() {
-    guarded(this, [&] {
+    guarded([&] {
         ActivationHold hold(this);
         const QString typed = m_edSearch->text().trimmed();
         // An empty field would match every dish; it names none.
@@ -379,7 +370,7 @@ void TfrmOrder::pickDish(const QString &foodNo, const QString &ssno) {
 }
 
 void TfrmOrder::AddClick() {
-    guarded(this, [&] {
+    guarded([&] {
         const int row = m_dishes->currentRow();
         if (row < 0 || row >= m_dishRows.size()) {
             ActivationHold hold(this);
@@ -417,7 +408,7 @@ void TfrmOrder::addDish(const QString &foodNo) {
 }
 
 void TfrmOrder::DeleteClick() {
-    guarded(this, [&] {
+    guarded([&] {
         if (m_line.id == 0)
             return;
         const int row = m_grid->currentRow();
@@ -485,7 +476,7 @@ void TfrmOrder::showLine(int row) {
 void TfrmOrder::saveLine() {
     if (m_loading || m_line.id == 0)
         return;
-    guarded(this, [&] {
+    guarded([&] {
         m_line.remark = m_cbRemark->currentText().trimmed();
         m_line.remark1 = m_cbRemark1->currentText().trimmed();
         m_line.zyno = m_cbStaff->currentData().toString();
@@ -523,7 +514,7 @@ bool TfrmOrder::testCount(Money count) {
 void TfrmOrder::UpDownClick(int step) {
     if (m_line.id == 0)
         return;
-    guarded(this, [&] {
+    guarded([&] {
         const Money base = Money::parse(m_edCount->text().trimmed()).value_or(m_line.count);
         const Money next = base + Money::units(step);
         if (next < Money() || next > MaxSpinCount)
@@ -540,7 +531,7 @@ void TfrmOrder::UpDownClick(int step) {
 void TfrmOrder::CountEdited() {
     if (m_loading || m_line.id == 0)
         return;
-    guarded(this, [&] {
+    guarded([&] {
         const auto typed = Money::parse(m_edCount->text().trimmed());
         if (!typed || *typed < Money()) {
             ActivationHold hold(this);
@@ -580,7 +571,7 @@ void TfrmOrder::PriceEdited() {
 void TfrmOrder::TypeChosen(const QString &type) {
     if (m_loading || m_line.id == 0)
         return;
-    guarded(this, [&] {
+    guarded([&] {
         ActivationHold hold(this);
         const QString ordered = tr8(ot::Ordered);
         bool accepted = true;
@@ -611,7 +602,7 @@ void TfrmOrder::ConfirmClick() {
         return;
     m_confirming = true;
     m_btnConfirm->setEnabled(false);
-    guarded(this, [&] {
+    guarded([&] {
         ActivationHold hold(this);
         // A quantity or price still in its field is saved first.
         if (m_edCount->hasFocus())
@@ -634,13 +625,13 @@ void TfrmOrder::ConfirmClick() {
 }
 
 void TfrmOrder::DiscardClick() {
-    guarded(this, [&] { store().DiscardPending(m_xflsh); });
+    guarded([&] { store().DiscardPending(m_xflsh); });
     reject();
 }
 
 bool TfrmOrder::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusIn && watched == m_categories && m_filtered) {
-        guarded(this, [&] { showCategory(m_categories->currentRow()); });
+        guarded([&] { showCategory(m_categories->currentRow()); });
     } else if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
                static_cast<QWidget *>(watched)->window() == this) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -650,7 +641,7 @@ bool TfrmOrder::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         if (enter && watched == m_dishes) {
-            guarded(this, [&] { dishListEnter(); });
+            guarded([&] { dishListEnter(); });
             return true;
         }
         if (enter && watched == m_cbStaff) {
