@@ -1,27 +1,40 @@
-#include "DemoData.h"
+#include "CommandLine.h"
 #include "DispatchScreens.h"
-#include "SetupScreens.h"
+#include "Printers.h"
 #include "Settings.h"
+#include "SetupScreens.h"
 #include "StartUp.h"
 #include "StockScreens.h"
 #include "TablesScreens.h"
+#include "Workstation.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTextStream>
 
 int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
+    // Help, version and a wrong option are answered before anything is created or shown.
+    const vz::CommandLine command = vz::ParseCommandLine(arguments);
+    {
+        QTextStream out(stdout), err(stderr);
+        if (const auto code = vz::AnswerCommandLine(command, out, err))
+            return *code;
+    }
+
     // Creating the database is a terminal command: no window, no display needed.
-    if (arguments.contains(QStringLiteral("--create-database"))) {
+    if (command.action == vz::CommandLine::Action::CreateDatabase) {
         QCoreApplication app(argc, argv);
         vz::WorkstationSettings settings(vz::WorkstationSettings::resolvePath(arguments));
         // As at a normal start: a workstation without settings gets the default ones.
         if (!settings.exists())
             settings.writeDefault();
-        return vz::RunCreateDatabaseCommand(settings, arguments);
+        // The demo's stations print on this computer's PDF file printer.
+        return vz::RunCreateDatabaseCommand(settings, command.demo,
+                                            {vz::LocalHostName(), vz::PdfPrinterName()});
     }
 
     QApplication app(argc, argv);

@@ -2,7 +2,6 @@
 
 #include "Settings.h"
 #include "SysVariables.h"
-#include "TfrmBaseDataModule.h"
 
 #include <QThread>
 
@@ -16,8 +15,9 @@ struct RunOrder {
     QString settingsPath; // empty: no settings file (default listing mode and PDF folder)
     bool postgres = false;
     VerType verType = VerType::Single;
-    QString sqliteFile; // the file the data module has open
+    QString sqliteFile; // the file the window's connection has open
     TicketPrinterFactory printers;
+    TicketRunOrder lines;
 };
 
 QString connectionKey(const RunOrder &o, const WorkstationSettings *settings) {
@@ -51,7 +51,9 @@ struct AutoTicketRunner::Worker {
                 key = wanted;
             }
             TicketRunRequest request;
-            request.mode = TicketRunMode::NewLines;
+            request.mode = order.lines.mode;
+            request.lineId = order.lines.lineId;
+            request.lineIds = order.lines.lineIds;
             request.wsname = order.wsname;
             request.settings = settings.get();
             request.printers = order.printers;
@@ -67,7 +69,10 @@ struct AutoTicketRunner::Worker {
     }
 };
 
-AutoTicketRunner::AutoTicketRunner(QObject *parent) : QObject(parent), m_worker(std::make_shared<Worker>()) {}
+AutoTicketRunner::AutoTicketRunner(QObject *parent) : AutoTicketRunner(LoggedInWorkstation, parent) {}
+
+AutoTicketRunner::AutoTicketRunner(TicketWorkstationSource workstation, QObject *parent)
+    : QObject(parent), m_workstation(std::move(workstation)), m_worker(std::make_shared<Worker>()) {}
 
 AutoTicketRunner::~AutoTicketRunner() {
     if (!m_thread)
@@ -81,29 +86,34 @@ AutoTicketRunner::~AutoTicketRunner() {
 }
 
 void AutoTicketRunner::tick() {
-    if (m_running || !TfrmBaseDataModule::exists())
+    if (m_running)
         return;
-    auto &dm = TfrmBaseDataModule::instance();
-    if (!dm.Database)
+    const TicketWorkstation here = m_workstation ? m_workstation() : TicketWorkstation{};
+    if (!here.database)
         return;
-    if (GetSysVariable(dm.db(), QStringLiteral("AutoBar")) != QLatin1String("1"))
-        return;
+    try {
+        if (GetSysVariable(*here.database, QStringLiteral("AutoBar")) != QLatin1String("1"))
+            return;
+    } catch (const DbError &) {
+        return; // the timer's step: the next tick reads it again
+    }
     start();
 }
 
-bool AutoTicketRunner::start() {
-    if (m_running || !TfrmBaseDataModule::exists())
+bool AutoTicketRunner::start(const TicketRunOrder &lines) {
+    if (m_running)
         return false;
-    auto &dm = TfrmBaseDataModule::instance();
-    if (!dm.Database)
+    const TicketWorkstation here = m_workstation ? m_workstation() : TicketWorkstation{};
+    if (!here.database)
         return false;
     RunOrder order;
-    order.wsname = dm.Context.ComputerName;
-    order.settingsPath = dm.Settings ? dm.Settings->path() : QString();
-    order.postgres = dm.db().isPostgres();
-    order.verType = dm.db().verType();
-    order.sqliteFile = dm.db().location();
+    order.wsname = here.wsname;
+    order.settingsPath = here.settings ? here.settings->path() : QString();
+    order.postgres = here.database->isPostgres();
+    order.verType = here.database->verType();
+    order.sqliteFile = here.database->location();
     order.printers = m_printers;
+    order.lines = lines;
 
     if (!m_thread) {
         m_thread = new QThread;

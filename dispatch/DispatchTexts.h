@@ -44,6 +44,12 @@ inline constexpr const char *CopiesOutOfRange = "小票份数必须在1到99之�
 inline constexpr const char *StationListedTwice = "出品方式“%1”已经设置在本工作站，不能重复设置！";
 inline constexpr const char *StationMissing = "出品方式";
 
+// A ticket run asked for by the user.
+inline constexpr const char *NothingToPrint = "没有需要打印的点单。";
+inline constexpr const char *TicketRunBusy = "小票正在打印，请稍候再试。";
+inline constexpr const char *LocalOutTypeUnset =
+    "本工作站尚未选择出品方式：现按上面的出品方式打印小票，库存从默认主仓库扣除，出品列表列出所有点单。";
+
 // The file printer every workstation offers, so that tickets can be tried without a printer.
 inline constexpr const char *PdfPrinterName = "PDF文件打印机";
 inline constexpr const char *TicketFolderName = "小票";

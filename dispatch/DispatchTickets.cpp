@@ -424,9 +424,10 @@ TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &requ
     }
     QList<DispatchLine> lines = LoadDispatchLines(c, query);
     if (request.mode == TicketRunMode::ListedLines) {
+        const QSet<qint64> listed(request.lineIds.cbegin(), request.lineIds.cend());
         QList<DispatchLine> kept;
         for (const DispatchLine &line : lines) {
-            if (request.filter.accepts(line))
+            if (listed.contains(line.ID))
                 kept << line;
         }
         lines = kept;

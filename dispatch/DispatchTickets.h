@@ -90,7 +90,8 @@ QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &qu
 QList<DispatchLine> GetDispatchList(Connection &c, const QString &wsname, const WorkstationSettings *settings,
                                     const QString &osno = {}, bool unservedOnly = false);
 
-// '0' every new line of this workstation, '1' reprint one line, '2' the dispatch query's list.
+// '0' every new line of this workstation, '1' reprint one line, '2' the lines the dispatch query
+// listed, by their IDs (never what its filter would match now).
 enum class TicketRunMode : char { NewLines = '0', OneLine = '1', ListedLines = '2' };
 
 struct TicketRunRequest {
@@ -98,7 +99,7 @@ struct TicketRunRequest {
     QString wsname;
     const WorkstationSettings *settings = nullptr; // LocalOutType and the PDF folder
     qint64 lineId = 0;                             // mode '1'
-    DispatchListFilter filter;                     // mode '2'
+    QList<qint64> lineIds;                         // mode '2': the lines the query listed
     TicketPrinterFactory printers;                 // null: the computer's printers
     QDateTime now;                                 // null: the current time
 };

@@ -2,6 +2,7 @@
 
 #include "BoardStore.h"
 #include "ButtonRow.h"
+#include "DispatchTexts.h"
 #include "MenuScreens.h"
 #include "Messages.h"
 #include "TfrmBaseDataModule.h"
@@ -11,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
@@ -216,31 +216,32 @@ TfrmOutRoom::TfrmOutRoom(QWidget *parent) : TfrmBase(parent, tr8(Caption)) {
         connect(new QShortcut(QKeySequence(k), this), &QShortcut::activated, this, step);
     };
     key(Qt::Key_F2, [this] { PrintTicketClick(); });
-    key(Qt::Key_F3, [this] { m_grid->move(-1); });
-    key(Qt::Key_F4, [this] { m_grid->move(1); });
+    key(Qt::Key_F3, [this] { guarded([this] { m_grid->move(-1); }); });
+    key(Qt::Key_F4, [this] { guarded([this] { m_grid->move(1); }); });
     key(Qt::Key_F5, [this] { DeskMapClick(); });
     key(Qt::Key_F6, [this] { ClearClick(); });
 
     connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showDetail(); });
-    connect(m_grid->model(), &QAbstractItemModel::modelReset, this, [this] { showDetail(); });
+            [this] { guardedQuiet([this] { showDetail(); }); });
+    connect(m_grid->model(), &QAbstractItemModel::modelReset, this,
+            [this] { guardedQuiet([this] { showDetail(); }); });
 
     reloadList();
     resize(820, 560);
 
     m_runner = new AutoTicketRunner(this);
-    connect(m_runner, &AutoTicketRunner::finished, this, &TfrmOutRoom::runFinished);
+    connect(m_runner, &AutoTicketRunner::finished, this,
+            [this](const TicketRunResult &result) { guardedQuiet([&] { runFinished(result); }); });
 
     m_timer = new QTimer(this);
     m_timer->setInterval(RefreshMs);
-    connect(m_timer, &QTimer::timeout, this, &TfrmOutRoom::timerTick);
+    connect(m_timer, &QTimer::timeout, this, [this] { guardedQuiet([this] { timerTick(); }); });
     m_timer->start();
 }
 
 TfrmOutRoom::~TfrmOutRoom() = default;
 
 void TfrmOutRoom::setTicketPrinters(TicketPrinterFactory printers) {
-    m_printers = printers;
     m_runner->setTicketPrinters(std::move(printers));
 }
 
@@ -273,16 +274,6 @@ void TfrmOutRoom::timerTick() {
     refreshAndPrint();
 }
 
-TicketRunRequest WorkstationTicketRequest(TicketRunMode mode, const TicketPrinterFactory &printers) {
-    auto &dm = TfrmBaseDataModule::instance();
-    TicketRunRequest r;
-    r.mode = mode;
-    r.wsname = dm.Context.ComputerName;
-    r.settings = dm.Settings;
-    r.printers = printers;
-    return r;
-}
-
 void TfrmOutRoom::refreshAndPrint() {
     if (ticketRunning())
         return;
@@ -292,9 +283,31 @@ void TfrmOutRoom::refreshAndPrint() {
 }
 
 void TfrmOutRoom::runFinished(const TicketRunResult &result) {
-    showRun(result);
+    if (m_asked) {
+        m_asked = false;
+        ShowAskedTicketRun(this, m_failure, result);
+    } else {
+        showRun(result);
+    }
     if (!result.printedIds.isEmpty() || !result.markedIds.isEmpty())
         reloadList();
+}
+
+bool StartAskedTicketRun(TfrmBase *w, AutoTicketRunner *runner, const TicketRunOrder &order) {
+    if (runner->start(order))
+        return true;
+    const TfrmBase::ActivationHold hold(w);
+    Messages::info(w, tr8(texts::TicketRunBusy));
+    return false;
+}
+
+void ShowAskedTicketRun(TfrmBase *w, QLabel *failure, const TicketRunResult &result) {
+    failure->setText(TicketFailureText(result));
+    failure->setVisible(!result.ok());
+    if (result.ok() && result.printedIds.isEmpty()) {
+        const TfrmBase::ActivationHold hold(w);
+        Messages::info(w, tr8(texts::NothingToPrint));
+    }
 }
 
 void TfrmOutRoom::showRun(const TicketRunResult &result) {
@@ -309,44 +322,42 @@ void TfrmOutRoom::showDetail() {
 }
 
 void TfrmOutRoom::PrintTicketClick() {
-    const qint64 id = m_grid->currentId();
-    if (id == 0 || ticketRunning())
-        return;
-    if (!CheckRight(QStringLiteral("miPrintTicket")))
-        return;
-    const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, tr8(AskReprint)))
-        return;
-    m_running = true;
-    const auto done = qScopeGuard([this] { m_running = false; });
-    TicketRunRequest r = WorkstationTicketRequest(TicketRunMode::OneLine, m_printers);
-    r.lineId = id;
-    try {
-        showRun(PrintDispatchTickets(TfrmBaseDataModule::instance().db(), r));
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([this] {
+        const ActivationHold hold(this);
+        const qint64 id = m_grid->currentId();
+        if (id == 0) {
+            Messages::info(this, tr8(texts::NothingToPrint));
+            return;
+        }
+        if (!CheckRight(QStringLiteral("miPrintTicket")) || !Messages::askYesNo(this, tr8(AskReprint)))
+            return;
+        // On the runner like every run: a dead printer never freezes the board.
+        TicketRunOrder order;
+        order.mode = TicketRunMode::OneLine;
+        order.lineId = id;
+        m_asked = StartAskedTicketRun(this, m_runner, order);
+    });
 }
 
 void TfrmOutRoom::DeskMapClick() {
-    // The reception map is not part of this version yet.
-    const ActivationHold hold(this);
-    ShowNotInThisVersion(this);
+    guarded([this] {
+        // The reception map is not part of this version yet.
+        const ActivationHold hold(this);
+        ShowNotInThisVersion(this);
+    });
 }
 
 void TfrmOutRoom::ClearClick() {
-    const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, tr8(AskClear)))
-        return;
-    QList<qint64> ids;
-    for (const DispatchLine &l : m_grid->model()->lines())
-        ids << l.ID;
-    try {
+    guarded([this] {
+        const ActivationHold hold(this);
+        if (!Messages::askYesNo(this, tr8(AskClear)))
+            return;
+        QList<qint64> ids;
+        for (const DispatchLine &l : m_grid->model()->lines())
+            ids << l.ID;
         ClearPrintedLines(TfrmBaseDataModule::instance().db(), ids);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
-    reloadList();
+        reloadList();
+    });
 }
 
 std::unique_ptr<QDialog> makeOutRoom(QWidget *owner) {

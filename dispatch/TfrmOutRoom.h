@@ -79,7 +79,8 @@ public:
     QLabel *lbPrintFailure() const { return m_failure; }
     QLabel *detail(const QString &field) const;
     QPushButton *button(const char *objectName) const;
-    bool ticketRunning() const { return m_running || m_runner->running(); }
+    bool ticketRunning() const { return m_runner->running(); }
+    AutoTicketRunner *ticketRunner() const { return m_runner; }
 
     void PrintTicketClick(); // F2 小票
     void DeskMapClick();     // F5 房态
@@ -98,13 +99,15 @@ private:
     QHash<QString, QLabel *> m_details;
     QLabel *m_failure = nullptr;
     QTimer *m_timer = nullptr;
-    TicketPrinterFactory m_printers;
-    AutoTicketRunner *m_runner = nullptr; // the runs of new lines, off the window's thread
-    bool m_running = false;               // a reprint is going on
+    AutoTicketRunner *m_runner = nullptr; // every run of the board, off the window's thread
+    bool m_asked = false;                 // the run going on is a reprint the user asked for
 };
 
-// A ticket run of this workstation (its computer name and settings) on the given printers.
-TicketRunRequest WorkstationTicketRequest(TicketRunMode mode, const TicketPrinterFactory &printers);
+// A ticket run the user asked for is starting: false (and a message) when the runner is busy.
+bool StartAskedTicketRun(TfrmBase *w, AutoTicketRunner *runner, const TicketRunOrder &order);
+// What a finished run the user asked for tells: its failures on the label, or that it printed
+// nothing.
+void ShowAskedTicketRun(TfrmBase *w, QLabel *failure, const TicketRunResult &result);
 
 // Main-window action miBarOut.
 std::unique_ptr<QDialog> makeOutRoom(QWidget *owner);

@@ -100,7 +100,7 @@ TfrmOutRoomSet::TfrmOutRoomSet(QWidget *parent) : TfrmBasePageInput(parent, tr8(
     help->setObjectName(QStringLiteral("btnHelp"));
     static_cast<QHBoxLayout *>(buttonPanel()->layout())->insertWidget(0, help);
     connect(help, &QPushButton::clicked, this,
-            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
+            [this] { guarded([this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); }); });
 
     buildTabOrder();
     resize(900, 620);
@@ -152,7 +152,7 @@ void TfrmOutRoomSet::buildLocalPage() {
     connect(m_local, &EditableTable::fieldsChanged, m_printer, refreshPrinter);
     connect(m_local, &EditableTable::stateChanged, m_printer, refreshPrinter);
     connect(m_printer, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        m_local->setFieldValue(QStringLiteral("PrintNo"), text.trimmed());
+        guarded([&] { m_local->setFieldValue(QStringLiteral("PrintNo"), text.trimmed()); });
     });
     refreshPrinter();
 
@@ -174,7 +174,8 @@ void TfrmOutRoomSet::buildLocalPage() {
     m_detailDesks->setFocusPolicy(Qt::NoFocus);
     form->addRow(tr8(texts::DetailDesks), m_detailDesks);
     details->setFixedWidth(300);
-    connect(m_local, &EditableTable::fieldsChanged, this, [this] { showDetails(false); });
+    connect(m_local, &EditableTable::fieldsChanged, this,
+            [this] { guardedQuiet([this] { showDetails(false); }); });
 
     // List and entries on the left, details on the right, the workstation's mode below.
     QVBoxLayout *layout = pageLayout(n);
@@ -198,11 +199,19 @@ void TfrmOutRoomSet::buildLocalPage() {
     m_rbPart->setObjectName(QStringLiteral("rbPart"));
     modeLayout->addWidget(m_rbAll);
     modeLayout->addWidget(m_rbPart);
+    m_unset = new QLabel(tr8(texts::LocalOutTypeUnset), modeBox);
+    m_unset->setObjectName(QStringLiteral("lbLocalOutTypeUnset"));
+    m_unset->setWordWrap(true);
+    m_unset->setStyleSheet(QStringLiteral("color: gray"));
+    m_unset->hide();
+    modeLayout->addWidget(m_unset);
     m_outType = new QButtonGroup(this);
     m_outType->addButton(m_rbAll);
     m_outType->addButton(m_rbPart);
-    connect(m_rbAll, &QRadioButton::clicked, this, [this] { LocalOutTypeClick(LocalOutMode::All); });
-    connect(m_rbPart, &QRadioButton::clicked, this, [this] { LocalOutTypeClick(LocalOutMode::Part); });
+    connect(m_rbAll, &QRadioButton::clicked, this,
+            [this] { guarded([this] { LocalOutTypeClick(LocalOutMode::All); }); });
+    connect(m_rbPart, &QRadioButton::clicked, this,
+            [this] { guarded([this] { LocalOutTypeClick(LocalOutMode::Part); }); });
     layout->addWidget(modeBox);
 
     auto *store = new StorePage(
@@ -282,8 +291,9 @@ void TfrmOutRoomSet::buildStationsPage() {
     };
     connect(m_stations, &EditableTable::fieldsChanged, m_copies, refreshCopies);
     connect(m_stations, &EditableTable::stateChanged, m_copies, refreshCopies);
-    connect(m_copies, &QSpinBox::valueChanged, this,
-            [this](int v) { m_stations->setFieldValue(QStringLiteral("TicketCount"), v); });
+    connect(m_copies, &QSpinBox::valueChanged, this, [this](int v) {
+        guarded([this, v] { m_stations->setFieldValue(QStringLiteral("TicketCount"), v); });
+    });
     refreshCopies();
 
     // The scope and what belongs to it in a second column.
@@ -298,7 +308,7 @@ void TfrmOutRoomSet::buildStationsPage() {
     m_specDesk->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_scopeForm->addRow(QString(), m_specDesk);
     m_scopeForm->addRow(tr8(texts::ColStore), addCombo(scope, "STNO"));
-    connect(m_specDesk, &QPushButton::clicked, this, &TfrmOutRoomSet::SpecDeskClick);
+    connect(m_specDesk, &QPushButton::clicked, this, [this] { guarded([this] { SpecDeskClick(); }); });
 
     layout->removeWidget(entries);
     auto *row = new QHBoxLayout;
@@ -307,8 +317,10 @@ void TfrmOutRoomSet::buildStationsPage() {
     row->addWidget(scope, 1);
     layout->addLayout(row);
 
-    connect(m_stations, &EditableTable::fieldsChanged, this, &TfrmOutRoomSet::applyVisibility);
-    connect(m_stations, &EditableTable::stateChanged, this, &TfrmOutRoomSet::applyVisibility);
+    connect(m_stations, &EditableTable::fieldsChanged, this,
+            [this] { guardedQuiet([this] { applyVisibility(); }); });
+    connect(m_stations, &EditableTable::stateChanged, this,
+            [this] { guardedQuiet([this] { applyVisibility(); }); });
     applyVisibility();
 
     auto *store = new StorePage(
@@ -425,11 +437,16 @@ void TfrmOutRoomSet::showDetails(bool force) {
 
 void TfrmOutRoomSet::showLocalOutType() {
     const QString stored = ReadLocalOutType(TfrmBaseDataModule::instance().Settings);
-    // Nothing stored: neither item, the text in the help says what a missing value means.
+    // Nothing stored: the tickets go by the stations below, so that item, with a note on the
+    // stock and the list, which then behave as with the first item.
+    const bool unset = stored.isEmpty();
     m_outType->setExclusive(false);
     m_rbAll->setChecked(stored == LocalOutTypeText(LocalOutMode::All));
-    m_rbPart->setChecked(stored == LocalOutTypeText(LocalOutMode::Part));
+    m_rbPart->setChecked(unset ? LocalOutModeForTickets(TfrmBaseDataModule::instance().Settings) ==
+                                     LocalOutMode::Part
+                               : stored == LocalOutTypeText(LocalOutMode::Part));
     m_outType->setExclusive(true);
+    m_unset->setVisible(unset);
 }
 
 void TfrmOutRoomSet::LocalOutTypeClick(LocalOutMode mode) {

@@ -56,6 +56,7 @@ public:
     QComboBox *cbPrinter() const { return m_printer; }
     QRadioButton *rbAll() const { return m_rbAll; }
     QRadioButton *rbPart() const { return m_rbPart; }
+    QLabel *lbLocalOutTypeUnset() const { return m_unset; } // shown while nothing is stored
     QLabel *detail(const QString &name) const; // lbOUTNAME, lbPTNAME, lbTicketCount, lbSDNAME, lbDSName
     QListWidget *detailDesks() const { return m_detailDesks; }
     CodeCombo *combo(const QString &column) const; // OUTNO, PTNO, SDNO, DEPARTNO, STNO
@@ -91,6 +92,7 @@ private:
     QButtonGroup *m_outType = nullptr;
     QRadioButton *m_rbAll = nullptr;
     QRadioButton *m_rbPart = nullptr;
+    QLabel *m_unset = nullptr;
     QString m_savedLocalId;
 
     QFormLayout *m_stationForm = nullptr;

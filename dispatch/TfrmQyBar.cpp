@@ -1,5 +1,6 @@
 #include "TfrmQyBar.h"
 
+#include "DispatchTexts.h"
 #include "Messages.h"
 #include "TfrmBaseDataModule.h"
 
@@ -55,6 +56,15 @@ QLineEdit *filterEdit(QWidget *parent, QHBoxLayout *row, const char *objectName,
     return e;
 }
 
+QList<DispatchLine> kept(const QList<DispatchLine> &lines, const DispatchListFilter &f) {
+    QList<DispatchLine> result;
+    for (const DispatchLine &l : lines) {
+        if (f.accepts(l))
+            result << l;
+    }
+    return result;
+}
+
 QList<qint64> idsOf(const QList<DispatchLine> &lines) {
     QList<qint64> ids;
     for (const DispatchLine &l : lines)
@@ -81,10 +91,10 @@ TfrmQyBar::TfrmQyBar(QWidget *parent) : TfrmBasePage(parent, tr8(Caption)) {
     layout->insertWidget(2, m_failure);
 
     const int all = addPage(tr8("F1 所有点单"), buildAllPage());
-    setPageButton(all, 1, tr8("查询"), [this] { AllQueryClick(); });
+    setPageButton(all, 1, tr8("查询"), [this] { guarded([this] { AllQueryClick(); }); });
     setPageButton(all, 2, tr8("传菜"), [this] { SendClick(); });
     const int local = addPage(tr8("F2 本地点单"), buildLocalPage());
-    setPageButton(local, 1, tr8("查询"), [this] { LocalQueryClick(); });
+    setPageButton(local, 1, tr8("查询"), [this] { guarded([this] { LocalQueryClick(); }); });
     setPageButton(local, 2, tr8("打印"), [this] { PrintListClick(); });
     setPageButton(local, 3, tr8("小票"), [this] { PrintOneClick(); });
     const int out = addPage(tr8("F5 酒菜出品"), buildOutPage());
@@ -96,11 +106,15 @@ TfrmQyBar::TfrmQyBar(QWidget *parent) : TfrmBasePage(parent, tr8(Caption)) {
         s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, step);
     };
-    key(Qt::Key_F1, [this] { setCurrentPage(AllPage); });
-    key(Qt::Key_F2, [this] { setCurrentPage(LocalPage); });
-    key(Qt::Key_F5, [this] { setCurrentPage(OutPage); });
-    key(Qt::Key_F3, [this] { grid(currentPage())->move(-1); });
-    key(Qt::Key_F4, [this] { grid(currentPage())->move(1); });
+    key(Qt::Key_F1, [this] { guarded([this] { setCurrentPage(AllPage); }); });
+    key(Qt::Key_F2, [this] { guarded([this] { setCurrentPage(LocalPage); }); });
+    key(Qt::Key_F5, [this] { guarded([this] { setCurrentPage(OutPage); }); });
+    key(Qt::Key_F3, [this] { guarded([this] { grid(currentPage())->move(-1); }); });
+    key(Qt::Key_F4, [this] { guarded([this] { grid(currentPage())->move(1); }); });
+
+    m_runner = new AutoTicketRunner(this);
+    connect(m_runner, &AutoTicketRunner::finished, this,
+            [this](const TicketRunResult &result) { guardedQuiet([&] { runFinished(result); }); });
 
     for (int n = AllPage; n <= OutPage; ++n)
         reload(n);
@@ -123,7 +137,7 @@ QWidget *TfrmQyBar::buildAllPage() {
     m_grids[0] = std::make_unique<DispatchGrid>(w, lineColumns(true));
     m_grids[0]->view()->setObjectName(QStringLiteral("dbgAll"));
     v->addWidget(m_grids[0]->view(), 1);
-    connect(m_allDesk, &QLineEdit::returnPressed, this, &TfrmQyBar::AllQueryClick);
+    connect(m_allDesk, &QLineEdit::returnPressed, this, [this] { guarded([this] { AllQueryClick(); }); });
     return w;
 }
 
@@ -140,7 +154,7 @@ QWidget *TfrmQyBar::buildLocalPage() {
     m_grids[1]->view()->setObjectName(QStringLiteral("dbgLocal"));
     v->addWidget(m_grids[1]->view(), 1);
     for (QLineEdit *e : {m_desk, m_dish, m_operator})
-        connect(e, &QLineEdit::returnPressed, this, &TfrmQyBar::LocalQueryClick);
+        connect(e, &QLineEdit::returnPressed, this, [this] { guarded([this] { LocalQueryClick(); }); });
     return w;
 }
 
@@ -172,12 +186,16 @@ QWidget *TfrmQyBar::buildOutPage() {
         }
     }
     connect(m_cbStation, &QCheckBox::toggled, this, [this](bool on) {
-        m_station->setEnabled(on);
-        reload(OutPage);
+        guarded([this, on] {
+            m_station->setEnabled(on);
+            reload(OutPage);
+        });
     });
     connect(m_station, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_cbStation->isChecked())
-            reload(OutPage);
+        guarded([this] {
+            if (m_cbStation->isChecked())
+                reload(OutPage);
+        });
     });
     return w;
 }
@@ -208,11 +226,11 @@ void TfrmQyBar::reload(int page) {
         switch (page) {
         case AllPage:
             m_allLines = LoadAllDayLines(dm.db());
-            AllQueryClick();
+            m_grids[0]->setLines(kept(m_allLines, m_allFilter)); // the filter last asked for
             break;
         case LocalPage:
             m_localLines = GetDispatchList(dm.db(), dm.Context.ComputerName, dm.Settings);
-            LocalQueryClick();
+            m_grids[1]->setLines(kept(m_localLines, m_localFilter));
             break;
         case OutPage: {
             const QString osno = m_cbStation->isChecked() ? m_station->currentData().toString() : QString();
@@ -228,14 +246,9 @@ void TfrmQyBar::reload(int page) {
 }
 
 void TfrmQyBar::AllQueryClick() {
-    DispatchListFilter f;
-    f.deskPrefix = m_allDesk->text().trimmed();
-    QList<DispatchLine> kept;
-    for (const DispatchLine &l : m_allLines) {
-        if (f.accepts(l))
-            kept << l;
-    }
-    m_grids[0]->setLines(kept);
+    m_allFilter = DispatchListFilter{};
+    m_allFilter.deskPrefix = m_allDesk->text().trimmed();
+    m_grids[0]->setLines(kept(m_allLines, m_allFilter));
 }
 
 DispatchListFilter TfrmQyBar::localFilter() const {
@@ -247,95 +260,96 @@ DispatchListFilter TfrmQyBar::localFilter() const {
 }
 
 void TfrmQyBar::LocalQueryClick() {
-    const DispatchListFilter f = localFilter();
-    QList<DispatchLine> kept;
-    for (const DispatchLine &l : m_localLines) {
-        if (f.accepts(l))
-            kept << l;
-    }
-    m_grids[1]->setLines(kept);
+    m_localFilter = localFilter();
+    m_grids[1]->setLines(kept(m_localLines, m_localFilter));
 }
 
 void TfrmQyBar::SendClick() {
-    const qint64 id = m_grids[0]->currentId();
-    if (id == 0)
-        return;
-    const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, tr8(AskSend)))
-        return;
-    try {
+    guarded([this] {
+        const qint64 id = m_grids[0]->currentId();
+        if (id == 0)
+            return;
+        const ActivationHold hold(this);
+        if (!Messages::askYesNo(this, tr8(AskSend)))
+            return;
         MarkLineSent(TfrmBaseDataModule::instance().db(), id);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
-    reload(AllPage);
+        reload(AllPage);
+    });
 }
 
-void TfrmQyBar::showRun(const TicketRunResult &result) {
-    m_failure->setText(TicketFailureText(result));
-    m_failure->setVisible(!result.ok());
+void TfrmQyBar::setTicketPrinters(TicketPrinterFactory printers) {
+    m_runner->setTicketPrinters(std::move(printers));
+}
+
+bool TfrmQyBar::ticketRunning() const {
+    return m_runner->running();
+}
+
+void TfrmQyBar::runFinished(const TicketRunResult &result) {
+    ShowAskedTicketRun(this, m_failure, result);
+    reload(LocalPage);
 }
 
 void TfrmQyBar::PrintListClick() {
-    if (m_grids[1]->model()->rowCount() == 0 || !CheckRight(QStringLiteral("miPrintTicket")))
-        return;
-    const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, tr8(AskReprintList)))
-        return;
-    TicketRunRequest r = WorkstationTicketRequest(TicketRunMode::ListedLines, m_printers);
-    r.filter = localFilter();
-    try {
-        showRun(PrintDispatchTickets(TfrmBaseDataModule::instance().db(), r));
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([this] {
+        const ActivationHold hold(this);
+        // Exactly the lines on the screen: filter text typed since the last "查询" changes nothing.
+        const QList<qint64> ids = idsOf(m_grids[1]->model()->lines());
+        if (ids.isEmpty()) {
+            Messages::info(this, tr8(texts::NothingToPrint));
+            return;
+        }
+        if (!CheckRight(QStringLiteral("miPrintTicket")) || !Messages::askYesNo(this, tr8(AskReprintList)))
+            return;
+        TicketRunOrder order;
+        order.mode = TicketRunMode::ListedLines;
+        order.lineIds = ids;
+        StartAskedTicketRun(this, m_runner, order);
+    });
 }
 
 void TfrmQyBar::PrintOneClick() {
-    const qint64 id = m_grids[1]->currentId();
-    if (id == 0 || !CheckRight(QStringLiteral("miPrintTicket")))
-        return;
-    const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, tr8(AskReprintOne)))
-        return;
-    TicketRunRequest r = WorkstationTicketRequest(TicketRunMode::OneLine, m_printers);
-    r.lineId = id;
-    try {
-        showRun(PrintDispatchTickets(TfrmBaseDataModule::instance().db(), r));
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([this] {
+        const ActivationHold hold(this);
+        const qint64 id = m_grids[1]->currentId();
+        if (id == 0) {
+            Messages::info(this, tr8(texts::NothingToPrint));
+            return;
+        }
+        if (!CheckRight(QStringLiteral("miPrintTicket")) || !Messages::askYesNo(this, tr8(AskReprintOne)))
+            return;
+        TicketRunOrder order;
+        order.mode = TicketRunMode::OneLine;
+        order.lineId = id;
+        StartAskedTicketRun(this, m_runner, order);
+    });
 }
 
 void TfrmQyBar::OutClick() {
-    const DispatchLine *l = m_grids[2]->current();
-    if (!l)
-        return;
-    const qint64 id = l->ID;
-    const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, l->DESKNAME + tr8("台") + l->NAME + tr8(AskOut)))
-        return;
-    try {
+    guarded([this] {
+        const DispatchLine *l = m_grids[2]->current();
+        if (!l)
+            return;
+        const qint64 id = l->ID;
+        const ActivationHold hold(this);
+        if (!Messages::askYesNo(this, l->DESKNAME + tr8("台") + l->NAME + tr8(AskOut)))
+            return;
         MarkLineOut(TfrmBaseDataModule::instance().db(), id);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
-    reload(OutPage);
+        reload(OutPage);
+    });
 }
 
 void TfrmQyBar::AllOutClick() {
-    const QList<qint64> ids = idsOf(m_grids[2]->model()->lines());
-    if (ids.isEmpty())
-        return;
-    const ActivationHold hold(this);
-    if (!Messages::askYesNo(this, tr8(AskAllOut)))
-        return;
-    try {
+    guarded([this] {
+        const QList<qint64> ids = idsOf(m_grids[2]->model()->lines());
+        if (ids.isEmpty())
+            return;
+        const ActivationHold hold(this);
+        if (!Messages::askYesNo(this, tr8(AskAllOut)))
+            return;
         MarkLinesOut(TfrmBaseDataModule::instance().db(), ids);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
-    reload(OutPage);
+        reload(OutPage);
+    });
 }
 
 std::unique_ptr<QDialog> makeQyBar(QWidget *owner) {

@@ -25,7 +25,8 @@ public:
     static constexpr int LocalPage = 2;
     static constexpr int OutPage = 3;
 
-    void setTicketPrinters(TicketPrinterFactory printers) { m_printers = std::move(printers); }
+    void setTicketPrinters(TicketPrinterFactory printers);
+    bool ticketRunning() const;
 
     DispatchGrid *grid(int page) const;
     QLineEdit *edit(const char *objectName) const;
@@ -52,11 +53,13 @@ private:
     QWidget *buildLocalPage();
     QWidget *buildOutPage();
     DispatchListFilter localFilter() const;
-    void showRun(const TicketRunResult &result);
+    void runFinished(const TicketRunResult &result);
 
     std::unique_ptr<DispatchGrid> m_grids[3];
     QList<DispatchLine> m_allLines;   // tab 1 as read, before the desk filter
     QList<DispatchLine> m_localLines; // tab 2 as read
+    DispatchListFilter m_allFilter;   // the filters of the last "查询": a re-read keeps them,
+    DispatchListFilter m_localFilter; // whatever has been typed since
     QLineEdit *m_allDesk = nullptr;
     QLineEdit *m_desk = nullptr;
     QLineEdit *m_dish = nullptr;
@@ -65,7 +68,7 @@ private:
     QComboBox *m_station = nullptr;
     QLabel *m_hint = nullptr;
     QLabel *m_failure = nullptr;
-    TicketPrinterFactory m_printers;
+    AutoTicketRunner *m_runner = nullptr; // the reprints, off the window's thread
 };
 
 // Main-window action miOutQuery.

@@ -3,19 +3,15 @@
 #include "Operators.h"
 #include "Query.h"
 #include "Schema.h"
+#include "StampKeys.h"
 #include "SysVariables.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
-#include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace vz {
 
@@ -34,37 +30,9 @@ const DemoOperator demoOperators[] = {
     {"005", "刘洋", "004", "仓库"},
 };
 
-QString readLine(bool hidden, const QString &prompt)
-{
-    // One stream for every line: a second stream would miss what the first one buffered.
-    static QTextStream in(stdin);
-    const bool tty = isatty(STDIN_FILENO);
-    termios saved{};
-    if (tty) {
-        std::fputs(prompt.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        if (hidden && tcgetattr(STDIN_FILENO, &saved) == 0) {
-            termios quiet = saved;
-            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-        }
-    }
-    const QString line = in.readLine();
-    if (tty && hidden) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line;
-}
+} // namespace
 
-void removeSqliteFiles(const QString &file)
-{
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(file + suffix);
-}
-
-void createPostgresDatabaseIfMissing(const PostgresParams &p)
-{
+void CreatePostgresDatabaseIfMissing(const PostgresParams &p) {
     try {
         Connection::openPostgres(p);
         return;
@@ -81,14 +49,12 @@ void createPostgresDatabaseIfMissing(const PostgresParams &p)
     if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(p.database)))
         throw DbError(QStringLiteral("无法建立数据库 %1：%2").arg(p.database, q.lastError().text()));
 }
-} // namespace
 
 namespace {
 // The evening in progress is written "now" by the scripts; spread it over the last hour and a half
 // of this computer's clock, as the desks were really opened one after the other, the orders a few
 // minutes later and the bills when they were paid.
-void spreadEveningTimes(Connection &c)
-{
+void spreadEveningTimes(Connection &c) {
     QStringList serials;
     {
         Query q(c, QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE BALAFLAG = 0 ORDER BY XFLSH"));
@@ -112,8 +78,40 @@ void spreadEveningTimes(Connection &c)
 }
 } // namespace
 
-void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows)
-{
+namespace {
+// The demo's stations print at the workstation that made it, so that its first evening gets
+// tickets without a visit to 吧厨设置; the computer's name is only known here.
+void registerDemoStations(Connection &c, const DemoWorkstation &here) {
+    if (here.wsname.isEmpty())
+        return;
+    QStringList stations;
+    {
+        Query q(c, QStringLiteral("SELECT OSNO FROM OUTROOMSET ORDER BY OSNO"));
+        q.exec();
+        while (q.next())
+            stations << q.text(QStringLiteral("OSNO"));
+    }
+    Query add(c, QStringLiteral(
+                     "INSERT INTO LOCALOUTROOMSET(ID, OSNO, PrintNo, WSNAME) VALUES(:ID, :OSNO, :P, :W)"));
+    for (const QString &osno : stations)
+        add.bind(QStringLiteral(":ID"),
+                 NextStampKey(c, QStringLiteral("LOCALOUTROOMSET"), QStringLiteral("ID")))
+            .bind(QStringLiteral(":OSNO"), osno)
+            .bind(QStringLiteral(":P"), here.ticketPrinter)
+            .bind(QStringLiteral(":W"), here.wsname)
+            .exec();
+    // The desk map runs the new lines' tickets on its own.
+    if (!SetSysVariable(c, QStringLiteral("AutoBar"), QStringLiteral("1")))
+        throw DbError(QStringLiteral("无法打开自动出品小票"));
+}
+} // namespace
+
+void CreateEmptyDatabase(Connection &c, const QString &password) {
+    CreateDemoDatabase(c, password, false);
+}
+
+void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows,
+                        const DemoWorkstation &here) {
     FirstOperator first;
     first.password = password;
     if (withSampleRows)
@@ -121,7 +119,8 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
     // One transaction: a failure leaves an empty database, never half a venue.
     Transaction t(c);
     Schema::create(c, first);
-    SetSysVariable(c, QStringLiteral("BusiDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    SetSysVariable(c, QStringLiteral("BusiDate"),
+                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     if (withSampleRows) {
         // One script per subject, run in the order of their names.
         const QDir dir(QStringLiteral(":/sql/demo"));
@@ -135,58 +134,13 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
             Schema::runScript(c, QString::fromUtf8(f.readAll()));
         }
         spreadEveningTimes(c);
+        registerDemoStations(c, here);
         SetSysVariable(c, QStringLiteral("Unit"), QStringLiteral("粤香楼酒家"));
         for (const auto &op : demoOperators)
             AddOperator(c, QString::fromUtf8(op.no), QString::fromUtf8(op.name), password,
                         QString::fromUtf8(op.level), QString::fromUtf8(op.remark));
     }
     t.commit();
-}
-
-int RunCreateDatabaseCommand(WorkstationSettings &settings, const QStringList &arguments)
-{
-    QTextStream err(stderr);
-    const QString problem = settings.validate();
-    if (!problem.isEmpty()) {
-        err << problem << Qt::endl;
-        return 2;
-    }
-    const bool net = settings.verType() == QLatin1String("net");
-    const QString file = settings.sqliteFile();
-    // A file this command made must not stay behind half-made: the next start would take it
-    // for a venue's database.
-    const bool newFile = !net && !QFileInfo::exists(file);
-    const auto fail = [&](const QString &message) {
-        err << message << Qt::endl;
-        if (newFile)
-            removeSqliteFiles(file);
-        return 1;
-    };
-    try {
-        std::unique_ptr<Connection> c;
-        if (net) {
-            createPostgresDatabaseIfMissing(settings.postgresParams());
-            c = Connection::openPostgres(settings.postgresParams());
-        } else {
-            QDir().mkpath(QFileInfo(file).absolutePath());
-            c = Connection::openSqlite(file);
-        }
-        if (Schema::storedVersion(*c) != 0) {
-            err << QStringLiteral("数据库 %1 已经建立，未作改动。").arg(c->location()) << Qt::endl;
-            return 1;
-        }
-        const QString pw = readLine(true, QStringLiteral("第一个操作员（工号 001）的口令："));
-        const QString again = readLine(true, QStringLiteral("再输入一次口令："));
-        if (pw.isEmpty() || pw != again) {
-            c.reset();
-            return fail(QStringLiteral("两次输入的口令为空或不一致，数据库未建立。"));
-        }
-        CreateDemoDatabase(*c, pw, arguments.contains(QStringLiteral("--demo")));
-        QTextStream(stdout) << QStringLiteral("数据库已建立：%1").arg(c->location()) << Qt::endl;
-        return 0;
-    } catch (const DbError &e) {
-        return fail(e.message());
-    }
 }
 
 } // namespace vz

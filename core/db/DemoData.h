@@ -1,21 +1,31 @@
 #pragma once
 
 #include "Connection.h"
-#include "Settings.h"
 
-#include <QStringList>
+#include <QString>
 
 namespace vz {
 
+// The workstation a demo venue is made on: its stations print there, on the named printer.
+struct DemoWorkstation {
+    QString wsname;        // the computer name (LOCALOUTROOMSET.WSNAME); empty: no stations registered
+    QString ticketPrinter; // PrintNo of those stations
+};
+
+// An empty venue: the schema, its reference rows and operator "001" with the given password,
+// nothing else. One transaction.
+void CreateEmptyDatabase(Connection &c, const QString &password);
+
 // Creates the schema on an empty database with operator "001" (password as given) and, when
 // asked, the demo venue's sample rows (Chinese names): levels, operators (all with the same
-// password), rights, staff areas, teams and employees, the venue name and business date.
-void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows = true);
+// password), rights, staff areas, teams and employees, the venue name and business date, the
+// evening in progress and, when a workstation is named, its stations on its ticket printer with
+// the desk map's automatic tickets switched on. One transaction.
+void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows = true,
+                        const DemoWorkstation &here = {});
 
-// Command-line entry "Mezzor --create-database [--demo]": creates the shared database named by
-// the workstation settings (SQLite file or PostgreSQL "net"), asking for the first operator's
-// password on the terminal (or reading two lines from standard input when it is not a terminal).
-// Returns the process exit code.
-int RunCreateDatabaseCommand(WorkstationSettings &settings, const QStringList &arguments);
+// Creates the PostgreSQL database the parameters name when it cannot be opened (the role must
+// be allowed to create databases). Throws DbError.
+void CreatePostgresDatabaseIfMissing(const PostgresParams &p);
 
 } // namespace vz

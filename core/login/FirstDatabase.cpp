@@ -14,7 +14,7 @@ void CreateFirstDatabase(const WorkstationSettings &settings, const QString &pas
     QDir().mkpath(QFileInfo(file).absolutePath());
     try {
         auto conn = Connection::openSqlite(file);
-        CreateDemoDatabase(*conn, password, true);
+        CreateEmptyDatabase(*conn, password);
     } catch (const DbError &) {
         for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(file + suffix);

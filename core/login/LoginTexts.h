@@ -21,7 +21,7 @@ inline constexpr const char *ButtonOk = "确定";
 inline constexpr const char *ButtonExit = "退出";
 
 inline constexpr const char *CreateDatabaseIntro =
-    "这是本机第一次启动，将新建一个示例餐厅数据库。\n请为第一个操作员（工号 001）设置口令：";
+    "这是本机第一次启动，将新建一个空的数据库，只有系统管理员（工号 001）一个操作员。\n请为工号 001 设置口令：";
 inline constexpr const char *LabelRepeat = "重复口令";
 inline constexpr const char *EmptyPassword = "口令不能为空，请重新输入！";
 inline constexpr const char *PasswordsDiffer = "两次输入的口令不一致，请重新输入！";

@@ -10,7 +10,7 @@ namespace vz {
 class WorkstationSettings;
 
 // First start on a workstation without its database file: asks for the first operator's
-// password and creates the demo venue.
+// password and creates an empty venue.
 class TfrmCreateDatabase : public QDialog {
     Q_OBJECT
 public:

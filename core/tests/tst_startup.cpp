@@ -1,4 +1,5 @@
-#include "UiTest.h"
+#include "CommandLine.h"
+#include "Connection.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -8,6 +9,7 @@
 #include "TfrmLogin.h"
 #include "TfrmMenu.h"
 #include "TfrmSplash.h"
+#include "UiTest.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -112,6 +114,120 @@ private slots:
         QCOMPARE(written.verType(), QStringLiteral("single"));
         QCOMPARE(written.sqliteFile(), home.filePath(QStringLiteral("data/vavazavi/Zozorurar.db")));
         QVERIFY(QFileInfo::exists(written.sqliteFile()));
+
+        // An empty venue: operator 001 alone, no demo rows, no evening.
+        auto c = Connection::openSqlite(written.sqliteFile());
+        const auto count = [&](const char *tableAndWhere) {
+            Query q(*c, QStringLiteral("SELECT COUNT(*) AS N FROM ") + QString::fromLatin1(tableAndWhere));
+            q.exec();
+            return q.next() ? q.integer(QStringLiteral("N")) : -1;
+        };
+        QCOMPARE(count("BMAN"), 1);
+        QCOMPARE(count("BMAN WHERE BNNO = '001'"), 1);
+        for (const char *rows :
+             {"DESK", "OPENDESK", "DAYCONSUME", "CONTENTS", "OUTROOMSET", "LOCALOUTROOMSET",
+              "MANLEVEL WHERE LNO <> '001'", "SYSVARIABLE WHERE vrname = 'Unit'"})
+            QVERIFY2(count(rows) == 0, rows);
+        QVERIFY(count("PRINTTICKET") > 0); // the reference rows are there
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("named"); // what the error names
+
+        using A = CommandLine::Action;
+        QTest::newRow("none") << QStringList{} << int(A::Run) << false << "";
+        QTest::newRow("help") << QStringList{"--help"} << int(A::Help) << false << "";
+        QTest::newRow("-h") << QStringList{"-h"} << int(A::Help) << false << "";
+        QTest::newRow("version") << QStringList{"--version"} << int(A::Version) << false << "";
+        QTest::newRow("-v") << QStringList{"-v"} << int(A::Version) << false << "";
+        QTest::newRow("help wins") << QStringList{"--create-database", "--help"} << int(A::Help) << false
+                                   << "";
+        QTest::newRow("create") << QStringList{"--create-database"} << int(A::CreateDatabase) << false << "";
+        QTest::newRow("create demo") << QStringList{"--demo", "--create-database"} << int(A::CreateDatabase)
+                                     << true << "";
+        QTest::newRow("settings") << QStringList{"--settings", "/tmp/x.ini"} << int(A::Run) << false << "";
+        QTest::newRow("settings=") << QStringList{"--settings=/tmp/x.ini"} << int(A::Run) << false << "";
+        QTest::newRow("qt platform") << QStringList{"-platform", "offscreen"} << int(A::Run) << false << "";
+        QTest::newRow("unknown") << QStringList{"--hlep"} << int(A::Error) << false << "--hlep";
+        QTest::newRow("unknown after help")
+            << QStringList{"--help", "--bogus"} << int(A::Error) << false << "--bogus";
+        QTest::newRow("stray word") << QStringList{"demo"} << int(A::Error) << false << "demo";
+        QTest::newRow("settings without file")
+            << QStringList{"--settings"} << int(A::Error) << false << "--settings";
+        QTest::newRow("demo alone") << QStringList{"--demo"} << int(A::Error) << false << "--demo";
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(bool, demo);
+        QFETCH(QString, named);
+        const CommandLine c = ParseCommandLine(QStringList{QStringLiteral("Mezzor")} + arguments);
+        QCOMPARE(int(c.action), action);
+        QCOMPARE(c.demo, demo);
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        const std::optional<int> code = AnswerCommandLine(c, outStream, errStream);
+        switch (c.action) {
+        case CommandLine::Action::Help:
+            QCOMPARE(code, 0);
+            QVERIFY(out.contains(QStringLiteral("--create-database")) &&
+                    out.contains(QStringLiteral("--demo")));
+            QVERIFY(err.isEmpty());
+            break;
+        case CommandLine::Action::Version:
+            QCOMPARE(code, 0);
+            QVERIFY(out.startsWith(QStringLiteral("Mezzor")));
+            break;
+        case CommandLine::Action::Error:
+            QCOMPARE(code, 2);
+            QVERIFY2(err.contains(named), qPrintable(err));
+            QVERIFY(out.isEmpty());
+            break;
+        default:
+            QVERIFY(!code);
+            QVERIFY(out.isEmpty() && err.isEmpty());
+        }
+    }
+
+    // The program itself answers and ends without a display, a settings file or a database.
+    void helpAndVersionEndTheProgram_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stdoutStart");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << u("用法：Mezzor") << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Mezzor (vavazavi)"
+                                 << "";
+        QTest::newRow("unknown") << QStringList{"--frobnicate"} << 2 << ""
+                                 << "--frobnicate";
+    }
+    void helpAndVersionEndTheProgram() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stdoutStart);
+        QFETCH(QString, stderrHas);
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.remove(QString::fromLatin1(WorkstationSettings::EnvVar));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VZ_MEZZOR_BINARY), arguments);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), exitCode);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(stdoutStart.isEmpty() ? out.isEmpty() : out.startsWith(stdoutStart), qPrintable(out));
+        QVERIFY2(err.contains(stderrHas), qPrintable(err));
+        // Nothing was written: no settings file, no database.
+        QVERIFY(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 };
 

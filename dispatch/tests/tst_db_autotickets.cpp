@@ -1,8 +1,14 @@
 // The desk map's automatic tickets on a worker thread, on the database of VZ_TEST_BACKEND: the
-// AutoBar switch, re-entry, two runners over the same lines, and printers that fail.
+// AutoBar switch, re-entry, two runners over the same lines, printers that fail, a connection
+// the server dropped, and the demo venue's evening on a fresh install.
 #include "UiTest.h"
 
 #include "AutoTicketRunner.h"
+#include "DemoData.h"
+#include "DeskTabStore.h"
+#include "DeskTabTexts.h"
+#include "OrderStore.h"
+#include "OrderTexts.h"
 #include "Printers.h"
 #include "Routing.h"
 #include "TicketPrinter.h"
@@ -163,11 +169,14 @@ class TestDbAutoTickets : public QObject {
     TicketRunResult tickAndWait(AutoTicketRunner &runner, Runs &runs) {
         const qsizetype before = runs.results.size();
         runner.tick();
+        waitFor(runner);
+        return runs.results.size() > before ? runs.results.last() : TicketRunResult{};
+    }
+    static void waitFor(AutoTicketRunner &runner) {
         [&] {
             QVERIFY(runner.running());
             QTRY_VERIFY_WITH_TIMEOUT(!runner.running(), RunTimeoutMs);
         }();
-        return runs.results.size() > before ? runs.results.last() : TicketRunResult{};
     }
 
 private slots:
@@ -329,6 +338,143 @@ private slots:
         r = tickAndWait(runner, runs);
         QVERIFY2(r.ok(), qPrintable(r.failures.join(QLatin1Char('\n'))));
         QCOMPARE(jobs.snapshot(), range(1, 2));
+    }
+
+    // The runner prints for the workstation it is given, not for whoever the data module holds.
+    void runsForTheGivenWorkstation() {
+        venue(QStringLiteral("P-hot"));
+        addLines(1, 2);
+        QVERIFY(SetSysVariable(m_v->db(), QStringLiteral("AutoBar"), QStringLiteral("1")));
+        m_v->dm->Context.ComputerName = QStringLiteral("OTHER");
+        SharedJobs jobs;
+        AutoTicketRunner logged;
+        logged.setTicketPrinters(shared(jobs));
+        Runs loggedRuns(logged);
+        QVERIFY(tickAndWait(logged, loggedRuns).printedIds.isEmpty()); // OTHER has no station
+
+        AutoTicketRunner runner([this] {
+            return TicketWorkstation{&m_v->db(), QStringLiteral("W1"), m_v->settings.get()};
+        });
+        runner.setTicketPrinters(shared(jobs));
+        Runs runs(runner);
+        QCOMPARE(tickAndWait(runner, runs).printedIds, range(1, 2));
+        QCOMPARE(jobs.snapshot(), range(1, 2));
+
+        AutoTicketRunner nowhere([] { return TicketWorkstation{}; });
+        nowhere.tick();
+        QVERIFY(!nowhere.start());
+        QVERIFY(!nowhere.running());
+    }
+
+    // Reprints and the query's list go through the runner too, each printing only its lines.
+    void reprintRunsOnTheWorker() {
+        venue(QStringLiteral("P-hot"));
+        addLines(1, 3);
+        SharedJobs jobs;
+        AutoTicketRunner runner([this] {
+            return TicketWorkstation{&m_v->db(), QStringLiteral("W1"), m_v->settings.get()};
+        });
+        runner.setTicketPrinters(shared(jobs));
+        Runs runs(runner);
+        TicketRunOrder one;
+        one.mode = TicketRunMode::OneLine;
+        one.lineId = 2;
+        QVERIFY(runner.start(one));
+        waitFor(runner);
+        QCOMPARE(runs.results.last().printedIds, QList<qint64>{2});
+        TicketRunOrder listed;
+        listed.mode = TicketRunMode::ListedLines;
+        listed.lineIds = {3, 1};
+        QVERIFY(runner.start(listed));
+        waitFor(runner);
+        QCOMPARE(runs.results.last().printedIds, (QList<qint64>{1, 3}));
+        QCOMPARE(jobs.snapshot(), (QList<qint64>{2, 1, 3}));
+    }
+
+    // The server drops the worker's connection (as a restart does): the next run opens a new one
+    // and prints what is new, once.
+    void reopensAfterTheServerDroppedIt() {
+        if (backendUnderTest() != VerType::Net)
+            QSKIP("a server connection to drop exists on PostgreSQL only");
+        venue(QStringLiteral("P-hot"));
+        addLines(1, 2);
+        QVERIFY(SetSysVariable(m_v->db(), QStringLiteral("AutoBar"), QStringLiteral("1")));
+        SharedJobs jobs;
+        AutoTicketRunner runner;
+        runner.setTicketPrinters(shared(jobs));
+        Runs runs(runner);
+        QCOMPARE(tickAndWait(runner, runs).printedIds, range(1, 2));
+
+        m_v->execPlain(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                      "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        addLines(3, 3);
+        TicketRunResult r = tickAndWait(runner, runs);
+        if (!r.ok()) // the run that met the dead connection says so; the next one reconnects
+            r = tickAndWait(runner, runs);
+        QVERIFY2(r.ok(), qPrintable(r.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(jobs.snapshot(), range(1, 3));
+        QCOMPARE(printedFlags(), range(1, 3));
+    }
+
+    // A fresh install's demo venue: the workstation that made it handles every line of the
+    // evening, so one automatic run ticks a line just confirmed and the line may then be changed.
+    void demoEveningIsHandledByTheKitchen() {
+        TestDatabase fresh;
+        std::unique_ptr<Connection> c = fresh.connect();
+        std::unique_ptr<Connection> local = fresh.connectLocal();
+        CreateDemoDatabase(*c, TestDatabase::password(), true, {QStringLiteral("W1"), PdfPrinterName()});
+        // The settings of a fresh install: no LocalOutType.
+        WorkstationSettings settings(fresh.writeSettings(QStringLiteral("Fresh.ini")));
+        QVERIFY(settings.softValue(QStringLiteral("LocalOutType")).isEmpty());
+        QVERIFY(settings.setSoftValue(QStringLiteral("TicketPdfFolder"), m_pdf.path()));
+
+        // A cold dish at a private room (the cold kitchen serves the hall) and a hot one in the hall.
+        const auto one = [&](const char *sql, const QString &value = {}) {
+            Query q(*c, QString::fromLatin1(sql));
+            if (!value.isNull())
+                q.bind(QStringLiteral(":V"), value);
+            q.exec();
+            return q.next() ? q.text(QStringLiteral("V")) : QString();
+        };
+        const struct {
+            const char *desk, *dishSql;
+        } orders[] = {
+            {"202", "SELECT MIN(C.FOODNO) AS V FROM CONTENTS C, SPECSORT S WHERE C.SSNO = S.SSNO "
+                    "AND S.OUTNO = '03' AND C.\"limit\" = :V"},
+            {"102", "SELECT MIN(C.FOODNO) AS V FROM CONTENTS C, SPECSORT S WHERE C.SSNO = S.SSNO "
+                    "AND S.OUTNO = '02' AND C.\"limit\" = :V"},
+        };
+        QList<qint64> confirmed;
+        for (const auto &o : orders) {
+            const QString desk = QLatin1String(o.desk);
+            const QString xflsh =
+                one("SELECT XFLSH AS V FROM OPENDESK WHERE BALAFLAG = 0 AND DESKNO = :V", desk);
+            const QString dish = one(o.dishSql, u(texts::order::NoLimit));
+            QVERIFY(!xflsh.isEmpty() && !dish.isEmpty());
+            OrderStore order(*c, *local, QStringLiteral("W1"), LocalOutMode::All);
+            QVERIFY(order.AddPendingLine(xflsh, dish));
+            const StepResult done = order.ConfirmOrder(xflsh);
+            QVERIFY2(done.ok, qPrintable(done.message));
+            confirmed << one("SELECT MAX(ID) AS V FROM DAYCONSUME WHERE XFLSH = :V", xflsh).toLongLong();
+            const StepResult refused =
+                DeskTabStore(*c).CheckLineChange(desk, confirmed.last(), QStringLiteral("001"));
+            QCOMPARE(refused.message, u(texts::desktab::LineNotPrinted));
+        }
+
+        AutoTicketRunner runner([&] { return TicketWorkstation{c.get(), QStringLiteral("W1"), &settings}; });
+        Runs runs(runner);
+        const TicketRunResult r = tickAndWait(runner, runs);
+        QVERIFY2(r.ok(), qPrintable(r.failures.join(QLatin1Char('\n'))));
+        for (const qint64 id : confirmed)
+            QVERIFY(r.printedIds.contains(id));
+        QCOMPARE(one("SELECT COUNT(*) AS V FROM DAYCONSUME WHERE Valid = 1 AND PrintFlag = 0"),
+                 QStringLiteral("0"));
+        QVERIFY(pdfCount() > 0);
+        for (qsizetype i = 0; i < confirmed.size(); ++i) {
+            const StepResult allowed = DeskTabStore(*c).CheckLineChange(QLatin1String(orders[i].desk),
+                                                                        confirmed[i], QStringLiteral("001"));
+            QVERIFY2(allowed.ok, qPrintable(allowed.message));
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include "Routing.h"
 #include "Settings.h"
 #include "StationStore.h"
+#include "SysVariables.h"
 #include "TestDb.h"
 #include "Texts.h"
 
@@ -354,7 +355,7 @@ private slots:
             ~Swapped() { std::swap(a, b); }
         } swapped{m_c, own};
         std::swap(m_c, own);
-        QCOMPARE(GetStationCount(*m_c), 3);
+        QCOMPARE(GetStationCount(*m_c), 4);
         QCOMPARE(rows(QStringLiteral("SELECT OSNO, SDNO, DEPARTNO FROM OUTROOMSET WHERE OSNO = '03'")),
                  QStringList{"03|1|01"});
         // The script's desk lists are those a save in the window builds.
@@ -380,6 +381,38 @@ private slots:
         QVERIFY(!HandlesItem(*m_c, "W1", coldDish, hallDesk));
         QVERIFY(SaveLocalStation(*m_c, "W1", {}, {"03", PdfPrinterName()}, "001").ok);
         QCOMPARE(GetTicketRoute(*m_c, "W1", coldDish, hallDesk).OSNAME, u("凉菜间"));
+    }
+
+    // The demo made on a workstation routes every dish of every desk there, on the PDF printer.
+    void demoWorkstationServesEveryDesk() {
+        TestDatabase fresh;
+        std::unique_ptr<Connection> own = fresh.connect();
+        CreateDemoDatabase(*own, QStringLiteral("demo"), true, {QStringLiteral("W1"), PdfPrinterName()});
+        QCOMPARE(GetSysVariable(*own, QStringLiteral("AutoBar")), QStringLiteral("1"));
+        Query pairs(
+            *own, QStringLiteral("SELECT D.DESKNO, MIN(C.FOODNO) AS FOODNO, S.OUTNO FROM DESK D, CONTENTS C, "
+                                 "SPECSORT S WHERE C.SSNO = S.SSNO GROUP BY D.DESKNO, S.OUTNO"));
+        pairs.exec();
+        int checked = 0;
+        while (pairs.next()) {
+            const QString desk = pairs.text(QStringLiteral("DESKNO"));
+            const TicketRoute r =
+                GetTicketRoute(*own, QStringLiteral("W1"), pairs.text(QStringLiteral("FOODNO")), desk);
+            QVERIFY2(r.found, qPrintable(desk + QLatin1Char('/') + pairs.text(QStringLiteral("OUTNO"))));
+            QCOMPARE(r.PrintNo, PdfPrinterName());
+            ++checked;
+        }
+        QVERIFY(checked > 20);
+        // Another computer, and a demo made without a workstation, get no station.
+        QVERIFY(
+            !GetTicketRoute(*own, QStringLiteral("W2"), QStringLiteral("1001"), QStringLiteral("102")).found);
+        TestDatabase plain;
+        std::unique_ptr<Connection> other = plain.connect();
+        CreateDemoDatabase(*other, QStringLiteral("demo"));
+        Query none(*other, QStringLiteral("SELECT COUNT(*) AS N FROM LOCALOUTROOMSET"));
+        none.exec();
+        QVERIFY(none.next());
+        QCOMPARE(none.integer(QStringLiteral("N")), 0);
     }
 
     void printerNames_data() {

@@ -372,16 +372,20 @@ private slots:
         QVERIFY(!jobs.jobs[QStringLiteral("P-hot")].last().lines.contains(u("重打")));
         QCOMPARE(r.markedIds, QList<qint64>{3});
 
-        // The dispatch query's list, narrowed by its filter.
+        // The dispatch query's list: exactly the lines it listed, by ID, in ID order.
         TicketRunRequest listed;
         listed.mode = TicketRunMode::ListedLines;
         listed.wsname = QStringLiteral("W1");
         listed.settings = m_settings.get();
-        listed.filter.deskPrefix = QStringLiteral("A");
+        listed.lineIds = {3, 1};
         listed.printers = recorder(jobs);
         r = PrintDispatchTickets(*m_c, listed);
         QCOMPARE(r.printedIds, (QList<qint64>{1, 3}));
         QCOMPARE(printedFlags(), (QList<int>{1, 2, 3}));
+        listed.lineIds = {2};
+        QCOMPARE(PrintDispatchTickets(*m_c, listed).printedIds, QList<qint64>{2});
+        listed.lineIds.clear();
+        QVERIFY(PrintDispatchTickets(*m_c, listed).printedIds.isEmpty());
     }
 
     // While one run prints a line, another run (another connection) finds it claimed.

@@ -2,6 +2,7 @@
 #include "UiTest.h"
 
 #include "BoardStore.h"
+#include "DispatchTexts.h"
 #include "Messages.h"
 #include "Routing.h"
 #include "TfrmOutRoom.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 
 using namespace vz;
@@ -24,6 +26,8 @@ namespace {
 struct Captured {
     QMap<QString, int> jobs;
     QSet<QString> failing;
+    QList<qint64> ids;           // from each ticket's "单号：" line
+    bool onWindowThread = false; // a job printed on the thread of the windows
     int count() const {
         int n = 0;
         for (int v : jobs)
@@ -35,12 +39,17 @@ struct Captured {
 class CapturingPrinter : public TicketPrinter {
 public:
     CapturingPrinter(Captured &c, QString name) : m_c(c), m_name(std::move(name)) {}
-    bool print(const TicketJob &, QString *why) override {
+    bool print(const TicketJob &job, QString *why) override {
         if (m_c.failing.contains(m_name)) {
             *why = QStringLiteral("offline");
             return false;
         }
         ++m_c.jobs[m_name];
+        if (QThread::currentThread() == qApp->thread())
+            m_c.onWindowThread = true;
+        for (const QString &line : job.lines)
+            if (line.startsWith(QString::fromUtf8("单号：")))
+                m_c.ids << line.mid(3).section(QLatin1Char(' '), 0, 0).toLongLong();
         return true;
     }
 
@@ -163,6 +172,72 @@ private slots:
         w.button("btnDeskMap")->click();
         QCOMPARE(messages.lastText(), u("该功能在本版本中尚未提供。"));
         QVERIFY(w.button("btnQuery")->isHidden() && w.button("btnSet")->isHidden());
+    }
+
+    // Reprints run on the ticket runner like the automatic runs: never on the window's thread,
+    // so a dead printer cannot freeze the window. The query's "打印" prints the lines it listed,
+    // not those that filter text typed since would match.
+    void reprintsOnTheRunner() {
+        MessageRecorder messages(QMessageBox::Yes);
+        Captured printed;
+        {
+            TfrmOutRoom w;
+            w.timer()->stop();
+            w.setTicketPrinters(capturing(printed));
+            QVERIFY(activate(&w));
+            QCOMPARE(w.grid()->currentId(), 1);
+            QTest::keyClick(&w, Qt::Key_F2);
+            QCOMPARE(messages.lastText(), u("确定要重打当前选中的小票吗？"));
+            QVERIFY(w.ticketRunning());
+            QTRY_VERIFY(!w.ticketRunning());
+            QCOMPARE(printed.ids, QList<qint64>{1});
+        }
+        TfrmQyBar q;
+        q.setTicketPrinters(capturing(printed));
+        QVERIFY(activate(&q));
+        q.setCurrentPage(TfrmQyBar::LocalPage);
+        type(q.edit("edDeskNo"), QStringLiteral("A"));
+        q.bit(1)->click();
+        QCOMPARE(rows(q.grid(TfrmQyBar::LocalPage)), 1);
+        type(q.edit("edDeskNo"), QStringLiteral("B")); // typed, not yet asked for
+        q.bit(2)->click();
+        QCOMPARE(messages.lastText(), u("确定要重打当前列出的小票吗？"));
+        QVERIFY(q.ticketRunning());
+        QTRY_VERIFY(!q.ticketRunning());
+        QCOMPARE(printed.ids, (QList<qint64>{1, 1}));
+        q.bit(3)->click();
+        QCOMPARE(messages.lastText(), u("确定要重打当前选中的小票吗？"));
+        QTRY_VERIFY(!q.ticketRunning());
+        QCOMPARE(printed.ids, (QList<qint64>{1, 1, 1}));
+        QVERIFY(!printed.onWindowThread);
+        QCOMPARE(printed.count(), 3);
+    }
+
+    // A reprint that finds nothing to print says so.
+    void reprintWithNothingToPrint_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("empty board") << "DELETE FROM DAYCONSUME" << false;
+        // Every line listed, the selected one served by no station of this workstation.
+        QTest::newRow("no station") << "UPDATE DAYCONSUME SET Valid = 0 WHERE ID <> 3" << true;
+    }
+    void reprintWithNothingToPrint() {
+        QFETCH(QString, setup);
+        QFETCH(bool, asks);
+        QVERIFY(WriteLocalOutType(m_v->settings.get(), LocalOutMode::All));
+        m_v->execPlain(setup);
+        MessageRecorder messages(QMessageBox::Yes);
+        Captured printed;
+        TfrmOutRoom w;
+        w.timer()->stop();
+        w.setTicketPrinters(capturing(printed));
+        QVERIFY(activate(&w));
+        w.button("btnTicket")->click();
+        if (asks)
+            QCOMPARE(messages.messages().first().text, u("确定要重打当前选中的小票吗？"));
+        QTRY_VERIFY(!w.ticketRunning());
+        QTRY_COMPARE(messages.lastText(), u(texts::NothingToPrint));
+        QCOMPARE(printed.count(), 0);
     }
 
     // The typed filters work on the loaded rows: a quote finds nothing and breaks nothing.

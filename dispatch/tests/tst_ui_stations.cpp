@@ -144,9 +144,12 @@ private slots:
             QVERIFY(activate(&w));
             QCOMPARE(w.currentPage(), int(TfrmOutRoomSet::LocalPage));
             QCOMPARE(w.rbAll()->text(), u(texts::LocalOutTypeAll));
-            // Nothing stored yet: neither item.
-            QVERIFY(!w.rbAll()->isChecked() && !w.rbPart()->isChecked());
+            // Nothing stored yet: the mode in force for the tickets, with a note on the rest.
+            QVERIFY(!w.rbAll()->isChecked() && w.rbPart()->isChecked());
+            QVERIFY(w.lbLocalOutTypeUnset()->isVisible());
+            QCOMPARE(w.lbLocalOutTypeUnset()->text(), u(texts::LocalOutTypeUnset));
             w.rbPart()->click();
+            QVERIFY(w.lbLocalOutTypeUnset()->isHidden());
             QCOMPARE(WorkstationSettings(m_settings->path()).softValue("LocalOutType"),
                      QStringLiteral("Part"));
         }

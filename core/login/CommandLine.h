@@ -1,0 +1,39 @@
+#pragma once
+
+#include "DemoData.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QTextStream;
+
+namespace vz {
+
+class WorkstationSettings;
+
+// What the arguments of Mezzor ask for. Qt's own options (-platform, -style...) pass through to
+// the toolkit; anything else unknown is an error that names it.
+struct CommandLine {
+    enum class Action { Run, Help, Version, CreateDatabase, Error };
+    Action action = Action::Run;
+    bool demo = false;
+    QString error; // Action::Error: what was wrong, naming the option
+};
+CommandLine ParseCommandLine(const QStringList &arguments);
+
+QString UsageText();
+QString VersionText();
+
+// Answers --help, --version and a wrong option on the given streams, before any window or
+// settings file exists: the exit code (0, or 2 for a wrong option), or nothing when the program
+// goes on.
+std::optional<int> AnswerCommandLine(const CommandLine &command, QTextStream &out, QTextStream &err);
+
+// "Mezzor --create-database [--demo]": creates the shared database named by the workstation
+// settings (SQLite file or PostgreSQL "net"), asking for the first operator's password on the
+// terminal (or reading two lines from standard input when it is not a terminal). With demo the
+// sample venue is made for the given workstation. Returns the process exit code.
+int RunCreateDatabaseCommand(WorkstationSettings &settings, bool demo, const DemoWorkstation &here);
+
+} // namespace vz
