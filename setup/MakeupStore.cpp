@@ -103,6 +103,10 @@ MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row) {
     if (row.FOODNO.trimmed().isEmpty())
         return {StepResult::refused(tr8(ft::CodeNotFound)), {}};
     Transaction t(c);
+    // Recipe writers take turns, so that A in B and B in A saved at once cannot both pass the
+    // cycle check. Readers are not held up. SQLite's immediate transaction already serialises.
+    if (c.isPostgres())
+        Query(c, QStringLiteral("LOCK TABLE FOODMAKEUP IN SHARE ROW EXCLUSIVE MODE")).exec();
     Query main(c, QStringLiteral("SELECT 1 AS X FROM CONTENTS WHERE FOODNO = :NO"));
     main.bind(QStringLiteral(":NO"), row.MAINFOODNO).exec();
     if (!main.next())
