@@ -99,14 +99,20 @@ StepResult CheckNoCycle(Connection &c, const QString &mainNo, const QString &com
     return StepResult::done();
 }
 
+namespace {
+// Any fixed number, the same in every copy of the program.
+constexpr qint64 RecipeLockKey = 0x767A4D55; // "vzMU"
+} // namespace
+
 MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row) {
     if (row.FOODNO.trimmed().isEmpty())
         return {StepResult::refused(tr8(ft::CodeNotFound)), {}};
     Transaction t(c);
     // Recipe writers take turns, so that A in B and B in A saved at once cannot both pass the
-    // cycle check. Readers are not held up. SQLite's immediate transaction already serialises.
+    // cycle check (locking the two dishes would not stop a longer loop closed by two saves).
+    // Readers are not held up. SQLite's immediate transaction already serialises.
     if (c.isPostgres())
-        Query(c, QStringLiteral("LOCK TABLE FOODMAKEUP IN SHARE ROW EXCLUSIVE MODE")).exec();
+        Query(c, QStringLiteral("SELECT pg_advisory_xact_lock(:k)")).bind(QStringLiteral(":k"), RecipeLockKey).exec();
     Query main(c, QStringLiteral("SELECT 1 AS X FROM CONTENTS WHERE FOODNO = :NO"));
     main.bind(QStringLiteral(":NO"), row.MAINFOODNO).exec();
     if (!main.next())

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 using namespace vz;
 namespace ft = vz::texts::food;
@@ -267,6 +268,35 @@ private slots:
                  existing.size() + (message.isEmpty() ? 1 : 0));
         if (message.isEmpty())
             QCOMPARE(r.id.size(), 14);
+    }
+
+    // A in B and B in A saved by two workstations at the same moment: the second waits for the
+    // first and is refused, so no recipe ever contains itself.
+    void recipeCycleAcrossWorkstations() {
+        for (const char *no : {"A", "B"})
+            addDish(c(), QLatin1String(no), QStringLiteral("dish ") + QLatin1String(no), QStringLiteral("04"));
+        MakeupSaveResult second;
+        QString secondError;
+        {
+            Transaction held(c()); // the first save is not yet committed while the second runs
+            QVERIFY(SaveComponent(c(), {QString(), QStringLiteral("A"), QStringLiteral("B"), Money::units(1)}).result);
+            QThread *other = QThread::create([&] {
+                try {
+                    auto c2 = m_db->connect();
+                    second = SaveComponent(*c2, {QString(), QStringLiteral("B"), QStringLiteral("A"), Money::units(1)});
+                } catch (const DbError &e) {
+                    secondError = e.message();
+                }
+            });
+            other->start();
+            test::waitUntilBlockedOrDone(c(), other);
+            held.commit();
+            other->wait();
+            delete other;
+        }
+        QCOMPARE(secondError, QString());
+        QCOMPARE(second.result.message, u(ft::MakeupCycle).arg("dish A", "dish B"));
+        QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM FOODMAKEUP")), 1);
     }
 
     void candidateSearch_data() {
