@@ -1,6 +1,7 @@
 #include "MakeupStore.h"
 
 #include "FoodTexts.h"
+#include "OperationLog.h"
 #include "Query.h"
 #include "StampKeys.h"
 
@@ -60,17 +61,26 @@ Money ComponentPrice(Connection &c, const QString &mainNo) {
 Money ComponentCost(Connection &c, const QString &mainNo) {
     return componentSum(c, QStringLiteral("COST"), mainNo);
 }
-void SetDishPrice(Connection &c, const QString &no, Money price) {
+void SetDishPrice(Connection &c, const QString &no, Money price, const QString &operatorNo) {
+    Transaction t(c);
     setMoney(c, QStringLiteral("PRICE"), no, price);
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no, QStringLiteral("PRICE"));
+    t.commit();
 }
-void SetDishCost(Connection &c, const QString &no, Money cost) {
+void SetDishCost(Connection &c, const QString &no, Money cost, const QString &operatorNo) {
+    Transaction t(c);
     setMoney(c, QStringLiteral("COST"), no, cost);
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no, QStringLiteral("COST"));
+    t.commit();
 }
 
-void ClearMakeup(Connection &c, const QString &mainNo) {
+void ClearMakeup(Connection &c, const QString &mainNo, const QString &operatorNo) {
+    Transaction t(c);
     Query(c, QStringLiteral("DELETE FROM FOODMAKEUP WHERE MAINFOODNO = :NO"))
         .bind(QStringLiteral(":NO"), mainNo)
         .exec();
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("FOODMAKEUP"), mainNo);
+    t.commit();
 }
 
 StepResult CheckNoCycle(Connection &c, const QString &mainNo, const QString &componentNo) {
@@ -104,7 +114,7 @@ namespace {
 constexpr qint64 RecipeLockKey = 0x767A4D55; // "vzMU"
 } // namespace
 
-MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row) {
+MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row, const QString &operatorNo) {
     if (row.FOODNO.trimmed().isEmpty())
         return {StepResult::refused(tr8(ft::CodeNotFound)), {}};
     Transaction t(c);
@@ -131,6 +141,8 @@ MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row) {
         .bind(QStringLiteral(":NO"), row.FOODNO)
         .bind(QStringLiteral(":COUNT"), row.FOODCOUNT)
         .exec();
+    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("FOODMAKEUP"),
+                 id, row.MAINFOODNO);
     t.commit();
     return {StepResult::done(), id};
 }

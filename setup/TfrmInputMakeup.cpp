@@ -277,7 +277,7 @@ bool TfrmInputMakeup::ConfirmClick() {
                         qy()->text(QStringLiteral("FOODNO")), *count};
     MakeupSaveResult saved;
     try {
-        saved = SaveComponent(database(), row);
+        saved = SaveComponent(database(), row, operatorNo());
     } catch (const DbError &) {
         Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
         return false;

@@ -399,9 +399,9 @@ void TfrmpageInputFood::buildDishesPage() {
                               m_dishes->text(QStringLiteral("FTNO")),
                               *maxStore,
                               *minStore};
-            return SaveDish(database(), original, row);
+            return SaveDish(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteDish(database(), key); });
+        [](const QString &key) { return DeleteDish(database(), key, operatorNo()); });
     setPageButtons(n, store->buttons());
 }
 
@@ -482,9 +482,9 @@ void TfrmpageInputFood::buildCategoriesPage() {
                                   m_categories->flag(QStringLiteral("TSCONSUME")),
                                   *rate,
                                   m_categories->text(QStringLiteral("OUTNO"))};
-            return SaveCategory(database(), original, row);
+            return SaveCategory(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteCategory(database(), key); });
+        [](const QString &key) { return DeleteCategory(database(), key, operatorNo()); });
     store->setAfterChange([this] { m_specList->reopen(); });
     setPageButtons(n, store->buttons());
 }
@@ -576,9 +576,9 @@ void TfrmpageInputFood::buildSchemesPage() {
             const SchemeRow row{m_schemes->text(QStringLiteral("RBNO")).trimmed(),
                                 m_schemes->text(QStringLiteral("RBNAME")),
                                 m_schemes->text(QStringLiteral("REMARK"))};
-            return SaveScheme(database(), original, row);
+            return SaveScheme(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteScheme(database(), key); });
+        [](const QString &key) { return DeleteScheme(database(), key, operatorNo()); });
     setPageButtons(n, store->buttons());
 }
 
@@ -617,9 +617,9 @@ void TfrmpageInputFood::buildBigCategoriesPage() {
         {.name = QStringLiteral("BSNO"), .caption = tr8(ft::ColNo), .maxLength = 3},
         {.name = QStringLiteral("BSName"), .caption = tr8(ft::ColBigName), .maxLength = 12}, ft::NoteBigCategory,
         [](Connection &c, const QString &original, const QString &no, const QString &name) {
-            return SaveBigCategory(c, original, {no, name});
+            return SaveBigCategory(c, original, {no, name}, operatorNo());
         },
-        [](Connection &c, const QString &key) { return DeleteBigCategory(c, key); },
+        [](Connection &c, const QString &key) { return DeleteBigCategory(c, key, operatorNo()); },
         [this] { m_brandList->reopen(); });
 }
 
@@ -631,9 +631,9 @@ void TfrmpageInputFood::buildOutTypesPage() {
         {.name = QStringLiteral("OUTNO"), .caption = tr8(ft::ColNo), .maxLength = 3},
         {.name = QStringLiteral("OUTNAME"), .caption = tr8(ft::ColName), .maxLength = 20}, ft::NoteOutTypes,
         [](Connection &c, const QString &original, const QString &no, const QString &name) {
-            return SaveOutType(c, original, {no, name});
+            return SaveOutType(c, original, {no, name}, operatorNo());
         },
-        [](Connection &c, const QString &key) { return DeleteOutType(c, key); }, [this] { loadLookups(); });
+        [](Connection &c, const QString &key) { return DeleteOutType(c, key, operatorNo()); }, [this] { loadLookups(); });
 }
 
 void TfrmpageInputFood::buildMakeupPage() {
@@ -788,9 +788,10 @@ void TfrmpageInputFood::buildUnitsPage() {
         [this](const QString &original) {
             return SaveUnit(database(), original,
                             {m_units->text(QStringLiteral("LSTITEM")).trimmed(),
-                             m_units->text(QStringLiteral("LSTNAME"))});
+                             m_units->text(QStringLiteral("LSTNAME"))},
+                            operatorNo());
         },
-        [](const QString &key) { return DeleteUnit(database(), key); });
+        [](const QString &key) { return DeleteUnit(database(), key, operatorNo()); });
     store->setAfterChange([this] { loadLookups(); });
     setPageButtons(n, store->buttons());
 }
@@ -911,9 +912,9 @@ void TfrmpageInputFood::askComponentSum(bool cost) {
         if (!Messages::askYesNo(this, question))
             return;
         if (cost)
-            SetDishCost(database(), no, sum);
+            SetDishCost(database(), no, sum, operatorNo());
         else
-            SetDishPrice(database(), no, sum);
+            SetDishPrice(database(), no, sum, operatorNo());
         m_typeDishes->reopen();
     } catch (const DbError &e) {
         showDbError(e);
@@ -939,7 +940,7 @@ void TfrmpageInputFood::cbFoodTypeCloseUp(const QString &code) {
     } else if (chosen != m_rememberedType) {
         if (Messages::askYesNo(this, tr8(ft::AskTypeChange))) {
             try {
-                ClearMakeup(database(), m_typeDishes->text(QStringLiteral("FOODNO")));
+                ClearMakeup(database(), m_typeDishes->text(QStringLiteral("FOODNO")), operatorNo());
                 m_makeup->reopen();
             } catch (const DbError &e) {
                 showDbError(e);
@@ -1022,7 +1023,7 @@ void TfrmpageInputFood::LineDeleteClick() {
     }
     try {
         m_schemeLines->cancel();
-        DeleteSchemeLine(database(), m_schemeLines->text(QStringLiteral("ID")));
+        DeleteSchemeLine(database(), m_schemeLines->text(QStringLiteral("ID")), operatorNo());
         m_schemeLines->reopen();
     } catch (const DbError &e) {
         showDbError(e);
@@ -1058,7 +1059,7 @@ void TfrmpageInputFood::PostSchemeLine() {
                           m_schemeLines->text(QStringLiteral("SSNAME")), rate};
     SchemeLineResult r;
     try {
-        r = SaveSchemeLine(database(), line);
+        r = SaveSchemeLine(database(), line, operatorNo());
     } catch (const DbError &) {
         Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
         return;

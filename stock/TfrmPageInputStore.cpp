@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "StockStore.h"
 #include "StockTexts.h"
+#include "StorePage.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
@@ -23,9 +24,6 @@ namespace vz {
 namespace {
 
 namespace st = texts::stock;
-Connection &database() {
-    return TfrmBaseDataModule::instance().db();
-}
 
 // The range of the up-down control; larger quantities are typed.
 constexpr int UpDownMax = 99999;
@@ -209,7 +207,7 @@ void TfrmPageInputStore::reopenListAt(const QString &foodNo) {
 void TfrmPageInputStore::addItem(const QString &foodNo) {
     const ActivationHold hold(this);
     try {
-        const StepResult r = AddToOpeningList(database(), foodNo);
+        const StepResult r = AddToOpeningList(database(), foodNo, operatorNo());
         if (!r.ok) {
             Messages::info(this, r.message);
             return;
@@ -255,7 +253,7 @@ void TfrmPageInputStore::DeleteFromList() {
     if (answer != QMessageBox::Ok || !m_list->isOpen() || m_list->currentRow() < 0)
         return;
     try {
-        const StepResult r = RemoveFromOpeningList(database(), m_list->text(QStringLiteral("FOODNO")));
+        const StepResult r = RemoveFromOpeningList(database(), m_list->text(QStringLiteral("FOODNO")), operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
     } catch (const DbError &) {
@@ -268,7 +266,7 @@ void TfrmPageInputStore::postQuantity(Money quantity) {
     const QString foodNo = m_list->text(QStringLiteral("FOODNO"));
     const ActivationHold hold(this);
     try {
-        const StepResult r = SetOpeningQuantity(database(), foodNo, quantity);
+        const StepResult r = SetOpeningQuantity(database(), foodNo, quantity, operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
     } catch (const DbError &) {
@@ -315,7 +313,7 @@ void TfrmPageInputStore::AdjustClick() {
         return;
     try {
         Connection &c = database();
-        RunOpeningStock(c, CurrentBusiDate(c));
+        RunOpeningStock(c, CurrentBusiDate(c), operatorNo());
     } catch (const DbError &) {
         Messages::info(this, tr8(texts::SystemBusy));
         return;

@@ -1,5 +1,6 @@
 #include "RowExists.h"
 
+#include "OperationLog.h"
 #include "Query.h"
 
 namespace vz {
@@ -31,6 +32,21 @@ bool MasterRowInUse(Connection &c, const QString &masterTable, const QString &ke
             return true;
     }
     return false;
+}
+
+DeleteOutcome DeleteUnusedRow(Connection &c, const QString &table, const QString &keyColumn, const QString &key,
+                              const QList<RowUse> &uses, const QString &operatorNo)
+{
+    Transaction t(c);
+    if (MasterRowInUse(c, table, keyColumn, key, uses))
+        return DeleteOutcome::InUse;
+    Query q(c, QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, keyColumn));
+    q.bind(QStringLiteral(":NO"), key).exec();
+    if (q.rowsAffected() != 1)
+        return DeleteOutcome::Missing;
+    LogOperation(c, operatorNo, QStringLiteral("删除"), table, key);
+    t.commit();
+    return DeleteOutcome::Deleted;
 }
 
 } // namespace vz
