@@ -5,9 +5,9 @@
 #include "DeskSetupTexts.h"
 #include "OperationLog.h"
 #include "Query.h"
+#include "RowExists.h"
 #include "StampKeys.h"
 #include "Texts.h"
-#include "RowExists.h"
 
 #include <functional>
 #include <memory>
@@ -307,9 +307,9 @@ StepResult DeleteConsumeMode(Connection &c, const QString &modeNo, const QString
     Query(c, QStringLiteral("DELETE FROM TIMEPRICECONSUME WHERE CONSUMENO = :NO"))
         .bind(QStringLiteral(":NO"), modeNo)
         .exec();
-    const StepResult r = DeleteResult(DeleteUnusedRow(c, QStringLiteral("CONSUMESORT"), QStringLiteral("CSNO"),
-                                                      modeNo, {}, operatorNo),
-                                      tr8(texts::RowMode), modeNo);
+    const StepResult r = DeleteResult(
+        DeleteUnusedRow(c, QStringLiteral("CONSUMESORT"), QStringLiteral("CSNO"), modeNo, {}, operatorNo),
+        tr8(texts::RowMode), modeNo);
     if (r)
         t.commit();
     return r;

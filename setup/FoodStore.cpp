@@ -163,7 +163,9 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row
             if (auto r = updated(q, tr8(ft::BoxDishes), originalNo); !r)
                 return r;
         }
-        LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("CONTENTS"), row.FOODNO, originalNo == row.FOODNO ? QString() : originalNo);
+        LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
+                     QStringLiteral("CONTENTS"), row.FOODNO,
+                     originalNo == row.FOODNO ? QString() : originalNo);
         t.commit();
     } catch (const DbError &) {
         return StepResult::refused(tr8(ft::DishSaveFailed));
@@ -190,7 +192,8 @@ StepResult DeleteDish(Connection &c, const QString &no, const QString &operatorN
     return StepResult::done();
 }
 
-StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row, const QString &operatorNo) {
+StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row,
+                        const QString &operatorNo) {
     const QString label = tr8(ft::PageCategories) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.SSNO, 3); !r)
         return r;
@@ -233,7 +236,8 @@ StepResult SaveCategory(Connection &c, const QString &originalNo, const Category
             .bind(QStringLiteral(":NO"), row.SSNO)
             .exec();
     }
-    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("SPECSORT"), row.SSNO, originalNo == row.SSNO ? QString() : originalNo);
+    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("SPECSORT"), row.SSNO, originalNo == row.SSNO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
@@ -250,7 +254,8 @@ StepResult DeleteCategory(Connection &c, const QString &no, const QString &opera
     return StepResult::done();
 }
 
-StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row, const QString &operatorNo) {
+StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row,
+                           const QString &operatorNo) {
     const QString label = tr8(ft::PageBigCategories) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.BSNO, 3); !r)
         return r;
@@ -273,7 +278,8 @@ StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCa
             return r;
         CarryCode(c, {{QStringLiteral("SPECSORT"), QStringLiteral("BSNO")}}, originalNo, row.BSNO);
     }
-    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("BRANDSORT"), row.BSNO, originalNo == row.BSNO ? QString() : originalNo);
+    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("BRANDSORT"), row.BSNO, originalNo == row.BSNO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
@@ -298,7 +304,8 @@ StepResult CheckSchemeNo(const QString &rbno) {
     return StepResult::done();
 }
 
-StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow &row, const QString &operatorNo) {
+StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow &row,
+                      const QString &operatorNo) {
     if (auto r = CheckSchemeNo(row.RBNO); !r)
         return r;
     const QString label = tr8(ft::PageSchemes) + tr8(ft::ColNo);
@@ -326,7 +333,8 @@ StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow 
             return r;
         CarryCode(c, {{QStringLiteral("REBATEDETAIL"), QStringLiteral("RBNO")}}, originalNo, row.RBNO);
     }
-    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("REBATE"), row.RBNO, originalNo == row.RBNO ? QString() : originalNo);
+    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("REBATE"), row.RBNO, originalNo == row.RBNO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
@@ -376,7 +384,8 @@ SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line, const QSt
         .bind(QStringLiteral(":SSNAME"), line.SSNAME)
         .bind(QStringLiteral(":REBATE"), *line.REBATE)
         .exec();
-    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("REBATEDETAIL"), id);
+    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("REBATEDETAIL"), id);
     t.commit();
     return {Outcome::Saved, {}, id};
 }
@@ -404,7 +413,8 @@ QStringList CategoryNames(Connection &c) {
     return names;
 }
 
-StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row, const QString &operatorNo) {
+StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row,
+                       const QString &operatorNo) {
     const QString label = tr8(ft::PageOutTypes) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.OUTNO, 3); !r)
         return r;
@@ -431,7 +441,8 @@ StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRo
                {QStringLiteral("OUTROOMSET"), QStringLiteral("OUTNO")}},
               originalNo, row.OUTNO);
     }
-    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("OUTTYPE"), row.OUTNO, originalNo == row.OUTNO ? QString() : originalNo);
+    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("OUTTYPE"), row.OUTNO, originalNo == row.OUTNO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
@@ -456,7 +467,8 @@ QList<QPair<QString, QString>> OutTypes(Connection &c) {
     return out;
 }
 
-StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row, const QString &operatorNo) {
+StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row,
+                    const QString &operatorNo) {
     const QString label = tr8(ft::EntryUnitNo);
     if (auto r = CheckKey(label, row.LSTITEM, 3); !r)
         return r;
@@ -487,7 +499,9 @@ StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &r
         if (auto r = updated(q, tr8(ft::PageUnits), originalItem); !r)
             return r;
     }
-    LogOperation(c, operatorNo, originalItem.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("SYSCODELIST"), row.LSTITEM, originalItem == row.LSTITEM ? QString() : originalItem);
+    LogOperation(c, operatorNo, originalItem.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("SYSCODELIST"), row.LSTITEM,
+                 originalItem == row.LSTITEM ? QString() : originalItem);
     t.commit();
     return StepResult::done();
 }

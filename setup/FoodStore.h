@@ -61,14 +61,16 @@ struct CategoryRow {
     qint64 COST = 0;
     QString OUTNO;
 };
-StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row, const QString &operatorNo);
+StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row,
+                        const QString &operatorNo);
 StepResult DeleteCategory(Connection &c, const QString &no, const QString &operatorNo);
 
 struct BigCategoryRow {
     QString BSNO;
     QString BSName;
 };
-StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row, const QString &operatorNo);
+StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row,
+                           const QString &operatorNo);
 StepResult DeleteBigCategory(Connection &c, const QString &no, const QString &operatorNo);
 
 struct SchemeRow {
@@ -78,7 +80,8 @@ struct SchemeRow {
 };
 // A scheme number is a whole number above 100.
 StepResult CheckSchemeNo(const QString &rbno);
-StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow &row, const QString &operatorNo);
+StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow &row,
+                      const QString &operatorNo);
 // The scheme with its lines.
 StepResult DeleteScheme(Connection &c, const QString &no, const QString &operatorNo);
 
@@ -109,7 +112,8 @@ struct OutTypeRow {
     QString OUTNO;
     QString OUTNAME;
 };
-StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row, const QString &operatorNo);
+StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row,
+                       const QString &operatorNo);
 StepResult DeleteOutType(Connection &c, const QString &no, const QString &operatorNo);
 // (code, name) of every dispatch type in code order.
 QList<QPair<QString, QString>> OutTypes(Connection &c);
@@ -119,7 +123,8 @@ struct UnitRow {
     QString LSTITEM;
     QString LSTNAME;
 };
-StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row, const QString &operatorNo);
+StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row,
+                    const QString &operatorNo);
 StepResult DeleteUnit(Connection &c, const QString &item, const QString &operatorNo);
 QStringList UnitNames(Connection &c);
 

@@ -64,13 +64,15 @@ Money ComponentCost(Connection &c, const QString &mainNo) {
 void SetDishPrice(Connection &c, const QString &no, Money price, const QString &operatorNo) {
     Transaction t(c);
     setMoney(c, QStringLiteral("PRICE"), no, price);
-    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no, QStringLiteral("PRICE"));
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no,
+                 QStringLiteral("PRICE"));
     t.commit();
 }
 void SetDishCost(Connection &c, const QString &no, Money cost, const QString &operatorNo) {
     Transaction t(c);
     setMoney(c, QStringLiteral("COST"), no, cost);
-    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no, QStringLiteral("COST"));
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no,
+                 QStringLiteral("COST"));
     t.commit();
 }
 
@@ -122,7 +124,9 @@ MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row, const QStrin
     // cycle check (locking the two dishes would not stop a longer loop closed by two saves).
     // Readers are not held up. SQLite's immediate transaction already serialises.
     if (c.isPostgres())
-        Query(c, QStringLiteral("SELECT pg_advisory_xact_lock(:k)")).bind(QStringLiteral(":k"), RecipeLockKey).exec();
+        Query(c, QStringLiteral("SELECT pg_advisory_xact_lock(:k)"))
+            .bind(QStringLiteral(":k"), RecipeLockKey)
+            .exec();
     Query main(c, QStringLiteral("SELECT 1 AS X FROM CONTENTS WHERE FOODNO = :NO"));
     main.bind(QStringLiteral(":NO"), row.MAINFOODNO).exec();
     if (!main.next())
@@ -141,8 +145,8 @@ MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row, const QStrin
         .bind(QStringLiteral(":NO"), row.FOODNO)
         .bind(QStringLiteral(":COUNT"), row.FOODCOUNT)
         .exec();
-    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("FOODMAKEUP"),
-                 id, row.MAINFOODNO);
+    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("FOODMAKEUP"), id, row.MAINFOODNO);
     t.commit();
     return {StepResult::done(), id};
 }

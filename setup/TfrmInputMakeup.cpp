@@ -198,11 +198,7 @@ void TfrmInputMakeup::setFilter(const QString &typed) {
 }
 
 void TfrmInputMakeup::edCodeChange(const QString &text) {
-    try {
-        setFilter(text.trimmed());
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { setFilter(text.trimmed()); });
 }
 
 void TfrmInputMakeup::edCodeExit() {
@@ -255,11 +251,7 @@ void TfrmInputMakeup::AddComponentClick() {
         const QSignalBlocker block(m_code);
         m_code->clear();
     }
-    try {
-        setFilter(QString());
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { setFilter(QString()); });
 }
 
 bool TfrmInputMakeup::ConfirmClick() {
@@ -287,12 +279,10 @@ bool TfrmInputMakeup::ConfirmClick() {
         return false;
     }
     qy()->cancel();
-    try {
+    guarded([&] {
         qy()->reopen();
         qy()->locate({saved.id});
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
     if (btnAdd()->isEnabled() && btnAdd()->isVisible())
         btnAdd()->setFocus();
     return true;

@@ -256,14 +256,15 @@ void TfrmPageInputftsz::buildDepartmentsPage() {
     addEntry(n, QStringLiteral("DSName"), tr8(texts::EntryName))->setMaximumWidth(EntryWidth);
     m_departs->setOnNewRecord([code] { code->setFocus(); });
 
-    auto *store = new StorePage(this, m_departs, QStringLiteral("DEPARTNO"),
-                                [this](const QString &original) {
-                                    return SaveDepartment(database(), original,
-                                                          {m_departs->text(QStringLiteral("DEPARTNO")),
-                                                           m_departs->text(QStringLiteral("DSName"))},
-                                                          operatorNo());
-                                },
-                                [](const QString &key) { return DeleteDepartment(database(), key, operatorNo()); });
+    auto *store = new StorePage(
+        this, m_departs, QStringLiteral("DEPARTNO"),
+        [this](const QString &original) {
+            return SaveDepartment(
+                database(), original,
+                {m_departs->text(QStringLiteral("DEPARTNO")), m_departs->text(QStringLiteral("DSName"))},
+                operatorNo());
+        },
+        [](const QString &key) { return DeleteDepartment(database(), key, operatorNo()); });
     store->setAfterChange([this] { m_departList->reopen(); });
     setPageButtons(n, store->buttons());
 }
@@ -285,15 +286,15 @@ void TfrmPageInputftsz::buildDeskTypesPage() {
     addEntry(n, QStringLiteral("ManCount"), tr8(texts::EntryManCount))->setMaximumWidth(EntryWidth);
     m_deskTypes->setOnNewRecord([code] { code->setFocus(); });
 
-    auto *store = new StorePage(this, m_deskTypes, QStringLiteral("DSNO"),
-                                [this](const QString &original) {
-                                    const DeskTypeRow row{m_deskTypes->text(QStringLiteral("DSNO")),
-                                                          m_deskTypes->text(QStringLiteral("DSName")),
-                                                          m_deskTypes->text(QStringLiteral("CSNO")),
-                                                          m_deskTypes->text(QStringLiteral("ManCount"))};
-                                    return SaveDeskType(database(), original, row, operatorNo());
-                                },
-                                [](const QString &key) { return DeleteDeskType(database(), key, operatorNo()); });
+    auto *store = new StorePage(
+        this, m_deskTypes, QStringLiteral("DSNO"),
+        [this](const QString &original) {
+            const DeskTypeRow row{
+                m_deskTypes->text(QStringLiteral("DSNO")), m_deskTypes->text(QStringLiteral("DSName")),
+                m_deskTypes->text(QStringLiteral("CSNO")), m_deskTypes->text(QStringLiteral("ManCount"))};
+            return SaveDeskType(database(), original, row, operatorNo());
+        },
+        [](const QString &key) { return DeleteDeskType(database(), key, operatorNo()); });
     store->setAfterChange([this] {
         m_typeList->reopen();
         reloadLists();

@@ -615,7 +615,8 @@ void TfrmpageInputFood::buildBigCategoriesPage() {
     buildCodePage(
         m_bigCategories, BigCategoriesPage, ft::PageBigCategories,
         {.name = QStringLiteral("BSNO"), .caption = tr8(ft::ColNo), .maxLength = 3},
-        {.name = QStringLiteral("BSName"), .caption = tr8(ft::ColBigName), .maxLength = 12}, ft::NoteBigCategory,
+        {.name = QStringLiteral("BSName"), .caption = tr8(ft::ColBigName), .maxLength = 12},
+        ft::NoteBigCategory,
         [](Connection &c, const QString &original, const QString &no, const QString &name) {
             return SaveBigCategory(c, original, {no, name}, operatorNo());
         },
@@ -633,7 +634,8 @@ void TfrmpageInputFood::buildOutTypesPage() {
         [](Connection &c, const QString &original, const QString &no, const QString &name) {
             return SaveOutType(c, original, {no, name}, operatorNo());
         },
-        [](Connection &c, const QString &key) { return DeleteOutType(c, key, operatorNo()); }, [this] { loadLookups(); });
+        [](Connection &c, const QString &key) { return DeleteOutType(c, key, operatorNo()); },
+        [this] { loadLookups(); });
 }
 
 void TfrmpageInputFood::buildMakeupPage() {
@@ -839,7 +841,7 @@ void TfrmpageInputFood::refreshPage(int n) {
 void TfrmpageInputFood::pageShown(int n) {
     if (!activatedOnce())
         return;
-    try {
+    guarded([&] {
         // Pages out of sight keep no rows open; each remembers where it was.
         for (int p = 1; p <= pageCount(); ++p) {
             EditableTable *t = pageTable(p);
@@ -856,9 +858,7 @@ void TfrmpageInputFood::pageShown(int n) {
             !m_bookmarks.contains(n))
             t->reopen();
         refreshPage(n);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmpageInputFood::FormActivate() {
@@ -905,7 +905,7 @@ void TfrmpageInputFood::askComponentSum(bool cost) {
         return;
     }
     const QString no = m_typeDishes->text(QStringLiteral("FOODNO"));
-    try {
+    guarded([&] {
         const Money sum = cost ? ComponentCost(database(), no) : ComponentPrice(database(), no);
         const QString question = cost ? tr8(ft::AskCostFirst) + sum.toString() + tr8(ft::AskCostLast)
                                       : tr8(ft::AskPriceFirst) + sum.toString() + tr8(ft::AskPriceLast);
@@ -916,9 +916,7 @@ void TfrmpageInputFood::askComponentSum(bool cost) {
         else
             SetDishPrice(database(), no, sum, operatorNo());
         m_typeDishes->reopen();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmpageInputFood::PriceFromComponentsClick() {
@@ -982,12 +980,10 @@ void TfrmpageInputFood::MakeupClick() {
     TfrmInputMakeup dialog(this, no, m_typeDishes->text(QStringLiteral("FTNO")),
                            m_typeDishes->text(QStringLiteral("NAME")) + tr8(ft::MakeupHeading));
     dialog.exec();
-    try {
+    guarded([&] {
         if (m_makeup->isOpen())
             m_makeup->reopen();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmpageInputFood::LineAddClick() {
@@ -1021,13 +1017,11 @@ void TfrmpageInputFood::LineDeleteClick() {
         m_schemeLines->cancel();
         return;
     }
-    try {
+    guarded([&] {
         m_schemeLines->cancel();
         DeleteSchemeLine(database(), m_schemeLines->text(QStringLiteral("ID")), operatorNo());
         m_schemeLines->reopen();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmpageInputFood::finishLineEditor() {
@@ -1068,12 +1062,10 @@ void TfrmpageInputFood::PostSchemeLine() {
         Messages::info(this, r.message);
     m_schemeLines->cancel();
     if (r.outcome == SchemeLineResult::Outcome::Saved) {
-        try {
+        guarded([&] {
             m_schemeLines->reopen();
             m_schemeLines->locate({r.id});
-        } catch (const DbError &e) {
-            showDbError(e);
-        }
+        });
     }
 }
 

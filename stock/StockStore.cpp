@@ -146,7 +146,8 @@ StepResult RemoveFromOpeningList(Connection &c, const QString &foodNo, const QSt
     return StepResult::done();
 }
 
-StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quantity, const QString &operatorNo) {
+StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quantity,
+                              const QString &operatorNo) {
     Transaction t(c);
     Query q(c, QStringLiteral(
                    "UPDATE CONTENTS SET ADDCOUNT = :ADDCOUNT WHERE FOODNO = :NO AND StoreFlag = :StoreFlag"));
@@ -156,7 +157,8 @@ StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quanti
         .exec();
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::stock::NotOnList));
-    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("期初库存"), foodNo, quantity.toString());
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("期初库存"), foodNo,
+                 quantity.toString());
     t.commit();
     return StepResult::done();
 }
@@ -196,14 +198,16 @@ int RunOpeningStock(Connection &c, const QDate &busiDate, const QString &operato
             continue;
         AddDayStock(c, StockMovement::Opening, QString::fromLatin1(OpeningStockStore), foodNo, busiDate,
                     quantity);
-        LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("期初库存"), foodNo, quantity.toString());
+        LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("期初库存"), foodNo,
+                     quantity.toString());
         ++done;
     }
     t.commit();
     return done;
 }
 
-StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &limit, const QString &operatorNo) {
+StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &limit,
+                         const QString &operatorNo) {
     if (!isStockLimit(limit))
         return StepResult::refused(tr8(texts::stock::UnknownLimit).arg(limit));
     Transaction t(c);

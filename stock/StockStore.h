@@ -59,7 +59,8 @@ std::optional<QString> FindStockItem(Connection &c, const QString &typed);
 StepResult AddToOpeningList(Connection &c, const QString &foodNo, const QString &operatorNo);
 StepResult RemoveFromOpeningList(Connection &c, const QString &foodNo, const QString &operatorNo);
 // The quantity typed on the list (ADDCOUNT) of an item that is on it.
-StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quantity, const QString &operatorNo);
+StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quantity,
+                              const QString &operatorNo);
 // Empties the list, as closing the opening-stock screen does.
 void ClearOpeningList(Connection &c);
 // Sets the opening stock of every item on the list whose opening stock is not set yet, in one
@@ -69,7 +70,8 @@ void ClearOpeningList(Connection &c);
 int RunOpeningStock(Connection &c, const QDate &busiDate, const QString &operatorNo);
 
 // The stock control mode of an ingredient or single dish.
-StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &limit, const QString &operatorNo);
+StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &limit,
+                         const QString &operatorNo);
 
 // Statements of the stock statistics, built from fixed pieces; every value is bound.
 using StockParams = QList<QPair<QString, QVariant>>;

@@ -44,10 +44,10 @@ const QStringList &supplierUsers() {
 // dispatch stations that take their dishes from a store.
 const QList<CodeUse> &storeUsers() {
     static const QList<CodeUse> uses = {{QStringLiteral("DAYJZB"), QStringLiteral("STNO")},
-                                         {QStringLiteral("FOODWLB"), QStringLiteral("STNO")},
-                                         {QStringLiteral("FOODWLB"), QStringLiteral("inSTNO")},
-                                         {QStringLiteral("XSB"), QStringLiteral("STNO")},
-                                         {QStringLiteral("OUTROOMSET"), QStringLiteral("STNO")}};
+                                        {QStringLiteral("FOODWLB"), QStringLiteral("STNO")},
+                                        {QStringLiteral("FOODWLB"), QStringLiteral("inSTNO")},
+                                        {QStringLiteral("XSB"), QStringLiteral("STNO")},
+                                        {QStringLiteral("OUTROOMSET"), QStringLiteral("STNO")}};
     return uses;
 }
 
@@ -86,14 +86,18 @@ StepResult saveCodeRow(Connection &c, const CodeTable &t, const QString &origina
             return missing(t.rowLabel, originalNo);
         CarryCode(c, t.uses, originalNo, no);
     }
-    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"), t.table, no,
-                 originalNo == no ? QString() : originalNo);
+    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 t.table, no, originalNo == no ? QString() : originalNo);
     tx.commit();
     return StepResult::done();
 }
 
-const CodeTable storeTable{QStringLiteral("STORE"), QStringLiteral("STNO"), QStringLiteral("STNAME"),
-                           st::StoreNoLabel,        st::StoreLabel,         3,
+const CodeTable storeTable{QStringLiteral("STORE"),
+                           QStringLiteral("STNO"),
+                           QStringLiteral("STNAME"),
+                           st::StoreNoLabel,
+                           st::StoreLabel,
+                           3,
                            storeUsers()};
 const CodeTable balaTypeTable{QStringLiteral("BALATYPE"), QStringLiteral("BTNO"), QStringLiteral("BTNAME"),
                               st::BalaTypeNoLabel,        st::BalaTypeLabel,      3};
@@ -177,8 +181,8 @@ StepResult SaveSupplier(Connection &c, const QString &originalNo, const Supplier
             pay.bind(QStringLiteral(":PAY"), *openingPayable).bind(QStringLiteral(":UINO"), row.UINO).exec();
         }
     }
-    LogOperation(c, operatorNo, isNew ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("UNITINFO"),
-                 row.UINO, originalNo == row.UINO ? QString() : originalNo);
+    LogOperation(c, operatorNo, isNew ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("UNITINFO"), row.UINO, originalNo == row.UINO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
@@ -194,7 +198,8 @@ StepResult DeleteSupplier(Connection &c, const QString &supplierNo, const QStrin
     return DeleteResult(outcome, tr8(st::SupplierLabel), supplierNo);
 }
 
-StepResult AddCategory(Connection &c, int parentNo, const QString &name, const QString &operatorNo, int *newNo) {
+StepResult AddCategory(Connection &c, int parentNo, const QString &name, const QString &operatorNo,
+                       int *newNo) {
     if (name.trimmed().isEmpty())
         return StepResult::refused(tr8(texts::KeyRequired).arg(tr8(st::EntryCategoryName)));
     Transaction t(c);
@@ -226,7 +231,8 @@ StepResult RenameCategory(Connection &c, int categoryNo, const QString &name, co
     q.bind(QStringLiteral(":UTNAME"), name).bind(QStringLiteral(":UTNO"), categoryNo).exec();
     if (q.rowsAffected() != 1)
         return missing(st::CategoryLabel, QString::number(categoryNo));
-    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("UNITTYPE"), QString::number(categoryNo));
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("UNITTYPE"),
+                 QString::number(categoryNo));
     t.commit();
     return StepResult::done();
 }
@@ -247,12 +253,14 @@ StepResult DeleteCategory(Connection &c, int categoryNo, const QString &operator
     q.bind(QStringLiteral(":UTNO"), categoryNo).exec();
     if (q.rowsAffected() != 1)
         return missing(st::CategoryLabel, QString::number(categoryNo));
-    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("UNITTYPE"), QString::number(categoryNo));
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("UNITTYPE"),
+                 QString::number(categoryNo));
     t.commit();
     return StepResult::done();
 }
 
-StepResult SaveStore(Connection &c, const QString &originalNo, const StoreRow &row, const QString &operatorNo) {
+StepResult SaveStore(Connection &c, const QString &originalNo, const StoreRow &row,
+                     const QString &operatorNo) {
     const QString main = QString::fromLatin1(MainStoreNo);
     if (originalNo == main && row.STNO != main)
         return StepResult::refused(tr8(st::MainStoreKeepsNo));
@@ -269,19 +277,21 @@ StepResult DeleteStore(Connection &c, const QString &storeNo, const QString &ope
                         tr8(storeTable.rowLabel), storeNo);
 }
 
-StepResult SaveBalaType(Connection &c, const QString &originalNo, const BalaTypeRow &row, const QString &operatorNo) {
+StepResult SaveBalaType(Connection &c, const QString &originalNo, const BalaTypeRow &row,
+                        const QString &operatorNo) {
     return saveCodeRow(c, balaTypeTable, originalNo, row.BTNO, row.BTNAME, operatorNo);
 }
 
 // A settlement recorded for a supplier names the method on its payment line.
 const QList<RowUse> &BalaTypeUses() {
-    static const QList<RowUse> uses{{QStringLiteral("GYSJSWLB"), QStringLiteral("ZY"), QStringLiteral("BTNAME")}};
+    static const QList<RowUse> uses{
+        {QStringLiteral("GYSJSWLB"), QStringLiteral("ZY"), QStringLiteral("BTNAME")}};
     return uses;
 }
 
 StepResult DeleteBalaType(Connection &c, const QString &balaTypeNo, const QString &operatorNo) {
-    return DeleteResult(DeleteUnusedRow(c, balaTypeTable.table, balaTypeTable.keyColumn, balaTypeNo, BalaTypeUses(),
-                                        operatorNo),
+    return DeleteResult(DeleteUnusedRow(c, balaTypeTable.table, balaTypeTable.keyColumn, balaTypeNo,
+                                        BalaTypeUses(), operatorNo),
                         tr8(balaTypeTable.rowLabel), balaTypeNo);
 }
 

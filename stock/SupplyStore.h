@@ -63,10 +63,12 @@ StepResult DeleteCategory(Connection &c, int categoryNo, const QString &operator
 // The main store keeps its code and is never deleted; a store that stock rows, documents or
 // dispatch stations name is kept too. A changed store code is carried to all of them in the
 // save's transaction: a failure leaves every row as it was.
-StepResult SaveStore(Connection &c, const QString &originalNo, const StoreRow &row, const QString &operatorNo);
+StepResult SaveStore(Connection &c, const QString &originalNo, const StoreRow &row,
+                     const QString &operatorNo);
 StepResult DeleteStore(Connection &c, const QString &storeNo, const QString &operatorNo);
 
-StepResult SaveBalaType(Connection &c, const QString &originalNo, const BalaTypeRow &row, const QString &operatorNo);
+StepResult SaveBalaType(Connection &c, const QString &originalNo, const BalaTypeRow &row,
+                        const QString &operatorNo);
 // Refused while a supplier's payment line names the method.
 StepResult DeleteBalaType(Connection &c, const QString &balaTypeNo, const QString &operatorNo);
 

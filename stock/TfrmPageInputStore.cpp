@@ -195,13 +195,11 @@ void TfrmPageInputStore::adjustButtons(int n) {
 }
 
 void TfrmPageInputStore::reopenListAt(const QString &foodNo) {
-    try {
+    guarded([&] {
         m_list->reopen();
         if (!foodNo.isEmpty())
             m_list->locate({foodNo});
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmPageInputStore::addItem(const QString &foodNo) {
@@ -231,11 +229,7 @@ void TfrmPageInputStore::CodeEntered() {
     const ActivationHold hold(this);
     const QString typed = m_code->text().trimmed();
     std::optional<QString> found;
-    try {
-        found = FindStockItem(database(), typed);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { found = FindStockItem(database(), typed); });
     if (!found) {
         Messages::info(this, tr8(st::NotStockItem));
     } else {
@@ -253,7 +247,8 @@ void TfrmPageInputStore::DeleteFromList() {
     if (answer != QMessageBox::Ok || !m_list->isOpen() || m_list->currentRow() < 0)
         return;
     try {
-        const StepResult r = RemoveFromOpeningList(database(), m_list->text(QStringLiteral("FOODNO")), operatorNo());
+        const StepResult r =
+            RemoveFromOpeningList(database(), m_list->text(QStringLiteral("FOODNO")), operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
     } catch (const DbError &) {
@@ -323,11 +318,7 @@ void TfrmPageInputStore::AdjustClick() {
 
 void TfrmPageInputStore::done(int result) {
     // However the screen closes, the list does not outlive it.
-    try {
-        ClearOpeningList(database());
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { ClearOpeningList(database()); });
     TfrmBasePageInput::done(result);
 }
 

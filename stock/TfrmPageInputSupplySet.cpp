@@ -312,8 +312,8 @@ void TfrmPageInputSupplySet::buildCategoriesPage() {
                 return RenameCategory(database(), original.toInt(), typed, operatorNo());
             }
             int no = 0;
-            const StepResult r = AddCategory(database(), m_types->value(QStringLiteral("PARENTUTNO")).toInt(), typed,
-                                             operatorNo(), &no);
+            const StepResult r = AddCategory(database(), m_types->value(QStringLiteral("PARENTUTNO")).toInt(),
+                                             typed, operatorNo(), &no);
             m_categoryAfterChange = no;
             return r;
         },
@@ -448,11 +448,7 @@ void TfrmPageInputSupplySet::followCategory() {
     // and the list follows the tree once the edit is over.
     if (!m_typeList->isOpen() || !m_suppliers->isOpen() || m_suppliers->isEditing())
         return;
-    try {
-        m_suppliers->reopen();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { m_suppliers->reopen(); });
 }
 
 void TfrmPageInputSupplySet::supplierStateChanged() {

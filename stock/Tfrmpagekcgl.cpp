@@ -264,17 +264,14 @@ void Tfrmpagekcgl::LimitChanged(const QString &limit) {
         return;
     const ActivationHold hold(this);
     try {
-        const StepResult r = SetStockLimit(database(), m_items->text(QStringLiteral("FOODNO")), limit, operatorNo());
+        const StepResult r =
+            SetStockLimit(database(), m_items->text(QStringLiteral("FOODNO")), limit, operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
     } catch (const DbError &) {
         Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
     }
-    try {
-        reopenLists();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { reopenLists(); });
     showItem();
 }
 

@@ -5,28 +5,26 @@
 
 namespace vz {
 
-bool RowExists(Connection &c, const QString &sql, const QString &param, const QString &value)
-{
+bool RowExists(Connection &c, const QString &sql, const QString &param, const QString &value) {
     Query q(c, sql);
     q.bind(param, value).exec();
     return q.next();
 }
 
-bool RowExists(Connection &c, const QString &sql, const QString &param, qint64 value)
-{
+bool RowExists(Connection &c, const QString &sql, const QString &param, qint64 value) {
     Query q(c, sql);
     q.bind(param, value).exec();
     return q.next();
 }
 
 bool MasterRowInUse(Connection &c, const QString &masterTable, const QString &keyColumn, const QString &key,
-                    const QList<RowUse> &uses)
-{
+                    const QList<RowUse> &uses) {
     for (const RowUse &use : uses) {
         const QString sql =
             use.byColumn.isEmpty()
                 ? QStringLiteral("SELECT 1 AS X FROM %1 WHERE %2 = :NO").arg(use.table, use.column)
-                : QStringLiteral("SELECT 1 AS X FROM %1 U WHERE U.%2 = (SELECT M.%3 FROM %4 M WHERE M.%5 = :NO)")
+                : QStringLiteral(
+                      "SELECT 1 AS X FROM %1 U WHERE U.%2 = (SELECT M.%3 FROM %4 M WHERE M.%5 = :NO)")
                       .arg(use.table, use.column, use.byColumn, masterTable, keyColumn);
         if (RowExists(c, sql, QStringLiteral(":NO"), key))
             return true;
@@ -34,9 +32,8 @@ bool MasterRowInUse(Connection &c, const QString &masterTable, const QString &ke
     return false;
 }
 
-DeleteOutcome DeleteUnusedRow(Connection &c, const QString &table, const QString &keyColumn, const QString &key,
-                              const QList<RowUse> &uses, const QString &operatorNo)
-{
+DeleteOutcome DeleteUnusedRow(Connection &c, const QString &table, const QString &keyColumn,
+                              const QString &key, const QList<RowUse> &uses, const QString &operatorNo) {
     Transaction t(c);
     if (MasterRowInUse(c, table, keyColumn, key, uses))
         return DeleteOutcome::InUse;

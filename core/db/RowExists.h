@@ -30,7 +30,7 @@ enum class DeleteOutcome { Deleted, InUse, Missing };
 // Deletes the row table.keyColumn = key unless a use refers to it, checked in the delete's own
 // transaction; logs the delete in RZ under operatorNo. Missing: no such row (another
 // workstation deleted or re-keyed it).
-DeleteOutcome DeleteUnusedRow(Connection &c, const QString &table, const QString &keyColumn, const QString &key,
-                              const QList<RowUse> &uses, const QString &operatorNo);
+DeleteOutcome DeleteUnusedRow(Connection &c, const QString &table, const QString &keyColumn,
+                              const QString &key, const QList<RowUse> &uses, const QString &operatorNo);
 
 } // namespace vz

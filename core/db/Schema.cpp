@@ -137,7 +137,9 @@ int Schema::open(Connection &c, const QList<SchemaStep> &steps)
     // Workstations starting the new program together upgrade one after the other; the later
     // ones find the work done. SQLite's immediate transaction already holds the write lock.
     if (c.isPostgres())
-        Query(c, QStringLiteral("SELECT pg_advisory_xact_lock(:k)")).bind(QStringLiteral(":k"), UpgradeLockKey).exec();
+        Query(c, QStringLiteral("SELECT pg_advisory_xact_lock(:k)"))
+            .bind(QStringLiteral(":k"), UpgradeLockKey)
+            .exec();
     const int now = storedVersion(c);
     if (now >= target) {
         t.commit();

@@ -437,8 +437,10 @@ void EditableTable::postUpdate() {
     const QString tooLate = QStringLiteral("%1 的记录已被其他工作站修改或删除").arg(m_table);
     // The row is read again under a lock: any written column that differs from what this
     // screen read was changed elsewhere, and saving would overwrite that change.
-    const QString columns = read.isEmpty() ? m_keys.join(QStringLiteral(", ")) : read.join(QStringLiteral(", "));
-    const QString current = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, m_table, keyWhere(QStringLiteral("k")));
+    const QString columns =
+        read.isEmpty() ? m_keys.join(QStringLiteral(", ")) : read.join(QStringLiteral(", "));
+    const QString current =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, m_table, keyWhere(QStringLiteral("k")));
     Query now(conn(), SqlPair{current + QStringLiteral(" FOR UPDATE"), current});
     bindKey(now, QStringLiteral("k"), m_originalKey);
     now.exec();
@@ -498,7 +500,8 @@ bool EditableTable::deleteCurrent() {
         Transaction t(conn());
         if (isInUse())
             return false;
-        Query q(conn(), QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, keyWhere(QStringLiteral("k"))));
+        Query q(conn(),
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, keyWhere(QStringLiteral("k"))));
         bindKey(q, QStringLiteral("k"), keyValues());
         q.exec();
         if (q.rowsAffected() != 1)

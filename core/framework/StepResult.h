@@ -28,14 +28,12 @@ inline StepResult CheckKey(const QString &label, const QString &value, int maxLe
 }
 
 // The row label (for example "部门") and key another workstation removed meanwhile.
-inline StepResult RowMissingRefusal(const QString &label, const QString &no)
-{
+inline StepResult RowMissingRefusal(const QString &label, const QString &no) {
     return StepResult::refused(QString::fromUtf8(texts::RowMissing).arg(label, no));
 }
 
 // What a delete of a master row tells the user.
-inline StepResult DeleteResult(DeleteOutcome outcome, const QString &label, const QString &no)
-{
+inline StepResult DeleteResult(DeleteOutcome outcome, const QString &label, const QString &no) {
     switch (outcome) {
     case DeleteOutcome::Deleted:
         return StepResult::done();

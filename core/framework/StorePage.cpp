@@ -62,7 +62,8 @@ void StorePage::Confirm()
         if (!m_saveFailure.isEmpty())
             Messages::info(m_window, m_saveFailure);
         else
-            Messages::error(m_window, QString::fromUtf8(texts::CannotSave), QString::fromUtf8(texts::ErrorCaption));
+            Messages::error(m_window, QString::fromUtf8(texts::CannotSave),
+                            QString::fromUtf8(texts::ErrorCaption));
         return;
     }
     m_table->cancel(); // the routine wrote the row; drop the buffer and read it back

@@ -11,8 +11,7 @@ namespace vz {
 
 // The shared database and the operator logged in, for the screens to hand to the stores.
 inline Connection &database() { return TfrmBaseDataModule::instance().db(); }
-inline QString operatorNo()
-{
+inline QString operatorNo() {
     return TfrmBaseDataModule::exists() ? TfrmBaseDataModule::instance().Context.OperatorNo : QString();
 }
 

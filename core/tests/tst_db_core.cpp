@@ -357,12 +357,13 @@ private slots:
 
     // Two workstations draw keys of one table in the same second: every key is drawn once, also
     // while the first one's insert is not yet committed.
-    void stampKeysNeverRepeatAcrossWorkstations()
-    {
+    void stampKeysNeverRepeatAcrossWorkstations() {
         const QDateTime now(QDate(2026, 12, 15), QTime(12, 0, 0));
         const auto add = [&](Connection &c) {
             const QString id = NextStampKey(c, QStringLiteral("FOODMAKEUP"), QStringLiteral("ID"), now);
-            Query(c, QStringLiteral("INSERT INTO FOODMAKEUP(ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES(:id, 'M', 'F', 1)"))
+            Query(c,
+                  QStringLiteral(
+                      "INSERT INTO FOODMAKEUP(ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES(:id, 'M', 'F', 1)"))
                 .bind(QStringLiteral(":id"), id)
                 .exec();
             return id;

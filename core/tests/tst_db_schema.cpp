@@ -26,12 +26,12 @@ struct SchemaFacts {
 };
 
 // Types compared coarsely: SQLite keeps dates and times as text.
-QString coarseType(QString t)
-{
+QString coarseType(QString t) {
     t = t.toLower();
     if (t.contains(QLatin1String("int")) || t == QLatin1String("bool"))
         return QStringLiteral("integer");
-    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) || t.contains(QLatin1String("doub")))
+    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) ||
+        t.contains(QLatin1String("doub")))
         return QStringLiteral("real");
     if (t.contains(QLatin1String("numeric")) || t.contains(QLatin1String("decimal")))
         return QStringLiteral("numeric");
@@ -40,8 +40,7 @@ QString coarseType(QString t)
     return QStringLiteral("text");
 }
 
-QList<QStringList> rows(Connection &c, const QString &sql)
-{
+QList<QStringList> rows(Connection &c, const QString &sql) {
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
     if (!q.exec(sql))
@@ -56,8 +55,7 @@ QList<QStringList> rows(Connection &c, const QString &sql)
     return out;
 }
 
-SchemaFacts sqliteFacts(Connection &c)
-{
+SchemaFacts sqliteFacts(Connection &c) {
     SchemaFacts f;
     const auto tables = rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                                                "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
@@ -66,26 +64,31 @@ SchemaFacts sqliteFacts(Connection &c)
         f.tables << table;
         QMap<int, QString> pk;
         for (const QStringList &col :
-             rows(c, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1')").arg(t[0]))) {
+             rows(c, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1')")
+                         .arg(t[0]))) {
             f.columns << QStringLiteral("%1.%2 %3%4")
                              .arg(table, col[0].toLower(), coarseType(col[1]),
-                                  col[2] == QLatin1String("1") || col[3] != QLatin1String("0") ? QStringLiteral(" not null")
-                                                                                               : QString());
+                                  col[2] == QLatin1String("1") || col[3] != QLatin1String("0")
+                                      ? QStringLiteral(" not null")
+                                      : QString());
             if (col[3] != QLatin1String("0"))
                 pk.insert(col[3].toInt(), col[0].toLower());
         }
         if (!pk.isEmpty())
             f.primaryKeys << QStringLiteral("%1(%2)").arg(table, pk.values().join(QLatin1Char(',')));
         for (const QStringList &idx :
-             rows(c, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list('%1')").arg(t[0]))) {
+             rows(c,
+                  QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list('%1')").arg(t[0]))) {
             if (idx[2] == QLatin1String("pk"))
                 continue;
             QStringList cols;
             for (const QStringList &col :
-                 rows(c, QStringLiteral("SELECT name FROM pragma_index_info('%1') ORDER BY seqno").arg(idx[0])))
+                 rows(c,
+                      QStringLiteral("SELECT name FROM pragma_index_info('%1') ORDER BY seqno").arg(idx[0])))
                 cols << col[0].toLower();
-            f.indexes << QStringLiteral("%1(%2)%3").arg(table, cols.join(QLatin1Char(',')),
-                                                      idx[1] == QLatin1String("1") ? QStringLiteral(" unique") : QString());
+            f.indexes << QStringLiteral("%1(%2)%3")
+                             .arg(table, cols.join(QLatin1Char(',')),
+                                  idx[1] == QLatin1String("1") ? QStringLiteral(" unique") : QString());
             if (idx[2] == QLatin1String("c"))
                 f.namedIndexes << idx[0].toLower();
         }
@@ -93,22 +96,24 @@ SchemaFacts sqliteFacts(Connection &c)
     return f;
 }
 
-SchemaFacts postgresFacts(Connection &c)
-{
+SchemaFacts postgresFacts(Connection &c) {
     SchemaFacts f;
-    for (const QStringList &t : rows(c, QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                                       "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")))
+    for (const QStringList &t :
+         rows(c, QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")))
         f.tables << t[0].toLower();
     for (const QStringList &col :
-         rows(c, QStringLiteral("SELECT table_name, column_name, udt_name, is_nullable FROM information_schema.columns "
-                                "WHERE table_schema = current_schema()")))
+         rows(c, QStringLiteral(
+                     "SELECT table_name, column_name, udt_name, is_nullable FROM information_schema.columns "
+                     "WHERE table_schema = current_schema()")))
         if (f.tables.contains(col[0].toLower()))
             f.columns << QStringLiteral("%1.%2 %3%4")
                              .arg(col[0].toLower(), col[1].toLower(), coarseType(col[2]),
                                   col[3] == QLatin1String("NO") ? QStringLiteral(" not null") : QString());
     const QString indexes = QStringLiteral(
         "SELECT t.relname, i.relname, ix.indisunique, ix.indisprimary, "
-        "  (SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM unnest(ix.indkey) WITH ORDINALITY AS k(attnum, n) "
+        "  (SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM unnest(ix.indkey) WITH ORDINALITY AS "
+        "k(attnum, n) "
         "   JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum), "
         "  EXISTS (SELECT 1 FROM pg_constraint con WHERE con.conindid = ix.indexrelid) "
         "FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid JOIN pg_class t ON t.oid = ix.indrelid "
@@ -120,16 +125,16 @@ SchemaFacts postgresFacts(Connection &c)
             f.primaryKeys << QStringLiteral("%1(%2)").arg(table, cols);
             continue;
         }
-        f.indexes << QStringLiteral("%1(%2)%3").arg(table, cols,
-                                                  idx[2] == QLatin1String("true") ? QStringLiteral(" unique") : QString());
+        f.indexes << QStringLiteral("%1(%2)%3")
+                         .arg(table, cols,
+                              idx[2] == QLatin1String("true") ? QStringLiteral(" unique") : QString());
         if (idx[5] == QLatin1String("false"))
             f.namedIndexes << idx[1].toLower();
     }
     return f;
 }
 
-QStringList differences(const char *what, const QSet<QString> &sqlite, const QSet<QString> &postgres)
-{
+QStringList differences(const char *what, const QSet<QString> &sqlite, const QSet<QString> &postgres) {
     QStringList out;
     for (const QString &s : sqlite - postgres)
         out << QStringLiteral("%1 only on SQLite: %2").arg(QLatin1String(what), s);
@@ -140,11 +145,11 @@ QStringList differences(const char *what, const QSet<QString> &sqlite, const QSe
 }
 
 // The schema steps plus one more that leaves a mark each time it runs.
-QList<SchemaStep> stepsWithMarker(int *markerVersion)
-{
+QList<SchemaStep> stepsWithMarker(int *markerVersion) {
     QList<SchemaStep> steps = Schema::steps();
     *markerVersion = Schema::currentVersion(steps) + 1;
-    const QString script = QStringLiteral("CREATE TABLE UPGRADEMARK (N INTEGER);\nINSERT INTO UPGRADEMARK (N) VALUES (1);");
+    const QString script =
+        QStringLiteral("CREATE TABLE UPGRADEMARK (N INTEGER);\nINSERT INTO UPGRADEMARK (N) VALUES (1);");
     steps.append({*markerVersion, SqlPair{script, script}});
     return steps;
 }
@@ -158,8 +163,7 @@ private slots:
     void initTestCase() { qInfo("back end: %s", qPrintable(vz::test::backendName())); }
 
     // Both scripts, run by the real databases, give the same tables, columns, keys and indexes.
-    void scriptsBuildTheSameDatabase()
-    {
+    void scriptsBuildTheSameDatabase() {
         if (vz::test::backendUnderTest() != VerType::Net)
             QSKIP("compares with the PostgreSQL server; runs in the PostgreSQL run");
         TestDatabase pg;
@@ -174,15 +178,15 @@ private slots:
         QVERIFY(a.tables.size() > 50);
         QStringList diff;
         diff << differences("table", a.tables, b.tables) << differences("column", a.columns, b.columns)
-             << differences("primary key", a.primaryKeys, b.primaryKeys) << differences("index", a.indexes, b.indexes)
+             << differences("primary key", a.primaryKeys, b.primaryKeys)
+             << differences("index", a.indexes, b.indexes)
              << differences("named index", a.namedIndexes, b.namedIndexes);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join(QLatin1Char('\n'))));
     }
 
     // Two workstations start a new program on an old database at once: one upgrades, the other
     // waits, finds the work done and opens the database too.
-    void upgradeRunsOnceAcrossWorkstations()
-    {
+    void upgradeRunsOnceAcrossWorkstations() {
         TestDatabase db;
         db.createSchema();
         int marker = 0;

@@ -283,14 +283,14 @@ private slots:
         QTest::addColumn<QStringList>("remaining");
         const QString west = u("02=西区");
         QTest::newRow("save, untouched") << QString() << false << false << QStringList{u("01=新名"), west};
-        QTest::newRow("save, renamed") << u("UPDATE AREA SET ANAME = '南区' WHERE ANO = '01'") << false << true
-                                       << QStringList{u("01=南区"), west};
-        QTest::newRow("save, deleted") << u("DELETE FROM AREA WHERE ANO = '01'") << false << true
-                                       << QStringList{west};
+        QTest::newRow("save, renamed") << u("UPDATE AREA SET ANAME = '南区' WHERE ANO = '01'") << false
+                                       << true << QStringList{u("01=南区"), west};
+        QTest::newRow("save, deleted")
+            << u("DELETE FROM AREA WHERE ANO = '01'") << false << true << QStringList{west};
         QTest::newRow("save, re-keyed") << u("UPDATE AREA SET ANO = '05' WHERE ANO = '01'") << false << true
                                         << QStringList{west, u("05=东区")};
-        QTest::newRow("delete, deleted") << u("DELETE FROM AREA WHERE ANO = '02'") << true << true
-                                         << QStringList{u("01=东区")};
+        QTest::newRow("delete, deleted")
+            << u("DELETE FROM AREA WHERE ANO = '02'") << true << true << QStringList{u("01=东区")};
         QTest::newRow("delete, re-keyed") << u("UPDATE AREA SET ANO = '06' WHERE ANO = '02'") << true << true
                                           << QStringList{u("01=东区"), u("06=西区")};
     }

@@ -193,8 +193,8 @@ private slots:
         else if (master == QLatin1String("DESKSORT"))
             r = SaveDeskType(c(), oldNo, {newNo, u("大厅4人台"), QString(), QStringLiteral("4")}, Op);
         else
-            r = SaveConsumeMode(c(), oldNo,
-                                {.CSNO = newNo, .CSNAME = u("KTV分时"), .CONSUMENO = QStringLiteral("06")}, Op);
+            r = SaveConsumeMode(
+                c(), oldNo, {.CSNO = newNo, .CSNAME = u("KTV分时"), .CONSUMENO = QStringLiteral("06")}, Op);
         QVERIFY2(r.ok, qPrintable(r.message));
         for (const QString &sql : uses)
             QCOMPARE(column(c(), sql), newNo);
@@ -208,39 +208,50 @@ private slots:
     void deleteInUseRefused_data() {
         QTest::addColumn<QString>("master"); // table of the row X1
         QTest::addColumn<QString>("use");    // a row naming X1, or none
-        QTest::newRow("department unused") << "DEPARTSORT" << "";
+        QTest::newRow("department unused") << "DEPARTSORT"
+                                           << "";
         QTest::newRow("department of a desk")
-            << "DEPARTSORT" << "INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('901', 'x', '01', 'X1', '0')";
+            << "DEPARTSORT"
+            << "INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('901', 'x', '01', 'X1', '0')";
         QTest::newRow("department of a station")
-            << "DEPARTSORT" << "INSERT INTO OUTROOMSET (OSNO, OSNAME, SDNO, DEPARTNO) VALUES ('9', 'x', '1', 'X1')";
-        QTest::newRow("desk type unused") << "DESKSORT" << "";
+            << "DEPARTSORT"
+            << "INSERT INTO OUTROOMSET (OSNO, OSNAME, SDNO, DEPARTNO) VALUES ('9', 'x', '1', 'X1')";
+        QTest::newRow("desk type unused") << "DESKSORT"
+                                          << "";
         QTest::newRow("desk type of a desk")
-            << "DESKSORT" << "INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('901', 'x', 'X1', '01', '0')";
-        QTest::newRow("mode unused") << "CONSUMESORT" << "";
+            << "DESKSORT"
+            << "INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('901', 'x', 'X1', '01', '0')";
+        QTest::newRow("mode unused") << "CONSUMESORT"
+                                     << "";
         QTest::newRow("mode of a desk type")
-            << "CONSUMESORT" << "INSERT INTO DESKSORT (DSNO, DSName, CSNO) VALUES ('X9', 'x', 'X1')";
+            << "CONSUMESORT"
+            << "INSERT INTO DESKSORT (DSNO, DSName, CSNO) VALUES ('X9', 'x', 'X1')";
         QTest::newRow("mode of an open bill")
-            << "CONSUMESORT" << "INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG) VALUES ('Y7', '999', 'X1', 0)";
+            << "CONSUMESORT"
+            << "INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG) VALUES ('Y7', '999', 'X1', 0)";
         QTest::newRow("mode of an archived bill")
-            << "CONSUMESORT" << "INSERT INTO ALLOPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG) VALUES ('Y8', '999', 'X1', 1)";
+            << "CONSUMESORT"
+            << "INSERT INTO ALLOPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG) VALUES ('Y8', '999', 'X1', 1)";
     }
     void deleteInUseRefused() {
         QFETCH(QString, master);
         QFETCH(QString, use);
         exec(c(), QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('X1', 'x')"));
         exec(c(), QStringLiteral("INSERT INTO DESKSORT (DSNO, DSName, CSNO) VALUES ('X1', 'x', '00')"));
-        exec(c(), QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('X1', 'x', '06')"));
-        exec(c(), QStringLiteral("INSERT INTO TIMEPRICECONSUME (ID, CONSUMENO, BegTime, EndTime, Price) "
-                                 "VALUES ('20240101130000', 'X1', '1899-12-30 12:00:00', '1899-12-30 18:00:00', 1)"));
+        exec(c(),
+             QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('X1', 'x', '06')"));
+        exec(c(), QStringLiteral(
+                      "INSERT INTO TIMEPRICECONSUME (ID, CONSUMENO, BegTime, EndTime, Price) "
+                      "VALUES ('20240101130000', 'X1', '1899-12-30 12:00:00', '1899-12-30 18:00:00', 1)"));
         if (!use.isEmpty())
             exec(c(), use);
         const QString key = master == QLatin1String("DEPARTSORT") ? QStringLiteral("DEPARTNO")
                             : master == QLatin1String("DESKSORT") ? QStringLiteral("DSNO")
                                                                   : QStringLiteral("CSNO");
-        const StepResult r = master == QLatin1String("DEPARTSORT") ? DeleteDepartment(c(), QStringLiteral("X1"), Op)
-                             : master == QLatin1String("DESKSORT")
-                                 ? DeleteDeskType(c(), QStringLiteral("X1"), Op)
-                                 : DeleteConsumeMode(c(), QStringLiteral("X1"), Op);
+        const StepResult r =
+            master == QLatin1String("DEPARTSORT") ? DeleteDepartment(c(), QStringLiteral("X1"), Op)
+            : master == QLatin1String("DESKSORT") ? DeleteDeskType(c(), QStringLiteral("X1"), Op)
+                                                  : DeleteConsumeMode(c(), QStringLiteral("X1"), Op);
         const bool inUse = !use.isEmpty();
         QCOMPARE(r.message, inUse ? u(texts::CannotDelete) : QString());
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'X1'").arg(master, key)),
@@ -363,13 +374,15 @@ private slots:
                  QStringLiteral("K1"));
 
         // A deleted mode takes its segments along, once nothing names it any more.
-        for (const char *sql : {"DELETE FROM OPENDESK WHERE CSNO = 'K1'", "DELETE FROM ALLOPENDESK WHERE CSNO = 'K1'",
-                                "UPDATE DESKSORT SET CSNO = '00' WHERE CSNO = 'K1'"})
+        for (const char *sql :
+             {"DELETE FROM OPENDESK WHERE CSNO = 'K1'", "DELETE FROM ALLOPENDESK WHERE CSNO = 'K1'",
+              "UPDATE DESKSORT SET CSNO = '00' WHERE CSNO = 'K1'"})
             exec(c(), QString::fromUtf8(sql));
         QVERIFY(DeleteConsumeMode(c(), QStringLiteral("K1"), Op).ok);
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM TIMEPRICECONSUME")), QStringLiteral("0"));
-        QCOMPARE(SaveTimeSegment(c(), {{}, QStringLiteral("K1"), QTime(8, 0), QTime(9, 0), Money()}, Op).message,
-                 u(texts::RowMissing).arg(u(texts::RowMode), QStringLiteral("K1")));
+        QCOMPARE(
+            SaveTimeSegment(c(), {{}, QStringLiteral("K1"), QTime(8, 0), QTime(9, 0), Money()}, Op).message,
+            u(texts::RowMissing).arg(u(texts::RowMode), QStringLiteral("K1")));
     }
 };
 

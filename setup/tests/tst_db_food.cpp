@@ -276,16 +276,20 @@ private slots:
     // first and is refused, so no recipe ever contains itself.
     void recipeCycleAcrossWorkstations() {
         for (const char *no : {"A", "B"})
-            addDish(c(), QLatin1String(no), QStringLiteral("dish ") + QLatin1String(no), QStringLiteral("04"));
+            addDish(c(), QLatin1String(no), QStringLiteral("dish ") + QLatin1String(no),
+                    QStringLiteral("04"));
         MakeupSaveResult second;
         QString secondError;
         {
             Transaction held(c()); // the first save is not yet committed while the second runs
-            QVERIFY(SaveComponent(c(), {QString(), QStringLiteral("A"), QStringLiteral("B"), Money::units(1)}, Op).result);
+            QVERIFY(
+                SaveComponent(c(), {QString(), QStringLiteral("A"), QStringLiteral("B"), Money::units(1)}, Op)
+                    .result);
             QThread *other = QThread::create([&] {
                 try {
                     auto c2 = m_db->connect();
-                    second = SaveComponent(*c2, {QString(), QStringLiteral("B"), QStringLiteral("A"), Money::units(1)}, Op);
+                    second = SaveComponent(
+                        *c2, {QString(), QStringLiteral("B"), QStringLiteral("A"), Money::units(1)}, Op);
                 } catch (const DbError &e) {
                     secondError = e.message();
                 }
@@ -312,19 +316,40 @@ private slots:
             const char *table;
             std::function<bool()> step;
         } cases[] = {
-            {"new big category", "BRANDSORT", [&] { return ok(SaveBigCategory(c(), {}, {"2", u("热菜")}, Op)); }},
+            {"new big category", "BRANDSORT",
+             [&] {
+                 return ok(SaveBigCategory(c(), {}, {"2", u("热菜")}, Op));
+             }},
             {"new category", "SPECSORT",
-             [&] { return ok(SaveCategory(c(), {}, {.SSNO = "201", .BSNO = "2", .SSName = u("小炒"), .OUTNO = "02"}, Op)); }},
+             [&] {
+                 return ok(SaveCategory(
+                     c(), {}, {.SSNO = "201", .BSNO = "2", .SSName = u("小炒"), .OUTNO = "02"}, Op));
+             }},
             {"new dish", "CONTENTS", [&] { return ok(SaveDish(c(), {}, dish1001("1001"), Op)); }},
             {"changed dish", "CONTENTS", [&] { return ok(SaveDish(c(), "1001", dish1001("1002"), Op)); }},
-            {"price from components", "CONTENTS", [&] { return SetDishPrice(c(), "1002", Money::units(5), Op), true; }},
+            {"price from components", "CONTENTS",
+             [&] { return SetDishPrice(c(), "1002", Money::units(5), Op), true; }},
             {"component", "FOODMAKEUP",
-             [&] { return SaveComponent(c(), {QString(), "7001", "1002", Money::units(1)}, Op).result.ok; }},
-            {"new scheme", "REBATE", [&] { return ok(SaveScheme(c(), {}, {"101", u("九折"), {}}, Op)); }},
+             [&] {
+                 return SaveComponent(c(), {QString(), "7001", "1002", Money::units(1)}, Op).result.ok;
+             }},
+            {"new scheme", "REBATE",
+             [&] {
+                 return ok(SaveScheme(c(), {}, {"101", u("九折"), {}}, Op));
+             }},
             {"scheme line", "REBATEDETAIL",
-             [&] { return SaveSchemeLine(c(), {{}, "101", {}, "wok", 10}, Op).outcome == SchemeLineResult::Outcome::Saved; }},
-            {"new dispatch type", "OUTTYPE", [&] { return ok(SaveOutType(c(), {}, {"09", u("水吧")}, Op)); }},
-            {"new unit", "SYSCODELIST", [&] { return ok(SaveUnit(c(), {}, {"09", u("扎")}, Op)); }},
+             [&] {
+                 return SaveSchemeLine(c(), {{}, "101", {}, "wok", 10}, Op).outcome ==
+                        SchemeLineResult::Outcome::Saved;
+             }},
+            {"new dispatch type", "OUTTYPE",
+             [&] {
+                 return ok(SaveOutType(c(), {}, {"09", u("水吧")}, Op));
+             }},
+            {"new unit", "SYSCODELIST",
+             [&] {
+                 return ok(SaveUnit(c(), {}, {"09", u("扎")}, Op));
+             }},
             {"deleted dish", "CONTENTS", [&] { return ok(DeleteDish(c(), "8001", Op)); }},
             {"deleted scheme", "REBATE", [&] { return ok(DeleteScheme(c(), "101", Op)); }},
         };
@@ -498,10 +523,11 @@ private slots:
         QCOMPARE(line("101", "soup", std::nullopt).outcome, Outcome::Discarded);
         QCOMPARE(line("101", "", 5).outcome, Outcome::Discarded);
         // The line itself may be saved again unchanged.
-        QCOMPARE(SaveSchemeLine(
-                     c(), {first.id, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("wok"), 15}, Op)
-                     .outcome,
-                 Outcome::Saved);
+        QCOMPARE(
+            SaveSchemeLine(
+                c(), {first.id, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("wok"), 15}, Op)
+                .outcome,
+            Outcome::Saved);
 
         // A renamed category shows its new name in the lines; a renumbered scheme keeps its lines.
         run(c(), QStringLiteral("UPDATE SPECSORT SET SSName = 'stir fry' WHERE SSNO = '101'"));
@@ -523,7 +549,8 @@ private slots:
         // A renumbered category keeps its dishes, a renumbered big category its categories.
         QVERIFY(SaveCategory(c(), QStringLiteral("101"),
                              {QStringLiteral("111"), QStringLiteral("1"), QStringLiteral("wok"), true, true,
-                              false, 40, QStringLiteral("02")}, Op)
+                              false, 40, QStringLiteral("02")},
+                             Op)
                     .ok);
         QCOMPARE(
             text(c(), QStringLiteral("SELECT SSNO FROM CONTENTS WHERE FOODNO = :NO"), QStringLiteral("1001")),

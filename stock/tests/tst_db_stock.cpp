@@ -252,7 +252,9 @@ private slots:
         const StepResult r = SetStockLimit(c(), food, limit, Op);
         QCOMPARE(r.message, refusal);
         // A change of the mode is logged, a refusal is not.
-        Query logged(c(), QStringLiteral("SELECT COUNT(*) AS N FROM RZ WHERE GH = '001' AND CS1 = 'CONTENTS' AND CS2 = :F"));
+        Query logged(c(),
+                     QStringLiteral(
+                         "SELECT COUNT(*) AS N FROM RZ WHERE GH = '001' AND CS1 = 'CONTENTS' AND CS2 = :F"));
         logged.bind(QStringLiteral(":F"), food).exec();
         QVERIFY(logged.next());
         QCOMPARE(logged.integer(QStringLiteral("N")), refusal.isEmpty() ? 1 : 0);

@@ -99,7 +99,8 @@ private slots:
 
         const SupplierRow renamed = supplier(QStringLiteral("011"), 2, QStringLiteral("fish and co"));
         if (ledgerGone) {
-            QVERIFY_THROWS_EXCEPTION(DbError, SaveSupplier(c(), QStringLiteral("001"), renamed, std::nullopt, Op));
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     SaveSupplier(c(), QStringLiteral("001"), renamed, std::nullopt, Op));
         } else {
             const StepResult r = SaveSupplier(c(), QStringLiteral("001"), renamed, std::nullopt, Op);
             QVERIFY2(r.ok, qPrintable(r.message));
@@ -322,25 +323,35 @@ private slots:
             const char *table;
             std::function<StepResult()> step;
         } cases[] = {
-            {"new supplier", "UNITINFO", [&] { return SaveSupplier(c(), {}, supplier("005", 2), std::nullopt, Op); }},
+            {"new supplier", "UNITINFO",
+             [&] { return SaveSupplier(c(), {}, supplier("005", 2), std::nullopt, Op); }},
             {"changed supplier", "UNITINFO",
              [&] { return SaveSupplier(c(), "005", supplier("006", 2), Money::units(1), Op); }},
             {"deleted supplier", "UNITINFO", [&] { return DeleteSupplier(c(), "006", Op); }},
             {"new category", "UNITTYPE", [&] { return AddCategory(c(), 2, u("叶菜"), Op); }},
             {"renamed category", "UNITTYPE", [&] { return RenameCategory(c(), 4, u("活鲜"), Op); }},
             {"deleted category", "UNITTYPE", [&] { return DeleteCategory(c(), 4, Op); }},
-            {"new store", "STORE", [&] { return SaveStore(c(), {}, {"7", u("冻库")}, Op); }},
+            {"new store", "STORE",
+             [&] {
+                 return SaveStore(c(), {}, {"7", u("冻库")}, Op);
+             }},
             {"deleted store", "STORE", [&] { return DeleteStore(c(), "7", Op); }},
-            {"new settlement method", "BALATYPE", [&] { return SaveBalaType(c(), {}, {"01", u("现金")}, Op); }},
+            {"new settlement method", "BALATYPE",
+             [&] {
+                 return SaveBalaType(c(), {}, {"01", u("现金")}, Op);
+             }},
         };
         for (const auto &k : cases) {
             const QString before = column(c(), QStringLiteral("SELECT COUNT(*) FROM RZ"));
             const StepResult r = k.step();
             QVERIFY2(r.ok, qPrintable(QLatin1String(k.what) + QLatin1Char(' ') + r.message));
-            QVERIFY2(column(c(), QStringLiteral("SELECT COUNT(*) FROM RZ")).toInt() == before.toInt() + 1, k.what);
-            QCOMPARE(column(c(), QStringLiteral("SELECT GH FROM RZ WHERE ID = (SELECT MAX(ID) FROM RZ)")) + QLatin1Char(' ') +
-                         column(c(), QStringLiteral("SELECT CS1 FROM RZ WHERE ID = (SELECT MAX(ID) FROM RZ)")),
-                     Op + QLatin1Char(' ') + QLatin1String(k.table));
+            QVERIFY2(column(c(), QStringLiteral("SELECT COUNT(*) FROM RZ")).toInt() == before.toInt() + 1,
+                     k.what);
+            QCOMPARE(
+                column(c(), QStringLiteral("SELECT GH FROM RZ WHERE ID = (SELECT MAX(ID) FROM RZ)")) +
+                    QLatin1Char(' ') +
+                    column(c(), QStringLiteral("SELECT CS1 FROM RZ WHERE ID = (SELECT MAX(ID) FROM RZ)")),
+                Op + QLatin1Char(' ') + QLatin1String(k.table));
         }
     }
 
@@ -363,7 +374,8 @@ private slots:
             exec(c(), QString::fromLatin1(sql));
         // A stock row left under code 5 makes the carried day-stock row a duplicate.
         if (blocked)
-            exec(c(), QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO) VALUES ('5', '2024-05-01', 'F1')"));
+            exec(c(), QStringLiteral(
+                          "INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO) VALUES ('5', '2024-05-01', 'F1')"));
         const QStringList uses{"SELECT STNO FROM STORE WHERE STNO <> '1'",
                                "SELECT STNO FROM DAYJZB WHERE FOODNO = 'F1' ORDER BY STNO",
                                "SELECT STNO FROM FOODWLB WHERE WLNO = 'W1'",
@@ -371,12 +383,14 @@ private slots:
                                "SELECT STNO FROM XSB WHERE ID = '1'",
                                "SELECT STNO FROM OUTROOMSET WHERE OSNO = '1'"};
         if (blocked)
-            QVERIFY_THROWS_EXCEPTION(DbError, SaveStore(c(), QStringLiteral("2"), {QStringLiteral("5"), u("酒水")}, Op));
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, SaveStore(c(), QStringLiteral("2"), {QStringLiteral("5"), u("酒水")}, Op));
         else
             QVERIFY(SaveStore(c(), QStringLiteral("2"), {QStringLiteral("5"), u("酒水")}, Op).ok);
         const QString now = blocked ? QStringLiteral("2") : QStringLiteral("5");
         for (const QString &sql : uses)
-            QCOMPARE(column(c(), sql), sql.contains(QLatin1String("DAYJZB")) && blocked ? QStringLiteral("2|5") : now);
+            QCOMPARE(column(c(), sql),
+                     sql.contains(QLatin1String("DAYJZB")) && blocked ? QStringLiteral("2|5") : now);
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM RZ WHERE CS1 = 'STORE'")),
                  blocked ? QStringLiteral("0") : QStringLiteral("1"));
     }
@@ -391,7 +405,8 @@ private slots:
         QFETCH(bool, used);
         QVERIFY(SaveBalaType(c(), {}, {QStringLiteral("X1"), u("转帐支票")}, Op).ok);
         if (used)
-            exec(c(), QStringLiteral("INSERT INTO GYSJSWLB (JSNO, UINO, ZY) VALUES ('J9', '001', '转帐支票')"));
+            exec(c(),
+                 QStringLiteral("INSERT INTO GYSJSWLB (JSNO, UINO, ZY) VALUES ('J9', '001', '转帐支票')"));
         const StepResult r = DeleteBalaType(c(), QStringLiteral("X1"), Op);
         QCOMPARE(r.message, used ? u(texts::CannotDelete) : QString());
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM BALATYPE WHERE BTNO = 'X1'")),

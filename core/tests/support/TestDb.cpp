@@ -37,8 +37,7 @@ VerType backendUnderTest()
     return qEnvironmentVariable("VZ_TEST_BACKEND") == QLatin1String("net") ? VerType::Net : VerType::Single;
 }
 
-void waitUntilBlockedOrDone(Connection &observer, QThread *thread)
-{
+void waitUntilBlockedOrDone(Connection &observer, QThread *thread) {
     if (!observer.isPostgres())
         return;
     QSqlQuery q(observer.db());
