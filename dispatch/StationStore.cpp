@@ -3,6 +3,7 @@
 #include "DispatchTexts.h"
 #include "OperationLog.h"
 #include "Query.h"
+#include "RowExists.h"
 #include "StampKeys.h"
 #include "Texts.h"
 
@@ -25,9 +26,7 @@ CodeList loadCodes(Connection &c, const QString &sql) {
 }
 
 bool exists(Connection &c, const QString &sql, const QString &value) {
-    Query q(c, sql);
-    q.bind(QStringLiteral(":V"), value).exec();
-    return q.next();
+    return RowExists(c, sql, QStringLiteral(":V"), value);
 }
 
 // A code chosen from a list must still be in its table (another workstation may have

@@ -5,9 +5,9 @@
 #include "DeskSetupTexts.h"
 #include "OperationLog.h"
 #include "Query.h"
+#include "RowExists.h"
 #include "StampKeys.h"
 #include "Texts.h"
-#include "TfrmBaseDataModule.h"
 
 #include <functional>
 #include <memory>
@@ -18,27 +18,23 @@ namespace vz {
 namespace {
 
 bool exists(Connection &c, const QString &sql, const QString &value) {
-    Query q(c, sql);
-    q.bind(QStringLiteral(":NO"), value).exec();
-    return q.next();
+    return RowExists(c, sql, QStringLiteral(":NO"), value);
 }
 
-void log(Connection &c, const QString &action, const QString &table, const QString &key,
+void log(Connection &c, const QString &who, const QString &action, const QString &table, const QString &key,
          const QString &oldKey = {}) {
-    const QString who =
-        TfrmBaseDataModule::exists() ? TfrmBaseDataModule::instance().Context.OperatorNo : QString();
     LogOperation(c, who, action, table, key, oldKey == key ? QString() : oldKey);
 }
 
-QString missing(const char *what, const QString &no) {
-    return tr8(texts::RowMissing).arg(tr8(what), no);
+StepResult missing(const char *what, const QString &no) {
+    return RowMissingRefusal(tr8(what), no);
 }
 
 // Writes a master row: insertSql with :NEW when originalNo is empty, else updateSql with :NEW
 // and :OLD followed by one update per use of the code. bindOwn binds the row's other values.
 StepResult saveMaster(Connection &c, const QString &table, const QString &originalNo, const QString &newNo,
                       const QString &insertSql, const QString &updateSql, const QList<CodeUse> &uses,
-                      const std::function<void(Query &)> &bindOwn, const char *rowWord) {
+                      const std::function<void(Query &)> &bindOwn, const char *rowWord, const QString &who) {
     // Statements outlive the transaction: PostgreSQL cannot free one inside an aborted transaction.
     std::vector<std::unique_ptr<Query>> statements;
     Transaction t(c);
@@ -47,7 +43,7 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
         q.bind(QStringLiteral(":NEW"), newNo);
         bindOwn(q);
         q.exec();
-        log(c, QStringLiteral("增加"), table, newNo);
+        log(c, who, QStringLiteral("增加"), table, newNo);
         t.commit();
         return StepResult::done();
     }
@@ -56,7 +52,7 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
     bindOwn(own);
     own.exec();
     if (own.rowsAffected() != 1)
-        return StepResult::refused(missing(rowWord, originalNo));
+        return missing(rowWord, originalNo);
     if (newNo != originalNo) {
         QString failed;
         try {
@@ -66,7 +62,7 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
             return StepResult::refused(tr8(texts::CodeNotCarried).arg(originalNo, newNo, failed));
         }
     }
-    log(c, QStringLiteral("修改"), table, newNo, originalNo);
+    log(c, who, QStringLiteral("修改"), table, newNo, originalNo);
     t.commit();
     return StepResult::done();
 }
@@ -148,7 +144,7 @@ QString AmountCaption(const QString &consumeTypeName) {
     return tr8(texts::ColAmount);
 }
 
-StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row) {
+StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row, const QString &operatorNo) {
     if (auto r = CheckKey(tr8(texts::LabelDeskNo), row.DESKNO, 3); !r)
         return r;
     if (row.DEPARTNO.isEmpty() ||
@@ -172,22 +168,25 @@ StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row
                 .bind(QStringLiteral(":DEPARTNO"), row.DEPARTNO)
                 .bind(QStringLiteral(":ORDERNO"), row.ORDERNO);
         },
-        texts::RowDesk);
+        texts::RowDesk, operatorNo);
 }
 
-StepResult DeleteDesk(Connection &c, const QString &deskNo) {
+StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &operatorNo) {
     Transaction t(c);
     // Checked inside the delete's transaction, so a desk opened meanwhile is not lost.
     if (exists(c, QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE DESKNO = :NO"), deskNo))
         return StepResult::refused(tr8(texts::CannotDelete));
     Query q(c, QStringLiteral("DELETE FROM DESK WHERE DESKNO = :NO"));
     q.bind(QStringLiteral(":NO"), deskNo).exec();
-    log(c, QStringLiteral("删除"), QStringLiteral("DESK"), deskNo);
+    if (q.rowsAffected() != 1)
+        return missing(texts::RowDesk, deskNo);
+    log(c, operatorNo, QStringLiteral("删除"), QStringLiteral("DESK"), deskNo);
     t.commit();
     return StepResult::done();
 }
 
-StepResult SaveDepartment(Connection &c, const QString &originalNo, const DepartmentRow &row) {
+StepResult SaveDepartment(Connection &c, const QString &originalNo, const DepartmentRow &row,
+                          const QString &operatorNo) {
     if (auto r = CheckKey(tr8(texts::LabelDepartmentNo), row.DEPARTNO, 3); !r)
         return r;
     return saveMaster(
@@ -195,10 +194,11 @@ StepResult SaveDepartment(Connection &c, const QString &originalNo, const Depart
         QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES (:NEW, :DSName)"),
         QStringLiteral("UPDATE DEPARTSORT SET DEPARTNO = :NEW, DSName = :DSName WHERE DEPARTNO = :OLD"),
         {{"DESK", "DEPARTNO"}, {"OUTROOMSET", "DEPARTNO"}},
-        [&](Query &q) { q.bind(QStringLiteral(":DSName"), row.DSName); }, texts::RowDepartment);
+        [&](Query &q) { q.bind(QStringLiteral(":DSName"), row.DSName); }, texts::RowDepartment, operatorNo);
 }
 
-StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskTypeRow &row) {
+StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskTypeRow &row,
+                        const QString &operatorNo) {
     if (auto r = CheckKey(tr8(texts::LabelDeskTypeNo), row.DSNO, 3); !r)
         return r;
     return saveMaster(
@@ -213,10 +213,11 @@ StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskType
             if (originalNo.isEmpty())
                 q.bind(QStringLiteral(":CSNO"), row.CSNO);
         },
-        texts::RowDeskType);
+        texts::RowDeskType, operatorNo);
 }
 
-StepResult SaveConsumeMode(Connection &c, const QString &originalNo, const ConsumeModeRow &row) {
+StepResult SaveConsumeMode(Connection &c, const QString &originalNo, const ConsumeModeRow &row,
+                           const QString &operatorNo) {
     if (auto r = CheckKey(tr8(texts::LabelModeNo), row.CSNO, 3); !r)
         return r;
     if (row.CONSUMENO.isEmpty() ||
@@ -263,20 +264,55 @@ StepResult SaveConsumeMode(Connection &c, const QString &originalNo, const Consu
                 .bind(QStringLiteral(":MANARATE"), row.MANARATE)
                 .bind(QStringLiteral(":MANAOVERRATE"), row.MANAOVERRATE);
         },
-        texts::RowMode);
+        texts::RowMode, operatorNo);
 }
 
-StepResult DeleteConsumeMode(Connection &c, const QString &modeNo) {
+const QList<RowUse> &DepartmentUses() {
+    static const QList<RowUse> uses{{QStringLiteral("DESK"), QStringLiteral("DEPARTNO")},
+                                    {QStringLiteral("OUTROOMSET"), QStringLiteral("DEPARTNO")}};
+    return uses;
+}
+
+const QList<RowUse> &DeskTypeUses() {
+    static const QList<RowUse> uses{{QStringLiteral("DESK"), QStringLiteral("TYPE")}};
+    return uses;
+}
+
+// Archived records too: the account queries show the mode's name.
+const QList<RowUse> &ConsumeModeUses() {
+    static const QList<RowUse> uses{{QStringLiteral("DESKSORT"), QStringLiteral("CSNO")},
+                                    {QStringLiteral("OPENDESK"), QStringLiteral("CSNO")},
+                                    {QStringLiteral("ALLOPENDESK"), QStringLiteral("CSNO")}};
+    return uses;
+}
+
+StepResult DeleteDepartment(Connection &c, const QString &departNo, const QString &operatorNo) {
+    return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DEPARTSORT"), QStringLiteral("DEPARTNO"), departNo,
+                                        DepartmentUses(), operatorNo),
+                        tr8(texts::RowDepartment), departNo);
+}
+
+StepResult DeleteDeskType(Connection &c, const QString &deskTypeNo, const QString &operatorNo) {
+    return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DESKSORT"), QStringLiteral("DSNO"), deskTypeNo,
+                                        DeskTypeUses(), operatorNo),
+                        tr8(texts::RowDeskType), deskTypeNo);
+}
+
+StepResult DeleteConsumeMode(Connection &c, const QString &modeNo, const QString &operatorNo) {
     Transaction t(c);
     // The segments belong to the mode; left behind they would price a later mode of that code.
-    for (const char *sql :
-         {"DELETE FROM TIMEPRICECONSUME WHERE CONSUMENO = :NO", "DELETE FROM CONSUMESORT WHERE CSNO = :NO"}) {
-        Query q(c, QString::fromLatin1(sql));
-        q.bind(QStringLiteral(":NO"), modeNo).exec();
-    }
-    log(c, QStringLiteral("删除"), QStringLiteral("CONSUMESORT"), modeNo);
-    t.commit();
-    return StepResult::done();
+    // They go only with the mode itself, never under a desk type or a bill that names it.
+    if (MasterRowInUse(c, QStringLiteral("CONSUMESORT"), QStringLiteral("CSNO"), modeNo, ConsumeModeUses()))
+        return StepResult::refused(tr8(texts::CannotDelete));
+    Query(c, QStringLiteral("DELETE FROM TIMEPRICECONSUME WHERE CONSUMENO = :NO"))
+        .bind(QStringLiteral(":NO"), modeNo)
+        .exec();
+    const StepResult r = DeleteResult(
+        DeleteUnusedRow(c, QStringLiteral("CONSUMESORT"), QStringLiteral("CSNO"), modeNo, {}, operatorNo),
+        tr8(texts::RowMode), modeNo);
+    if (r)
+        t.commit();
+    return r;
 }
 
 const SqlPair &TimeSegmentSelect() {
@@ -290,7 +326,8 @@ const SqlPair &TimeSegmentSelect() {
     return select;
 }
 
-StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, QString *savedId) {
+StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, const QString &operatorNo,
+                           QString *savedId) {
     const QString begText = row.BegTime.toString(QStringLiteral("HH:mm:ss"));
     if (!row.BegTime.isValid())
         return StepResult::refused(tr8(texts::NotTime).arg(tr8(texts::ColBegTime), QString()));
@@ -307,7 +344,7 @@ StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, QString *sa
     Query lock(c, QStringLiteral("UPDATE CONSUMESORT SET CSNO = CSNO WHERE CSNO = :NO"));
     lock.bind(QStringLiteral(":NO"), row.CONSUMENO).exec();
     if (lock.rowsAffected() != 1)
-        return StepResult::refused(missing(texts::RowMode, row.CONSUMENO));
+        return missing(texts::RowMode, row.CONSUMENO);
 
     Query others(c,
                  QStringLiteral("SELECT ID, BegTime, EndTime FROM TIMEPRICECONSUME WHERE CONSUMENO = :NO"));
@@ -334,7 +371,7 @@ StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, QString *sa
             .bind(QStringLiteral(":END"), timeValue(row.EndTime))
             .bind(QStringLiteral(":PRICE"), row.Price)
             .exec();
-        log(c, QStringLiteral("增加"), QStringLiteral("TIMEPRICECONSUME"), id);
+        log(c, operatorNo, QStringLiteral("增加"), QStringLiteral("TIMEPRICECONSUME"), id);
     } else {
         Query q(c,
                 QStringLiteral("UPDATE TIMEPRICECONSUME SET BegTime = :BEG, EndTime = :END, Price = :PRICE "
@@ -346,8 +383,8 @@ StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, QString *sa
             .bind(QStringLiteral(":CONSUMENO"), row.CONSUMENO)
             .exec();
         if (q.rowsAffected() != 1)
-            return StepResult::refused(missing(texts::RowSegment, begText));
-        log(c, QStringLiteral("修改"), QStringLiteral("TIMEPRICECONSUME"), id);
+            return missing(texts::RowSegment, begText);
+        log(c, operatorNo, QStringLiteral("修改"), QStringLiteral("TIMEPRICECONSUME"), id);
     }
     t.commit();
     if (savedId)

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Money.h"
+#include "RowExists.h"
 #include "StepResult.h"
 
 #include <QList>
@@ -78,21 +79,33 @@ QString AmountCaption(const QString &consumeTypeName);
 
 // A new desk starts free (STATUS '0'); its department must exist. The code is carried to the
 // current and archived open-desk records, DESKCONSUME, reservations and station assignments.
-StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row);
+// Every save and delete writes its line of the operation log RZ under operatorNo.
+StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row, const QString &operatorNo);
 // Refused while OPENDESK holds a record of the desk (open, or closed but not yet moved by the
 // day close).
-StepResult DeleteDesk(Connection &c, const QString &deskNo);
+StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &operatorNo);
 
 // Carried to the desks and to the stations that serve the department.
-StepResult SaveDepartment(Connection &c, const QString &originalNo, const DepartmentRow &row);
+StepResult SaveDepartment(Connection &c, const QString &originalNo, const DepartmentRow &row,
+                          const QString &operatorNo);
 // Carried to the desks of the type. The type's mode (CSNO) is kept as stored.
-StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskTypeRow &row);
+StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskTypeRow &row,
+                        const QString &operatorNo);
 
 // The consumption type must exist, amounts are not negative, rates are whole percent 0 to 100.
 // Carried to the desk types, current and archived open-desk records and the mode's segments.
-StepResult SaveConsumeMode(Connection &c, const QString &originalNo, const ConsumeModeRow &row);
+StepResult SaveConsumeMode(Connection &c, const QString &originalNo, const ConsumeModeRow &row,
+                           const QString &operatorNo);
+
+// Rows that name a department, a desk type or a consumption mode; while one does, the row is
+// kept ("不能删除记录，数据已被使用").
+const QList<RowUse> &DepartmentUses();
+const QList<RowUse> &DeskTypeUses();
+const QList<RowUse> &ConsumeModeUses();
+StepResult DeleteDepartment(Connection &c, const QString &departNo, const QString &operatorNo);
+StepResult DeleteDeskType(Connection &c, const QString &deskTypeNo, const QString &operatorNo);
 // Deletes the mode with its time segments.
-StepResult DeleteConsumeMode(Connection &c, const QString &modeNo);
+StepResult DeleteConsumeMode(Connection &c, const QString &modeNo, const QString &operatorNo);
 
 // Segment list of the price dialog with begin and end as "hh:mm:ss" (SBEGTIME, SENDTIME),
 // bound :CONSUMENO is the mode's code.
@@ -101,6 +114,7 @@ const SqlPair &TimeSegmentSelect();
 // is negative or the segment overlaps another of the mode (the bill adds up every segment, so
 // an overlap would charge the same hour twice; touching ends are fine). A new segment's ID is
 // the time of saving ("yyyymmddhhmmss", the next free one); savedId receives the ID.
-StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, QString *savedId = nullptr);
+StepResult SaveTimeSegment(Connection &c, const TimeSegmentRow &row, const QString &operatorNo,
+                           QString *savedId = nullptr);
 
 } // namespace vz

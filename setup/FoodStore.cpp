@@ -3,7 +3,9 @@
 #include "CodeCarry.h"
 
 #include "FoodTexts.h"
+#include "OperationLog.h"
 #include "Query.h"
+#include "RowExists.h"
 #include "StampKeys.h"
 #include "Texts.h"
 
@@ -16,9 +18,7 @@ namespace ft = texts::food;
 namespace {
 
 bool exists(Connection &c, const QString &sql, const QString &value) {
-    Query q(c, sql);
-    q.bind(QStringLiteral(":NO"), value).exec();
-    return q.next();
+    return RowExists(c, sql, QStringLiteral(":NO"), value);
 }
 
 void execWith(Connection &c, const QString &sql, const QString &value) {
@@ -35,7 +35,7 @@ StepResult codeFree(Connection &c, const QString &sql, const QString &originalNo
 }
 
 StepResult missing(const QString &label, const QString &no) {
-    return StepResult::refused(tr8(texts::RowMissing).arg(label, no));
+    return RowMissingRefusal(label, no);
 }
 
 // The update of a row by its stored code must find it.
@@ -111,7 +111,7 @@ const QList<DishReference> &DishReferences() {
     return refs;
 }
 
-StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row) {
+StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row, const QString &operatorNo) {
     if (auto r = CheckKey(tr8(ft::ColNo), row.FOODNO, 6); !r)
         return r;
     if (row.SSNO.isEmpty())
@@ -163,6 +163,9 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row
             if (auto r = updated(q, tr8(ft::BoxDishes), originalNo); !r)
                 return r;
         }
+        LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
+                     QStringLiteral("CONTENTS"), row.FOODNO,
+                     originalNo == row.FOODNO ? QString() : originalNo);
         t.commit();
     } catch (const DbError &) {
         return StepResult::refused(tr8(ft::DishSaveFailed));
@@ -170,7 +173,7 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row
     return StepResult::done();
 }
 
-StepResult DeleteDish(Connection &c, const QString &no) {
+StepResult DeleteDish(Connection &c, const QString &no, const QString &operatorNo) {
     try {
         // Checked inside the transaction, so that nobody orders the dish in between.
         Transaction t(c);
@@ -181,6 +184,7 @@ StepResult DeleteDish(Connection &c, const QString &no) {
         }
         execWith(c, QStringLiteral("DELETE FROM FOODMAKEUP WHERE MAINFOODNO = :NO"), no);
         execWith(c, QStringLiteral("DELETE FROM CONTENTS WHERE FOODNO = :NO"), no);
+        LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("CONTENTS"), no);
         t.commit();
     } catch (const DbError &) {
         return StepResult::refused(tr8(ft::DishSaveFailed));
@@ -188,7 +192,8 @@ StepResult DeleteDish(Connection &c, const QString &no) {
     return StepResult::done();
 }
 
-StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row) {
+StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row,
+                        const QString &operatorNo) {
     const QString label = tr8(ft::PageCategories) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.SSNO, 3); !r)
         return r;
@@ -231,22 +236,26 @@ StepResult SaveCategory(Connection &c, const QString &originalNo, const Category
             .bind(QStringLiteral(":NO"), row.SSNO)
             .exec();
     }
+    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("SPECSORT"), row.SSNO, originalNo == row.SSNO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
 
-StepResult DeleteCategory(Connection &c, const QString &no) {
+StepResult DeleteCategory(Connection &c, const QString &no, const QString &operatorNo) {
     Transaction t(c);
     if (exists(c, QStringLiteral("SELECT 1 AS X FROM CONTENTS WHERE SSNO = :NO"), no))
         return StepResult::refused(tr8(ft::CategoryInUse));
     // A scheme line of a category that is gone would discount nothing.
     execWith(c, QStringLiteral("DELETE FROM REBATEDETAIL WHERE SSNO = :NO"), no);
     execWith(c, QStringLiteral("DELETE FROM SPECSORT WHERE SSNO = :NO"), no);
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("SPECSORT"), no);
     t.commit();
     return StepResult::done();
 }
 
-StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row) {
+StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row,
+                           const QString &operatorNo) {
     const QString label = tr8(ft::PageBigCategories) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.BSNO, 3); !r)
         return r;
@@ -269,15 +278,18 @@ StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCa
             return r;
         CarryCode(c, {{QStringLiteral("SPECSORT"), QStringLiteral("BSNO")}}, originalNo, row.BSNO);
     }
+    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("BRANDSORT"), row.BSNO, originalNo == row.BSNO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
 
-StepResult DeleteBigCategory(Connection &c, const QString &no) {
+StepResult DeleteBigCategory(Connection &c, const QString &no, const QString &operatorNo) {
     Transaction t(c);
     if (exists(c, QStringLiteral("SELECT 1 AS X FROM SPECSORT WHERE BSNO = :NO"), no))
         return StepResult::refused(tr8(ft::CategoryInUse));
     execWith(c, QStringLiteral("DELETE FROM BRANDSORT WHERE BSNO = :NO"), no);
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("BRANDSORT"), no);
     t.commit();
     return StepResult::done();
 }
@@ -292,7 +304,8 @@ StepResult CheckSchemeNo(const QString &rbno) {
     return StepResult::done();
 }
 
-StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow &row) {
+StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow &row,
+                      const QString &operatorNo) {
     if (auto r = CheckSchemeNo(row.RBNO); !r)
         return r;
     const QString label = tr8(ft::PageSchemes) + tr8(ft::ColNo);
@@ -320,19 +333,22 @@ StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow 
             return r;
         CarryCode(c, {{QStringLiteral("REBATEDETAIL"), QStringLiteral("RBNO")}}, originalNo, row.RBNO);
     }
+    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("REBATE"), row.RBNO, originalNo == row.RBNO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
 
-StepResult DeleteScheme(Connection &c, const QString &no) {
+StepResult DeleteScheme(Connection &c, const QString &no, const QString &operatorNo) {
     Transaction t(c);
     execWith(c, QStringLiteral("DELETE FROM REBATEDETAIL WHERE RBNO = :NO"), no);
     execWith(c, QStringLiteral("DELETE FROM REBATE WHERE RBNO = :NO"), no);
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("REBATE"), no);
     t.commit();
     return StepResult::done();
 }
 
-SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line) {
+SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line, const QString &operatorNo) {
     using Outcome = SchemeLineResult::Outcome;
     if (line.SSNAME.trimmed().isEmpty() || !line.REBATE)
         return {Outcome::Discarded, {}, {}};
@@ -368,12 +384,17 @@ SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line) {
         .bind(QStringLiteral(":SSNAME"), line.SSNAME)
         .bind(QStringLiteral(":REBATE"), *line.REBATE)
         .exec();
+    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("REBATEDETAIL"), id);
     t.commit();
     return {Outcome::Saved, {}, id};
 }
 
-void DeleteSchemeLine(Connection &c, const QString &id) {
+void DeleteSchemeLine(Connection &c, const QString &id, const QString &operatorNo) {
+    Transaction t(c);
     execWith(c, QStringLiteral("DELETE FROM REBATEDETAIL WHERE ID = :NO"), id);
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("REBATEDETAIL"), id);
+    t.commit();
 }
 
 void RefreshSchemeLineNames(Connection &c) {
@@ -392,7 +413,8 @@ QStringList CategoryNames(Connection &c) {
     return names;
 }
 
-StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row) {
+StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row,
+                       const QString &operatorNo) {
     const QString label = tr8(ft::PageOutTypes) + tr8(ft::ColNo);
     if (auto r = CheckKey(label, row.OUTNO, 3); !r)
         return r;
@@ -419,16 +441,19 @@ StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRo
                {QStringLiteral("OUTROOMSET"), QStringLiteral("OUTNO")}},
               originalNo, row.OUTNO);
     }
+    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("OUTTYPE"), row.OUTNO, originalNo == row.OUTNO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
 
-StepResult DeleteOutType(Connection &c, const QString &no) {
+StepResult DeleteOutType(Connection &c, const QString &no, const QString &operatorNo) {
     Transaction t(c);
     if (exists(c, QStringLiteral("SELECT 1 AS X FROM SPECSORT WHERE OUTNO = :NO"), no) ||
         exists(c, QStringLiteral("SELECT 1 AS X FROM OUTROOMSET WHERE OUTNO = :NO"), no))
         return StepResult::refused(tr8(texts::CannotDelete));
     execWith(c, QStringLiteral("DELETE FROM OUTTYPE WHERE OUTNO = :NO"), no);
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("OUTTYPE"), no);
     t.commit();
     return StepResult::done();
 }
@@ -442,7 +467,8 @@ QList<QPair<QString, QString>> OutTypes(Connection &c) {
     return out;
 }
 
-StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row) {
+StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row,
+                    const QString &operatorNo) {
     const QString label = tr8(ft::EntryUnitNo);
     if (auto r = CheckKey(label, row.LSTITEM, 3); !r)
         return r;
@@ -473,15 +499,27 @@ StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &r
         if (auto r = updated(q, tr8(ft::PageUnits), originalItem); !r)
             return r;
     }
+    LogOperation(c, operatorNo, originalItem.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("SYSCODELIST"), row.LSTITEM,
+                 originalItem == row.LSTITEM ? QString() : originalItem);
     t.commit();
     return StepResult::done();
 }
 
-StepResult DeleteUnit(Connection &c, const QString &item) {
-    Query(c, QStringLiteral("DELETE FROM SYSCODELIST WHERE LSTNO = :LIST AND LSTITEM = :NO"))
-        .bind(QStringLiteral(":LIST"), tr8(ft::UnitList))
-        .bind(QStringLiteral(":NO"), item)
-        .exec();
+StepResult DeleteUnit(Connection &c, const QString &item, const QString &operatorNo) {
+    Transaction t(c);
+    // Dishes hold the unit's name; a unit a dish is sold in stays.
+    Query used(c, QStringLiteral("SELECT 1 AS X FROM CONTENTS WHERE UNIT = (SELECT LSTNAME FROM SYSCODELIST "
+                                 "WHERE LSTNO = :LIST AND LSTITEM = :NO)"));
+    used.bind(QStringLiteral(":LIST"), tr8(ft::UnitList)).bind(QStringLiteral(":NO"), item).exec();
+    if (used.next())
+        return StepResult::refused(tr8(texts::CannotDelete));
+    Query q(c, QStringLiteral("DELETE FROM SYSCODELIST WHERE LSTNO = :LIST AND LSTITEM = :NO"));
+    q.bind(QStringLiteral(":LIST"), tr8(ft::UnitList)).bind(QStringLiteral(":NO"), item).exec();
+    if (q.rowsAffected() != 1)
+        return missing(tr8(ft::PageUnits), item);
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("SYSCODELIST"), item);
+    t.commit();
     return StepResult::done();
 }
 

@@ -46,10 +46,10 @@ const QList<DishReference> &DishReferences();
 
 // Also sets the stock control to "不限" and the stock to 0. A database failure rolls back every
 // statement and is refused with "数据库异常，不能保存,请稍后再试！".
-StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row);
+StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row, const QString &operatorNo);
 // Refused with "该消费项目已发生业务往来，不能删除！" while any table uses the dish; otherwise
 // removes the dish with its own composition.
-StepResult DeleteDish(Connection &c, const QString &no);
+StepResult DeleteDish(Connection &c, const QString &no, const QString &operatorNo);
 
 struct CategoryRow {
     QString SSNO;
@@ -61,15 +61,17 @@ struct CategoryRow {
     qint64 COST = 0;
     QString OUTNO;
 };
-StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row);
-StepResult DeleteCategory(Connection &c, const QString &no);
+StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row,
+                        const QString &operatorNo);
+StepResult DeleteCategory(Connection &c, const QString &no, const QString &operatorNo);
 
 struct BigCategoryRow {
     QString BSNO;
     QString BSName;
 };
-StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row);
-StepResult DeleteBigCategory(Connection &c, const QString &no);
+StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row,
+                           const QString &operatorNo);
+StepResult DeleteBigCategory(Connection &c, const QString &no, const QString &operatorNo);
 
 struct SchemeRow {
     QString RBNO;
@@ -78,9 +80,10 @@ struct SchemeRow {
 };
 // A scheme number is a whole number above 100.
 StepResult CheckSchemeNo(const QString &rbno);
-StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow &row);
+StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow &row,
+                      const QString &operatorNo);
 // The scheme with its lines.
-StepResult DeleteScheme(Connection &c, const QString &no);
+StepResult DeleteScheme(Connection &c, const QString &no, const QString &operatorNo);
 
 // One category's rate in a scheme; ID empty for a new line.
 struct SchemeLine {
@@ -98,8 +101,8 @@ struct SchemeLineResult {
 };
 // An incomplete line is discarded silently; a second line of a scheme for the same category is
 // refused with "不能插入重复值！"; otherwise the line takes its category code from the name.
-SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line);
-void DeleteSchemeLine(Connection &c, const QString &id);
+SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line, const QString &operatorNo);
+void DeleteSchemeLine(Connection &c, const QString &id, const QString &operatorNo);
 // The category names copied into the scheme lines follow the categories.
 void RefreshSchemeLineNames(Connection &c);
 // Every category name in code order, for choosing a line's category.
@@ -109,8 +112,9 @@ struct OutTypeRow {
     QString OUTNO;
     QString OUTNAME;
 };
-StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row);
-StepResult DeleteOutType(Connection &c, const QString &no);
+StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row,
+                       const QString &operatorNo);
+StepResult DeleteOutType(Connection &c, const QString &no, const QString &operatorNo);
 // (code, name) of every dispatch type in code order.
 QList<QPair<QString, QString>> OutTypes(Connection &c);
 
@@ -119,8 +123,9 @@ struct UnitRow {
     QString LSTITEM;
     QString LSTNAME;
 };
-StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row);
-StepResult DeleteUnit(Connection &c, const QString &item);
+StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row,
+                    const QString &operatorNo);
+StepResult DeleteUnit(Connection &c, const QString &item, const QString &operatorNo);
 QStringList UnitNames(Connection &c);
 
 // (code, name) of every item type in code order.

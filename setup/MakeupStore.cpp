@@ -1,6 +1,7 @@
 #include "MakeupStore.h"
 
 #include "FoodTexts.h"
+#include "OperationLog.h"
 #include "Query.h"
 #include "StampKeys.h"
 
@@ -60,17 +61,28 @@ Money ComponentPrice(Connection &c, const QString &mainNo) {
 Money ComponentCost(Connection &c, const QString &mainNo) {
     return componentSum(c, QStringLiteral("COST"), mainNo);
 }
-void SetDishPrice(Connection &c, const QString &no, Money price) {
+void SetDishPrice(Connection &c, const QString &no, Money price, const QString &operatorNo) {
+    Transaction t(c);
     setMoney(c, QStringLiteral("PRICE"), no, price);
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no,
+                 QStringLiteral("PRICE"));
+    t.commit();
 }
-void SetDishCost(Connection &c, const QString &no, Money cost) {
+void SetDishCost(Connection &c, const QString &no, Money cost, const QString &operatorNo) {
+    Transaction t(c);
     setMoney(c, QStringLiteral("COST"), no, cost);
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no,
+                 QStringLiteral("COST"));
+    t.commit();
 }
 
-void ClearMakeup(Connection &c, const QString &mainNo) {
+void ClearMakeup(Connection &c, const QString &mainNo, const QString &operatorNo) {
+    Transaction t(c);
     Query(c, QStringLiteral("DELETE FROM FOODMAKEUP WHERE MAINFOODNO = :NO"))
         .bind(QStringLiteral(":NO"), mainNo)
         .exec();
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("FOODMAKEUP"), mainNo);
+    t.commit();
 }
 
 StepResult CheckNoCycle(Connection &c, const QString &mainNo, const QString &componentNo) {
@@ -99,10 +111,22 @@ StepResult CheckNoCycle(Connection &c, const QString &mainNo, const QString &com
     return StepResult::done();
 }
 
-MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row) {
+namespace {
+// Any fixed number, the same in every copy of the program.
+constexpr qint64 RecipeLockKey = 0x767A4D55; // "vzMU"
+} // namespace
+
+MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row, const QString &operatorNo) {
     if (row.FOODNO.trimmed().isEmpty())
         return {StepResult::refused(tr8(ft::CodeNotFound)), {}};
     Transaction t(c);
+    // Recipe writers take turns, so that A in B and B in A saved at once cannot both pass the
+    // cycle check (locking the two dishes would not stop a longer loop closed by two saves).
+    // Readers are not held up. SQLite's immediate transaction already serialises.
+    if (c.isPostgres())
+        Query(c, QStringLiteral("SELECT pg_advisory_xact_lock(:k)"))
+            .bind(QStringLiteral(":k"), RecipeLockKey)
+            .exec();
     Query main(c, QStringLiteral("SELECT 1 AS X FROM CONTENTS WHERE FOODNO = :NO"));
     main.bind(QStringLiteral(":NO"), row.MAINFOODNO).exec();
     if (!main.next())
@@ -121,6 +145,8 @@ MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row) {
         .bind(QStringLiteral(":NO"), row.FOODNO)
         .bind(QStringLiteral(":COUNT"), row.FOODCOUNT)
         .exec();
+    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("FOODMAKEUP"), id, row.MAINFOODNO);
     t.commit();
     return {StepResult::done(), id};
 }

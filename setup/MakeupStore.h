@@ -23,10 +23,11 @@ QStringList ComponentTypes(const QString &mainType);
 // Sums over the components, each line's price (cost) times its quantity; 0 without components.
 Money ComponentPrice(Connection &c, const QString &mainNo);
 Money ComponentCost(Connection &c, const QString &mainNo);
-void SetDishPrice(Connection &c, const QString &no, Money price);
-void SetDishCost(Connection &c, const QString &no, Money cost);
-// Removes every component of the dish (its type changes, or it is deleted).
-void ClearMakeup(Connection &c, const QString &mainNo);
+// These and SaveComponent write their line of the operation log RZ under operatorNo.
+void SetDishPrice(Connection &c, const QString &no, Money price, const QString &operatorNo);
+void SetDishCost(Connection &c, const QString &no, Money cost, const QString &operatorNo);
+// Removes every component of the dish (its type changes).
+void ClearMakeup(Connection &c, const QString &mainNo, const QString &operatorNo);
 
 // Refuses a component that is the main dish itself or already holds it, directly or through its
 // own components, so that no recipe ever contains itself.
@@ -43,7 +44,7 @@ struct MakeupSaveResult {
     QString id; // the row's ID once saved
 };
 // Checks and writes one component in one transaction; a new one gets a fresh time-stamp ID.
-MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row);
+MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row, const QString &operatorNo);
 
 // The candidate list of the recipe dialog: the items a dish of mainType may be made of whose code
 // or quick code starts with the typed text (all of them for an empty text), in code order. The

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "RowExists.h"
 #include "StepResult.h"
 
 #include <QList>
@@ -35,6 +36,7 @@ struct OtherCodeTable {
     const char *select;      // list statement
     const char *nameCaption; // column caption of the name
     const char *note;        // shown on the page, empty for none
+    QList<RowUse> uses;      // rows that name a code; a named code is never deleted
 };
 
 const QList<OtherCodeTable> &OtherCodeTables();
@@ -45,6 +47,10 @@ bool IsFixedPaymentKind(const QString &psno);
 // Payment kinds are added and deleted, never changed. Both write the operation log in the same
 // transaction; a duplicate code throws DbError like any refused insert.
 StepResult AddPaymentKind(Connection &c, const QString &psno, const QString &name, const QString &operatorNo);
+// Refused for a fixed kind and for a kind that receipts or cash lines name.
 StepResult DeletePaymentKind(Connection &c, const QString &psno, const QString &operatorNo);
+// Deletes a code of one of the tables unless a row names it ("不能删除记录，数据已被使用").
+StepResult DeleteOtherCode(Connection &c, const OtherCodeTable &table, const QString &code,
+                           const QString &operatorNo);
 
 } // namespace vz

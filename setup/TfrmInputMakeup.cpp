@@ -198,11 +198,7 @@ void TfrmInputMakeup::setFilter(const QString &typed) {
 }
 
 void TfrmInputMakeup::edCodeChange(const QString &text) {
-    try {
-        setFilter(text.trimmed());
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { setFilter(text.trimmed()); });
 }
 
 void TfrmInputMakeup::edCodeExit() {
@@ -255,11 +251,7 @@ void TfrmInputMakeup::AddComponentClick() {
         const QSignalBlocker block(m_code);
         m_code->clear();
     }
-    try {
-        setFilter(QString());
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { setFilter(QString()); });
 }
 
 bool TfrmInputMakeup::ConfirmClick() {
@@ -277,7 +269,7 @@ bool TfrmInputMakeup::ConfirmClick() {
                         qy()->text(QStringLiteral("FOODNO")), *count};
     MakeupSaveResult saved;
     try {
-        saved = SaveComponent(database(), row);
+        saved = SaveComponent(database(), row, operatorNo());
     } catch (const DbError &) {
         Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
         return false;
@@ -287,12 +279,10 @@ bool TfrmInputMakeup::ConfirmClick() {
         return false;
     }
     qy()->cancel();
-    try {
+    guarded([&] {
         qy()->reopen();
         qy()->locate({saved.id});
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
     if (btnAdd()->isEnabled() && btnAdd()->isVisible())
         btnAdd()->setFocus();
     return true;

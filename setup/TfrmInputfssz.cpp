@@ -140,7 +140,7 @@ void TfrmInputfssz::SaveClick() {
     row.Price = *price;
     QString id;
     try {
-        const StepResult r = SaveTimeSegment(database(), row, &id);
+        const StepResult r = SaveTimeSegment(database(), row, operatorNo(), &id);
         if (!r) {
             Messages::info(this, r.message); // the segment stays in edit to be corrected
             return;

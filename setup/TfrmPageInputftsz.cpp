@@ -236,9 +236,9 @@ void TfrmPageInputftsz::buildDesksPage() {
             const DeskRow row{m_desks->text(QStringLiteral("DESKNO")), m_desks->text(QStringLiteral("NAME")),
                               m_desks->text(QStringLiteral("TYPE")),
                               m_desks->text(QStringLiteral("DEPARTNO")), *orderNo};
-            return SaveDesk(database(), original, row);
+            return SaveDesk(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteDesk(database(), key); });
+        [](const QString &key) { return DeleteDesk(database(), key, operatorNo()); });
     setPageButtons(n, store->buttons());
 }
 
@@ -256,17 +256,17 @@ void TfrmPageInputftsz::buildDepartmentsPage() {
     addEntry(n, QStringLiteral("DSName"), tr8(texts::EntryName))->setMaximumWidth(EntryWidth);
     m_departs->setOnNewRecord([code] { code->setFocus(); });
 
-    auto *store = new StorePage(this, m_departs, QStringLiteral("DEPARTNO"),
-                                [this](const QString &original) {
-                                    return SaveDepartment(database(), original,
-                                                          {m_departs->text(QStringLiteral("DEPARTNO")),
-                                                           m_departs->text(QStringLiteral("DSName"))});
-                                },
-                                {});
+    auto *store = new StorePage(
+        this, m_departs, QStringLiteral("DEPARTNO"),
+        [this](const QString &original) {
+            return SaveDepartment(
+                database(), original,
+                {m_departs->text(QStringLiteral("DEPARTNO")), m_departs->text(QStringLiteral("DSName"))},
+                operatorNo());
+        },
+        [](const QString &key) { return DeleteDepartment(database(), key, operatorNo()); });
     store->setAfterChange([this] { m_departList->reopen(); });
-    TfrmBasePageInput::PageButtons buttons = store->buttons();
-    buttons.onDelete = {}; // the generic delete, with no test of use
-    setPageButtons(n, buttons);
+    setPageButtons(n, store->buttons());
 }
 
 void TfrmPageInputftsz::buildDeskTypesPage() {
@@ -286,22 +286,20 @@ void TfrmPageInputftsz::buildDeskTypesPage() {
     addEntry(n, QStringLiteral("ManCount"), tr8(texts::EntryManCount))->setMaximumWidth(EntryWidth);
     m_deskTypes->setOnNewRecord([code] { code->setFocus(); });
 
-    auto *store = new StorePage(this, m_deskTypes, QStringLiteral("DSNO"),
-                                [this](const QString &original) {
-                                    const DeskTypeRow row{m_deskTypes->text(QStringLiteral("DSNO")),
-                                                          m_deskTypes->text(QStringLiteral("DSName")),
-                                                          m_deskTypes->text(QStringLiteral("CSNO")),
-                                                          m_deskTypes->text(QStringLiteral("ManCount"))};
-                                    return SaveDeskType(database(), original, row);
-                                },
-                                {});
+    auto *store = new StorePage(
+        this, m_deskTypes, QStringLiteral("DSNO"),
+        [this](const QString &original) {
+            const DeskTypeRow row{
+                m_deskTypes->text(QStringLiteral("DSNO")), m_deskTypes->text(QStringLiteral("DSName")),
+                m_deskTypes->text(QStringLiteral("CSNO")), m_deskTypes->text(QStringLiteral("ManCount"))};
+            return SaveDeskType(database(), original, row, operatorNo());
+        },
+        [](const QString &key) { return DeleteDeskType(database(), key, operatorNo()); });
     store->setAfterChange([this] {
         m_typeList->reopen();
         reloadLists();
     });
-    TfrmBasePageInput::PageButtons buttons = store->buttons();
-    buttons.onDelete = {};
-    setPageButtons(n, buttons);
+    setPageButtons(n, store->buttons());
 }
 
 void TfrmPageInputftsz::buildDeskTypeModesPage() {
@@ -472,9 +470,9 @@ void TfrmPageInputftsz::buildModesPage() {
                     row.*f.rate = *v;
                 }
             }
-            return SaveConsumeMode(database(), original, row);
+            return SaveConsumeMode(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteConsumeMode(database(), key); });
+        [](const QString &key) { return DeleteConsumeMode(database(), key, operatorNo()); });
     store->setAfterChange([this] {
         reloadLists();
         m_typeList->reopen();

@@ -399,9 +399,9 @@ void TfrmpageInputFood::buildDishesPage() {
                               m_dishes->text(QStringLiteral("FTNO")),
                               *maxStore,
                               *minStore};
-            return SaveDish(database(), original, row);
+            return SaveDish(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteDish(database(), key); });
+        [](const QString &key) { return DeleteDish(database(), key, operatorNo()); });
     setPageButtons(n, store->buttons());
 }
 
@@ -482,9 +482,9 @@ void TfrmpageInputFood::buildCategoriesPage() {
                                   m_categories->flag(QStringLiteral("TSCONSUME")),
                                   *rate,
                                   m_categories->text(QStringLiteral("OUTNO"))};
-            return SaveCategory(database(), original, row);
+            return SaveCategory(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteCategory(database(), key); });
+        [](const QString &key) { return DeleteCategory(database(), key, operatorNo()); });
     store->setAfterChange([this] { m_specList->reopen(); });
     setPageButtons(n, store->buttons());
 }
@@ -576,9 +576,9 @@ void TfrmpageInputFood::buildSchemesPage() {
             const SchemeRow row{m_schemes->text(QStringLiteral("RBNO")).trimmed(),
                                 m_schemes->text(QStringLiteral("RBNAME")),
                                 m_schemes->text(QStringLiteral("REMARK"))};
-            return SaveScheme(database(), original, row);
+            return SaveScheme(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteScheme(database(), key); });
+        [](const QString &key) { return DeleteScheme(database(), key, operatorNo()); });
     setPageButtons(n, store->buttons());
 }
 
@@ -615,11 +615,12 @@ void TfrmpageInputFood::buildBigCategoriesPage() {
     buildCodePage(
         m_bigCategories, BigCategoriesPage, ft::PageBigCategories,
         {.name = QStringLiteral("BSNO"), .caption = tr8(ft::ColNo), .maxLength = 3},
-        {.name = QStringLiteral("BSName"), .caption = tr8(ft::ColBigName), .maxLength = 12}, ft::NoteBigCategory,
+        {.name = QStringLiteral("BSName"), .caption = tr8(ft::ColBigName), .maxLength = 12},
+        ft::NoteBigCategory,
         [](Connection &c, const QString &original, const QString &no, const QString &name) {
-            return SaveBigCategory(c, original, {no, name});
+            return SaveBigCategory(c, original, {no, name}, operatorNo());
         },
-        [](Connection &c, const QString &key) { return DeleteBigCategory(c, key); },
+        [](Connection &c, const QString &key) { return DeleteBigCategory(c, key, operatorNo()); },
         [this] { m_brandList->reopen(); });
 }
 
@@ -631,9 +632,10 @@ void TfrmpageInputFood::buildOutTypesPage() {
         {.name = QStringLiteral("OUTNO"), .caption = tr8(ft::ColNo), .maxLength = 3},
         {.name = QStringLiteral("OUTNAME"), .caption = tr8(ft::ColName), .maxLength = 20}, ft::NoteOutTypes,
         [](Connection &c, const QString &original, const QString &no, const QString &name) {
-            return SaveOutType(c, original, {no, name});
+            return SaveOutType(c, original, {no, name}, operatorNo());
         },
-        [](Connection &c, const QString &key) { return DeleteOutType(c, key); }, [this] { loadLookups(); });
+        [](Connection &c, const QString &key) { return DeleteOutType(c, key, operatorNo()); },
+        [this] { loadLookups(); });
 }
 
 void TfrmpageInputFood::buildMakeupPage() {
@@ -788,9 +790,10 @@ void TfrmpageInputFood::buildUnitsPage() {
         [this](const QString &original) {
             return SaveUnit(database(), original,
                             {m_units->text(QStringLiteral("LSTITEM")).trimmed(),
-                             m_units->text(QStringLiteral("LSTNAME"))});
+                             m_units->text(QStringLiteral("LSTNAME"))},
+                            operatorNo());
         },
-        [](const QString &key) { return DeleteUnit(database(), key); });
+        [](const QString &key) { return DeleteUnit(database(), key, operatorNo()); });
     store->setAfterChange([this] { loadLookups(); });
     setPageButtons(n, store->buttons());
 }
@@ -838,7 +841,7 @@ void TfrmpageInputFood::refreshPage(int n) {
 void TfrmpageInputFood::pageShown(int n) {
     if (!activatedOnce())
         return;
-    try {
+    guarded([&] {
         // Pages out of sight keep no rows open; each remembers where it was.
         for (int p = 1; p <= pageCount(); ++p) {
             EditableTable *t = pageTable(p);
@@ -855,9 +858,7 @@ void TfrmpageInputFood::pageShown(int n) {
             !m_bookmarks.contains(n))
             t->reopen();
         refreshPage(n);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmpageInputFood::FormActivate() {
@@ -904,20 +905,18 @@ void TfrmpageInputFood::askComponentSum(bool cost) {
         return;
     }
     const QString no = m_typeDishes->text(QStringLiteral("FOODNO"));
-    try {
+    guarded([&] {
         const Money sum = cost ? ComponentCost(database(), no) : ComponentPrice(database(), no);
         const QString question = cost ? tr8(ft::AskCostFirst) + sum.toString() + tr8(ft::AskCostLast)
                                       : tr8(ft::AskPriceFirst) + sum.toString() + tr8(ft::AskPriceLast);
         if (!Messages::askYesNo(this, question))
             return;
         if (cost)
-            SetDishCost(database(), no, sum);
+            SetDishCost(database(), no, sum, operatorNo());
         else
-            SetDishPrice(database(), no, sum);
+            SetDishPrice(database(), no, sum, operatorNo());
         m_typeDishes->reopen();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmpageInputFood::PriceFromComponentsClick() {
@@ -939,7 +938,7 @@ void TfrmpageInputFood::cbFoodTypeCloseUp(const QString &code) {
     } else if (chosen != m_rememberedType) {
         if (Messages::askYesNo(this, tr8(ft::AskTypeChange))) {
             try {
-                ClearMakeup(database(), m_typeDishes->text(QStringLiteral("FOODNO")));
+                ClearMakeup(database(), m_typeDishes->text(QStringLiteral("FOODNO")), operatorNo());
                 m_makeup->reopen();
             } catch (const DbError &e) {
                 showDbError(e);
@@ -981,12 +980,10 @@ void TfrmpageInputFood::MakeupClick() {
     TfrmInputMakeup dialog(this, no, m_typeDishes->text(QStringLiteral("FTNO")),
                            m_typeDishes->text(QStringLiteral("NAME")) + tr8(ft::MakeupHeading));
     dialog.exec();
-    try {
+    guarded([&] {
         if (m_makeup->isOpen())
             m_makeup->reopen();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmpageInputFood::LineAddClick() {
@@ -1020,13 +1017,11 @@ void TfrmpageInputFood::LineDeleteClick() {
         m_schemeLines->cancel();
         return;
     }
-    try {
+    guarded([&] {
         m_schemeLines->cancel();
-        DeleteSchemeLine(database(), m_schemeLines->text(QStringLiteral("ID")));
+        DeleteSchemeLine(database(), m_schemeLines->text(QStringLiteral("ID")), operatorNo());
         m_schemeLines->reopen();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmpageInputFood::finishLineEditor() {
@@ -1058,7 +1053,7 @@ void TfrmpageInputFood::PostSchemeLine() {
                           m_schemeLines->text(QStringLiteral("SSNAME")), rate};
     SchemeLineResult r;
     try {
-        r = SaveSchemeLine(database(), line);
+        r = SaveSchemeLine(database(), line, operatorNo());
     } catch (const DbError &) {
         Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
         return;
@@ -1067,12 +1062,10 @@ void TfrmpageInputFood::PostSchemeLine() {
         Messages::info(this, r.message);
     m_schemeLines->cancel();
     if (r.outcome == SchemeLineResult::Outcome::Saved) {
-        try {
+        guarded([&] {
             m_schemeLines->reopen();
             m_schemeLines->locate({r.id});
-        } catch (const DbError &e) {
-            showDbError(e);
-        }
+        });
     }
 }
 

@@ -73,6 +73,16 @@ void TfrmpageInputqtsz::buildPage(int index) {
     }
     m_notes.append(note);
 
+    if (index != PaymentPage - 1) {
+        // Saved by the framework; deleted only while no row names the code.
+        auto *store = new StorePage(this, t, code, {}, [index](const QString &key) {
+            return DeleteOtherCode(database(), OtherCodeTables().at(index), key, operatorNo());
+        });
+        PageButtons buttons = store->buttons();
+        buttons.onOk = {};
+        setPageButtons(n, buttons);
+    }
+
     if (focusesCodeOnAdd(index))
         connect(t, &EditableTable::stateChanged, codeBox, [codeBox](EditableTable::State s) {
             if (s == EditableTable::State::Insert)
@@ -104,18 +114,15 @@ void TfrmpageInputqtsz::guardPaymentKinds() {
             });
     });
 
-    const auto operatorNo = [] {
-        return TfrmBaseDataModule::exists() ? TfrmBaseDataModule::instance().Context.OperatorNo : QString();
-    };
     auto *store = new StorePage(
         this, t, QStringLiteral("PSNO"),
-        [t, operatorNo](const QString &original) {
+        [t](const QString &original) {
             if (!original.isEmpty()) // an edit of an existing kind is never written
                 return StepResult::refused(tr8(othercodes::KindNotChanged));
             return AddPaymentKind(database(), t->text(QStringLiteral("PSNO")),
                                   t->text(QStringLiteral("PSNAME")), operatorNo());
         },
-        [operatorNo](const QString &key) { return DeletePaymentKind(database(), key, operatorNo()); });
+        [](const QString &key) { return DeletePaymentKind(database(), key, operatorNo()); });
     setPageButtons(PaymentPage, store->buttons());
 }
 

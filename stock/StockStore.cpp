@@ -1,5 +1,6 @@
 #include "StockStore.h"
 
+#include "OperationLog.h"
 #include "Query.h"
 #include "StockTexts.h"
 #include "SysVariables.h"
@@ -122,24 +123,32 @@ std::optional<QString> FindStockItem(Connection &c, const QString &typed) {
     return q.text(QStringLiteral("FOODNO"));
 }
 
-StepResult AddToOpeningList(Connection &c, const QString &foodNo) {
+StepResult AddToOpeningList(Connection &c, const QString &foodNo, const QString &operatorNo) {
+    Transaction t(c);
     Query q(c, QStringLiteral("UPDATE CONTENTS SET StoreFlag = :StoreFlag WHERE FOODNO = :NO "
                               "AND (FTNO = '01' OR FTNO = '02')"));
     q.bind(QStringLiteral(":StoreFlag"), true).bind(QStringLiteral(":NO"), foodNo).exec();
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::stock::NotStockItem));
+    LogOperation(c, operatorNo, QStringLiteral("增加"), QStringLiteral("期初库存"), foodNo);
+    t.commit();
     return StepResult::done();
 }
 
-StepResult RemoveFromOpeningList(Connection &c, const QString &foodNo) {
+StepResult RemoveFromOpeningList(Connection &c, const QString &foodNo, const QString &operatorNo) {
+    Transaction t(c);
     Query q(c, QStringLiteral("UPDATE CONTENTS SET StoreFlag = :StoreFlag WHERE FOODNO = :NO"));
     q.bind(QStringLiteral(":StoreFlag"), false).bind(QStringLiteral(":NO"), foodNo).exec();
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::stock::ItemMissing));
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("期初库存"), foodNo);
+    t.commit();
     return StepResult::done();
 }
 
-StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quantity) {
+StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quantity,
+                              const QString &operatorNo) {
+    Transaction t(c);
     Query q(c, QStringLiteral(
                    "UPDATE CONTENTS SET ADDCOUNT = :ADDCOUNT WHERE FOODNO = :NO AND StoreFlag = :StoreFlag"));
     q.bind(QStringLiteral(":ADDCOUNT"), quantity)
@@ -148,6 +157,9 @@ StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quanti
         .exec();
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::stock::NotOnList));
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("期初库存"), foodNo,
+                 quantity.toString());
+    t.commit();
     return StepResult::done();
 }
 
@@ -156,7 +168,7 @@ void ClearOpeningList(Connection &c) {
     q.bind(QStringLiteral(":StoreFlag"), false).bind(QStringLiteral(":StoreFlag2"), false).exec();
 }
 
-int RunOpeningStock(Connection &c, const QDate &busiDate) {
+int RunOpeningStock(Connection &c, const QDate &busiDate, const QString &operatorNo) {
     if (!busiDate.isValid())
         throw DbError(tr8(texts::stock::BadBusiDate).arg(QString()));
     Transaction t(c);
@@ -186,13 +198,16 @@ int RunOpeningStock(Connection &c, const QDate &busiDate) {
             continue;
         AddDayStock(c, StockMovement::Opening, QString::fromLatin1(OpeningStockStore), foodNo, busiDate,
                     quantity);
+        LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("期初库存"), foodNo,
+                     quantity.toString());
         ++done;
     }
     t.commit();
     return done;
 }
 
-StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &limit) {
+StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &limit,
+                         const QString &operatorNo) {
     if (!isStockLimit(limit))
         return StepResult::refused(tr8(texts::stock::UnknownLimit).arg(limit));
     Transaction t(c);
@@ -207,6 +222,7 @@ StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &li
     q.bind(QStringLiteral(":LIMIT"), limit).bind(QStringLiteral(":NO"), foodNo).exec();
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::stock::ItemMissing));
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), foodNo, limit);
     t.commit();
     return StepResult::done();
 }

@@ -54,20 +54,24 @@ QDate CurrentBusiDate(Connection &c);
 // An ingredient or single dish by code or quick code, as typed in the code box.
 std::optional<QString> FindStockItem(Connection &c, const QString &typed);
 // Puts an ingredient or single dish on the list; refused for any other item.
-StepResult AddToOpeningList(Connection &c, const QString &foodNo);
-StepResult RemoveFromOpeningList(Connection &c, const QString &foodNo);
+// Changes of the list, its quantities, the run and the stock mode write their line of the
+// operation log RZ under operatorNo.
+StepResult AddToOpeningList(Connection &c, const QString &foodNo, const QString &operatorNo);
+StepResult RemoveFromOpeningList(Connection &c, const QString &foodNo, const QString &operatorNo);
 // The quantity typed on the list (ADDCOUNT) of an item that is on it.
-StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quantity);
+StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quantity,
+                              const QString &operatorNo);
 // Empties the list, as closing the opening-stock screen does.
 void ClearOpeningList(Connection &c);
 // Sets the opening stock of every item on the list whose opening stock is not set yet, in one
 // transaction: its quantity goes into the main store's row of busiDate (JZSL and XCSL), the item
 // takes it as STORECOUNT, leaves the list and counts as begun. Either every item is written or
 // none (DbError). Returns the number of items set.
-int RunOpeningStock(Connection &c, const QDate &busiDate);
+int RunOpeningStock(Connection &c, const QDate &busiDate, const QString &operatorNo);
 
 // The stock control mode of an ingredient or single dish.
-StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &limit);
+StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &limit,
+                         const QString &operatorNo);
 
 // Statements of the stock statistics, built from fixed pieces; every value is bound.
 using StockParams = QList<QPair<QString, QVariant>>;

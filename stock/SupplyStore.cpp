@@ -2,7 +2,9 @@
 
 #include "CodeCarry.h"
 
+#include "OperationLog.h"
 #include "Query.h"
+#include "RowExists.h"
 #include "SupplyTexts.h"
 #include "Texts.h"
 
@@ -16,19 +18,15 @@ namespace st = texts::supply;
 namespace {
 
 bool exists(Connection &c, const QString &sql, const QString &param, const QString &value) {
-    Query q(c, sql);
-    q.bind(param, value).exec();
-    return q.next();
+    return RowExists(c, sql, param, value);
 }
 
 bool exists(Connection &c, const QString &sql, const QString &param, int value) {
-    Query q(c, sql);
-    q.bind(param, value).exec();
-    return q.next();
+    return RowExists(c, sql, param, qint64(value));
 }
 
 StepResult missing(const char *label, const QString &no) {
-    return StepResult::refused(tr8(texts::RowMissing).arg(tr8(label), no));
+    return RowMissingRefusal(tr8(label), no);
 }
 
 StepResult taken(const char *label, const QString &no) {
@@ -42,33 +40,30 @@ const QStringList &supplierUsers() {
     return tables;
 }
 
-struct StoreUse {
-    QString table;
-    QString column;
-};
-
 // Stock rows, material documents (both stores of a transfer), consumption lines and the
 // dispatch stations that take their dishes from a store.
-const QList<StoreUse> &storeUsers() {
-    static const QList<StoreUse> uses = {{QStringLiteral("DAYJZB"), QStringLiteral("STNO")},
-                                         {QStringLiteral("FOODWLB"), QStringLiteral("STNO")},
-                                         {QStringLiteral("FOODWLB"), QStringLiteral("inSTNO")},
-                                         {QStringLiteral("XSB"), QStringLiteral("STNO")},
-                                         {QStringLiteral("OUTROOMSET"), QStringLiteral("STNO")}};
+const QList<CodeUse> &storeUsers() {
+    static const QList<CodeUse> uses = {{QStringLiteral("DAYJZB"), QStringLiteral("STNO")},
+                                        {QStringLiteral("FOODWLB"), QStringLiteral("STNO")},
+                                        {QStringLiteral("FOODWLB"), QStringLiteral("inSTNO")},
+                                        {QStringLiteral("XSB"), QStringLiteral("STNO")},
+                                        {QStringLiteral("OUTROOMSET"), QStringLiteral("STNO")}};
     return uses;
 }
 
 // A code table of two columns (stores, settlement methods): insert, or update the row
 // originalNo, refusing a code another row already has.
+// A changed code is carried to the uses in the same transaction.
 struct CodeTable {
     QString table, keyColumn, nameColumn;
     const char *keyLabel;
     const char *rowLabel;
     int keyLength;
+    QList<CodeUse> uses{};
 };
 
 StepResult saveCodeRow(Connection &c, const CodeTable &t, const QString &originalNo, const QString &no,
-                       const QString &name) {
+                       const QString &name, const QString &operatorNo) {
     if (auto r = CheckKey(tr8(t.keyLabel), no, t.keyLength); !r)
         return r;
     Transaction tx(c);
@@ -89,18 +84,21 @@ StepResult saveCodeRow(Connection &c, const CodeTable &t, const QString &origina
         q.exec();
         if (q.rowsAffected() != 1)
             return missing(t.rowLabel, originalNo);
+        CarryCode(c, t.uses, originalNo, no);
     }
+    LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 t.table, no, originalNo == no ? QString() : originalNo);
     tx.commit();
     return StepResult::done();
 }
 
-void deleteCodeRow(Connection &c, const QString &table, const QString &keyColumn, const QString &no) {
-    Query q(c, QStringLiteral("DELETE FROM %1 WHERE %2 = :NO").arg(table, keyColumn));
-    q.bind(QStringLiteral(":NO"), no).exec();
-}
-
-const CodeTable storeTable{QStringLiteral("STORE"), QStringLiteral("STNO"), QStringLiteral("STNAME"),
-                           st::StoreNoLabel,        st::StoreLabel,         3};
+const CodeTable storeTable{QStringLiteral("STORE"),
+                           QStringLiteral("STNO"),
+                           QStringLiteral("STNAME"),
+                           st::StoreNoLabel,
+                           st::StoreLabel,
+                           3,
+                           storeUsers()};
 const CodeTable balaTypeTable{QStringLiteral("BALATYPE"), QStringLiteral("BTNO"), QStringLiteral("BTNAME"),
                               st::BalaTypeNoLabel,        st::BalaTypeLabel,      3};
 
@@ -128,7 +126,7 @@ std::optional<Money> OpeningPayable(bool setOpening, const QString &typed) {
 }
 
 StepResult SaveSupplier(Connection &c, const QString &originalNo, const SupplierRow &row,
-                        std::optional<Money> openingPayable) {
+                        std::optional<Money> openingPayable, const QString &operatorNo) {
     if (auto r = CheckKey(tr8(st::SupplierNoLabel), row.UINO, 3); !r)
         return r;
     Transaction t(c);
@@ -183,22 +181,25 @@ StepResult SaveSupplier(Connection &c, const QString &originalNo, const Supplier
             pay.bind(QStringLiteral(":PAY"), *openingPayable).bind(QStringLiteral(":UINO"), row.UINO).exec();
         }
     }
+    LogOperation(c, operatorNo, isNew ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("UNITINFO"), row.UINO, originalNo == row.UINO ? QString() : originalNo);
     t.commit();
     return StepResult::done();
 }
 
-StepResult DeleteSupplier(Connection &c, const QString &supplierNo) {
-    Transaction t(c);
+StepResult DeleteSupplier(Connection &c, const QString &supplierNo, const QString &operatorNo) {
+    QList<RowUse> uses;
     for (const QString &table : supplierUsers())
-        if (exists(c, QStringLiteral("SELECT UINO FROM %1 WHERE UINO = :UINO").arg(table),
-                   QStringLiteral(":UINO"), supplierNo))
-            return StepResult::refused(tr8(st::SupplierInUse));
-    deleteCodeRow(c, QStringLiteral("UNITINFO"), QStringLiteral("UINO"), supplierNo);
-    t.commit();
-    return StepResult::done();
+        uses.append({table, QStringLiteral("UINO")});
+    const DeleteOutcome outcome =
+        DeleteUnusedRow(c, QStringLiteral("UNITINFO"), QStringLiteral("UINO"), supplierNo, uses, operatorNo);
+    if (outcome == DeleteOutcome::InUse)
+        return StepResult::refused(tr8(st::SupplierInUse));
+    return DeleteResult(outcome, tr8(st::SupplierLabel), supplierNo);
 }
 
-StepResult AddCategory(Connection &c, int parentNo, const QString &name, int *newNo) {
+StepResult AddCategory(Connection &c, int parentNo, const QString &name, const QString &operatorNo,
+                       int *newNo) {
     if (name.trimmed().isEmpty())
         return StepResult::refused(tr8(texts::KeyRequired).arg(tr8(st::EntryCategoryName)));
     Transaction t(c);
@@ -215,13 +216,14 @@ StepResult AddCategory(Connection &c, int parentNo, const QString &name, int *ne
         .bind(QStringLiteral(":PARENTUTNO"), parentNo)
         .bind(QStringLiteral(":UTNAME"), name)
         .exec();
+    LogOperation(c, operatorNo, QStringLiteral("增加"), QStringLiteral("UNITTYPE"), QString::number(no));
     t.commit();
     if (newNo)
         *newNo = no;
     return StepResult::done();
 }
 
-StepResult RenameCategory(Connection &c, int categoryNo, const QString &name) {
+StepResult RenameCategory(Connection &c, int categoryNo, const QString &name, const QString &operatorNo) {
     if (name.trimmed().isEmpty())
         return StepResult::refused(tr8(texts::KeyRequired).arg(tr8(st::EntryCategoryName)));
     Transaction t(c);
@@ -229,11 +231,13 @@ StepResult RenameCategory(Connection &c, int categoryNo, const QString &name) {
     q.bind(QStringLiteral(":UTNAME"), name).bind(QStringLiteral(":UTNO"), categoryNo).exec();
     if (q.rowsAffected() != 1)
         return missing(st::CategoryLabel, QString::number(categoryNo));
+    LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("UNITTYPE"),
+                 QString::number(categoryNo));
     t.commit();
     return StepResult::done();
 }
 
-StepResult DeleteCategory(Connection &c, int categoryNo) {
+StepResult DeleteCategory(Connection &c, int categoryNo, const QString &operatorNo) {
     if (categoryNo == RootCategoryNo)
         return StepResult::refused(tr8(st::CategoryHasChildren));
     Transaction t(c);
@@ -247,39 +251,48 @@ StepResult DeleteCategory(Connection &c, int categoryNo) {
         return StepResult::refused(tr8(st::CategoryHasSuppliers));
     Query q(c, QStringLiteral("DELETE FROM UNITTYPE WHERE UTNO = :UTNO"));
     q.bind(QStringLiteral(":UTNO"), categoryNo).exec();
+    if (q.rowsAffected() != 1)
+        return missing(st::CategoryLabel, QString::number(categoryNo));
+    LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("UNITTYPE"),
+                 QString::number(categoryNo));
     t.commit();
     return StepResult::done();
 }
 
-StepResult SaveStore(Connection &c, const QString &originalNo, const StoreRow &row) {
+StepResult SaveStore(Connection &c, const QString &originalNo, const StoreRow &row,
+                     const QString &operatorNo) {
     const QString main = QString::fromLatin1(MainStoreNo);
     if (originalNo == main && row.STNO != main)
         return StepResult::refused(tr8(st::MainStoreKeepsNo));
-    return saveCodeRow(c, storeTable, originalNo, row.STNO, row.STNAME);
+    return saveCodeRow(c, storeTable, originalNo, row.STNO, row.STNAME, operatorNo);
 }
 
-StepResult DeleteStore(Connection &c, const QString &storeNo) {
+StepResult DeleteStore(Connection &c, const QString &storeNo, const QString &operatorNo) {
     if (storeNo == QLatin1String(MainStoreNo))
         return StepResult::refused(tr8(st::MainStoreKept));
-    Transaction t(c);
-    for (const auto &use : storeUsers())
-        if (exists(c, QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :STNO").arg(use.table, use.column),
-                   QStringLiteral(":STNO"), storeNo))
-            return StepResult::refused(tr8(texts::CannotDelete));
-    deleteCodeRow(c, storeTable.table, storeTable.keyColumn, storeNo);
-    t.commit();
-    return StepResult::done();
+    QList<RowUse> uses;
+    for (const CodeUse &use : storeUsers())
+        uses.append({use.table, use.column});
+    return DeleteResult(DeleteUnusedRow(c, storeTable.table, storeTable.keyColumn, storeNo, uses, operatorNo),
+                        tr8(storeTable.rowLabel), storeNo);
 }
 
-StepResult SaveBalaType(Connection &c, const QString &originalNo, const BalaTypeRow &row) {
-    return saveCodeRow(c, balaTypeTable, originalNo, row.BTNO, row.BTNAME);
+StepResult SaveBalaType(Connection &c, const QString &originalNo, const BalaTypeRow &row,
+                        const QString &operatorNo) {
+    return saveCodeRow(c, balaTypeTable, originalNo, row.BTNO, row.BTNAME, operatorNo);
 }
 
-StepResult DeleteBalaType(Connection &c, const QString &balaTypeNo) {
-    Transaction t(c);
-    deleteCodeRow(c, balaTypeTable.table, balaTypeTable.keyColumn, balaTypeNo);
-    t.commit();
-    return StepResult::done();
+// A settlement recorded for a supplier names the method on its payment line.
+const QList<RowUse> &BalaTypeUses() {
+    static const QList<RowUse> uses{
+        {QStringLiteral("GYSJSWLB"), QStringLiteral("ZY"), QStringLiteral("BTNAME")}};
+    return uses;
+}
+
+StepResult DeleteBalaType(Connection &c, const QString &balaTypeNo, const QString &operatorNo) {
+    return DeleteResult(DeleteUnusedRow(c, balaTypeTable.table, balaTypeTable.keyColumn, balaTypeNo,
+                                        BalaTypeUses(), operatorNo),
+                        tr8(balaTypeTable.rowLabel), balaTypeNo);
 }
 
 } // namespace vz

@@ -46,24 +46,30 @@ std::optional<Money> OpeningPayable(bool setOpening, const QString &typed);
 // Inserts when originalNo is empty, otherwise updates the supplier originalNo; a changed code is
 // carried to payments, settled documents and material documents. A given opening payable sets
 // both BEGINNOPAY and NOPAY. A missing category refuses with the screen's save failure.
+// Every save and delete below writes its line of the operation log RZ under operatorNo.
 StepResult SaveSupplier(Connection &c, const QString &originalNo, const SupplierRow &row,
-                        std::optional<Money> openingPayable = std::nullopt);
+                        std::optional<Money> openingPayable, const QString &operatorNo);
 // Refused while payments, settled documents or material documents name the supplier.
-StepResult DeleteSupplier(Connection &c, const QString &supplierNo);
+StepResult DeleteSupplier(Connection &c, const QString &supplierNo, const QString &operatorNo);
 
 // A new category under parentNo takes the highest number in use plus one, drawn under a lock so
 // that two workstations adding at once get different numbers; *newNo receives it.
-StepResult AddCategory(Connection &c, int parentNo, const QString &name, int *newNo = nullptr);
-StepResult RenameCategory(Connection &c, int categoryNo, const QString &name);
+StepResult AddCategory(Connection &c, int parentNo, const QString &name, const QString &operatorNo,
+                       int *newNo = nullptr);
+StepResult RenameCategory(Connection &c, int categoryNo, const QString &name, const QString &operatorNo);
 // Refused for the root, for a category with sub-categories and for one holding suppliers.
-StepResult DeleteCategory(Connection &c, int categoryNo);
+StepResult DeleteCategory(Connection &c, int categoryNo, const QString &operatorNo);
 
 // The main store keeps its code and is never deleted; a store that stock rows, documents or
-// dispatch stations name is kept too.
-StepResult SaveStore(Connection &c, const QString &originalNo, const StoreRow &row);
-StepResult DeleteStore(Connection &c, const QString &storeNo);
+// dispatch stations name is kept too. A changed store code is carried to all of them in the
+// save's transaction: a failure leaves every row as it was.
+StepResult SaveStore(Connection &c, const QString &originalNo, const StoreRow &row,
+                     const QString &operatorNo);
+StepResult DeleteStore(Connection &c, const QString &storeNo, const QString &operatorNo);
 
-StepResult SaveBalaType(Connection &c, const QString &originalNo, const BalaTypeRow &row);
-StepResult DeleteBalaType(Connection &c, const QString &balaTypeNo);
+StepResult SaveBalaType(Connection &c, const QString &originalNo, const BalaTypeRow &row,
+                        const QString &operatorNo);
+// Refused while a supplier's payment line names the method.
+StepResult DeleteBalaType(Connection &c, const QString &balaTypeNo, const QString &operatorNo);
 
 } // namespace vz

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "StockStore.h"
 #include "StockTexts.h"
+#include "StorePage.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
@@ -23,9 +24,6 @@ namespace vz {
 namespace {
 
 namespace st = texts::stock;
-Connection &database() {
-    return TfrmBaseDataModule::instance().db();
-}
 
 // The range of the up-down control; larger quantities are typed.
 constexpr int UpDownMax = 99999;
@@ -197,19 +195,17 @@ void TfrmPageInputStore::adjustButtons(int n) {
 }
 
 void TfrmPageInputStore::reopenListAt(const QString &foodNo) {
-    try {
+    guarded([&] {
         m_list->reopen();
         if (!foodNo.isEmpty())
             m_list->locate({foodNo});
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmPageInputStore::addItem(const QString &foodNo) {
     const ActivationHold hold(this);
     try {
-        const StepResult r = AddToOpeningList(database(), foodNo);
+        const StepResult r = AddToOpeningList(database(), foodNo, operatorNo());
         if (!r.ok) {
             Messages::info(this, r.message);
             return;
@@ -233,11 +229,7 @@ void TfrmPageInputStore::CodeEntered() {
     const ActivationHold hold(this);
     const QString typed = m_code->text().trimmed();
     std::optional<QString> found;
-    try {
-        found = FindStockItem(database(), typed);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { found = FindStockItem(database(), typed); });
     if (!found) {
         Messages::info(this, tr8(st::NotStockItem));
     } else {
@@ -255,7 +247,8 @@ void TfrmPageInputStore::DeleteFromList() {
     if (answer != QMessageBox::Ok || !m_list->isOpen() || m_list->currentRow() < 0)
         return;
     try {
-        const StepResult r = RemoveFromOpeningList(database(), m_list->text(QStringLiteral("FOODNO")));
+        const StepResult r =
+            RemoveFromOpeningList(database(), m_list->text(QStringLiteral("FOODNO")), operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
     } catch (const DbError &) {
@@ -268,7 +261,7 @@ void TfrmPageInputStore::postQuantity(Money quantity) {
     const QString foodNo = m_list->text(QStringLiteral("FOODNO"));
     const ActivationHold hold(this);
     try {
-        const StepResult r = SetOpeningQuantity(database(), foodNo, quantity);
+        const StepResult r = SetOpeningQuantity(database(), foodNo, quantity, operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
     } catch (const DbError &) {
@@ -315,7 +308,7 @@ void TfrmPageInputStore::AdjustClick() {
         return;
     try {
         Connection &c = database();
-        RunOpeningStock(c, CurrentBusiDate(c));
+        RunOpeningStock(c, CurrentBusiDate(c), operatorNo());
     } catch (const DbError &) {
         Messages::info(this, tr8(texts::SystemBusy));
         return;
@@ -325,11 +318,7 @@ void TfrmPageInputStore::AdjustClick() {
 
 void TfrmPageInputStore::done(int result) {
     // However the screen closes, the list does not outlive it.
-    try {
-        ClearOpeningList(database());
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { ClearOpeningList(database()); });
     TfrmBasePageInput::done(result);
 }
 

@@ -49,15 +49,6 @@ QList<ColumnDef> supplierColumns() {
             {.name = QStringLiteral("NOPAY"), .kind = ColumnKind::Money, .inGrid = false}};
 }
 
-// A database failure of a save is reported in the screen's own words; the row stays in edit.
-StepResult guardedSave(const std::function<StepResult()> &save) {
-    try {
-        return save();
-    } catch (const DbError &) {
-        return StepResult::refused(tr8(st::SaveFailed));
-    }
-}
-
 void setColumnWidths(DbGrid *grid, const QList<int> &widths) {
     for (int i = 0; i < widths.size(); ++i)
         grid->setColumnWidth(i, widths[i]);
@@ -254,9 +245,10 @@ void TfrmPageInputSupplySet::buildSuppliersPage() {
             if (const QVariant category = currentCategory(); category.isValid())
                 row.UTNO = category.toInt();
             const auto opening = OpeningPayable(m_setOpening->isChecked(), m_opening->text());
-            return guardedSave([&] { return SaveSupplier(database(), original, row, opening); });
+            return SaveSupplier(database(), original, row, opening, operatorNo());
         },
-        [](const QString &key) { return DeleteSupplier(database(), key); });
+        [](const QString &key) { return DeleteSupplier(database(), key, operatorNo()); });
+    store->setSaveFailure(tr8(st::SaveFailed));
     store->setAfterChange([this] { rebuildTrees(); });
     setPageButtons(n, store->buttons());
 }
@@ -315,25 +307,24 @@ void TfrmPageInputSupplySet::buildCategoriesPage() {
         this, m_types, QStringLiteral("UTNO"),
         [this](const QString &original) {
             const QString typed = m_types->text(QStringLiteral("UTNAME"));
-            return guardedSave([&] {
-                if (!original.isEmpty()) {
-                    m_categoryAfterChange = original.toInt();
-                    return RenameCategory(database(), original.toInt(), typed);
-                }
-                int no = 0;
-                const StepResult r =
-                    AddCategory(database(), m_types->value(QStringLiteral("PARENTUTNO")).toInt(), typed, &no);
-                m_categoryAfterChange = no;
-                return r;
-            });
+            if (!original.isEmpty()) {
+                m_categoryAfterChange = original.toInt();
+                return RenameCategory(database(), original.toInt(), typed, operatorNo());
+            }
+            int no = 0;
+            const StepResult r = AddCategory(database(), m_types->value(QStringLiteral("PARENTUTNO")).toInt(),
+                                             typed, operatorNo(), &no);
+            m_categoryAfterChange = no;
+            return r;
         },
         [this](const QString &key) {
             const QVariant parent = m_types->value(QStringLiteral("PARENTUTNO"));
-            const StepResult r = DeleteCategory(database(), key.toInt());
+            const StepResult r = DeleteCategory(database(), key.toInt(), operatorNo());
             if (r)
                 m_categoryAfterChange = parent;
             return r;
         });
+    store->setSaveFailure(tr8(st::SaveFailed));
     store->setAfterChange([this] {
         // Reading the list again rebuilds the trees; the lists that follow it open with it.
         m_typeList->reopen();
@@ -366,9 +357,10 @@ void TfrmPageInputSupplySet::buildStoresPage() {
         [this](const QString &original) {
             const StoreRow row{m_stores->text(QStringLiteral("STNO")),
                                m_stores->text(QStringLiteral("STNAME"))};
-            return guardedSave([&] { return SaveStore(database(), original, row); });
+            return SaveStore(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteStore(database(), key); });
+        [](const QString &key) { return DeleteStore(database(), key, operatorNo()); });
+    store->setSaveFailure(tr8(st::SaveFailed));
     setPageButtons(n, store->buttons());
 }
 
@@ -389,9 +381,10 @@ void TfrmPageInputSupplySet::buildBalaTypesPage() {
         [this](const QString &original) {
             const BalaTypeRow row{m_balaTypes->text(QStringLiteral("BTNO")),
                                   m_balaTypes->text(QStringLiteral("BTNAME"))};
-            return guardedSave([&] { return SaveBalaType(database(), original, row); });
+            return SaveBalaType(database(), original, row, operatorNo());
         },
-        [](const QString &key) { return DeleteBalaType(database(), key); });
+        [](const QString &key) { return DeleteBalaType(database(), key, operatorNo()); });
+    store->setSaveFailure(tr8(st::SaveFailed));
     setPageButtons(n, store->buttons());
 }
 
@@ -455,11 +448,7 @@ void TfrmPageInputSupplySet::followCategory() {
     // and the list follows the tree once the edit is over.
     if (!m_typeList->isOpen() || !m_suppliers->isOpen() || m_suppliers->isEditing())
         return;
-    try {
-        m_suppliers->reopen();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { m_suppliers->reopen(); });
 }
 
 void TfrmPageInputSupplySet::supplierStateChanged() {

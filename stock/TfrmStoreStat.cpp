@@ -4,6 +4,7 @@
 #include "EditableTable.h"
 #include "ReportPreview.h"
 #include "StockTexts.h"
+#include "StorePage.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
@@ -23,9 +24,6 @@ namespace vz {
 namespace {
 
 namespace st = texts::stock;
-Connection &database() {
-    return TfrmBaseDataModule::instance().db();
-}
 
 QList<ColumnDef> stockColumns(bool withSuggestion) {
     auto quantity = [](const char *name, const char *caption) {

@@ -1,5 +1,7 @@
 #include "Tfrmpagekcgl.h"
 
+#include "StorePage.h"
+
 #include "ButtonRow.h"
 #include "DbGrid.h"
 #include "EditableTable.h"
@@ -7,6 +9,7 @@
 #include "ReportPreview.h"
 #include "StockStore.h"
 #include "StockTexts.h"
+#include "StorePage.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmPageInputStore.h"
@@ -261,18 +264,14 @@ void Tfrmpagekcgl::LimitChanged(const QString &limit) {
         return;
     const ActivationHold hold(this);
     try {
-        const StepResult r = SetStockLimit(TfrmBaseDataModule::instance().db(),
-                                           m_items->text(QStringLiteral("FOODNO")), limit);
+        const StepResult r =
+            SetStockLimit(database(), m_items->text(QStringLiteral("FOODNO")), limit, operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
     } catch (const DbError &) {
         Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
     }
-    try {
-        reopenLists();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { reopenLists(); });
     showItem();
 }
 

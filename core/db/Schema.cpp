@@ -26,6 +26,9 @@ QStringList scriptFiles(const QString &dir)
     return names;
 }
 
+// Any fixed number, the same in every copy of the program.
+constexpr qint64 UpgradeLockKey = 0x767A5343; // "vzSC"
+
 void writeVersion(Connection &c, int version)
 {
     Query(c, QStringLiteral("UPDATE SCHEMAINFO SET VERSION = :v WHERE K = 1")).bind(QStringLiteral(":v"), version).exec();
@@ -131,8 +134,19 @@ int Schema::open(Connection &c, const QList<SchemaStep> &steps)
         return target;
     // All steps at once: a failure leaves the database at its old version, never half-way.
     Transaction t(c);
+    // Workstations starting the new program together upgrade one after the other; the later
+    // ones find the work done. SQLite's immediate transaction already holds the write lock.
+    if (c.isPostgres())
+        Query(c, QStringLiteral("SELECT pg_advisory_xact_lock(:k)"))
+            .bind(QStringLiteral(":k"), UpgradeLockKey)
+            .exec();
+    const int now = storedVersion(c);
+    if (now >= target) {
+        t.commit();
+        return target;
+    }
     for (const auto &s : steps) {
-        if (s.version <= stored)
+        if (s.version <= now)
             continue;
         runScript(c, s.script.choose(c.verType()));
         writeVersion(c, s.version);

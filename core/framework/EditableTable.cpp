@@ -175,6 +175,7 @@ void EditableTable::open() {
     m_fields.clear();
     for (int i = 0; i < rec.count(); ++i)
         m_fields.append(rec.fieldName(i).toUpper());
+    m_selected = int(m_fields.size());
     m_rows.clear();
     while (q.next()) {
         QList<QVariant> row;
@@ -407,35 +408,64 @@ void EditableTable::postInsert() {
     q.exec();
 }
 
+QString EditableTable::keyWhere(const QString &prefix) const {
+    QStringList where;
+    for (int k = 0; k < m_keys.size(); ++k)
+        where.append(QStringLiteral("%1 = :%2%3").arg(m_keys[k], prefix).arg(k));
+    return where.join(QStringLiteral(" AND "));
+}
+
+void EditableTable::bindKey(Query &q, const QString &prefix, const QVariantList &key) const {
+    for (int k = 0; k < m_keys.size(); ++k)
+        bindValue(q, QStringLiteral(":%1%2").arg(prefix).arg(k), column(m_keys[k]), key.value(k));
+}
+
 void EditableTable::postUpdate() {
-    QStringList sets, where;
+    QStringList sets, read;
     QList<const ColumnDef *> defs;
     for (const ColumnDef &c : m_columns) {
         if (!c.stored)
             continue;
         sets.append(QStringLiteral("%1 = :v%2").arg(c.name).arg(defs.size()));
         defs.append(&c);
+        const int i = fieldIndex(c.name);
+        if (i >= 0 && i < m_selected)
+            read.append(c.name);
     }
     if (sets.isEmpty())
         return;
-    for (int k = 0; k < m_keys.size(); ++k)
-        where.append(QStringLiteral("%1 = :k%2").arg(m_keys[k]).arg(k));
+    const QString tooLate = QStringLiteral("%1 的记录已被其他工作站修改或删除").arg(m_table);
+    // The row is read again under a lock: any written column that differs from what this
+    // screen read was changed elsewhere, and saving would overwrite that change.
+    const QString columns =
+        read.isEmpty() ? m_keys.join(QStringLiteral(", ")) : read.join(QStringLiteral(", "));
+    const QString current =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, m_table, keyWhere(QStringLiteral("k")));
+    Query now(conn(), SqlPair{current + QStringLiteral(" FOR UPDATE"), current});
+    bindKey(now, QStringLiteral("k"), m_originalKey);
+    now.exec();
+    if (!now.next())
+        throw RowChangedError(tooLate);
+    const QList<QVariant> &was = m_rows[m_current];
+    for (const QString &name : read)
+        if (fromSql(name, now.value(name)) != was.value(fieldIndex(name)))
+            throw RowChangedError(tooLate);
+
     Query q(conn(), QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                        .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
+                        .arg(m_table, sets.join(QStringLiteral(", ")), keyWhere(QStringLiteral("k"))));
     for (int i = 0; i < defs.size(); ++i)
         bindValue(q, QStringLiteral(":v%1").arg(i), defs[i], m_buffer[fieldIndex(defs[i]->name)]);
-    for (int k = 0; k < m_keys.size(); ++k)
-        bindValue(q, QStringLiteral(":k%1").arg(k), column(m_keys[k]), m_originalKey.value(k));
+    bindKey(q, QStringLiteral("k"), m_originalKey);
     q.exec();
+    if (q.rowsAffected() != 1)
+        throw RowChangedError(tooLate);
 }
 
 void EditableTable::logChange(const QString &action, const QVariantList &values) {
     QStringList key;
     for (const QString &k : m_keys)
         key.append(values.value(fieldIndex(k)).toString());
-    const QString who =
-        TfrmBaseDataModule::exists() ? TfrmBaseDataModule::instance().Context.OperatorNo : QString();
-    LogOperation(conn(), who, action, m_table, key.join(QLatin1Char('/')));
+    LogOperation(conn(), m_operatorNo, action, m_table, key.join(QLatin1Char('/')));
 }
 
 bool EditableTable::isInUse() {
@@ -460,22 +490,22 @@ bool EditableTable::isInUse() {
     return false;
 }
 
-void EditableTable::deleteCurrent() {
+bool EditableTable::deleteCurrent() {
     if (!isOpen() || m_readOnly || m_current < 0)
-        return;
+        return false;
     if (isEditing())
         cancel();
-    QStringList where;
-    for (int k = 0; k < m_keys.size(); ++k)
-        where.append(QStringLiteral("%1 = :k%2").arg(m_keys[k]).arg(k));
-    Query q(conn(),
-            QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND "))));
-    const QVariantList key = keyValues();
-    for (int k = 0; k < m_keys.size(); ++k)
-        bindValue(q, QStringLiteral(":k%1").arg(k), column(m_keys[k]), key.value(k));
     {
+        // Checked inside the delete's transaction, so a use added meanwhile is not lost.
         Transaction t(conn());
+        if (isInUse())
+            return false;
+        Query q(conn(),
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, keyWhere(QStringLiteral("k"))));
+        bindKey(q, QStringLiteral("k"), keyValues());
         q.exec();
+        if (q.rowsAffected() != 1)
+            throw RowChangedError(QStringLiteral("%1 的记录已被其他工作站修改或删除").arg(m_table));
         logChange(QStringLiteral("删除"), m_rows[m_current]);
         t.commit();
     }
@@ -486,6 +516,7 @@ void EditableTable::deleteCurrent() {
     m_current = std::min(row, count() - 1);
     emit currentRowChanged(m_current);
     emit fieldsChanged();
+    return true;
 }
 
 QVariant EditableTable::value(const QString &column) const {

@@ -33,6 +33,13 @@ struct ColumnDef {
     std::function<QString(const QVariant &)> display{}; // the grid's text instead of the value
 };
 
+// The row being saved or deleted was changed or deleted by another workstation since it was read;
+// nothing was written.
+class RowChangedError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Values of a select's named parameters (":LNO") in the order they are bound.
 using SqlParams = QList<QPair<QString, QVariant>>;
 
@@ -40,6 +47,8 @@ using SqlParams = QList<QPair<QString, QVariant>>;
 // screen's grid and entry fields show and edit, like a data-aware data set: browse, edit the
 // current row, or insert a new one, then post (one bound INSERT or UPDATE) or cancel. Deletes
 // are one bound DELETE by key. Database failures throw DbError and leave the state as it was.
+// A save or delete must find the row as it was read (key and every written column the select
+// read), else it throws RowChangedError: another workstation's change is never overwritten.
 //
 //   auto *t = new EditableTable(this);
 //   t->setTable("BMAN", {"BNNO"});
@@ -70,6 +79,8 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     // Null: the data module's shared database.
     void setConnection(Connection *c) { m_conn = c; }
+    // Who is named in the operation log line of each save and delete.
+    void setOperatorNo(const QString &operatorNo) { m_operatorNo = operatorNo; }
 
     // Hooks of the concrete screen.
     void setOnNewRecord(std::function<void()> hook) { m_onNewRecord = std::move(hook); }
@@ -111,7 +122,9 @@ public:
     void post();
     void cancel();
     bool isInUse();
-    void deleteCurrent();
+    // Deletes the current row in one transaction with its in-use check; false (nothing deleted)
+    // when the row is in use.
+    bool deleteCurrent();
 
     // Field access on the current row; while editing, on the edit buffer. Setting a value on a
     // browsed row starts an edit, as a data-aware edit does.
@@ -160,8 +173,11 @@ private:
     QStringList identity() const;
     void postInsert();
     void postUpdate();
+    QString keyWhere(const QString &prefix) const;
+    void bindKey(class Query &q, const QString &prefix, const QVariantList &key) const;
 
     Connection *m_conn = nullptr;
+    QString m_operatorNo;
     QString m_table;
     QStringList m_keys;
     SqlPair m_select;
@@ -176,6 +192,7 @@ private:
 
     State m_state = State::Inactive;
     QStringList m_fields; // names of the row values, from the select plus declared columns
+    int m_selected = 0;   // how many of m_fields the select returned
     QList<QList<QVariant>> m_rows;
     int m_current = -1;
     QList<QVariant> m_buffer;

@@ -73,10 +73,10 @@ void InputActions::Delete() {
     if (answer == QMessageBox::Ok && m_table->isOpen() && !m_table->isEmpty() && !m_table->isEditing()) {
         bool deleted = false;
         try {
-            if (!m_table->isInUse()) {
-                m_table->deleteCurrent();
-                deleted = true;
-            }
+            deleted = m_table->deleteCurrent();
+        } catch (const RowChangedError &) {
+            rowChangedElsewhere();
+            return;
         } catch (const DbError &) {
         }
         if (deleted)
@@ -87,6 +87,19 @@ void InputActions::Delete() {
             Messages::error(m_window, QString::fromUtf8(texts::CannotDelete),
                             QString::fromUtf8(texts::ErrorCaption));
     }
+    focusAdd();
+}
+
+void InputActions::rowChangedElsewhere() {
+    Messages::info(m_window, QString::fromUtf8(texts::RowChangedElsewhere));
+    m_table->cancel();
+    const QVariantList key = m_table->keyValues();
+    m_window->guardedQuiet([this, &key] {
+        m_table->close();
+        m_table->open();
+        if (!key.isEmpty())
+            m_table->locate(key);
+    });
     focusAdd();
 }
 
@@ -101,6 +114,9 @@ void InputActions::Confirm() {
         m_table->open();
         if (!key.isEmpty())
             m_table->locate(key);
+    } catch (const RowChangedError &) {
+        rowChangedElsewhere();
+        return;
     } catch (const DbError &) {
         Messages::error(m_window, QString::fromUtf8(texts::CannotSave),
                         QString::fromUtf8(texts::ErrorCaption));

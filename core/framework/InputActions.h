@@ -48,6 +48,8 @@ signals:
 private:
     void stateChanged();
     void focusAdd();
+    // Says another workstation changed the row, drops the edit and reads the rows again.
+    void rowChangedElsewhere();
 
     TfrmBase *m_window;
     Buttons m_buttons;

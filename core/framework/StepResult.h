@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowExists.h"
 #include "Texts.h"
 
 #include <QString>
@@ -24,6 +25,24 @@ inline StepResult CheckKey(const QString &label, const QString &value, int maxLe
     if (value.size() > maxLength)
         return StepResult::refused(QString::fromUtf8(texts::KeyTooLong).arg(label, value).arg(maxLength));
     return StepResult::done();
+}
+
+// The row label (for example "部门") and key another workstation removed meanwhile.
+inline StepResult RowMissingRefusal(const QString &label, const QString &no) {
+    return StepResult::refused(QString::fromUtf8(texts::RowMissing).arg(label, no));
+}
+
+// What a delete of a master row tells the user.
+inline StepResult DeleteResult(DeleteOutcome outcome, const QString &label, const QString &no) {
+    switch (outcome) {
+    case DeleteOutcome::Deleted:
+        return StepResult::done();
+    case DeleteOutcome::InUse:
+        return StepResult::refused(QString::fromUtf8(texts::CannotDelete));
+    case DeleteOutcome::Missing:
+        break;
+    }
+    return RowMissingRefusal(label, no);
 }
 
 } // namespace vz

@@ -59,7 +59,11 @@ void StorePage::Confirm()
             return; // the row stays in edit so that it can be corrected
         }
     } catch (const DbError &) {
-        Messages::error(m_window, QString::fromUtf8(texts::CannotSave), QString::fromUtf8(texts::ErrorCaption));
+        if (!m_saveFailure.isEmpty())
+            Messages::info(m_window, m_saveFailure);
+        else
+            Messages::error(m_window, QString::fromUtf8(texts::CannotSave),
+                            QString::fromUtf8(texts::ErrorCaption));
         return;
     }
     m_table->cancel(); // the routine wrote the row; drop the buffer and read it back

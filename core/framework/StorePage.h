@@ -9,8 +9,11 @@
 
 namespace vz {
 
-// The shared database, for the screens.
+// The shared database and the operator logged in, for the screens to hand to the stores.
 inline Connection &database() { return TfrmBaseDataModule::instance().db(); }
+inline QString operatorNo() {
+    return TfrmBaseDataModule::exists() ? TfrmBaseDataModule::instance().Context.OperatorNo : QString();
+}
 
 class EditableTable;
 
@@ -29,6 +32,9 @@ public:
     TfrmBasePageInput::PageButtons buttons();
     // Runs after a row was saved or deleted (lists that show the same rows reopen).
     void setAfterChange(std::function<void()> hook) { m_afterChange = std::move(hook); }
+    // A screen that words a failed save itself (an information box) instead of the framework's
+    // error; the row stays in edit either way.
+    void setSaveFailure(const QString &text) { m_saveFailure = text; }
 
     void Confirm();
     void Delete();
@@ -43,6 +49,7 @@ private:
     Remove m_remove;
     std::function<void()> m_afterChange;
     QString m_originalKey;
+    QString m_saveFailure;
 };
 
 } // namespace vz

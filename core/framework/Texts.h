@@ -50,6 +50,7 @@ inline constexpr const char *CaptionOperator = "操作员：";
 inline constexpr const char *CaptionLevel = "职务：";
 
 // A key typed by the user, and the row it names.
+inline constexpr const char *RowChangedElsewhere = "该记录已被其他工作站修改或删除，已重新读取。";
 inline constexpr const char *RowMissing = "%1“%2”不存在，可能已被其它工作站删除！";
 inline constexpr const char *ColNumber = "编号";
 inline constexpr const char *KeyRequired = "%1不能为空！";

@@ -6,6 +6,7 @@
 #include "EditableTable.h"
 #include "InputActions.h"
 #include "Texts.h"
+#include "TfrmBaseDataModule.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -60,6 +61,9 @@ TfrmBaseInput::TfrmBaseInput(QWidget *parent, const QString &caption, Arrangemen
 
 void TfrmBaseInput::setInputTable(EditableTable *table, bool canEdit) {
     m_table = table;
+    // Saves and deletes are logged under the operator who opened the window.
+    if (TfrmBaseDataModule::exists())
+        table->setOperatorNo(TfrmBaseDataModule::instance().Context.OperatorNo);
     m_grid->setTable(table);
     m_grid->setEditInPlace(canEdit);
     m_navigator->setTable(table);

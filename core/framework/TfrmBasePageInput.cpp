@@ -5,6 +5,7 @@
 #include "EditableTable.h"
 #include "InputActions.h"
 #include "Texts.h"
+#include "TfrmBaseDataModule.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -74,6 +75,9 @@ int TfrmBasePageInput::addPage(const QString &title, EditableTable *table, bool 
     p->table = table;
     p->canEdit = canEdit;
     if (table) {
+        // Saves and deletes of the page are logged under the operator who opened the window.
+        if (TfrmBaseDataModule::exists())
+            table->setOperatorNo(TfrmBaseDataModule::instance().Context.OperatorNo);
         p->grid = new DbGrid(p->widget, table);
         p->grid->setObjectName(QStringLiteral("GBaseTable%1").arg(n));
         p->grid->setEditInPlace(canEdit);

@@ -2,6 +2,7 @@
 #include "EmployeeStore.h"
 
 #include "Query.h"
+#include "RowExists.h"
 #include "Texts.h"
 
 namespace vz {
@@ -10,9 +11,7 @@ namespace {
 
 bool exists(Connection &c, const QString &sql, const QString &param, const QString &value)
 {
-    Query q(c, sql);
-    q.bind(param, value).exec();
-    return q.next();
+    return RowExists(c, sql, param, value);
 }
 
 // Runs each statement with :NEW and :OLD bound, the first one being the row's own update.

@@ -355,6 +355,76 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, NextStampKey(*m_c, QStringLiteral("FOODMAKEUP; DROP"), QStringLiteral("ID")));
     }
 
+    // Two workstations draw keys of one table in the same second: every key is drawn once, also
+    // while the first one's insert is not yet committed.
+    void stampKeysNeverRepeatAcrossWorkstations() {
+        const QDateTime now(QDate(2026, 12, 15), QTime(12, 0, 0));
+        const auto add = [&](Connection &c) {
+            const QString id = NextStampKey(c, QStringLiteral("FOODMAKEUP"), QStringLiteral("ID"), now);
+            Query(c,
+                  QStringLiteral(
+                      "INSERT INTO FOODMAKEUP(ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES(:id, 'M', 'F', 1)"))
+                .bind(QStringLiteral(":id"), id)
+                .exec();
+            return id;
+        };
+        auto first = m_db->connect();
+        QStringList keys;
+        std::atomic<int> failures{0};
+        {
+            Transaction held(*first);
+            keys << add(*first);
+            QString second;
+            QThread *other = QThread::create([&] {
+                try {
+                    auto c = m_db->connect();
+                    Transaction t(*c);
+                    second = add(*c);
+                    t.commit();
+                } catch (const DbError &e) {
+                    qWarning("%s", qPrintable(e.message()));
+                    ++failures;
+                }
+            });
+            other->start();
+            vz::test::waitUntilBlockedOrDone(*first, other);
+            held.commit();
+            other->wait();
+            delete other;
+            keys << second;
+        }
+        // Then several workstations in a loop.
+        constexpr int workers = 3;
+        constexpr int draws = 20;
+        QList<QStringList> drawn(workers);
+        QList<QThread *> threads;
+        for (int w = 0; w < workers; ++w) {
+            threads << QThread::create([&, w] {
+                try {
+                    auto c = m_db->connect();
+                    for (int i = 0; i < draws; ++i) {
+                        Transaction t(*c);
+                        drawn[w] << add(*c);
+                        t.commit();
+                    }
+                } catch (const DbError &e) {
+                    qWarning("%s", qPrintable(e.message()));
+                    ++failures;
+                }
+            });
+            threads.last()->start();
+        }
+        for (QThread *t : threads) {
+            t->wait();
+            delete t;
+        }
+        QCOMPARE(failures.load(), 0);
+        for (const QStringList &d : drawn)
+            keys << d;
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 2 + workers * draws);
+        QCOMPARE(keys.first(), QStringLiteral("20261215120000"));
+    }
+
     void joinedUpdateTouchesOnlyItsRows()
     {
         // A statement that joins another table updates through a correlated subquery; the

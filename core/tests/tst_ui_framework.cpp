@@ -274,6 +274,54 @@ private slots:
         QCOMPARE(logLines(), remaining.size() == 1 ? QStringList{u("001 删除 AREA 02")} : QStringList{});
     }
 
+    // Another workstation changes or deletes the row between reading and saving (or deleting):
+    // nothing of the other's change is overwritten, the screen says so and shows the rows anew.
+    void anotherWorkstationsChangeIsKept_data() {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("remaining");
+        const QString west = u("02=西区");
+        QTest::newRow("save, untouched") << QString() << false << false << QStringList{u("01=新名"), west};
+        QTest::newRow("save, renamed") << u("UPDATE AREA SET ANAME = '南区' WHERE ANO = '01'") << false
+                                       << true << QStringList{u("01=南区"), west};
+        QTest::newRow("save, deleted")
+            << u("DELETE FROM AREA WHERE ANO = '01'") << false << true << QStringList{west};
+        QTest::newRow("save, re-keyed") << u("UPDATE AREA SET ANO = '05' WHERE ANO = '01'") << false << true
+                                        << QStringList{west, u("05=东区")};
+        QTest::newRow("delete, deleted")
+            << u("DELETE FROM AREA WHERE ANO = '02'") << true << true << QStringList{u("01=东区")};
+        QTest::newRow("delete, re-keyed") << u("UPDATE AREA SET ANO = '06' WHERE ANO = '02'") << true << true
+                                          << QStringList{u("01=东区"), u("06=西区")};
+    }
+
+    void anotherWorkstationsChangeIsKept() {
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, deleting);
+        QFETCH(bool, refused);
+        QFETCH(QStringList, remaining);
+        MessageRecorder rec{QMessageBox::Ok};
+        AreaScreen w;
+        QVERIFY(activate(&w));
+        w.GBaseTable()->selectRow(deleting ? 1 : 0);
+        if (!deleting)
+            type(edit(w, "ANAME"), u("新名"));
+        if (!elsewhere.isEmpty()) {
+            auto other = m_db->connect();
+            Query(*other, elsewhere).exec();
+        }
+        (deleting ? w.btnDelete() : w.btnOk())->click();
+
+        QCOMPARE(areaNames(), remaining);
+        if (refused) {
+            QCOMPARE(rec.lastText(), u(texts::RowChangedElsewhere));
+            QVERIFY(logLines().isEmpty());
+        }
+        QCOMPARE(w.qy()->state(), EditableTable::State::Browse);
+        QCOMPARE(w.qy()->count(), remaining.size()); // read again
+        QVERIFY(w.btnAdd()->isEnabled());
+    }
+
     void moneyTextIsCheckedAndStoredExactly_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("saved");

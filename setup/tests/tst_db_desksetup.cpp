@@ -67,6 +67,8 @@ const char *const deskUses[] = {
     "SELECT DESKNO FROM OPENDESK WHERE XFLSH = 'Y1'", "SELECT DeskNo FROM DESKCONSUME WHERE DeskNo <> '102'",
     "SELECT deskNO FROM ORDERDISHES WHERE ID = 'R1'", "SELECT DESKNO FROM OUTDESK WHERE ID = '1-101'"};
 
+const QString Op = QStringLiteral("001");
+
 DeskRow desk101As(const QString &no) {
     return {no, u("大厅01"), QStringLiteral("01"), QStringLiteral("01"), 1};
 }
@@ -101,7 +103,7 @@ private slots:
     }
 
     void renamedDeskCarriesEveryUse() {
-        const StepResult r = SaveDesk(c(), QStringLiteral("101"), desk101As(QStringLiteral("111")));
+        const StepResult r = SaveDesk(c(), QStringLiteral("101"), desk101As(QStringLiteral("111")), Op);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(whereDesk101Is(), QStringList(std::size(deskUses), QStringLiteral("111")));
         // The neighbour and the status stay as they were.
@@ -119,7 +121,7 @@ private slots:
     void failedCarryLeavesEverythingAsItWas() {
         QFETCH(QString, missingTable);
         exec(c(), QStringLiteral("DROP TABLE %1").arg(missingTable));
-        const StepResult r = SaveDesk(c(), QStringLiteral("101"), desk101As(QStringLiteral("111")));
+        const StepResult r = SaveDesk(c(), QStringLiteral("101"), desk101As(QStringLiteral("111")), Op);
         QVERIFY(!r.ok);
         QCOMPARE(r.message,
                  u(texts::CodeNotCarried).arg(QStringLiteral("101"), QStringLiteral("111"), missingTable));
@@ -144,7 +146,7 @@ private slots:
             exec(c(),
                  QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, BALAFLAG) VALUES ('Y3', '102', %1)")
                      .arg(record));
-        const StepResult r = DeleteDesk(c(), QStringLiteral("102"));
+        const StepResult r = DeleteDesk(c(), QStringLiteral("102"), Op);
         QCOMPARE(r.ok, deleted);
         if (!deleted)
             QCOMPARE(r.message, u(texts::CannotDelete));
@@ -154,13 +156,13 @@ private slots:
 
     void newDeskStartsFreeInItsDepartment() {
         DeskRow row{QStringLiteral("201"), u("牡丹厅"), QStringLiteral("02"), QStringLiteral("02"), 5};
-        QVERIFY(SaveDesk(c(), {}, row).ok);
+        QVERIFY(SaveDesk(c(), {}, row, Op).ok);
         QCOMPARE(column(c(), QStringLiteral("SELECT DEPARTNO || '/' || STATUS || '/' || TYPE FROM DESK "
                                             "WHERE DESKNO = '201'")),
                  QStringLiteral("02/0/02"));
         row.DESKNO = QStringLiteral("202");
         row.DEPARTNO = QStringLiteral("09");
-        QCOMPARE(SaveDesk(c(), {}, row).message, u(texts::DepartmentMissing));
+        QCOMPARE(SaveDesk(c(), {}, row, Op).message, u(texts::DepartmentMissing));
     }
 
     void otherCodesCarried_data() {
@@ -187,18 +189,78 @@ private slots:
         const QString newNo = QStringLiteral("X9");
         StepResult r;
         if (master == QLatin1String("DEPARTSORT"))
-            r = SaveDepartment(c(), oldNo, {newNo, u("大厅")});
+            r = SaveDepartment(c(), oldNo, {newNo, u("大厅")}, Op);
         else if (master == QLatin1String("DESKSORT"))
-            r = SaveDeskType(c(), oldNo, {newNo, u("大厅4人台"), QString(), QStringLiteral("4")});
+            r = SaveDeskType(c(), oldNo, {newNo, u("大厅4人台"), QString(), QStringLiteral("4")}, Op);
         else
-            r = SaveConsumeMode(c(), oldNo,
-                                {.CSNO = newNo, .CSNAME = u("KTV分时"), .CONSUMENO = QStringLiteral("06")});
+            r = SaveConsumeMode(
+                c(), oldNo, {.CSNO = newNo, .CSNAME = u("KTV分时"), .CONSUMENO = QStringLiteral("06")}, Op);
         QVERIFY2(r.ok, qPrintable(r.message));
         for (const QString &sql : uses)
             QCOMPARE(column(c(), sql), newNo);
         // Saving a desk type leaves its mode, which the "房台消费" page owns.
         QCOMPARE(column(c(), QStringLiteral("SELECT CSNO FROM DESKSORT WHERE DSNO IN ('X9', '01')")),
                  QStringLiteral("00"));
+    }
+
+    // A department, desk type or consumption mode that other rows name is kept; once unused it
+    // goes, with one line in the operation log.
+    void deleteInUseRefused_data() {
+        QTest::addColumn<QString>("master"); // table of the row X1
+        QTest::addColumn<QString>("use");    // a row naming X1, or none
+        QTest::newRow("department unused") << "DEPARTSORT"
+                                           << "";
+        QTest::newRow("department of a desk")
+            << "DEPARTSORT"
+            << "INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('901', 'x', '01', 'X1', '0')";
+        QTest::newRow("department of a station")
+            << "DEPARTSORT"
+            << "INSERT INTO OUTROOMSET (OSNO, OSNAME, SDNO, DEPARTNO) VALUES ('9', 'x', '1', 'X1')";
+        QTest::newRow("desk type unused") << "DESKSORT"
+                                          << "";
+        QTest::newRow("desk type of a desk")
+            << "DESKSORT"
+            << "INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('901', 'x', 'X1', '01', '0')";
+        QTest::newRow("mode unused") << "CONSUMESORT"
+                                     << "";
+        QTest::newRow("mode of a desk type")
+            << "CONSUMESORT"
+            << "INSERT INTO DESKSORT (DSNO, DSName, CSNO) VALUES ('X9', 'x', 'X1')";
+        QTest::newRow("mode of an open bill")
+            << "CONSUMESORT"
+            << "INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG) VALUES ('Y7', '999', 'X1', 0)";
+        QTest::newRow("mode of an archived bill")
+            << "CONSUMESORT"
+            << "INSERT INTO ALLOPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG) VALUES ('Y8', '999', 'X1', 1)";
+    }
+    void deleteInUseRefused() {
+        QFETCH(QString, master);
+        QFETCH(QString, use);
+        exec(c(), QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('X1', 'x')"));
+        exec(c(), QStringLiteral("INSERT INTO DESKSORT (DSNO, DSName, CSNO) VALUES ('X1', 'x', '00')"));
+        exec(c(),
+             QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('X1', 'x', '06')"));
+        exec(c(), QStringLiteral(
+                      "INSERT INTO TIMEPRICECONSUME (ID, CONSUMENO, BegTime, EndTime, Price) "
+                      "VALUES ('20240101130000', 'X1', '1899-12-30 12:00:00', '1899-12-30 18:00:00', 1)"));
+        if (!use.isEmpty())
+            exec(c(), use);
+        const QString key = master == QLatin1String("DEPARTSORT") ? QStringLiteral("DEPARTNO")
+                            : master == QLatin1String("DESKSORT") ? QStringLiteral("DSNO")
+                                                                  : QStringLiteral("CSNO");
+        const StepResult r =
+            master == QLatin1String("DEPARTSORT") ? DeleteDepartment(c(), QStringLiteral("X1"), Op)
+            : master == QLatin1String("DESKSORT") ? DeleteDeskType(c(), QStringLiteral("X1"), Op)
+                                                  : DeleteConsumeMode(c(), QStringLiteral("X1"), Op);
+        const bool inUse = !use.isEmpty();
+        QCOMPARE(r.message, inUse ? u(texts::CannotDelete) : QString());
+        QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'X1'").arg(master, key)),
+                 inUse ? QStringLiteral("1") : QStringLiteral("0"));
+        // The mode's segments stay with a mode that is kept.
+        QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM TIMEPRICECONSUME WHERE CONSUMENO = 'X1'")),
+                 inUse || master != QLatin1String("CONSUMESORT") ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM RZ WHERE CZDZ = '删除'")),
+                 inUse ? QStringLiteral("0") : QStringLiteral("1"));
     }
 
     void modeChecks_data() {
@@ -226,7 +288,7 @@ private slots:
                                  .CONSUMENO = type,
                                  .CONSUMEMONEY = Money::fromRaw(amount),
                                  .SPECRATE = rate};
-        const StepResult r = SaveConsumeMode(c(), {}, row);
+        const StepResult r = SaveConsumeMode(c(), {}, row, Op);
         QCOMPARE(r.message, message);
         QCOMPARE(column(c(), QStringLiteral("SELECT CONSUMEMONEY FROM CONSUMESORT WHERE CSNO = 'B1'")),
                  r.ok ? QString::number(amount) : QString());
@@ -278,7 +340,7 @@ private slots:
         const TimeSegmentRow row{id, QStringLiteral("K1"),
                                  QTime::fromString(begin, QStringLiteral("HH:mm:ss")),
                                  QTime::fromString(end, QStringLiteral("HH:mm:ss")), Money::fromRaw(price)};
-        const StepResult r = SaveTimeSegment(c(), row);
+        const StepResult r = SaveTimeSegment(c(), row, Op);
         QCOMPARE(r.message, message);
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM TIMEPRICECONSUME")),
                  message.isEmpty() && id.isEmpty() ? QStringLiteral("2") : QStringLiteral("1"));
@@ -289,10 +351,10 @@ private slots:
         QString first, second;
         QVERIFY(SaveTimeSegment(c(),
                                 {{}, QStringLiteral("K1"), QTime(18, 0), QTime(23, 59, 59), Money::units(58)},
-                                &first)
+                                Op, &first)
                     .ok);
         QVERIFY(SaveTimeSegment(c(), {{}, QStringLiteral("K1"), QTime(0, 0), QTime(2, 0), Money::units(48)},
-                                &second)
+                                Op, &second)
                     .ok);
         QCOMPARE(first.size(), 14);
         QVERIFY(second != first);
@@ -311,11 +373,16 @@ private slots:
         QCOMPARE(column(c(), QStringLiteral("SELECT DISTINCT CONSUMENO FROM TIMEPRICECONSUME")),
                  QStringLiteral("K1"));
 
-        // A deleted mode takes its segments along.
-        QVERIFY(DeleteConsumeMode(c(), QStringLiteral("K1")).ok);
+        // A deleted mode takes its segments along, once nothing names it any more.
+        for (const char *sql :
+             {"DELETE FROM OPENDESK WHERE CSNO = 'K1'", "DELETE FROM ALLOPENDESK WHERE CSNO = 'K1'",
+              "UPDATE DESKSORT SET CSNO = '00' WHERE CSNO = 'K1'"})
+            exec(c(), QString::fromUtf8(sql));
+        QVERIFY(DeleteConsumeMode(c(), QStringLiteral("K1"), Op).ok);
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM TIMEPRICECONSUME")), QStringLiteral("0"));
-        QCOMPARE(SaveTimeSegment(c(), {{}, QStringLiteral("K1"), QTime(8, 0), QTime(9, 0), Money()}).message,
-                 u(texts::RowMissing).arg(u(texts::RowMode), QStringLiteral("K1")));
+        QCOMPARE(
+            SaveTimeSegment(c(), {{}, QStringLiteral("K1"), QTime(8, 0), QTime(9, 0), Money()}, Op).message,
+            u(texts::RowMissing).arg(u(texts::RowMode), QStringLiteral("K1")));
     }
 };
 

@@ -9,11 +9,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 using namespace vz;
 namespace ft = vz::texts::food;
 
 namespace {
+
+const QString Op = QStringLiteral("001");
 
 QString u(const char *s) {
     return QString::fromUtf8(s);
@@ -170,7 +173,7 @@ private slots:
         if (!dropTable.isEmpty())
             run(c(), QStringLiteral("DROP TABLE %1").arg(dropTable));
 
-        const StepResult r = SaveDish(c(), QStringLiteral("1001"), dish1001(newCode));
+        const StepResult r = SaveDish(c(), QStringLiteral("1001"), dish1001(newCode), Op);
         QCOMPARE(r.message, message);
         QCOMPARE(r.ok, message.isEmpty());
 
@@ -215,7 +218,7 @@ private slots:
         if (use >= 0)
             run(c(), usesOf1001[use]);
 
-        const StepResult r = DeleteDish(c(), QStringLiteral("1001"));
+        const StepResult r = DeleteDish(c(), QStringLiteral("1001"), Op);
         QCOMPARE(r.ok, deleted);
         QCOMPARE(r.message, deleted ? QString() : u(ft::DishInUse));
         QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM CONTENTS WHERE FOODNO = :NO"),
@@ -261,12 +264,105 @@ private slots:
             addComponent(c(), QStringLiteral("2026050100000%1").arg(++id), edge.section('>', 0, 0),
                          edge.section('>', 1, 1), 10000);
 
-        const MakeupSaveResult r = SaveComponent(c(), {QString(), main, part, Money::units(1)});
+        const MakeupSaveResult r = SaveComponent(c(), {QString(), main, part, Money::units(1)}, Op);
         QCOMPARE(r.result.message, message);
         QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM FOODMAKEUP")),
                  existing.size() + (message.isEmpty() ? 1 : 0));
         if (message.isEmpty())
             QCOMPARE(r.id.size(), 14);
+    }
+
+    // A in B and B in A saved by two workstations at the same moment: the second waits for the
+    // first and is refused, so no recipe ever contains itself.
+    void recipeCycleAcrossWorkstations() {
+        for (const char *no : {"A", "B"})
+            addDish(c(), QLatin1String(no), QStringLiteral("dish ") + QLatin1String(no),
+                    QStringLiteral("04"));
+        MakeupSaveResult second;
+        QString secondError;
+        {
+            Transaction held(c()); // the first save is not yet committed while the second runs
+            QVERIFY(
+                SaveComponent(c(), {QString(), QStringLiteral("A"), QStringLiteral("B"), Money::units(1)}, Op)
+                    .result);
+            QThread *other = QThread::create([&] {
+                try {
+                    auto c2 = m_db->connect();
+                    second = SaveComponent(
+                        *c2, {QString(), QStringLiteral("B"), QStringLiteral("A"), Money::units(1)}, Op);
+                } catch (const DbError &e) {
+                    secondError = e.message();
+                }
+            });
+            other->start();
+            test::waitUntilBlockedOrDone(c(), other);
+            held.commit();
+            other->wait();
+            delete other;
+        }
+        QCOMPARE(secondError, QString());
+        QCOMPARE(second.result.message, u(ft::MakeupCycle).arg("dish A", "dish B"));
+        QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM FOODMAKEUP")), 1);
+    }
+
+    // Every save and delete of menu data leaves exactly one line in the operation log, naming
+    // the operator and the table.
+    void menuChangesAreLogged() {
+        addDish(c(), QStringLiteral("7001"), u("套餐"), QStringLiteral("04"));
+        addDish(c(), QStringLiteral("8001"), u("旧菜"), QStringLiteral("02"));
+        const auto ok = [](const StepResult &r) { return r.ok; };
+        const struct {
+            const char *what;
+            const char *table;
+            std::function<bool()> step;
+        } cases[] = {
+            {"new big category", "BRANDSORT",
+             [&] {
+                 return ok(SaveBigCategory(c(), {}, {"2", u("热菜")}, Op));
+             }},
+            {"new category", "SPECSORT",
+             [&] {
+                 return ok(SaveCategory(
+                     c(), {}, {.SSNO = "201", .BSNO = "2", .SSName = u("小炒"), .OUTNO = "02"}, Op));
+             }},
+            {"new dish", "CONTENTS", [&] { return ok(SaveDish(c(), {}, dish1001("1001"), Op)); }},
+            {"changed dish", "CONTENTS", [&] { return ok(SaveDish(c(), "1001", dish1001("1002"), Op)); }},
+            {"price from components", "CONTENTS",
+             [&] { return SetDishPrice(c(), "1002", Money::units(5), Op), true; }},
+            {"component", "FOODMAKEUP",
+             [&] {
+                 return SaveComponent(c(), {QString(), "7001", "1002", Money::units(1)}, Op).result.ok;
+             }},
+            {"new scheme", "REBATE",
+             [&] {
+                 return ok(SaveScheme(c(), {}, {"101", u("九折"), {}}, Op));
+             }},
+            {"scheme line", "REBATEDETAIL",
+             [&] {
+                 return SaveSchemeLine(c(), {{}, "101", {}, "wok", 10}, Op).outcome ==
+                        SchemeLineResult::Outcome::Saved;
+             }},
+            {"new dispatch type", "OUTTYPE",
+             [&] {
+                 return ok(SaveOutType(c(), {}, {"09", u("水吧")}, Op));
+             }},
+            {"new unit", "SYSCODELIST",
+             [&] {
+                 return ok(SaveUnit(c(), {}, {"09", u("扎")}, Op));
+             }},
+            {"deleted dish", "CONTENTS", [&] { return ok(DeleteDish(c(), "8001", Op)); }},
+            {"deleted scheme", "REBATE", [&] { return ok(DeleteScheme(c(), "101", Op)); }},
+        };
+        for (const auto &k : cases) {
+            const qint64 before = count(c(), QStringLiteral("SELECT COUNT(*) FROM RZ"));
+            QVERIFY2(k.step(), k.what);
+            QVERIFY2(count(c(), QStringLiteral("SELECT COUNT(*) FROM RZ")) == before + 1, k.what);
+            Query last(c(), QStringLiteral("SELECT GH, CS1 FROM RZ ORDER BY ID DESC"));
+            last.exec();
+            QVERIFY(last.next());
+            QCOMPARE(last.text(QStringLiteral("GH")) + QLatin1Char(' ') + last.text(QStringLiteral("CS1")),
+                     Op + QLatin1Char(' ') + QLatin1String(k.table));
+        }
     }
 
     void candidateSearch_data() {
@@ -359,13 +455,13 @@ private slots:
         QCOMPARE(UnitNames(c()), QStringList({u("份"), u("例")}));
 
         // A row written in either case is changed and deleted like the others, and leaves as "UNIT".
-        QVERIFY(SaveUnit(c(), QStringLiteral("01"), {QStringLiteral("04"), u("只")}).ok);
+        QVERIFY(SaveUnit(c(), QStringLiteral("01"), {QStringLiteral("04"), u("只")}, Op).ok);
         QCOMPARE(text(c(), QStringLiteral("SELECT LSTNO FROM SYSCODELIST WHERE LSTITEM = :NO"),
                       QStringLiteral("04")),
                  QStringLiteral("UNIT"));
-        QCOMPARE(SaveUnit(c(), {}, {QStringLiteral("02"), u("笼")}).message,
+        QCOMPARE(SaveUnit(c(), {}, {QStringLiteral("02"), u("笼")}, Op).message,
                  u(ft::CodeTaken).arg(u(ft::EntryUnitNo), QStringLiteral("02")));
-        QVERIFY(DeleteUnit(c(), QStringLiteral("02")).ok);
+        QVERIFY(DeleteUnit(c(), QStringLiteral("02"), Op).ok);
         QCOMPARE(UnitNames(c()), QStringList({u("只")}));
         QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM SYSCODELIST")), 2);
     }
@@ -382,15 +478,15 @@ private slots:
         QCOMPARE(ComponentPrice(c(), QStringLiteral("M1")), Money::units(66) + Money::fromRaw(2500));
         QCOMPARE(ComponentCost(c(), QStringLiteral("M1")), Money::fromRaw(274690));
         QCOMPARE(ComponentPrice(c(), QStringLiteral("M2")), Money());
-        SetDishPrice(c(), QStringLiteral("M1"), ComponentPrice(c(), QStringLiteral("M1")));
-        SetDishCost(c(), QStringLiteral("M1"), ComponentCost(c(), QStringLiteral("M1")));
+        SetDishPrice(c(), QStringLiteral("M1"), ComponentPrice(c(), QStringLiteral("M1")), Op);
+        SetDishCost(c(), QStringLiteral("M1"), ComponentCost(c(), QStringLiteral("M1")), Op);
         QCOMPARE(
             count(c(), QStringLiteral("SELECT PRICE FROM CONTENTS WHERE FOODNO = :NO"), QStringLiteral("M1")),
             662500);
         QCOMPARE(
             count(c(), QStringLiteral("SELECT COST FROM CONTENTS WHERE FOODNO = :NO"), QStringLiteral("M1")),
             274690);
-        ClearMakeup(c(), QStringLiteral("M1"));
+        ClearMakeup(c(), QStringLiteral("M1"), Op);
         QCOMPARE(ComponentPrice(c(), QStringLiteral("M1")), Money());
     }
 
@@ -405,16 +501,16 @@ private slots:
     void schemes() {
         QFETCH(QString, rbno);
         QFETCH(QString, message);
-        QCOMPARE(SaveScheme(c(), {}, {rbno, u("会员九折"), {}}).message, message);
+        QCOMPARE(SaveScheme(c(), {}, {rbno, u("会员九折"), {}}, Op).message, message);
         if (!message.isEmpty()) {
             QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM REBATE")), 0);
             return;
         }
-        QVERIFY(SaveScheme(c(), {}, {QStringLiteral("102"), u("贵宾"), {}}).ok);
+        QVERIFY(SaveScheme(c(), {}, {QStringLiteral("102"), u("贵宾"), {}}, Op).ok);
         run(c(), QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('102', '1', 'soup')"));
         using Outcome = SchemeLineResult::Outcome;
         const auto line = [&](const char *scheme, const char *name, std::optional<qint64> rate) {
-            return SaveSchemeLine(c(), {{}, QLatin1String(scheme), {}, QLatin1String(name), rate});
+            return SaveSchemeLine(c(), {{}, QLatin1String(scheme), {}, QLatin1String(name), rate}, Op);
         };
         const SchemeLineResult first = line("101", "wok", 10);
         QCOMPARE(first.outcome, Outcome::Saved);
@@ -427,43 +523,45 @@ private slots:
         QCOMPARE(line("101", "soup", std::nullopt).outcome, Outcome::Discarded);
         QCOMPARE(line("101", "", 5).outcome, Outcome::Discarded);
         // The line itself may be saved again unchanged.
-        QCOMPARE(SaveSchemeLine(
-                     c(), {first.id, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("wok"), 15})
-                     .outcome,
-                 Outcome::Saved);
+        QCOMPARE(
+            SaveSchemeLine(
+                c(), {first.id, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("wok"), 15}, Op)
+                .outcome,
+            Outcome::Saved);
 
         // A renamed category shows its new name in the lines; a renumbered scheme keeps its lines.
         run(c(), QStringLiteral("UPDATE SPECSORT SET SSName = 'stir fry' WHERE SSNO = '101'"));
         RefreshSchemeLineNames(c());
         QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM REBATEDETAIL WHERE SSNAME = 'stir fry'")),
                  2);
-        QVERIFY(SaveScheme(c(), QStringLiteral("101"), {QStringLiteral("103"), u("会员九折"), {}}).ok);
+        QVERIFY(SaveScheme(c(), QStringLiteral("101"), {QStringLiteral("103"), u("会员九折"), {}}, Op).ok);
         QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM REBATEDETAIL WHERE RBNO = :NO"),
                        QStringLiteral("103")),
                  1);
-        QVERIFY(DeleteScheme(c(), QStringLiteral("103")).ok);
+        QVERIFY(DeleteScheme(c(), QStringLiteral("103"), Op).ok);
         QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM REBATEDETAIL")), 1);
     }
 
     void categoriesInUse() {
         addDish(c(), QStringLiteral("1001"), u("白切鸡"), QStringLiteral("02"));
-        QCOMPARE(DeleteCategory(c(), QStringLiteral("101")).message, u(ft::CategoryInUse));
-        QCOMPARE(DeleteBigCategory(c(), QStringLiteral("1")).message, u(ft::CategoryInUse));
+        QCOMPARE(DeleteCategory(c(), QStringLiteral("101"), Op).message, u(ft::CategoryInUse));
+        QCOMPARE(DeleteBigCategory(c(), QStringLiteral("1"), Op).message, u(ft::CategoryInUse));
         // A renumbered category keeps its dishes, a renumbered big category its categories.
         QVERIFY(SaveCategory(c(), QStringLiteral("101"),
                              {QStringLiteral("111"), QStringLiteral("1"), QStringLiteral("wok"), true, true,
-                              false, 40, QStringLiteral("02")})
+                              false, 40, QStringLiteral("02")},
+                             Op)
                     .ok);
         QCOMPARE(
             text(c(), QStringLiteral("SELECT SSNO FROM CONTENTS WHERE FOODNO = :NO"), QStringLiteral("1001")),
             QStringLiteral("111"));
-        QVERIFY(SaveBigCategory(c(), QStringLiteral("1"), {QStringLiteral("2"), u("热菜")}).ok);
+        QVERIFY(SaveBigCategory(c(), QStringLiteral("1"), {QStringLiteral("2"), u("热菜")}, Op).ok);
         QCOMPARE(
             text(c(), QStringLiteral("SELECT BSNO FROM SPECSORT WHERE SSNO = :NO"), QStringLiteral("111")),
             QStringLiteral("2"));
-        QVERIFY(DeleteDish(c(), QStringLiteral("1001")).ok);
-        QVERIFY(DeleteCategory(c(), QStringLiteral("111")).ok);
-        QVERIFY(DeleteBigCategory(c(), QStringLiteral("2")).ok);
+        QVERIFY(DeleteDish(c(), QStringLiteral("1001"), Op).ok);
+        QVERIFY(DeleteCategory(c(), QStringLiteral("111"), Op).ok);
+        QVERIFY(DeleteBigCategory(c(), QStringLiteral("2"), Op).ok);
     }
 
     void demoMenu() {

@@ -80,6 +80,55 @@ private slots:
         }
     }
 
+    // Every table of the screen: a code that other rows name is kept, an unused one goes.
+    void codeInUseRefused_data() {
+        QTest::addColumn<int>("page");    // index in OtherCodeTables()
+        QTest::addColumn<QString>("use"); // a row naming code X1 (name N1), or none
+        const QStringList unused{QString()};
+        const QList<QStringList> uses{
+            {"INSERT INTO SKMXB (SKLSH, PSNO) VALUES ('S1', 'X1')",
+             "INSERT INTO ALLSKMXB (SKLSH, PSNO) VALUES ('S1', 'X1')",
+             "INSERT INTO INITMONEY (BNNO, PSNO) VALUES ('001', 'X1')",
+             "INSERT INTO PAYLIST (JKLSH, PSNO) VALUES ('J1', 'X1')"},
+            {"INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, REMARK) VALUES (1, 'Y1', '1001', 'N1')"},
+            {"INSERT INTO WORKSHIFT (WSNAME, NMNO) VALUES ('POS1', 'X1')",
+             "INSERT INTO OPENDESK (XFLSH, DESKNO, NMNO, BALAFLAG) VALUES ('Y1', '101', 'X1', 0)",
+             "INSERT INTO ALLOPENDESK (XFLSH, DESKNO, NMNO, BALAFLAG) VALUES ('Y0', '101', 'X1', 1)",
+             "INSERT INTO RECEMONEY (SKLSH, NMNO) VALUES ('S1', 'X1')",
+             "INSERT INTO ALLRECEMONEY (SKLSH, NMNO) VALUES ('S1', 'X1')",
+             "INSERT INTO PAY (JKLSH, NMNO) VALUES ('J1', 'X1')"},
+            {"INSERT INTO OTHERRECE (ORDATE, ORNO) VALUES ('2026-12-13', 'X1')"},
+            {"INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, REMARK1) VALUES (1, 'Y1', '1001', 'N1')"},
+        };
+        for (int page = 0; page < OtherCodeTables().size(); ++page) {
+            const QString table = QString::fromLatin1(OtherCodeTables().at(page).table);
+            for (const QString &use : unused + uses.at(page))
+                QTest::addRow("%s %s", qPrintable(table),
+                              use.isEmpty() ? "unused" : qPrintable(use.section(' ', 2, 2)))
+                    << page << use;
+        }
+    }
+    void codeInUseRefused() {
+        QFETCH(int, page);
+        QFETCH(QString, use);
+        const OtherCodeTable &t = OtherCodeTables().at(page);
+        const QString table = QString::fromLatin1(t.table), code = QString::fromLatin1(t.codeColumn);
+        Query(*m_c, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('X1', 'N1')")
+                        .arg(table, code, QLatin1String(t.nameColumn)))
+            .exec();
+        if (!use.isEmpty())
+            Query(*m_c, use).exec();
+        const StepResult r = page == 0
+                                 ? DeletePaymentKind(*m_c, QStringLiteral("X1"), QStringLiteral("001"))
+                                 : DeleteOtherCode(*m_c, t, QStringLiteral("X1"), QStringLiteral("001"));
+        QCOMPARE(r.message, use.isEmpty() ? QString() : u(texts::CannotDelete));
+        QCOMPARE(count(*m_c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :K").arg(table, code),
+                       QStringLiteral("X1")),
+                 use.isEmpty() ? 0 : 1);
+        QCOMPARE(count(*m_c, QStringLiteral("SELECT COUNT(*) FROM RZ WHERE CS1 = :K"), table),
+                 use.isEmpty() ? 1 : 0);
+    }
+
     void addPaymentKind_data() {
         QTest::addColumn<QString>("psno");
         QTest::addColumn<QString>("name");

@@ -192,6 +192,32 @@ private slots:
             u("微辣"));
         QCOMPARE(t->text(QStringLiteral("DSName")), u("微辣"));
     }
+
+    // The page's delete keeps a taste note that an ordered line names, and says why.
+    void tasteNoteInUseKept_data() {
+        QTest::addColumn<bool>("ordered");
+        QTest::newRow("named by an ordered line") << true;
+        QTest::newRow("unused") << false;
+    }
+    void tasteNoteInUseKept() {
+        QFETCH(bool, ordered);
+        if (ordered)
+            Query(db(),
+                  QStringLiteral(
+                      "INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, REMARK) VALUES (1, 'Y1', '1001', :N)"))
+                .bind(QStringLiteral(":N"), u("少辣"))
+                .exec();
+        MessageRecorder messages{QMessageBox::Ok};
+        TfrmpageInputqtsz w;
+        QVERIFY(activate(&w));
+        w.setCurrentPage(2);
+        QVERIFY(w.qy(2)->locate({QStringLiteral("01")}));
+        w.btnDelete()->click();
+        QCOMPARE(messages.lastText(), ordered ? u(texts::CannotDelete) : u(texts::Deleted));
+        QCOMPARE(
+            one(db(), QStringLiteral("SELECT COUNT(*) FROM DISHSORT WHERE DSNO = :K"), QStringLiteral("01")),
+            ordered ? QStringLiteral("1") : QStringLiteral("0"));
+    }
 };
 
 QTEST_MAIN(TestUiOtherCodes)

@@ -14,6 +14,8 @@ using namespace vz;
 
 namespace {
 
+const QString Op = QStringLiteral("001");
+
 QString u(const char *s) {
     return QString::fromUtf8(s);
 }
@@ -97,8 +99,8 @@ QStringList snapshot(Connection &c) {
 }
 
 void onList(Connection &c, const QString &food, const char *quantity) {
-    QVERIFY(AddToOpeningList(c, food).ok);
-    QVERIFY(SetOpeningQuantity(c, food, *Money::parse(QLatin1String(quantity))).ok);
+    QVERIFY(AddToOpeningList(c, food, Op).ok);
+    QVERIFY(SetOpeningQuantity(c, food, *Money::parse(QLatin1String(quantity)), Op).ok);
 }
 
 // "FOODNO JZSL XCSL JHSL" per line; JHSL only on the day statement.
@@ -145,7 +147,7 @@ private slots:
         onList(c(), QStringLiteral("1001"), "7.5");
         onList(c(), QStringLiteral("1002"), "99");
 
-        QCOMPARE(RunOpeningStock(c(), CurrentBusiDate(c())), 2);
+        QCOMPARE(RunOpeningStock(c(), CurrentBusiDate(c()), Op), 2);
         QCOMPARE(dayRow(c(), QStringLiteral("1"), Today, QStringLiteral("9001")),
                  QStringLiteral("20/0/0/0/0/0/0/0/0/20"));
         QCOMPARE(dayRow(c(), QStringLiteral("1"), Today, QStringLiteral("1001")),
@@ -159,7 +161,7 @@ private slots:
         ClearOpeningList(c());
         onList(c(), QStringLiteral("9001"), "20");
         const QStringList before = snapshot(c());
-        QCOMPARE(RunOpeningStock(c(), Today), 0);
+        QCOMPARE(RunOpeningStock(c(), Today, Op), 0);
         QCOMPARE(snapshot(c()), before);
         ClearOpeningList(c());
         QCOMPARE(item(c(), QStringLiteral("9001")), QStringLiteral("20 20 0 1"));
@@ -184,14 +186,14 @@ private slots:
                           .arg(cond));
         }
         const QStringList before = snapshot(c());
-        QVERIFY_THROWS_EXCEPTION(DbError, RunOpeningStock(c(), Today));
+        QVERIFY_THROWS_EXCEPTION(DbError, RunOpeningStock(c(), Today, Op));
         QCOMPARE(snapshot(c()), before);
         QVERIFY(!c().inTransaction());
 
         // The retry after the cause is gone adds every quantity exactly once.
         exec(c(), c().isPostgres() ? QStringLiteral("DROP TRIGGER refuse_one ON DAYJZB")
                                    : QStringLiteral("DROP TRIGGER refuse_one"));
-        QCOMPARE(RunOpeningStock(c(), Today), 3);
+        QCOMPARE(RunOpeningStock(c(), Today, Op), 3);
         QCOMPARE(dayRow(c(), QStringLiteral("1"), Today, QStringLiteral("1001")),
                  QStringLiteral("12/0/0/0/0/0/0/0/0/12"));
         QCOMPARE(dayRow(c(), QStringLiteral("1"), Today, QStringLiteral("1002")),
@@ -207,15 +209,23 @@ private slots:
         QVERIFY(!FindStockItem(c(), QStringLiteral("TC")));
         QVERIFY(!FindStockItem(c(), QStringLiteral("1' OR '1'='1")));
 
-        const StepResult composite = AddToOpeningList(c(), QStringLiteral("3001"));
+        const StepResult composite = AddToOpeningList(c(), QStringLiteral("3001"), Op);
         QVERIFY(!composite.ok);
         QCOMPARE(composite.message, u(texts::stock::NotStockItem));
-        QCOMPARE(SetOpeningQuantity(c(), QStringLiteral("1001"), Money::units(3)).message,
+        QCOMPARE(SetOpeningQuantity(c(), QStringLiteral("1001"), Money::units(3), Op).message,
                  u(texts::stock::NotOnList));
 
         onList(c(), QStringLiteral("1001"), "3");
         onList(c(), QStringLiteral("9001"), "4");
-        QVERIFY(RemoveFromOpeningList(c(), QStringLiteral("1001")).ok);
+        QVERIFY(RemoveFromOpeningList(c(), QStringLiteral("1001"), Op).ok);
+        // Each change of the list is one line of the operation log: two additions, two
+        // quantities, one removal.
+        Query logged(c(), QStringLiteral("SELECT CZDZ FROM RZ WHERE GH = '001' ORDER BY ID"));
+        logged.exec();
+        QStringList actions;
+        while (logged.next())
+            actions << logged.text(QStringLiteral("CZDZ"));
+        QCOMPARE(actions.join(QLatin1Char('|')), u("增加|修改|增加|修改|删除"));
         QCOMPARE(item(c(), QStringLiteral("1001")), QStringLiteral("0 3 0 0"));
         ClearOpeningList(c());
         QCOMPARE(item(c(), QStringLiteral("9001")), QStringLiteral("0 4 0 0"));
@@ -239,8 +249,15 @@ private slots:
         QFETCH(QString, food);
         QFETCH(QString, limit);
         QFETCH(QString, refusal);
-        const StepResult r = SetStockLimit(c(), food, limit);
+        const StepResult r = SetStockLimit(c(), food, limit, Op);
         QCOMPARE(r.message, refusal);
+        // A change of the mode is logged, a refusal is not.
+        Query logged(c(),
+                     QStringLiteral(
+                         "SELECT COUNT(*) AS N FROM RZ WHERE GH = '001' AND CS1 = 'CONTENTS' AND CS2 = :F"));
+        logged.bind(QStringLiteral(":F"), food).exec();
+        QVERIFY(logged.next());
+        QCOMPARE(logged.integer(QStringLiteral("N")), refusal.isEmpty() ? 1 : 0);
         Query q(c(), QStringLiteral("SELECT \"limit\" AS L FROM CONTENTS WHERE FOODNO = :F"));
         q.bind(QStringLiteral(":F"), food).exec();
         if (q.next())
@@ -389,8 +406,8 @@ private slots:
         exec(c(), QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 33000 WHERE FOODNO = '1001'"));
         exec(c(),
              QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 20000, COST = 187500 WHERE FOODNO = '9001'"));
-        QVERIFY(SetStockLimit(c(), QStringLiteral("1002"), u(texts::stock::LimitNotSupplied)).ok);
-        QVERIFY(SetStockLimit(c(), QStringLiteral("9001"), u(texts::stock::LimitKept)).ok);
+        QVERIFY(SetStockLimit(c(), QStringLiteral("1002"), u(texts::stock::LimitNotSupplied), Op).ok);
+        QVERIFY(SetStockLimit(c(), QStringLiteral("9001"), u(texts::stock::LimitKept), Op).ok);
 
         const QList<OpeningStockLine> list = LoadOpeningStockList(c());
         QCOMPARE(list.size(), 2); // no cola (not supplied), no composite, no set meal

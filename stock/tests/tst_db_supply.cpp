@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -35,6 +36,8 @@ QString column(Connection &c, const QString &sql) {
         out << q.raw().value(0).toString();
     return out.join(QLatin1Char('|'));
 }
+
+const QString Op = QStringLiteral("001");
 
 SupplierRow supplier(const QString &no, int category, const QString &name = QStringLiteral("supplier")) {
     return {no,
@@ -96,9 +99,10 @@ private slots:
 
         const SupplierRow renamed = supplier(QStringLiteral("011"), 2, QStringLiteral("fish and co"));
         if (ledgerGone) {
-            QVERIFY_THROWS_EXCEPTION(DbError, SaveSupplier(c(), QStringLiteral("001"), renamed));
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     SaveSupplier(c(), QStringLiteral("001"), renamed, std::nullopt, Op));
         } else {
-            const StepResult r = SaveSupplier(c(), QStringLiteral("001"), renamed);
+            const StepResult r = SaveSupplier(c(), QStringLiteral("001"), renamed, std::nullopt, Op);
             QVERIFY2(r.ok, qPrintable(r.message));
         }
 
@@ -140,7 +144,7 @@ private slots:
         SupplierRow row = supplier(no, category, QStringLiteral("changed"));
         if (category == 0)
             row.UTNO.reset();
-        const StepResult r = SaveSupplier(c(), original, row, Money::units(5));
+        const StepResult r = SaveSupplier(c(), original, row, Money::units(5), Op);
         QVERIFY(!r.ok);
         QCOMPARE(r.message, message);
         QCOMPARE(column(c(), QStringLiteral("SELECT UINO || UINAME || NOPAY FROM UNITINFO ORDER BY UINO")),
@@ -166,7 +170,7 @@ private slots:
         QFETCH(qint64, noPay);
         const StepResult r =
             SaveSupplier(c(), QStringLiteral("001"), supplier(QStringLiteral("001"), 3, u("新名称")),
-                         OpeningPayable(ticked, typed));
+                         OpeningPayable(ticked, typed), Op);
         QVERIFY2(r.ok, qPrintable(r.message));
         // The other changes are saved whatever the amount box held.
         Query q(c(), QStringLiteral("SELECT UINAME, BEGINNOPAY, NOPAY FROM UNITINFO WHERE UINO = '001'"));
@@ -177,7 +181,7 @@ private slots:
     }
 
     void newSupplierTakesOpeningPayable() {
-        QVERIFY(SaveSupplier(c(), {}, supplier(QStringLiteral("005"), 4), Money::units(300)).ok);
+        QVERIFY(SaveSupplier(c(), {}, supplier(QStringLiteral("005"), 4), Money::units(300), Op).ok);
         QCOMPARE(column(c(), QStringLiteral("SELECT UTNO || ':' || BEGINNOPAY || ':' || NOPAY FROM UNITINFO "
                                             "WHERE UINO = '005'")),
                  QStringLiteral("4:3000000:3000000"));
@@ -196,7 +200,7 @@ private slots:
         exec(c(), QStringLiteral("INSERT INTO FOODWLB (WLNO, UINO) VALUES ('J9', '002')"));
         if (!use.isEmpty())
             exec(c(), use);
-        const StepResult r = DeleteSupplier(c(), QStringLiteral("001"));
+        const StepResult r = DeleteSupplier(c(), QStringLiteral("001"), Op);
         QCOMPARE(r.ok, use.isEmpty());
         QCOMPARE(r.message, use.isEmpty() ? QString() : u(st::SupplierInUse));
         QCOMPARE(column(c(), QStringLiteral("SELECT UINO FROM UNITINFO ORDER BY UINO")),
@@ -205,16 +209,16 @@ private slots:
 
     void addCategory() {
         int no = 0;
-        QVERIFY(AddCategory(c(), 3, u("蟹类"), &no).ok);
+        QVERIFY(AddCategory(c(), 3, u("蟹类"), Op, &no).ok);
         QCOMPARE(no, 5);
         QCOMPARE(
             column(c(), QStringLiteral("SELECT PARENTUTNO || ':' || UTNAME FROM UNITTYPE WHERE UTNO = 5")),
             u("3:蟹类"));
 
         // A parent deleted by another workstation meanwhile, or no name: nothing is added.
-        const StepResult gone = AddCategory(c(), 42, QStringLiteral("x"));
+        const StepResult gone = AddCategory(c(), 42, QStringLiteral("x"), Op);
         QCOMPARE(gone.message, u(texts::RowMissing).arg(u(st::CategoryLabel), QStringLiteral("42")));
-        QVERIFY(!AddCategory(c(), 3, QStringLiteral("  ")).ok);
+        QVERIFY(!AddCategory(c(), 3, QStringLiteral("  "), Op).ok);
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM UNITTYPE")), QStringLiteral("5"));
     }
 
@@ -234,7 +238,7 @@ private slots:
                     for (int i = 0; i < each; ++i) {
                         int no = 0;
                         const StepResult r =
-                            AddCategory(*conn, 1, QStringLiteral("w%1-%2").arg(w).arg(i), &no);
+                            AddCategory(*conn, 1, QStringLiteral("w%1-%2").arg(w).arg(i), Op, &no);
                         if (!r.ok) {
                             failures[w] = r.message;
                             return;
@@ -273,7 +277,7 @@ private slots:
     void categoryDelete() {
         QFETCH(int, category);
         QFETCH(QString, message);
-        const StepResult r = DeleteCategory(c(), category);
+        const StepResult r = DeleteCategory(c(), category, Op);
         QCOMPARE(r.message, message);
         QCOMPARE(column(c(), QStringLiteral("SELECT UTNO FROM UNITTYPE ORDER BY UTNO")),
                  message.isEmpty() ? QStringLiteral("1|2|3") : QStringLiteral("1|2|3|4"));
@@ -306,10 +310,109 @@ private slots:
             exec(c(), QString::fromLatin1(sql));
         const QStringList words = step.split(QLatin1Char(' '));
         const StepResult r = words[0] == QLatin1String("delete")
-                                 ? DeleteStore(c(), words[1])
-                                 : SaveStore(c(), words[1], {words[2], QStringLiteral("renamed")});
+                                 ? DeleteStore(c(), words[1], Op)
+                                 : SaveStore(c(), words[1], {words[2], QStringLiteral("renamed")}, Op);
         QCOMPARE(r.message, message);
         QCOMPARE(column(c(), QStringLiteral("SELECT STNO FROM STORE ORDER BY STNO")), stores);
+    }
+
+    // Every save and delete of supply data leaves exactly one line in the operation log.
+    void supplyChangesAreLogged() {
+        const struct {
+            const char *what;
+            const char *table;
+            std::function<StepResult()> step;
+        } cases[] = {
+            {"new supplier", "UNITINFO",
+             [&] { return SaveSupplier(c(), {}, supplier("005", 2), std::nullopt, Op); }},
+            {"changed supplier", "UNITINFO",
+             [&] { return SaveSupplier(c(), "005", supplier("006", 2), Money::units(1), Op); }},
+            {"deleted supplier", "UNITINFO", [&] { return DeleteSupplier(c(), "006", Op); }},
+            {"new category", "UNITTYPE", [&] { return AddCategory(c(), 2, u("叶菜"), Op); }},
+            {"renamed category", "UNITTYPE", [&] { return RenameCategory(c(), 4, u("活鲜"), Op); }},
+            {"deleted category", "UNITTYPE", [&] { return DeleteCategory(c(), 4, Op); }},
+            {"new store", "STORE",
+             [&] {
+                 return SaveStore(c(), {}, {"7", u("冻库")}, Op);
+             }},
+            {"deleted store", "STORE", [&] { return DeleteStore(c(), "7", Op); }},
+            {"new settlement method", "BALATYPE",
+             [&] {
+                 return SaveBalaType(c(), {}, {"01", u("现金")}, Op);
+             }},
+        };
+        for (const auto &k : cases) {
+            const QString before = column(c(), QStringLiteral("SELECT COUNT(*) FROM RZ"));
+            const StepResult r = k.step();
+            QVERIFY2(r.ok, qPrintable(QLatin1String(k.what) + QLatin1Char(' ') + r.message));
+            QVERIFY2(column(c(), QStringLiteral("SELECT COUNT(*) FROM RZ")).toInt() == before.toInt() + 1,
+                     k.what);
+            QCOMPARE(
+                column(c(), QStringLiteral("SELECT GH FROM RZ WHERE ID = (SELECT MAX(ID) FROM RZ)")) +
+                    QLatin1Char(' ') +
+                    column(c(), QStringLiteral("SELECT CS1 FROM RZ WHERE ID = (SELECT MAX(ID) FROM RZ)")),
+                Op + QLatin1Char(' ') + QLatin1String(k.table));
+        }
+    }
+
+    // A store's new code reaches every row that names the store, in one transaction: when one
+    // of them cannot take it, nothing changes.
+    void storeCodeCarried_data() {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("carried") << false;
+        QTest::newRow("a stock row cannot take it") << true;
+    }
+    void storeCodeCarried() {
+        QFETCH(bool, blocked);
+        for (const char *sql :
+             {"INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'drinks')",
+              "INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO) VALUES ('2', '2024-05-01', 'F1')",
+              "INSERT INTO FOODWLB (WLNO, STNO, inSTNO) VALUES ('W1', '2', '1')",
+              "INSERT INTO FOODWLB (WLNO, STNO, inSTNO) VALUES ('W2', '1', '2')",
+              "INSERT INTO XSB (ID, XSNO, STNO) VALUES ('1', 'X1', '2')",
+              "INSERT INTO OUTROOMSET (OSNO, OSNAME, STNO) VALUES ('1', 'bar', '2')"})
+            exec(c(), QString::fromLatin1(sql));
+        // A stock row left under code 5 makes the carried day-stock row a duplicate.
+        if (blocked)
+            exec(c(), QStringLiteral(
+                          "INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO) VALUES ('5', '2024-05-01', 'F1')"));
+        const QStringList uses{"SELECT STNO FROM STORE WHERE STNO <> '1'",
+                               "SELECT STNO FROM DAYJZB WHERE FOODNO = 'F1' ORDER BY STNO",
+                               "SELECT STNO FROM FOODWLB WHERE WLNO = 'W1'",
+                               "SELECT inSTNO FROM FOODWLB WHERE WLNO = 'W2'",
+                               "SELECT STNO FROM XSB WHERE ID = '1'",
+                               "SELECT STNO FROM OUTROOMSET WHERE OSNO = '1'"};
+        if (blocked)
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, SaveStore(c(), QStringLiteral("2"), {QStringLiteral("5"), u("酒水")}, Op));
+        else
+            QVERIFY(SaveStore(c(), QStringLiteral("2"), {QStringLiteral("5"), u("酒水")}, Op).ok);
+        const QString now = blocked ? QStringLiteral("2") : QStringLiteral("5");
+        for (const QString &sql : uses)
+            QCOMPARE(column(c(), sql),
+                     sql.contains(QLatin1String("DAYJZB")) && blocked ? QStringLiteral("2|5") : now);
+        QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM RZ WHERE CS1 = 'STORE'")),
+                 blocked ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    // A settlement method named on a supplier's payment line is kept.
+    void balaTypeInUseKept_data() {
+        QTest::addColumn<bool>("used");
+        QTest::newRow("unused") << false;
+        QTest::newRow("on a payment line") << true;
+    }
+    void balaTypeInUseKept() {
+        QFETCH(bool, used);
+        QVERIFY(SaveBalaType(c(), {}, {QStringLiteral("X1"), u("转帐支票")}, Op).ok);
+        if (used)
+            exec(c(),
+                 QStringLiteral("INSERT INTO GYSJSWLB (JSNO, UINO, ZY) VALUES ('J9', '001', '转帐支票')"));
+        const StepResult r = DeleteBalaType(c(), QStringLiteral("X1"), Op);
+        QCOMPARE(r.message, used ? u(texts::CannotDelete) : QString());
+        QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM BALATYPE WHERE BTNO = 'X1'")),
+                 used ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(column(c(), QStringLiteral("SELECT CZDZ FROM RZ WHERE CS1 = 'BALATYPE' ORDER BY ID")),
+                 used ? u("增加") : u("增加|删除"));
     }
 };
 

@@ -62,8 +62,8 @@ QWidget *openingStock() {
     const char *counted[] = {"12.5", "8", "30", "4.25", "16"};
     for (int i = 0; i < 5 && q.next(); ++i) {
         const QString no = q.text(QStringLiteral("FOODNO"));
-        AddToOpeningList(db(), no);
-        SetOpeningQuantity(db(), no, *Money::parse(QLatin1String(counted[i])));
+        AddToOpeningList(db(), no, QStringLiteral("001"));
+        SetOpeningQuantity(db(), no, *Money::parse(QLatin1String(counted[i])), QStringLiteral("001"));
     }
     return new TfrmPageInputStore;
 }

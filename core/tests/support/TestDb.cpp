@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace vz::test {
 
@@ -34,6 +35,19 @@ void adminExec(const QString &sql)
 VerType backendUnderTest()
 {
     return qEnvironmentVariable("VZ_TEST_BACKEND") == QLatin1String("net") ? VerType::Net : VerType::Single;
+}
+
+void waitUntilBlockedOrDone(Connection &observer, QThread *thread) {
+    if (!observer.isPostgres())
+        return;
+    QSqlQuery q(observer.db());
+    while (!thread->wait(QDeadlineTimer(10))) {
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND wait_event_type = 'Lock'")))
+            throw DbError(q.lastError().text());
+        if (q.next() && q.value(0).toInt() > 0)
+            return;
+    }
 }
 
 QString backendName() { return backendUnderTest() == VerType::Net ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"); }

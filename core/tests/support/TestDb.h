@@ -4,6 +4,8 @@
 #include "Settings.h"
 
 #include <QTemporaryDir>
+
+class QThread;
 #include <memory>
 
 namespace vz::test {
@@ -14,6 +16,11 @@ VerType backendUnderTest();
 QString backendName();
 
 // A fresh, empty database for one test, dropped again at the end.
+// Returns once thread has finished or, on PostgreSQL, a session of observer's database waits for
+// a lock (the thread is held up by a transaction the test keeps open). SQLite shows no waiting
+// writer, so there it returns at once: the writer then waits for the test's transaction itself.
+void waitUntilBlockedOrDone(Connection &observer, QThread *thread);
+
 class TestDatabase {
 public:
     TestDatabase();

@@ -1,0 +1,225 @@
+// The schema itself: both scripts build the same database, and upgrades by several workstations.
+#include "Query.h"
+#include "Schema.h"
+#include "TestDb.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QThread>
+
+using namespace vz;
+using vz::test::TestDatabase;
+
+namespace {
+
+// What a database says about its tables, one line per fact, names in lower case, so that two
+// databases compare as sets of lines.
+struct SchemaFacts {
+    QSet<QString> tables;
+    QSet<QString> columns;      // "table.column type [not null]"
+    QSet<QString> primaryKeys;  // "table(col,col)"
+    QSet<QString> indexes;      // "table(col,col) [unique]" for every index but the primary key
+    QSet<QString> namedIndexes; // names of the indexes the scripts create by name
+};
+
+// Types compared coarsely: SQLite keeps dates and times as text.
+QString coarseType(QString t) {
+    t = t.toLower();
+    if (t.contains(QLatin1String("int")) || t == QLatin1String("bool"))
+        return QStringLiteral("integer");
+    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) ||
+        t.contains(QLatin1String("doub")))
+        return QStringLiteral("real");
+    if (t.contains(QLatin1String("numeric")) || t.contains(QLatin1String("decimal")))
+        return QStringLiteral("numeric");
+    if (t.contains(QLatin1String("blob")) || t.contains(QLatin1String("bytea")))
+        return QStringLiteral("blob");
+    return QStringLiteral("text");
+}
+
+QList<QStringList> rows(Connection &c, const QString &sql) {
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text() + QLatin1Char('\n') + sql);
+    QList<QStringList> out;
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i).toString();
+        out << r;
+    }
+    return out;
+}
+
+SchemaFacts sqliteFacts(Connection &c) {
+    SchemaFacts f;
+    const auto tables = rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                               "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    for (const QStringList &t : tables) {
+        const QString table = t[0].toLower();
+        f.tables << table;
+        QMap<int, QString> pk;
+        for (const QStringList &col :
+             rows(c, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1')")
+                         .arg(t[0]))) {
+            f.columns << QStringLiteral("%1.%2 %3%4")
+                             .arg(table, col[0].toLower(), coarseType(col[1]),
+                                  col[2] == QLatin1String("1") || col[3] != QLatin1String("0")
+                                      ? QStringLiteral(" not null")
+                                      : QString());
+            if (col[3] != QLatin1String("0"))
+                pk.insert(col[3].toInt(), col[0].toLower());
+        }
+        if (!pk.isEmpty())
+            f.primaryKeys << QStringLiteral("%1(%2)").arg(table, pk.values().join(QLatin1Char(',')));
+        for (const QStringList &idx :
+             rows(c,
+                  QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list('%1')").arg(t[0]))) {
+            if (idx[2] == QLatin1String("pk"))
+                continue;
+            QStringList cols;
+            for (const QStringList &col :
+                 rows(c,
+                      QStringLiteral("SELECT name FROM pragma_index_info('%1') ORDER BY seqno").arg(idx[0])))
+                cols << col[0].toLower();
+            f.indexes << QStringLiteral("%1(%2)%3")
+                             .arg(table, cols.join(QLatin1Char(',')),
+                                  idx[1] == QLatin1String("1") ? QStringLiteral(" unique") : QString());
+            if (idx[2] == QLatin1String("c"))
+                f.namedIndexes << idx[0].toLower();
+        }
+    }
+    return f;
+}
+
+SchemaFacts postgresFacts(Connection &c) {
+    SchemaFacts f;
+    for (const QStringList &t :
+         rows(c, QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")))
+        f.tables << t[0].toLower();
+    for (const QStringList &col :
+         rows(c, QStringLiteral(
+                     "SELECT table_name, column_name, udt_name, is_nullable FROM information_schema.columns "
+                     "WHERE table_schema = current_schema()")))
+        if (f.tables.contains(col[0].toLower()))
+            f.columns << QStringLiteral("%1.%2 %3%4")
+                             .arg(col[0].toLower(), col[1].toLower(), coarseType(col[2]),
+                                  col[3] == QLatin1String("NO") ? QStringLiteral(" not null") : QString());
+    const QString indexes = QStringLiteral(
+        "SELECT t.relname, i.relname, ix.indisunique, ix.indisprimary, "
+        "  (SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM unnest(ix.indkey) WITH ORDINALITY AS "
+        "k(attnum, n) "
+        "   JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum), "
+        "  EXISTS (SELECT 1 FROM pg_constraint con WHERE con.conindid = ix.indexrelid) "
+        "FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid JOIN pg_class t ON t.oid = ix.indrelid "
+        "JOIN pg_namespace ns ON ns.oid = t.relnamespace WHERE ns.nspname = current_schema()");
+    for (const QStringList &idx : rows(c, indexes)) {
+        const QString table = idx[0].toLower();
+        const QString cols = idx[4].toLower();
+        if (idx[3] == QLatin1String("true")) {
+            f.primaryKeys << QStringLiteral("%1(%2)").arg(table, cols);
+            continue;
+        }
+        f.indexes << QStringLiteral("%1(%2)%3")
+                         .arg(table, cols,
+                              idx[2] == QLatin1String("true") ? QStringLiteral(" unique") : QString());
+        if (idx[5] == QLatin1String("false"))
+            f.namedIndexes << idx[1].toLower();
+    }
+    return f;
+}
+
+QStringList differences(const char *what, const QSet<QString> &sqlite, const QSet<QString> &postgres) {
+    QStringList out;
+    for (const QString &s : sqlite - postgres)
+        out << QStringLiteral("%1 only on SQLite: %2").arg(QLatin1String(what), s);
+    for (const QString &s : postgres - sqlite)
+        out << QStringLiteral("%1 only on PostgreSQL: %2").arg(QLatin1String(what), s);
+    out.sort();
+    return out;
+}
+
+// The schema steps plus one more that leaves a mark each time it runs.
+QList<SchemaStep> stepsWithMarker(int *markerVersion) {
+    QList<SchemaStep> steps = Schema::steps();
+    *markerVersion = Schema::currentVersion(steps) + 1;
+    const QString script =
+        QStringLiteral("CREATE TABLE UPGRADEMARK (N INTEGER);\nINSERT INTO UPGRADEMARK (N) VALUES (1);");
+    steps.append({*markerVersion, SqlPair{script, script}});
+    return steps;
+}
+
+} // namespace
+
+class TestDbSchema : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qInfo("back end: %s", qPrintable(vz::test::backendName())); }
+
+    // Both scripts, run by the real databases, give the same tables, columns, keys and indexes.
+    void scriptsBuildTheSameDatabase() {
+        if (vz::test::backendUnderTest() != VerType::Net)
+            QSKIP("compares with the PostgreSQL server; runs in the PostgreSQL run");
+        TestDatabase pg;
+        pg.createSchema();
+        auto net = pg.connect();
+        QTemporaryDir dir;
+        auto single = Connection::openSqlite(dir.filePath(QStringLiteral("compare.db")));
+        Schema::create(*single, {.password = TestDatabase::password()});
+
+        const SchemaFacts a = sqliteFacts(*single);
+        const SchemaFacts b = postgresFacts(*net);
+        QVERIFY(a.tables.size() > 50);
+        QStringList diff;
+        diff << differences("table", a.tables, b.tables) << differences("column", a.columns, b.columns)
+             << differences("primary key", a.primaryKeys, b.primaryKeys)
+             << differences("index", a.indexes, b.indexes)
+             << differences("named index", a.namedIndexes, b.namedIndexes);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join(QLatin1Char('\n'))));
+    }
+
+    // Two workstations start a new program on an old database at once: one upgrades, the other
+    // waits, finds the work done and opens the database too.
+    void upgradeRunsOnceAcrossWorkstations() {
+        TestDatabase db;
+        db.createSchema();
+        int marker = 0;
+        const QList<SchemaStep> steps = stepsWithMarker(&marker);
+        auto first = db.connect();
+
+        int secondVersion = 0;
+        QString secondError;
+        Transaction held(*first); // the first upgrade is not yet committed while the second starts
+        QCOMPARE(Schema::open(*first, steps), marker);
+        QThread *other = QThread::create([&] {
+            try {
+                auto second = db.connect(); // a connection belongs to the thread that opened it
+                secondVersion = Schema::open(*second, steps);
+            } catch (const DbError &e) {
+                secondError = e.message();
+            }
+        });
+        other->start();
+        vz::test::waitUntilBlockedOrDone(*first, other);
+        held.commit();
+        other->wait();
+        delete other;
+
+        QCOMPARE(secondError, QString());
+        QCOMPARE(secondVersion, marker);
+        QCOMPARE(Schema::storedVersion(*first), marker);
+        Query q(*first, QStringLiteral("SELECT COUNT(*) AS N FROM UPGRADEMARK"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(QStringLiteral("N")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbSchema)
+#include "tst_db_schema.moc"
