@@ -281,6 +281,7 @@ void TfrmBaseOrderDishes::setMode(const QString &mode) {
         m_infoCaptions[i]->setText(tr8(captions[i]));
     m_grid->viewport()->update();
     showInfo();
+    rebuilt();
 }
 
 DeskMap TfrmBaseOrderDishes::readMap(DeskMapStore &store, const QString &departNo) {
@@ -313,21 +314,14 @@ int TfrmBaseOrderDishes::Build() {
 }
 
 void TfrmBaseOrderDishes::Rebuild() {
-    try {
-        refresh();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([this] { refresh(); });
 }
 
 void TfrmBaseOrderDishes::RefreshTick() {
     if (!isActiveWindow())
         return;
-    try {
-        refresh();
-    } catch (const DbError &) {
-        // A busy database costs one refresh; the next one tries again.
-    }
+    // The same rebuild as every other, shown once while the database stays away.
+    guardedQuiet([this] { refresh(); });
 }
 
 void TfrmBaseOrderDishes::refresh() {
@@ -341,6 +335,7 @@ void TfrmBaseOrderDishes::refresh() {
     m_grid->setCurrentIndex(kept ? m_model->index(keep.row(), keep.column()) : m_model->index(0, 0));
     m_grid->viewport()->update();
     showInfo();
+    rebuilt();
 }
 
 void TfrmBaseOrderDishes::showEvent(QShowEvent *event) {

@@ -1,4 +1,5 @@
 #include "TfrmOrder.h"
+#include "BillKinds.h"
 
 #include "Messages.h"
 #include "OrderTexts.h"
@@ -71,15 +72,6 @@ QTableWidget *plainGrid(QWidget *parent, const char *name, const QStringList &he
     return g;
 }
 
-// Handlers run from signals: a database failure is shown, never thrown through the event loop.
-template <class F> void guarded(TfrmBase *w, F &&body) {
-    try {
-        body();
-    } catch (const DbError &e) {
-        w->showDbError(e);
-    }
-}
-
 } // namespace
 
 TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskNo)
@@ -143,7 +135,7 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     m_cbRemark1 = freeTextList(edit, "cbREMARK1");
     m_cbType = new QComboBox(edit);
     m_cbType->setObjectName(QStringLiteral("cbTYPE"));
-    m_cbType->addItems({tr8(ot::Ordered), tr8(ot::Gift), tr8(ot::Returned), tr8(ot::ReturnedGift)});
+    m_cbType->addItems({tr8(linekind::Ordered), tr8(linekind::Gift), tr8(linekind::Returned), tr8(linekind::ReturnedGift)});
     m_cbStaff = new QComboBox(edit);
     m_cbStaff->setObjectName(QStringLiteral("cbZYNO"));
 
@@ -245,18 +237,18 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     connect(m_cbStaff, &QComboBox::activated, this, [this] { saveLine(); });
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!m_loading)
-            guarded(this, [&] { showLine(row); });
+            guarded([&] { showLine(row); });
     });
     connect(m_categories, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_loading)
-            guarded(this, [&] { showCategory(row); });
+            guarded([&] { showCategory(row); });
     });
     connect(m_dishes, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (row >= 0 && row < m_dishRows.size())
-            guarded(this, [&] { addDish(m_dishRows[row].foodNo); });
+            guarded([&] { addDish(m_dishRows[row].foodNo); });
     });
     connect(m_edSearch, &QLineEdit::textEdited, this,
-            [this](const QString &text) { guarded(this, [&] { searchChanged(text); }); });
+            [this](const QString &text) { guarded([&] { searchChanged(text); }); });
 
     setTabOrder(m_edSearch, m_edCount);
     resize(1000, 640);
@@ -274,9 +266,11 @@ OrderStore TfrmOrder::store() {
 
 void TfrmOrder::FormActivate() {
     if (!m_listsLoaded) {
-        m_listsLoaded = true;
-        loadLists();
-        reloadLines(0);
+        guardedQuiet([&] {
+            loadLists();
+            reloadLines(0);
+            m_listsLoaded = true;
+        });
     }
     m_edSearch->setFocus();
 }
@@ -332,7 +326,7 @@ void TfrmOrder::searchChanged(const QString &text) {
 }
 
 void TfrmOrder::SearchEnter() {
-    guarded(this, [&] {
+    guarded([&] {
         ActivationHold hold(this);
         const QString typed = m_edSearch->text().trimmed();
         // An empty field would match every dish; it names none.
@@ -379,7 +373,7 @@ void TfrmOrder::pickDish(const QString &foodNo, const QString &ssno) {
 }
 
 void TfrmOrder::AddClick() {
-    guarded(this, [&] {
+    guarded([&] {
         const int row = m_dishes->currentRow();
         if (row < 0 || row >= m_dishRows.size()) {
             ActivationHold hold(this);
@@ -417,7 +411,7 @@ void TfrmOrder::addDish(const QString &foodNo) {
 }
 
 void TfrmOrder::DeleteClick() {
-    guarded(this, [&] {
+    guarded([&] {
         if (m_line.id == 0)
             return;
         const int row = m_grid->currentRow();
@@ -485,7 +479,7 @@ void TfrmOrder::showLine(int row) {
 void TfrmOrder::saveLine() {
     if (m_loading || m_line.id == 0)
         return;
-    guarded(this, [&] {
+    guarded([&] {
         m_line.remark = m_cbRemark->currentText().trimmed();
         m_line.remark1 = m_cbRemark1->currentText().trimmed();
         m_line.zyno = m_cbStaff->currentData().toString();
@@ -496,7 +490,10 @@ void TfrmOrder::saveLine() {
         e.remark = m_line.remark;
         e.remark1 = m_line.remark1;
         e.zyno = m_line.zyno;
-        store().UpdatePendingLine(m_line.id, e);
+        if (const StepResult r = store().UpdatePendingLine(m_line.id, e); !r) {
+            ActivationHold hold(this);
+            Messages::info(this, r.message);
+        }
         reloadLines(m_line.id);
     });
 }
@@ -510,7 +507,7 @@ void TfrmOrder::setCountText(Money count) {
 bool TfrmOrder::testCount(Money count) {
     ActivationHold hold(this);
     OrderStore s = store();
-    if (m_line.type == tr8(ot::Returned) || m_line.type == tr8(ot::ReturnedGift)) {
+    if (m_line.type == tr8(linekind::Returned) || m_line.type == tr8(linekind::ReturnedGift)) {
         const StepResult r = s.CheckOrderCount(m_xflsh, m_line.foodNo, m_line.type, count, m_line.id);
         if (!r)
             Messages::info(this, r.message);
@@ -523,7 +520,7 @@ bool TfrmOrder::testCount(Money count) {
 void TfrmOrder::UpDownClick(int step) {
     if (m_line.id == 0)
         return;
-    guarded(this, [&] {
+    guarded([&] {
         const Money base = Money::parse(m_edCount->text().trimmed()).value_or(m_line.count);
         const Money next = base + Money::units(step);
         if (next < Money() || next > MaxSpinCount)
@@ -540,7 +537,7 @@ void TfrmOrder::UpDownClick(int step) {
 void TfrmOrder::CountEdited() {
     if (m_loading || m_line.id == 0)
         return;
-    guarded(this, [&] {
+    guarded([&] {
         const auto typed = Money::parse(m_edCount->text().trimmed());
         if (!typed || *typed < Money()) {
             ActivationHold hold(this);
@@ -580,15 +577,15 @@ void TfrmOrder::PriceEdited() {
 void TfrmOrder::TypeChosen(const QString &type) {
     if (m_loading || m_line.id == 0)
         return;
-    guarded(this, [&] {
+    guarded([&] {
         ActivationHold hold(this);
-        const QString ordered = tr8(ot::Ordered);
+        const QString ordered = tr8(linekind::Ordered);
         bool accepted = true;
-        if (type == tr8(ot::Gift))
+        if (type == tr8(linekind::Gift))
             accepted = CheckRight(QStringLiteral("miZD"));
-        else if (type == tr8(ot::Returned))
+        else if (type == tr8(linekind::Returned))
             accepted = CheckRight(QStringLiteral("miReturnFood"));
-        if (accepted && (type == tr8(ot::Returned) || type == tr8(ot::ReturnedGift))) {
+        if (accepted && (type == tr8(linekind::Returned) || type == tr8(linekind::ReturnedGift))) {
             const Money count = Money::parse(m_edCount->text().trimmed()).value_or(m_line.count);
             const StepResult r = store().CheckOrderCount(m_xflsh, m_line.foodNo, type, count, m_line.id);
             if (!r) {
@@ -611,7 +608,7 @@ void TfrmOrder::ConfirmClick() {
         return;
     m_confirming = true;
     m_btnConfirm->setEnabled(false);
-    guarded(this, [&] {
+    guarded([&] {
         ActivationHold hold(this);
         // A quantity or price still in its field is saved first.
         if (m_edCount->hasFocus())
@@ -634,13 +631,13 @@ void TfrmOrder::ConfirmClick() {
 }
 
 void TfrmOrder::DiscardClick() {
-    guarded(this, [&] { store().DiscardPending(m_xflsh); });
+    guarded([&] { store().DiscardPending(m_xflsh); });
     reject();
 }
 
 bool TfrmOrder::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusIn && watched == m_categories && m_filtered) {
-        guarded(this, [&] { showCategory(m_categories->currentRow()); });
+        guarded([&] { showCategory(m_categories->currentRow()); });
     } else if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget() &&
                static_cast<QWidget *>(watched)->window() == this) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -650,7 +647,7 @@ bool TfrmOrder::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         if (enter && watched == m_dishes) {
-            guarded(this, [&] { dishListEnter(); });
+            guarded([&] { dishListEnter(); });
             return true;
         }
         if (enter && watched == m_cbStaff) {
@@ -687,13 +684,13 @@ void TfrmOrder::keyPressEvent(QKeyEvent *event) {
         m_edSearch->selectAll();
         return;
     case Qt::Key_F5:
-        TypeChosen(tr8(ot::Gift));
+        TypeChosen(tr8(linekind::Gift));
         return;
     case Qt::Key_F6:
-        TypeChosen(tr8(ot::Returned));
+        TypeChosen(tr8(linekind::Returned));
         return;
     case Qt::Key_F7:
-        TypeChosen(tr8(ot::ReturnedGift));
+        TypeChosen(tr8(linekind::ReturnedGift));
         return;
     case Qt::Key_F8:
         m_categories->setFocus();

@@ -156,8 +156,7 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
 
 TfrmOrderDishesPos::~TfrmOrderDishesPos() = default;
 
-void TfrmOrderDishesPos::Rebuild() {
-    TfrmBaseOrderDishes::Rebuild();
+void TfrmOrderDishesPos::rebuilt() {
     if (mode() == QLatin1String("1"))
         showTotals();
 }
@@ -169,7 +168,7 @@ void TfrmOrderDishesPos::applyMode(const QString &code) {
     m_modeActions->actions().at(i)->setChecked(true);
     m_totals->setVisible(mode() == QLatin1String("1"));
     if (mode() == QLatin1String("1"))
-        showTotals();
+        guarded([this] { showTotals(); });
 }
 
 void TfrmOrderDishesPos::ModeClick() {
@@ -182,21 +181,17 @@ void TfrmOrderDishesPos::showTotals() {
     auto &dm = TfrmBaseDataModule::instance();
     if (!dm.Database)
         return;
-    try {
-        DeskMapStore store(dm.db());
-        const auto show = [this](const OpenDeskTotals &t, int first) {
-            // No open desk: blank, not zero.
-            if (t.openCount == 0)
-                return;
-            m_totalValues[first]->setText(QString::number(t.openCount));
-            m_totalValues[first + 1]->setText(QString::number(t.clientCount));
-        };
-        show(store.OpenTotals(), 0);
-        if (!departNo().isEmpty())
-            show(store.OpenTotals(departNo()), 2);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    DeskMapStore store(dm.db());
+    const auto show = [this](const OpenDeskTotals &t, int first) {
+        // No open desk: blank, not zero.
+        if (t.openCount == 0)
+            return;
+        m_totalValues[first]->setText(QString::number(t.openCount));
+        m_totalValues[first + 1]->setText(QString::number(t.clientCount));
+    };
+    show(store.OpenTotals(), 0);
+    if (!departNo().isEmpty())
+        show(store.OpenTotals(departNo()), 2);
 }
 
 void TfrmOrderDishesPos::loadShift() {
@@ -219,11 +214,7 @@ void TfrmOrderDishesPos::ShiftChosen(int index) {
     auto &dm = TfrmBaseDataModule::instance();
     if (index < 0 || !dm.Database)
         return;
-    try {
-        DeskMapStore(dm.db()).SetWorkShift(dm.Context.ComputerName, m_cbShift->itemData(index).toString());
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([&] { DeskMapStore(dm.db()).SetWorkShift(dm.Context.ComputerName, m_cbShift->itemData(index).toString()); });
     loadShift();
 }
 
@@ -233,6 +224,8 @@ void TfrmOrderDishesPos::OpenDesk(const QString &deskNo) {
         return;
     {
         TfrmDeskTab tab(this, deskNo);
+        // The map behind the bill window shows each opening, continuing and clearing at once.
+        tab.setDeskChanged([this] { Rebuild(); });
         tab.exec();
     }
     Rebuild();

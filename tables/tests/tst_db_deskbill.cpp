@@ -1,6 +1,7 @@
 // Desk bill steps: continuing a settled bill, clearing and forced clearing, on the back end of
 // VZ_TEST_BACKEND.
 #include "DeskBillStore.h"
+#include "DeskStatusTexts.h"
 #include "DeskStatus.h"
 #include "Query.h"
 #include "StockStore.h"
@@ -203,7 +204,7 @@ private slots:
         // Not settled any more: refused, nothing written.
         const StepResult again = m_store->ClearDesk(Desk);
         QVERIFY(!again.ok);
-        QCOMPARE(again.message, u8(texts::deskbill::StatusChanged));
+        QCOMPARE(again.message, u8(texts::deskstatus::StatusChanged));
     }
 
     void forcedClearGivesStockBack() {

@@ -1,5 +1,6 @@
 // The desk bill window's reads, field saves and checks, on the back end of VZ_TEST_BACKEND.
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
 #include "DeskTabStore.h"
 #include "DeskTabTexts.h"
 #include "Query.h"
@@ -247,8 +248,8 @@ private slots:
         QTest::addColumn<QString>("food");
         QTest::addColumn<bool>("right");
         QTest::addColumn<QString>("message"); // empty: allowed
-        QTest::newRow("settled") << "2" << true << "1001" << true << u8(texts::desktab::NotInUseNoLineChange);
-        QTest::newRow("free") << "0" << true << "1001" << true << u8(texts::desktab::NotInUseNoLineChange);
+        QTest::newRow("settled") << "2" << true << "1001" << true << u8(texts::deskstatus::NotInUseNoLineChange);
+        QTest::newRow("free") << "0" << true << "1001" << true << u8(texts::deskstatus::NotInUseNoLineChange);
         QTest::newRow("not printed") << "1" << false << "1001" << true << u8(texts::desktab::LineNotPrinted);
         QTest::newRow("no right") << "1" << true << "1001" << false << u8(texts::NoRight);
         QTest::newRow("limited") << "5" << true << "1002" << true << u8(texts::desktab::LimitedNoLineChange);

@@ -1,6 +1,7 @@
 // Opening a desk: the record, the status change and the reservation in one transaction, and the
 // refusal of a desk that is not free, also when two workstations open it at the same moment.
 #include "DemoData.h"
+#include "DeskStatusTexts.h"
 #include "DeskStatus.h"
 #include "OpenDeskStore.h"
 #include "Query.h"
@@ -109,7 +110,7 @@ private slots:
         const OpenDeskResult r = store().OpenDesk(input(QStringLiteral("201")));
         QCOMPARE(r.ok, opens);
         if (!opens) {
-            QCOMPARE(r.message, u8(texts::opendesk::OnlyFreeDeskOpens));
+            QCOMPARE(r.message, u8(texts::deskstatus::OnlyFreeDeskOpens));
             QCOMPARE(openRecords(QStringLiteral("201")), 0);
             QCOMPARE(status(QStringLiteral("201")), stored);
             return;
@@ -150,7 +151,7 @@ private slots:
         QCOMPARE(store().OpenDesk(in).message, u8(texts::opendesk::ChooseConsumeSort));
         QCOMPARE(status(QStringLiteral("201")), QStringLiteral("0"));
         // No such desk.
-        QCOMPARE(store().OpenDesk(input(QStringLiteral("999"))).message, u8(texts::opendesk::OnlyFreeDeskOpens));
+        QCOMPARE(store().OpenDesk(input(QStringLiteral("999"))).message, u8(texts::deskstatus::OnlyFreeDeskOpens));
     }
 
     // A free desk that still has an open record (data from elsewhere) gets no second one.
@@ -158,7 +159,7 @@ private slots:
         run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG, isMainDesk) "
                            "VALUES ('Y20031104001001', '201', '02', 0, 1)"));
         const OpenDeskResult r = store().OpenDesk(input(QStringLiteral("201")));
-        QCOMPARE(r.message, u8(texts::opendesk::OnlyFreeDeskOpens));
+        QCOMPARE(r.message, u8(texts::deskstatus::OnlyFreeDeskOpens));
         QCOMPARE(openRecords(QStringLiteral("201")), 1);
         QCOMPARE(status(QStringLiteral("201")), QStringLiteral("0"));
     }
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(int(results[0].ok) + int(results[1].ok), 1);
         const OpenDeskResult &loser = results[0].ok ? results[1] : results[0];
         const OpenDeskResult &winner = results[0].ok ? results[0] : results[1];
-        QCOMPARE(loser.message, u8(texts::opendesk::OnlyFreeDeskOpens));
+        QCOMPARE(loser.message, u8(texts::deskstatus::OnlyFreeDeskOpens));
         QCOMPARE(openRecords(QStringLiteral("201")), 1);
         QCOMPARE(one(QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE DESKNO = :K"), QStringLiteral("201")),
                  winner.xflsh);

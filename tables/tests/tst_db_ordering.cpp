@@ -1,6 +1,7 @@
 // Ordering: availability checks, pending lines and the confirmation, on the back end of
 // VZ_TEST_BACKEND (pending lines always in the SQLite scratch store).
 #include "OrderStore.h"
+#include "DeskStatusTexts.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "StockStore.h"
@@ -352,7 +353,7 @@ private slots:
             .exec();
         const StepResult r = m_store->ConfirmOrder(Serial);
         QVERIFY(!r.ok);
-        QCOMPARE(r.message, u8(texts::order::OnlyOpenDeskOrders));
+        QCOMPARE(r.message, u8(texts::deskstatus::OnlyOpenDeskOrders));
         QCOMPARE(sharedLines(), 0);
         QCOMPARE(m_store->PendingCount(Serial), 2);
         QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(2));
@@ -382,7 +383,7 @@ private slots:
         other->wait();
         delete other;
         QVERIFY(done.available() == 1);
-        QCOMPARE(r.message, u8(texts::order::OnlyOpenDeskOrders));
+        QCOMPARE(r.message, u8(texts::deskstatus::OnlyOpenDeskOrders));
         QCOMPARE(sharedLines(), 0);
         QCOMPARE(m_store->PendingCount(Serial), 1);
     }

@@ -1,5 +1,6 @@
 // The desk bill window: the F2 caption, status refusals of the keys, clearing, the grid and the bill.
 #include "DbGrid.h"
+#include "DeskStatusTexts.h"
 #include "DeskBillStore.h"
 #include "DeskStatus.h"
 #include "DeskTabTexts.h"
@@ -110,27 +111,27 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("F2 open, occupied") << int(Qt::Key_F2) << "1"
-                                           << "1" << u(texts::opendesk::OnlyFreeDeskOpens);
+                                           << "1" << u(texts::deskstatus::OnlyFreeDeskOpens);
         QTest::newRow("F2 open, settled meanwhile") << int(Qt::Key_F2) << "1"
-                                                    << "2" << u(texts::opendesk::OnlyFreeDeskOpens);
+                                                    << "2" << u(texts::deskstatus::OnlyFreeDeskOpens);
         QTest::newRow("F2 continue, continued meanwhile") << int(Qt::Key_F2) << "2"
-                                                          << "5" << u(texts::deskbill::OnlySettledContinues);
+                                                          << "5" << u(texts::deskstatus::OnlySettledContinues);
         QTest::newRow("F3 settled") << int(Qt::Key_F3) << "2"
-                                    << "2" << u(texts::order::OnlyOpenDeskOrders);
+                                    << "2" << u(texts::deskstatus::OnlyOpenDeskOrders);
         QTest::newRow("F3 free") << int(Qt::Key_F3) << "0"
-                                 << "0" << u(texts::order::OnlyOpenDeskOrders);
+                                 << "0" << u(texts::deskstatus::OnlyOpenDeskOrders);
         QTest::newRow("F4 settled") << int(Qt::Key_F4) << "2"
-                                    << "2" << u(texts::desktab::OnlyInUseMoves);
+                                    << "2" << u(texts::deskstatus::OnlyInUseMoves);
         QTest::newRow("F4 continued") << int(Qt::Key_F4) << "5"
                                       << "5" << u(texts::NotInThisVersion);
         QTest::newRow("F5 continued") << int(Qt::Key_F5) << "5"
-                                      << "5" << u(texts::desktab::OnlyOccupiedCombines);
+                                      << "5" << u(texts::deskstatus::OnlyOccupiedCombines);
         QTest::newRow("F5 occupied") << int(Qt::Key_F5) << "1"
                                      << "1" << u(texts::NotInThisVersion);
         QTest::newRow("F7 settled") << int(Qt::Key_F7) << "2"
-                                    << "2" << u(texts::desktab::OnlyInUseSettles);
+                                    << "2" << u(texts::deskstatus::OnlyInUseSettles);
         QTest::newRow("F7 free") << int(Qt::Key_F7) << "0"
-                                 << "0" << u(texts::desktab::OnlyInUseSettles);
+                                 << "0" << u(texts::deskstatus::OnlyInUseSettles);
         QTest::newRow("F7 occupied") << int(Qt::Key_F7) << "1"
                                      << "1" << u(texts::NotInThisVersion);
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+// The kinds a bill is made of, kept once for ordering, the bill and checkout.
+namespace vz {
+
+// DAYCONSUME.TYPE of a consumption line.
+namespace linekind {
+inline constexpr const char *Ordered = "点单";
+inline constexpr const char *Gift = "赠单";
+inline constexpr const char *Returned = "退单";
+inline constexpr const char *ReturnedGift = "退赠";
+} // namespace linekind
+
+// PAYSORT.PSNO of the payment kinds the program itself relies on.
+namespace paykind {
+inline constexpr const char *Cash = "01";
+inline constexpr const char *Free = "10";
+inline constexpr const char *Credit = "11";
+inline constexpr const char *Card = "12";
+} // namespace paykind
+
+} // namespace vz
