@@ -206,9 +206,9 @@ StepResult DeskBillStore::giveStockBack(const QString &deskNo) {
             // the store of whichever workstation clears. A line that took nothing gives nothing.
             if (!l.stockStore.isEmpty() &&
                 !AddDayStock(m_db, StockMovement::TableSale, l.stockStore, l.foodNo, l.stockDay, -l.count))
-                return StepResult::refused(tr8(texts::deskbill::NoDayStockRow)
-                                               .arg(l.foodNo, l.stockStore,
-                                                    l.stockDay.toString(QStringLiteral("yyyy-MM-dd"))));
+                return StepResult::refused(
+                    tr8(texts::deskbill::NoDayStockRow)
+                        .arg(l.foodNo, l.stockStore, l.stockDay.toString(QStringLiteral("yyyy-MM-dd"))));
         } else if (l.kind == KindComposed) {
             QList<QPair<QString, Money>> parts;
             Query q(m_db, QStringLiteral("SELECT F.FOODNO, F.FOODCOUNT FROM CONTENTS C, FOODMAKEUP F "

@@ -183,7 +183,9 @@ QString DeskMapStore::EnsureWorkShift(const QString &computerName) {
             first.raw().finish();
         }
         Query add(m_c, QStringLiteral("INSERT INTO WORKSHIFT(WSNAME, NMNO) VALUES(:ComputerName, :NMNO)"));
-        add.bind(QStringLiteral(":ComputerName"), computerName).bindTextOrNull(QStringLiteral(":NMNO"), nmno).exec();
+        add.bind(QStringLiteral(":ComputerName"), computerName)
+            .bindTextOrNull(QStringLiteral(":NMNO"), nmno)
+            .exec();
     }
     return WorkShift(computerName);
 }

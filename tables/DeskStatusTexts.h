@@ -17,8 +17,9 @@ inline constexpr const char *StatusChanged = "该房台的状态已被其它工�
 // The open record was cleared or moved by another workstation before a field was saved.
 inline constexpr const char *RecordClosed = "该房台的开台信息已被其它工作站清台或修改，未能保存！";
 
+// %1 what was given, %2 the limit.
+inline constexpr const char *GuestsOutOfRange = "人数“%1”超出范围，必须在0到%2之间！";
 // %1 the limit.
-inline constexpr const char *GuestsOutOfRange = "人数必须在0到%1之间！";
 inline constexpr const char *CountOutOfRange = "数量不能超过%1！";
 inline constexpr const char *PriceOutOfRange = "价格不能超过%1！";
 

@@ -11,7 +11,6 @@
 #include "Sql.h"
 #include "Texts.h"
 
-
 namespace vz {
 
 namespace {
@@ -235,7 +234,8 @@ StepResult DeskTabStore::SaveClientCount(const QString &deskNo, const QString &t
     if (!ok)
         return StepResult::refused(tr8(texts::desktab::BadClientCount).arg(QuotedTyped(typed)));
     if (n < 0 || n > limits::MaxGuests)
-        return StepResult::refused(tr8(texts::deskstatus::GuestsOutOfRange).arg(limits::MaxGuests));
+        return StepResult::refused(
+            tr8(texts::deskstatus::GuestsOutOfRange).arg(QuotedTyped(typed)).arg(limits::MaxGuests));
     return update(deskNo, QStringLiteral("CLIENTCOUNT = :ClientCount"),
                   [&](Query &q) { q.bind(QStringLiteral(":ClientCount"), n); });
 }

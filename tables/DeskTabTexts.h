@@ -9,7 +9,6 @@ inline constexpr const char *DocNoHint = "服务员手写单据的编号";
 inline constexpr const char *LineNotPrinted = "该点单尚未经吧厨处理，不允许修改！";
 inline constexpr const char *LimitedNoLineChange = "修改点单操作无法自动调整库存，请使用点菜的退单功能！";
 
-
 // "该房台帐单已并入" + name + ",请用" + name + "结帐!"
 inline constexpr const char *CombinedInto = "该房台帐单已并入";
 inline constexpr const char *UseDesk = ",请用";

@@ -80,8 +80,9 @@ LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &ch
         // and the update, and neither waits on the other in a circle.
         QString deskNo;
         {
-            Query where(m_db, QStringLiteral("SELECT O.DESKNO FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
-                                             "WHERE L.ID = :ID AND O.BALAFLAG = :balaflag"));
+            Query where(
+                m_db, QStringLiteral("SELECT O.DESKNO FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
+                                     "WHERE L.ID = :ID AND O.BALAFLAG = :balaflag"));
             where.bind(QStringLiteral(":ID"), id).bind(QStringLiteral(":balaflag"), false).exec();
             if (!where.next())
                 return {false, tr8(texts::deskstatus::NotInUseNoLineChange)};
@@ -92,18 +93,17 @@ LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &ch
         desk.bind(QStringLiteral(":DESKNO"), deskNo).exec();
         const QString status = desk.next() ? desk.text(QStringLiteral("STATUS")).trimmed() : QString();
         desk.raw().finish();
-        Query open(
-            m_db,
-            SqlPair{QStringLiteral("SELECT L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
-                                   "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
-                                   "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
-                                   "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag "
-                                   "AND O.DESKNO = :DESKNO FOR UPDATE OF L, O"),
-                    QStringLiteral("SELECT L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
-                                   "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
-                                   "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
-                                   "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag "
-                                   "AND O.DESKNO = :DESKNO")});
+        Query open(m_db,
+                   SqlPair{QStringLiteral("SELECT L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
+                                          "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
+                                          "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
+                                          "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag "
+                                          "AND O.DESKNO = :DESKNO FOR UPDATE OF L, O"),
+                           QStringLiteral("SELECT L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
+                                          "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
+                                          "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
+                                          "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag "
+                                          "AND O.DESKNO = :DESKNO")});
         open.bind(QStringLiteral(":ID"), id)
             .bind(QStringLiteral(":valid"), true)
             .bind(QStringLiteral(":balaflag"), false)

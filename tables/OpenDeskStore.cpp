@@ -95,7 +95,10 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
     if (in.csno.trimmed().isEmpty())
         return refused(texts::opendesk::ChooseConsumeSort);
     if (in.clientCount < 0 || in.clientCount > limits::MaxGuests)
-        return {false, tr8(texts::deskstatus::GuestsOutOfRange).arg(limits::MaxGuests), tr8(texts::InfoCaption), {}};
+        return {false,
+                tr8(texts::deskstatus::GuestsOutOfRange).arg(in.clientCount).arg(limits::MaxGuests),
+                tr8(texts::InfoCaption),
+                {}};
 
     enum class Step { Status, Serial, Save } step = Step::Status;
     QString xflsh;

@@ -25,7 +25,6 @@ const QString KindSingle = QStringLiteral("02");
 const QString KindComposed = QStringLiteral("03");
 const QString KindSetMeal = QStringLiteral("04");
 
-
 // PRICE * ORDERCOUNT * TC / 100 in 1/10000 units, rounded half away from zero.
 QString rewardExpression() {
     const QString p = QStringLiteral("(PRICE * ORDERCOUNT * TC)");
@@ -233,7 +232,8 @@ StepResult CheckLineFigures(Money count, Money price) {
     if (count > limits::maxLineCount() || count < zero - limits::maxLineCount())
         return StepResult::refused(tr8(texts::deskstatus::CountOutOfRange).arg(limits::MaxLineCountUnits));
     if (price > limits::maxPrice() || price < zero - limits::maxPrice())
-        return StepResult::refused(tr8(texts::deskstatus::PriceOutOfRange).arg(limits::maxPrice().toString(2)));
+        return StepResult::refused(
+            tr8(texts::deskstatus::PriceOutOfRange).arg(limits::maxPrice().toString(2)));
     return StepResult::done();
 }
 
@@ -298,9 +298,10 @@ StepResult OrderStore::recheckReturns(const QString &xflsh, const QList<PendingL
             returns[qMakePair(l.foodNo, l.type)] += l.count;
     for (auto it = returns.cbegin(); it != returns.cend(); ++it) {
         const QString &type = it.key().second;
-        Query q(m_db, QStringLiteral("SELECT CAST(SUM(ORDERCOUNT) AS BIGINT) AS ORDERCOUNT FROM DAYCONSUME "
-                                     "WHERE FOODNO = :no AND XFLSH = :XFLSH AND (TYPE = :TYPE OR TYPE = :RETURN) "
-                                     "AND Valid = :valid"));
+        Query q(m_db,
+                QStringLiteral("SELECT CAST(SUM(ORDERCOUNT) AS BIGINT) AS ORDERCOUNT FROM DAYCONSUME "
+                               "WHERE FOODNO = :no AND XFLSH = :XFLSH AND (TYPE = :TYPE OR TYPE = :RETURN) "
+                               "AND Valid = :valid"));
         q.bind(QStringLiteral(":no"), it.key().first)
             .bind(QStringLiteral(":XFLSH"), xflsh)
             .bind(QStringLiteral(":TYPE"), tr8(type == returned ? linekind::Ordered : linekind::Gift))
@@ -361,7 +362,9 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
         // each other in a circle.
         QString deskNo;
         {
-            Query where(m_db, QStringLiteral("SELECT DESKNO FROM OPENDESK WHERE XFLSH = :XFLSH AND BALAFLAG = :balaflag"));
+            Query where(
+                m_db,
+                QStringLiteral("SELECT DESKNO FROM OPENDESK WHERE XFLSH = :XFLSH AND BALAFLAG = :balaflag"));
             where.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":balaflag"), false).exec();
             if (!where.next())
                 return StepResult::refused(tr8(texts::deskstatus::OnlyOpenDeskOrders));
@@ -600,10 +603,11 @@ void OrderStore::moveDayStock(const QString &xflsh) {
     QList<Move> moves;
     {
         // By dish, so that two desks confirming at once take the day rows in one order.
-        Query q(m_db, QStringLiteral("SELECT D.ID, D.FOODNO, D.ORDERCOUNT, C.FTNO FROM DAYCONSUME D, CONTENTS C "
-                                     "WHERE D.XFLSH = :XFLSH AND D.Valid = :Valid AND D.FOODNO = C.FOODNO "
-                                     "AND C.FTNO <> :FTNO3 AND C.FTNO <> :FTNO4 AND C.\"limit\" = :LIMIT "
-                                     "ORDER BY D.FOODNO, D.ID"));
+        Query q(m_db,
+                QStringLiteral("SELECT D.ID, D.FOODNO, D.ORDERCOUNT, C.FTNO FROM DAYCONSUME D, CONTENTS C "
+                               "WHERE D.XFLSH = :XFLSH AND D.Valid = :Valid AND D.FOODNO = C.FOODNO "
+                               "AND C.FTNO <> :FTNO3 AND C.FTNO <> :FTNO4 AND C.\"limit\" = :LIMIT "
+                               "ORDER BY D.FOODNO, D.ID"));
         q.bind(QStringLiteral(":XFLSH"), xflsh)
             .bind(QStringLiteral(":Valid"), false)
             .bind(QStringLiteral(":FTNO3"), KindComposed)
@@ -621,7 +625,8 @@ void OrderStore::moveDayStock(const QString &xflsh) {
     const QDate day = busiDate();
     // Signed quantities: a return gives its portions back. The line remembers the row it moved,
     // for a forced clear to give the stock back there.
-    Query taken(m_db, QStringLiteral("UPDATE DAYCONSUME SET STOCKSTNO = :STNO, STOCKDATE = :DAY WHERE ID = :ID"));
+    Query taken(m_db,
+                QStringLiteral("UPDATE DAYCONSUME SET STOCKSTNO = :STNO, STOCKDATE = :DAY WHERE ID = :ID"));
     for (const Move &m : moves) {
         const QString store = GetDishStore(m.foodNo);
         if (!AddDayStock(m_db, StockMovement::TableSale, store, m.foodNo, day, m.count))

@@ -199,8 +199,10 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
     outer->addLayout(m_buttonBar);
 
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &cell) {
-        if (const TDeskStatus *d = deskAt(cell))
-            cellDoubleClicked(*d);
+        if (const TDeskStatus *d = deskAt(cell)) {
+            const TDeskStatus desk = *d; // the cell's desk, kept though the map rebuilds meanwhile
+            guarded([&] { cellDoubleClicked(desk); });
+        }
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showInfo(); });
     connect(m_cbDepart, &QComboBox::activated, this, [this] { departSelected(); });
@@ -255,12 +257,8 @@ void TfrmBaseOrderDishes::setDepartNo(const QString &departNo) {
 }
 
 void TfrmBaseOrderDishes::departSelected() {
-    try {
-        loadTypeCounts();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
-    Rebuild();
+    if (guarded([this] { loadTypeCounts(); }))
+        Rebuild();
 }
 
 void TfrmBaseOrderDishes::stepDepart(int step) {
@@ -347,7 +345,7 @@ void TfrmBaseOrderDishes::showEvent(QShowEvent *event) {
 void TfrmBaseOrderDishes::FormActivate() {
     auto &dm = TfrmBaseDataModule::instance();
     if (dm.Database)
-        m_lbBusiDate->setText(GetSysVariable(dm.db(), QStringLiteral("BusiDate")));
+        guardedQuiet([&] { m_lbBusiDate->setText(ReadSysVariable(dm.db(), QStringLiteral("BusiDate"))); });
 }
 
 void TfrmBaseOrderDishes::loadTypeCounts() {

@@ -227,8 +227,10 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
     pair(g1, 2, 1, guests, "剩余金额", addField(guests, "剩余金额", false));
     g1->setRowStretch(3, 1);
     m_tabs->addTab(guests, tr8("客人信息"));
-    connect(clientName, &QLineEdit::editingFinished, this, [this] { guarded([this] { edClientNameExit(); }); });
-    connect(clientCount, &QLineEdit::editingFinished, this, [this] { guarded([this] { edClientCountExit(); }); });
+    connect(clientName, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { edClientNameExit(); }); });
+    connect(clientCount, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { edClientCountExit(); }); });
 
     auto *checkout = new QWidget(m_tabs);
     auto *g2 = new QGridLayout(checkout);

@@ -100,7 +100,8 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_dgReserve->verticalHeader()->hide();
     m_dgReserve->horizontalHeader()->setStretchLastSection(true);
     m_dgReserve->setMinimumHeight(130);
-    connect(m_dgReserve, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { TransferClick(); }); });
+    connect(m_dgReserve, &QTableWidget::cellDoubleClicked, this,
+            [this] { guarded([this] { TransferClick(); }); });
     reserveLayout->addWidget(m_dgReserve);
     m_btnTransfer = new QPushButton(tr8("转入"), reserve);
     m_btnTransfer->setObjectName(QStringLiteral("btnTransfer"));

@@ -135,7 +135,8 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     m_cbRemark1 = freeTextList(edit, "cbREMARK1");
     m_cbType = new QComboBox(edit);
     m_cbType->setObjectName(QStringLiteral("cbTYPE"));
-    m_cbType->addItems({tr8(linekind::Ordered), tr8(linekind::Gift), tr8(linekind::Returned), tr8(linekind::ReturnedGift)});
+    m_cbType->addItems(
+        {tr8(linekind::Ordered), tr8(linekind::Gift), tr8(linekind::Returned), tr8(linekind::ReturnedGift)});
     m_cbStaff = new QComboBox(edit);
     m_cbStaff->setObjectName(QStringLiteral("cbZYNO"));
 

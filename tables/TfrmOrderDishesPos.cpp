@@ -82,7 +82,8 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     m_cbShift->setObjectName(QStringLiteral("lcbShift"));
     shiftRow->addWidget(m_cbShift, 1);
     sidePanel()->addLayout(shiftRow);
-    connect(m_cbShift, &QComboBox::activated, this, &TfrmOrderDishesPos::ShiftChosen);
+    connect(m_cbShift, &QComboBox::activated, this,
+            [this](int index) { guarded([&] { ShiftChosen(index); }); });
 
     m_btnMode = button(pnBaseHint(), "btnMode", {});
     m_btnMode->setMinimumWidth(100);
@@ -115,7 +116,7 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     auto *query = button(pnBaseHint(), "btnQuery", tr8(texts::deskmap::Query));
     auto *help = button(pnBaseHint(), "btnHelp", tr8(texts::HelpButton));
     auto *exit = button(pnBaseHint(), "btnExit", tr8(texts::EscExit));
-    connect(sel, &QPushButton::clicked, this, &TfrmOrderDishesPos::SelDeskClick);
+    connect(sel, &QPushButton::clicked, this, [this] { guarded([this] { SelDeskClick(); }); });
     connect(stat, &QPushButton::clicked, this, &TfrmOrderDishesPos::StatClick);
     connect(query, &QPushButton::clicked, this, &TfrmOrderDishesPos::QueryClick);
     connect(help, &QPushButton::clicked, this,
@@ -214,7 +215,9 @@ void TfrmOrderDishesPos::ShiftChosen(int index) {
     auto &dm = TfrmBaseDataModule::instance();
     if (index < 0 || !dm.Database)
         return;
-    guarded([&] { DeskMapStore(dm.db()).SetWorkShift(dm.Context.ComputerName, m_cbShift->itemData(index).toString()); });
+    guarded([&] {
+        DeskMapStore(dm.db()).SetWorkShift(dm.Context.ComputerName, m_cbShift->itemData(index).toString());
+    });
     loadShift();
 }
 

@@ -48,7 +48,8 @@ Money Money::fromSql(const QVariant &value)
 QString Money::toString(int decimals) const
 {
     // The most negative raw value has no positive counterpart; its magnitude is taken unsigned.
-    const std::uint64_t a = m_raw < 0 ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
+    const std::uint64_t a =
+        m_raw < 0 ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
     QString s = QString::number(a / Scale);
     if (decimals > 0) {
         QString frac = QStringLiteral("%1").arg(a % Scale, 4, 10, QLatin1Char('0'));
@@ -69,7 +70,9 @@ QString Money::toString() const
 
 Money Money::truncated() const { return Money(m_raw / Scale * Scale); }
 
-Money Money::rounded() const { return Money(checkedMul(divRoundHalfAway(m_raw, Scale), Scale)); }
+Money Money::rounded() const {
+    return Money(checkedMul(divRoundHalfAway(m_raw, Scale), Scale));
+}
 
 Money Money::ceiled() const
 {

@@ -8,8 +8,7 @@ namespace {
 const char *const ReadFailedText = "系统变量“%1”读取失败：%2";
 } // namespace
 
-QString ReadSysVariable(Connection &c, const QString &name)
-{
+QString ReadSysVariable(Connection &c, const QString &name) {
     try {
         Query q(c, QStringLiteral("SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :vrname"));
         q.bind(QStringLiteral(":vrname"), name).exec();
@@ -19,8 +18,7 @@ QString ReadSysVariable(Connection &c, const QString &name)
     }
 }
 
-QString GetSysVariable(Connection &c, const QString &name)
-{
+QString GetSysVariable(Connection &c, const QString &name) {
     try {
         return ReadSysVariable(c, name);
     } catch (const DbError &) {

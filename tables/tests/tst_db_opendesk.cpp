@@ -1,8 +1,8 @@
 // Opening a desk: the record, the status change and the reservation in one transaction, and the
 // refusal of a desk that is not free, also when two workstations open it at the same moment.
 #include "DemoData.h"
-#include "DeskStatusTexts.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
 #include "OpenDeskStore.h"
 #include "Query.h"
 #include "SysVariables.h"
@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include <limits>
 
 using namespace vz;
 using namespace vz::test;
@@ -151,7 +152,20 @@ private slots:
         QCOMPARE(store().OpenDesk(in).message, u8(texts::opendesk::ChooseConsumeSort));
         QCOMPARE(status(QStringLiteral("201")), QStringLiteral("0"));
         // No such desk.
-        QCOMPARE(store().OpenDesk(input(QStringLiteral("999"))).message, u8(texts::deskstatus::OnlyFreeDeskOpens));
+        QCOMPARE(store().OpenDesk(input(QStringLiteral("999"))).message,
+                 u8(texts::deskstatus::OnlyFreeDeskOpens));
+        // Guest counts outside what a desk can hold are refused by the store itself.
+        for (int guests : {-1, 10000, std::numeric_limits<int>::max()}) {
+            OpenDeskInput g = input(QStringLiteral("201"));
+            g.clientCount = guests;
+            const OpenDeskResult r = store().OpenDesk(g);
+            QVERIFY(!r.ok);
+            QCOMPARE(r.message, u8(texts::deskstatus::GuestsOutOfRange).arg(guests).arg(9999));
+        }
+        QCOMPARE(status(QStringLiteral("201")), QStringLiteral("0"));
+        OpenDeskInput most = input(QStringLiteral("201"));
+        most.clientCount = 9999;
+        QVERIFY(store().OpenDesk(most).ok);
     }
 
     // A free desk that still has an open record (data from elsewhere) gets no second one.
