@@ -1,5 +1,6 @@
 #include "DeskTabStore.h"
 #include "DeskStatusTexts.h"
+#include "FrontDeskLimits.h"
 
 #include "DeskBillStore.h"
 #include "DeskStatus.h"

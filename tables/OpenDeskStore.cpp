@@ -1,5 +1,6 @@
 #include "OpenDeskStore.h"
 #include "DeskStatusTexts.h"
+#include "FrontDeskLimits.h"
 
 #include "DeskStatus.h"
 #include "Query.h"

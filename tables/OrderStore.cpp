@@ -1,6 +1,7 @@
 #include "OrderStore.h"
 #include "BillKinds.h"
 #include "DeskStatusTexts.h"
+#include "FrontDeskLimits.h"
 
 #include <QHash>
 #include <QMap>

@@ -88,14 +88,4 @@ private:
 // Rounds num/den half away from zero, exactly; MoneyRangeError when the quotient does not fit.
 std::int64_t divRoundHalfAway(__int128 num, __int128 den);
 
-// What the front desk accepts for one open record and one line. Far below what Money holds, so
-// no sum of a bill can overflow; the business steps refuse anything beyond, naming the limit.
-namespace limits {
-inline constexpr int MaxGuests = 9999;
-inline constexpr std::int64_t MaxLineCountUnits = 9999;
-inline constexpr std::int64_t MaxPriceRaw = 99999999900; // 9,999,999.99
-inline Money maxLineCount() { return Money::units(MaxLineCountUnits); }
-inline Money maxPrice() { return Money::fromRaw(MaxPriceRaw); }
-} // namespace limits
-
 } // namespace vz

@@ -137,10 +137,6 @@ private slots:
     void largestAndSmallestStillShow() {
         QCOMPARE(Money::fromRaw(std::numeric_limits<qint64>::min()).toString(4),
                  QStringLiteral("-922337203685477.5808"));
-        QCOMPARE(vz::limits::maxPrice().toString(2), QStringLiteral("9999999.99"));
-        // The largest line of the front desk is far inside the range.
-        QCOMPARE(vz::limits::maxPrice().times(vz::limits::maxLineCount()).toString(2),
-                 QStringLiteral("99989999900.01"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "DeskTabStore.h"
 #include "OpenDeskStore.h"
 #include "OrderStore.h"
+#include "FrontDeskLimits.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "Schema.h"
@@ -478,14 +479,14 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("message");
-        QTest::newRow("count") << "10000"
-                               << "38" << u8("数量不能超过9999！");
-        QTest::newRow("negative count") << "-10000"
-                                        << "38" << u8("数量不能超过9999！");
+        QTest::newRow("count") << "1000"
+                               << "38" << u8("数量不能超过999！");
+        QTest::newRow("negative count") << "-1000"
+                                        << "38" << u8("数量不能超过999！");
         QTest::newRow("price") << "1"
-                               << "10000000" << u8("价格不能超过9999999.99！");
+                               << "100000" << u8("价格不能超过99999.99！");
         QTest::newRow("wrapping product") << "99999999999"
-                                          << "99999999999" << u8("数量不能超过9999！");
+                                          << "99999999999" << u8("数量不能超过999！");
     }
     void lineFiguresOutOfRange() {
         QFETCH(QString, count);
@@ -508,6 +509,29 @@ private slots:
         QVERIFY(!confirm.ok);
         QCOMPARE(confirm.message, message);
         QCOMPARE(sharedLines(), 0);
+    }
+
+    // The largest line the store accepts, with the largest commission, is computed exactly by
+    // the confirmation's statements: whole numbers on both back ends, nothing wrapped.
+    void largestLineConfirmsExactly() {
+        exec(QStringLiteral("UPDATE CONTENTS SET TC = 100, COST = 999999900 WHERE FOODNO = '1002'"));
+        const auto id = m_store->AddPendingLine(Serial, QStringLiteral("1002"));
+        QVERIFY(id);
+        QVERIFY(m_store->UpdatePendingLine(*id, PendingEdit{limits::maxLineCount(), limits::maxPrice(), u8("点单"),
+                                                            {}, {}, {}})
+                    .ok);
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        const Line l = lines().first();
+        QCOMPARE(l.total.toString(2), QStringLiteral("99899990.01"));
+        QCOMPARE(l.reward, l.total);
+        QCOMPARE(l.cost, l.total);
+        if (!m_c->isPostgres()) {
+            Query kind(*m_c, QStringLiteral("SELECT typeof(TOTALMONEY) AS T, typeof(REWARDMONEY) AS R FROM DAYCONSUME"));
+            kind.exec();
+            QVERIFY(kind.next());
+            QCOMPARE(kind.text(QStringLiteral("T")), QStringLiteral("integer"));
+            QCOMPARE(kind.text(QStringLiteral("R")), QStringLiteral("integer"));
+        }
     }
 
     // SQLite: another connection writes while a dish is added. The add waits for it and succeeds,
