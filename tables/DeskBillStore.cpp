@@ -1,8 +1,8 @@
 #include "DeskBillStore.h"
-#include "DeskStatusTexts.h"
 
 #include "BillKinds.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
 #include "OrderStore.h"
 #include "OrderTexts.h"
 #include "Query.h"

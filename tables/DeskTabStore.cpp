@@ -1,10 +1,10 @@
 #include "DeskTabStore.h"
-#include "DeskStatusTexts.h"
-#include "FrontDeskLimits.h"
 
 #include "DeskBillStore.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
 #include "DeskTabTexts.h"
+#include "FrontDeskLimits.h"
 #include "OpenDeskStore.h"
 #include "OrderTexts.h"
 #include "Query.h"

@@ -1,6 +1,6 @@
 #include "LineChangeStore.h"
-#include "BillKinds.h"
 
+#include "BillKinds.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
 #include "OrderStore.h"

@@ -1,8 +1,8 @@
 #include "OpenDeskStore.h"
-#include "DeskStatusTexts.h"
-#include "FrontDeskLimits.h"
 
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
+#include "FrontDeskLimits.h"
 #include "Query.h"
 #include "SerialNumbers.h"
 #include "SysVariables.h"

@@ -1,12 +1,12 @@
 #include "OrderStore.h"
-#include "BillKinds.h"
-#include "DeskStatusTexts.h"
-#include "FrontDeskLimits.h"
 
 #include <QHash>
 #include <QMap>
 
+#include "BillKinds.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
+#include "FrontDeskLimits.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "SerialNumbers.h"

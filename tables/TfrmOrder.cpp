@@ -1,6 +1,6 @@
 #include "TfrmOrder.h"
-#include "BillKinds.h"
 
+#include "BillKinds.h"
 #include "Messages.h"
 #include "OrderTexts.h"
 #include "Sql.h"

@@ -1,11 +1,11 @@
 // Ordering: availability checks, pending lines and the confirmation, on the back end of
 // VZ_TEST_BACKEND (pending lines always in the SQLite scratch store).
+#include "OrderStore.h"
 #include "DeskBillStore.h"
 #include "DeskStatusTexts.h"
 #include "DeskTabStore.h"
-#include "OpenDeskStore.h"
-#include "OrderStore.h"
 #include "FrontDeskLimits.h"
+#include "OpenDeskStore.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "Schema.h"
@@ -305,6 +305,7 @@ private slots:
 
     void returnStoredNegativeAndGivesStockBack() {
         pend(QStringLiteral("1001"), 1);
+        pend(QStringLiteral("1002"), 1, "赠单");
         QVERIFY(m_store->ConfirmOrder(Serial).ok);
         const StepResult tooMany =
             m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(2));
@@ -322,15 +323,15 @@ private slots:
         pend(QStringLiteral("1002"), 1, "退赠");
         QVERIFY(m_store->ConfirmOrder(Serial).ok);
         const QList<Line> got = lines();
-        QCOMPARE(got.size(), 3);
+        QCOMPARE(got.size(), 4);
         QCOMPARE(got[1].type, u8("退单"));
         QCOMPARE(got[1].count, units(-1));
         QCOMPARE(got[1].total, units(-38));
         QCOMPARE(got[1].reward, Money::parse(QStringLiteral("-1.9")).value());
         QCOMPARE(got[1].cost, units(-15));
-        QCOMPARE(got[2].type, u8("退赠"));
-        QCOMPARE(got[2].count, units(-1));
-        QCOMPARE(got[2].total, Money());
+        QCOMPARE(got[3].type, u8("退赠"));
+        QCOMPARE(got[3].count, units(-1));
+        QCOMPARE(got[3].total, Money());
         QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(2));
         QCOMPARE(stock(QStringLiteral("1001"), "YYSL"), Money());
         // Returned once already: nothing is left to return.
@@ -459,9 +460,9 @@ private slots:
         QVERIFY(otherLine);
         QVERIFY(
             other.UpdatePendingLine(*otherLine, PendingEdit{units(1), units(38), u8("退单"), {}, {}, {}}).ok);
-        pend(QStringLiteral("1001"), 1, "退单");
+        const qint64 mine = pend(QStringLiteral("1001"), 1, "退单");
         QVERIFY(other.CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1), otherLine).ok);
-        QVERIFY(m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1), otherLine).ok);
+        QVERIFY(m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1), mine).ok);
 
         QVERIFY(m_store->ConfirmOrder(Serial).ok);
         const StepResult late = other.ConfirmOrder(Serial);
@@ -566,7 +567,6 @@ private slots:
     // opens it again. Every step takes the desk first, so none ever waits on the other in a
     // circle: no step fails with the busy message.
     void confirmAndClearNeverDeadlock() {
-        exec(QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME) VALUES ('00', 'N')"));
         const QString busy = u8(texts::SystemBusy);
         QStringList failures;
         QMutex lock;
