@@ -3,7 +3,6 @@
 #include "BillKinds.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
-#include "OrderStore.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "Sql.h"
@@ -24,13 +23,6 @@ const QString PayCredit = tr8(paykind::Credit);
 const QString PayCard = tr8(paykind::Card);
 
 } // namespace
-
-DeskBillStore::DeskBillStore(Connection &db, Connection &local, QString wsname, LocalOutMode stockMode)
-    : m_db(db), m_local(local), m_wsname(std::move(wsname)), m_stockMode(stockMode) {}
-
-DeskBillStore DeskBillStore::forWorkstation(TfrmBaseDataModule &dm) {
-    return DeskBillStore(dm.db(), dm.local(), dm.Context.ComputerName, LocalOutModeForStockAndList(dm));
-}
 
 StepResult DeskBillStore::ContinueBill(const QString &deskNo) {
     try {

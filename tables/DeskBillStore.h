@@ -2,7 +2,6 @@
 
 #include "Connection.h"
 #include "Money.h"
-#include "Routing.h"
 #include "StepResult.h"
 #include "TfrmBaseDataModule.h"
 
@@ -26,8 +25,9 @@ inline constexpr const char *NoDayStockRow = "菜品%1在库房%2的%3日库存�
 // nothing. No widgets; the window asks the questions and shows the results.
 class DeskBillStore {
 public:
-    DeskBillStore(Connection &db, Connection &local, QString wsname, LocalOutMode stockMode);
-    static DeskBillStore forWorkstation(TfrmBaseDataModule &dm);
+    // Nothing here depends on the workstation: stock goes back where the confirmation took it.
+    explicit DeskBillStore(Connection &db) : m_db(db) {}
+    static DeskBillStore forWorkstation(TfrmBaseDataModule &dm) { return DeskBillStore(dm.db()); }
 
     // "F2 续单": moves the desk from '2' to '5' and takes the credit-account and member-card
     // payments of its receipt back off those accounts, deleting those payment lines. A desk that
@@ -50,9 +50,6 @@ private:
     StepResult giveStockBack(const QString &deskNo);
 
     Connection &m_db;
-    Connection &m_local;
-    QString m_wsname;
-    LocalOutMode m_stockMode;
 };
 
 } // namespace vz

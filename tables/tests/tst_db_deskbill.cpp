@@ -114,7 +114,7 @@ private slots:
         m_c = m_db->connect();
         m_local = m_db->connectLocal();
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), Day.toString(Qt::ISODate)));
-        m_store = std::make_unique<DeskBillStore>(*m_c, *m_local, QStringLiteral("CASHIER1"), LocalOutMode::All);
+        m_store = std::make_unique<DeskBillStore>(*m_c);
         exec(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS, ORDERNO) "
                             "VALUES ('001', 'A1', '01', '01', '1', 1)"));
         Query(*m_c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, BALAFLAG, isMainDesk) "
@@ -169,8 +169,7 @@ private slots:
         StepResult other;
         QThread *t = QThread::create([&] {
             auto c = m_db->connect();
-            auto local = m_db->connectLocal();
-            DeskBillStore s(*c, *local, QStringLiteral("CASHIER2"), LocalOutMode::All);
+            DeskBillStore s(*c);
             Transaction held(*c); // keeps the first continue uncommitted for a while
             other = s.ContinueBill(Desk);
             locked.release();
@@ -248,8 +247,8 @@ private slots:
     }
 
     // Stock taken per station: the order is confirmed at a workstation whose station draws on
-    // store 3, the desk cleared by force at one drawing on store 1. The portions go back to store
-    // 3's day row; a day row gone meanwhile stops the clearing instead of losing them.
+    // store 3, the desk cleared by force elsewhere. The portions go back to store 3's day row, not
+    // to the main store; a day row gone meanwhile stops the clearing instead of losing them.
     void forcedClearGivesStockBackWhereTaken_data() {
         QTest::addColumn<bool>("rowGone");
         QTest::newRow("row there") << false;
@@ -280,7 +279,7 @@ private slots:
         if (rowGone)
             exec(QStringLiteral("DELETE FROM DAYJZB WHERE STNO = '3'"));
 
-        DeskBillStore bar(*m_c, *m_local, QStringLiteral("BAR2"), LocalOutMode::Part);
+        DeskBillStore bar(*m_c);
         const StepResult r = bar.ForceClearDesk(Desk);
         QCOMPARE(stock("1"), units(10));
         if (rowGone) {

@@ -595,8 +595,7 @@ private slots:
         });
         QThread *clears = QThread::create([&] {
             auto c = m_db->connect();
-            auto local = m_db->connectLocal();
-            DeskBillStore bill(*c, *local, QStringLiteral("CASHIER2"), LocalOutMode::All);
+            DeskBillStore bill(*c);
             OpenDeskStore open(*c, QStringLiteral("001"), QStringLiteral("CASHIER2"));
             for (int i = 0; i < Rounds; ++i) {
                 const StepResult r = bill.ForceClearDesk(QStringLiteral("001"));
