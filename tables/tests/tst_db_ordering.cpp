@@ -1,11 +1,11 @@
 // Ordering: availability checks, pending lines and the confirmation, on the back end of
 // VZ_TEST_BACKEND (pending lines always in the SQLite scratch store).
-#include "OrderStore.h"
 #include "DeskBillStore.h"
 #include "DeskStatusTexts.h"
 #include "DeskTabStore.h"
 #include "FrontDeskLimits.h"
 #include "OpenDeskStore.h"
+#include "OrderStore.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "Schema.h"
@@ -518,8 +518,9 @@ private slots:
         exec(QStringLiteral("UPDATE CONTENTS SET TC = 100, COST = 999999900 WHERE FOODNO = '1002'"));
         const auto id = m_store->AddPendingLine(Serial, QStringLiteral("1002"));
         QVERIFY(id);
-        QVERIFY(m_store->UpdatePendingLine(*id, PendingEdit{limits::maxLineCount(), limits::maxPrice(), u8("点单"),
-                                                            {}, {}, {}})
+        QVERIFY(m_store
+                    ->UpdatePendingLine(
+                        *id, PendingEdit{limits::maxLineCount(), limits::maxPrice(), u8("点单"), {}, {}, {}})
                     .ok);
         QVERIFY(m_store->ConfirmOrder(Serial).ok);
         const Line l = lines().first();
@@ -527,7 +528,8 @@ private slots:
         QCOMPARE(l.reward, l.total);
         QCOMPARE(l.cost, l.total);
         if (!m_c->isPostgres()) {
-            Query kind(*m_c, QStringLiteral("SELECT typeof(TOTALMONEY) AS T, typeof(REWARDMONEY) AS R FROM DAYCONSUME"));
+            Query kind(*m_c, QStringLiteral(
+                                 "SELECT typeof(TOTALMONEY) AS T, typeof(REWARDMONEY) AS R FROM DAYCONSUME"));
             kind.exec();
             QVERIFY(kind.next());
             QCOMPARE(kind.text(QStringLiteral("T")), QStringLiteral("integer"));
