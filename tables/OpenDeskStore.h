@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "StepResult.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QDateTime>

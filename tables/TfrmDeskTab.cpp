@@ -180,8 +180,10 @@ QLineEdit *TfrmDeskTab::addField(QWidget *parent, const char *caption, bool edit
         e->setFocusPolicy(Qt::NoFocus);
         e->setStyleSheet(QStringLiteral("QLineEdit { background: #f0f0f0; }"));
     }
+    // The box counts UTF-16 units, the store counts characters as the user does (an emoji is
+    // one): room for the longest text the store takes, and its refusal for anything longer.
     if (maxLength > 0)
-        e->setMaxLength(maxLength);
+        e->setMaxLength(2 * maxLength);
     m_fields.insert(tr8(caption), e);
     return e;
 }

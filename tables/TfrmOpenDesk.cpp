@@ -33,7 +33,8 @@ QLineEdit *readOnly(QWidget *parent, const char *name, bool yellow) {
 QLineEdit *editable(QWidget *parent, const char *name, int maxLength) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
+    // The box counts UTF-16 units, the store characters: room for the longest text it takes.
+    e->setMaxLength(2 * maxLength);
     return e;
 }
 

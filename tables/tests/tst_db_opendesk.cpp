@@ -163,6 +163,18 @@ private slots:
             QCOMPARE(r.message, u8(texts::deskstatus::GuestsOutOfRange).arg(guests).arg(9999));
         }
         QCOMPARE(status(QStringLiteral("201")), QStringLiteral("0"));
+        // Texts longer than their column, counted in characters, are refused with a short quote.
+        OpenDeskInput longDocNo = input(QStringLiteral("201"));
+        longDocNo.docNo = QStringLiteral("0123456789").repeated(1000);
+        const OpenDeskResult tooLong = store().OpenDesk(longDocNo);
+        QVERIFY(!tooLong.ok);
+        QCOMPARE(tooLong.message, u8(texts::KeyTooLong).arg(u8("手工单号"), longDocNo.docNo.left(20) + QStringLiteral("…")).arg(15));
+        OpenDeskInput emoji = input(QStringLiteral("201"));
+        emoji.clientName = QString::fromUtf8("\xF0\x9F\x8D\x9C").repeated(20);
+        QVERIFY(store().OpenDesk(emoji).ok);
+        QCOMPARE(status(QStringLiteral("201")), QStringLiteral("1"));
+        run(QStringLiteral("DELETE FROM OPENDESK"));
+        QVERIFY(SetDeskStatus(*m_c, QStringLiteral("201"), QStringLiteral("0")));
         OpenDeskInput most = input(QStringLiteral("201"));
         most.clientCount = 9999;
         QVERIFY(store().OpenDesk(most).ok);
