@@ -168,7 +168,9 @@ private slots:
         longDocNo.docNo = QStringLiteral("0123456789").repeated(1000);
         const OpenDeskResult tooLong = store().OpenDesk(longDocNo);
         QVERIFY(!tooLong.ok);
-        QCOMPARE(tooLong.message, u8(texts::KeyTooLong).arg(u8("手工单号"), longDocNo.docNo.left(20) + QStringLiteral("…")).arg(15));
+        QCOMPARE(tooLong.message, u8(texts::KeyTooLong)
+                                      .arg(u8("手工单号"), longDocNo.docNo.left(20) + QStringLiteral("…"))
+                                      .arg(15));
         OpenDeskInput emoji = input(QStringLiteral("201"));
         emoji.clientName = QString::fromUtf8("\xF0\x9F\x8D\x9C").repeated(20);
         QVERIFY(store().OpenDesk(emoji).ok);
