@@ -1,5 +1,6 @@
 #include "BillCalc.h"
 
+#include "BillKinds.h"
 #include "Query.h"
 #include "SysVariables.h"
 
@@ -7,10 +8,10 @@ namespace vz {
 
 namespace {
 
-const QString Ordered = QStringLiteral("点单");
-const QString Returned = QStringLiteral("退单");
-const QString Gift = QStringLiteral("赠单");
-const QString GiftReturned = QStringLiteral("退赠");
+const QString Ordered = tr8(linekind::Ordered);
+const QString Returned = tr8(linekind::Returned);
+const QString Gift = tr8(linekind::Gift);
+const QString GiftReturned = tr8(linekind::ReturnedGift);
 
 BillCalcResult notANumber(const char *text, const QString &value) {
     return {BillCalcResult::Outcome::NotANumber, tr8(text).arg(value)};
@@ -176,8 +177,8 @@ BillCalcResult BillCalc::computeDesk(const QString &xflsh, const QString &deskNo
     in.percentOff = in.byScheme ? 0 : *r;
 
     if (isScot) {
-        const QString scotType = GetSysVariable(m_c, QStringLiteral("ScotType")).trimmed();
-        const QString scot = GetSysVariable(m_c, QStringLiteral("Scot")).trimmed();
+        const QString scotType = ReadSysVariable(m_c, QStringLiteral("ScotType")).trimmed();
+        const QString scot = ReadSysVariable(m_c, QStringLiteral("Scot")).trimmed();
         if (scotType == QLatin1String("0")) {
             const std::optional<int> pct = ParseWholeNumber(scot);
             if (!pct)
@@ -280,7 +281,8 @@ BillCalcResult BillCalc::CalcBill(const QString &deskNo, const QString &combine)
         }
     }
 
-    bill.BillTrue = AmountToCollect(bill.BillTotal, GetSysVariable(m_c, QStringLiteral("BalaMoneyInt")));
+    // Read before any figure is stored: a failing read leaves the previous figures as they were.
+    bill.BillTrue = AmountToCollect(bill.BillTotal, ReadSysVariable(m_c, QStringLiteral("BalaMoneyInt")));
     bill.BillReward = m_fig.BillReward;
     m_fig = bill;
     return {};

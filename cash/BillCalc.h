@@ -27,8 +27,9 @@ struct BillCalcResult {
 };
 
 // The bill figures of a desk (the front desk's CalcBill). Reads only; the figures stay on the
-// object until the next call, for the desk bill window and checkout to read. Database errors
-// throw DbError.
+// object until the next call, for the desk bill window and checkout to read. Database errors,
+// the reads of the tax and rounding settings included, throw DbError and leave the figures as
+// they were; so does an amount beyond what Money holds (MoneyRangeError).
 class BillCalc {
 public:
     // The current date and time; tests fix it.

@@ -1,7 +1,8 @@
 #include "DeskBillStore.h"
 
+#include "BillKinds.h"
 #include "DeskStatus.h"
-#include "OrderStore.h"
+#include "DeskStatusTexts.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "Sql.h"
@@ -18,17 +19,10 @@ namespace {
 const QString KindSingle = QStringLiteral("02");
 const QString KindComposed = QStringLiteral("03");
 const QString KindSetMeal = QStringLiteral("04");
-const QString PayCredit = QStringLiteral("11");
-const QString PayCard = QStringLiteral("12");
+const QString PayCredit = tr8(paykind::Credit);
+const QString PayCard = tr8(paykind::Card);
 
 } // namespace
-
-DeskBillStore::DeskBillStore(Connection &db, Connection &local, QString wsname, LocalOutMode stockMode)
-    : m_db(db), m_local(local), m_wsname(std::move(wsname)), m_stockMode(stockMode) {}
-
-DeskBillStore DeskBillStore::forWorkstation(TfrmBaseDataModule &dm) {
-    return DeskBillStore(dm.db(), dm.local(), dm.Context.ComputerName, LocalOutModeForStockAndList(dm));
-}
 
 StepResult DeskBillStore::ContinueBill(const QString &deskNo) {
     try {
@@ -36,7 +30,7 @@ StepResult DeskBillStore::ContinueBill(const QString &deskNo) {
         // The status change comes first: a second workstation continuing the same bill waits
         // here and then finds nothing to change, so the payments are reversed once.
         if (!ChangeDeskStatus(m_db, deskNo, {DeskStatusCode::Settled}, DeskStatusCode::Continued))
-            return StepResult::refused(tr8(texts::deskbill::OnlySettledContinues));
+            return StepResult::refused(tr8(texts::deskstatus::OnlySettledContinues));
         reverseAccountPayments(deskNo);
         t.commit();
     } catch (const DbError &e) {
@@ -50,7 +44,7 @@ StepResult DeskBillStore::ClearDesk(const QString &deskNo) {
     try {
         Transaction t(m_db);
         if (!ChangeDeskStatus(m_db, deskNo, {DeskStatusCode::Settled}, DeskStatusCode::Free))
-            return StepResult::refused(tr8(texts::deskbill::StatusChanged));
+            return StepResult::refused(tr8(texts::deskstatus::StatusChanged));
         Query(m_db, QStringLiteral("UPDATE RECEMONEY SET PAYFLAG = :payflag WHERE SKLSH IN "
                                    "(SELECT SKLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
             .bind(QStringLiteral(":payflag"), false)
@@ -89,9 +83,10 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
         const QString status = lock.text(QStringLiteral("STATUS")).trimmed();
         // Settled meanwhile: its paid receipt must go through the normal clearing.
         if (status == DeskStatusCode::Settled)
-            return StepResult::refused(tr8(texts::deskbill::StatusChanged));
+            return StepResult::refused(tr8(texts::deskstatus::StatusChanged));
 
-        giveStockBack(deskNo);
+        if (StepResult r = giveStockBack(deskNo); !r)
+            return r;
         reverseAccountPayments(deskNo);
         if (!ChangeDeskStatus(m_db, deskNo, {status}, DeskStatusCode::Free))
             return StepResult::refused(tr8(texts::SystemBusy));
@@ -109,6 +104,8 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
                 .bind(QStringLiteral(":balaflag"), false)
                 .exec();
         t.commit();
+    } catch (const MoneyRangeError &e) {
+        return StepResult::refused(e.message());
     } catch (const DbError &e) {
         qWarning().noquote() << "ForceClearDesk" << deskNo << e.message();
         return StepResult::refused(tr8(texts::SystemBusy));
@@ -162,18 +159,19 @@ void DeskBillStore::reverseAccountPayments(const QString &deskNo) {
             .exec();
 }
 
-void DeskBillStore::giveStockBack(const QString &deskNo) {
+StepResult DeskBillStore::giveStockBack(const QString &deskNo) {
     struct Taken {
-        QString foodNo, kind, limit;
+        QString foodNo, kind, stockStore;
+        QDate stockDay;
         Money count;
     };
     QList<Taken> lines;
     {
-        Query q(m_db, QStringLiteral("SELECT D.FOODNO, D.ORDERCOUNT, C.FTNO, C.\"limit\" AS LIMITTEXT "
+        Query q(m_db, QStringLiteral("SELECT D.FOODNO, D.ORDERCOUNT, D.STOCKSTNO, D.STOCKDATE, C.FTNO "
                                      "FROM DAYCONSUME D, CONTENTS C, OPENDESK O WHERE O.DESKNO = :DESKNO "
                                      "AND O.BALAFLAG = :BALAFLAG AND D.XFLSH = O.XFLSH AND D.Valid = :Valid "
                                      "AND D.FOODNO = C.FOODNO AND C.FTNO <> :FTNO AND C.\"limit\" <> :LIMIT "
-                                     "ORDER BY D.ID"));
+                                     "ORDER BY D.FOODNO, D.ID"));
         q.bind(QStringLiteral(":DESKNO"), deskNo)
             .bind(QStringLiteral(":BALAFLAG"), false)
             .bind(QStringLiteral(":Valid"), true)
@@ -182,7 +180,8 @@ void DeskBillStore::giveStockBack(const QString &deskNo) {
             .exec();
         while (q.next())
             lines << Taken{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("FTNO")).trimmed(),
-                           q.text(QStringLiteral("LIMITTEXT")).trimmed(), q.money(QStringLiteral("ORDERCOUNT"))};
+                           q.text(QStringLiteral("STOCKSTNO")).trimmed(), q.date(QStringLiteral("STOCKDATE")),
+                           q.money(QStringLiteral("ORDERCOUNT"))};
     }
     const auto addStoreCount = [this](const QString &foodNo, Money count) {
         Query(m_db, QStringLiteral("UPDATE CONTENTS SET STORECOUNT = STORECOUNT + :Count "
@@ -192,17 +191,16 @@ void DeskBillStore::giveStockBack(const QString &deskNo) {
             .bind(QStringLiteral(":LIMIT"), tr8(texts::order::NoLimit))
             .exec();
     };
-    if (lines.isEmpty())
-        return;
-    OrderStore stores(m_db, m_local, m_wsname, m_stockMode);
-    const QDate day = CurrentBusiDate(m_db);
     for (const Taken &l : lines) {
         if (l.kind == KindSingle) {
             addStoreCount(l.foodNo, l.count);
-            // Confirming the order took a limited single dish off the day stock of its store.
-            if (l.limit == tr8(texts::order::Limited))
-                AddDayStock(m_db, StockMovement::TableSale, stores.GetDishStore(l.foodNo), l.foodNo, day,
-                            -l.count);
+            // The confirmation took the portions off this day row: they go back to it, not to
+            // the store of whichever workstation clears. A line that took nothing gives nothing.
+            if (!l.stockStore.isEmpty() &&
+                !AddDayStock(m_db, StockMovement::TableSale, l.stockStore, l.foodNo, l.stockDay, -l.count))
+                return StepResult::refused(
+                    tr8(texts::deskbill::NoDayStockRow)
+                        .arg(l.foodNo, l.stockStore, l.stockDay.toString(QStringLiteral("yyyy-MM-dd"))));
         } else if (l.kind == KindComposed) {
             QList<QPair<QString, Money>> parts;
             Query q(m_db, QStringLiteral("SELECT F.FOODNO, F.FOODCOUNT FROM CONTENTS C, FOODMAKEUP F "
@@ -214,6 +212,7 @@ void DeskBillStore::giveStockBack(const QString &deskNo) {
                 addStoreCount(part, l.count.times(foodCount));
         }
     }
+    return StepResult::done();
 }
 
 } // namespace vz

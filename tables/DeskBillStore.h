@@ -2,7 +2,6 @@
 
 #include "Connection.h"
 #include "Money.h"
-#include "Routing.h"
 #include "StepResult.h"
 #include "TfrmBaseDataModule.h"
 
@@ -12,14 +11,13 @@ namespace vz {
 
 namespace texts::deskbill {
 inline constexpr const char *Caption = "房台帐单";
-inline constexpr const char *OnlySettledContinues = "只有结帐时才能续单！";
-// Another workstation changed the desk since the window read it.
-inline constexpr const char *StatusChanged = "该房台的状态已被其它工作站改变，请重新查看后再操作！";
 inline constexpr const char *AskContinue = "台确定要续单吗？"; // after the desk number
 inline constexpr const char *AskClear = "确定要清台吗？";
 inline constexpr const char *AskForceClear =
     "该房台未处于结帐中不能清台, 强制清台将清除开台信息，确定要强制清台吗？";
 inline constexpr const char *Cleared = "清台完毕！";
+// %1 dish, %2 store, %3 business date
+inline constexpr const char *NoDayStockRow = "菜品%1在库房%2的%3日库存记录不存在，无法退回库存，清台未完成！";
 } // namespace texts::deskbill
 
 // The desk bill window's steps that change a desk's bill: continuing a settled bill, clearing a
@@ -27,8 +25,9 @@ inline constexpr const char *Cleared = "清台完毕！";
 // nothing. No widgets; the window asks the questions and shows the results.
 class DeskBillStore {
 public:
-    DeskBillStore(Connection &db, Connection &local, QString wsname, LocalOutMode stockMode);
-    static DeskBillStore forWorkstation(TfrmBaseDataModule &dm);
+    // Nothing here depends on the workstation: stock goes back where the confirmation took it.
+    explicit DeskBillStore(Connection &db) : m_db(db) {}
+    static DeskBillStore forWorkstation(TfrmBaseDataModule &dm) { return DeskBillStore(dm.db()); }
 
     // "F2 续单": moves the desk from '2' to '5' and takes the credit-account and member-card
     // payments of its receipt back off those accounts, deleting those payment lines. A desk that
@@ -40,19 +39,17 @@ public:
     // record closed. Refused when the desk is no longer settled.
     StepResult ClearDesk(const QString &deskNo);
 
-    // "F8 清台" of a desk in any other status: gives the limited stock back, takes card and credit
+    // "F8 清台" of a desk in any other status: gives the limited stock back to the day rows the
+    // confirmation took it from (refused, nothing written, when such a row is gone), takes card and credit
     // payments of a pre-bill back off the accounts, deletes the receipt, the lines and the record
     // and frees the desk. Refused when the desk has become settled meanwhile.
     StepResult ForceClearDesk(const QString &deskNo);
 
 private:
     void reverseAccountPayments(const QString &deskNo);
-    void giveStockBack(const QString &deskNo);
+    StepResult giveStockBack(const QString &deskNo);
 
     Connection &m_db;
-    Connection &m_local;
-    QString m_wsname;
-    LocalOutMode m_stockMode;
 };
 
 } // namespace vz

@@ -164,18 +164,28 @@ QString DeskMapStore::WorkShift(const QString &computerName) {
 }
 
 QString DeskMapStore::EnsureWorkShift(const QString &computerName) {
-    Query have(m_c, QStringLiteral("SELECT WSNAME FROM WORKSHIFT WHERE WSNAME = :ComputerName"));
-    have.bind(QStringLiteral(":ComputerName"), computerName).exec();
-    if (!have.next()) {
-        Query first(m_c, QStringLiteral("SELECT NMNO FROM NUMBERSHIFT ORDER BY NMNO"));
-        first.exec();
+    // Every read is finished before the insert: on SQLite an open read would make the write fail
+    // at once, without the busy wait, whenever another workstation wrote in between.
+    bool have = false;
+    {
+        Query q(m_c, QStringLiteral("SELECT WSNAME FROM WORKSHIFT WHERE WSNAME = :ComputerName"));
+        q.bind(QStringLiteral(":ComputerName"), computerName).exec();
+        have = q.next();
+        q.raw().finish();
+    }
+    if (!have) {
+        QString nmno;
+        {
+            Query first(m_c, QStringLiteral("SELECT NMNO FROM NUMBERSHIFT ORDER BY NMNO"));
+            first.exec();
+            if (first.next())
+                nmno = first.text(QStringLiteral("NMNO")).trimmed();
+            first.raw().finish();
+        }
         Query add(m_c, QStringLiteral("INSERT INTO WORKSHIFT(WSNAME, NMNO) VALUES(:ComputerName, :NMNO)"));
-        add.bind(QStringLiteral(":ComputerName"), computerName);
-        if (first.next())
-            add.bind(QStringLiteral(":NMNO"), first.text(QStringLiteral("NMNO")).trimmed());
-        else
-            add.bindNull(QStringLiteral(":NMNO"));
-        add.exec();
+        add.bind(QStringLiteral(":ComputerName"), computerName)
+            .bindTextOrNull(QStringLiteral(":NMNO"), nmno)
+            .exec();
     }
     return WorkShift(computerName);
 }

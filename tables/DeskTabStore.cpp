@@ -2,15 +2,15 @@
 
 #include "DeskBillStore.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
 #include "DeskTabTexts.h"
+#include "FrontDeskLimits.h"
 #include "OpenDeskStore.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "Rights.h"
 #include "Sql.h"
 #include "Texts.h"
-
-#include <climits>
 
 namespace vz {
 
@@ -195,16 +195,24 @@ Money DeskTabStore::ReceivedAmount(const QString &deskNo, Money billTrue) {
 StepResult DeskTabStore::update(const QString &deskNo, const QString &assignment,
                                 const std::function<void(Query &)> &bindValues) {
     const QString xflsh = OpenSerial(deskNo);
-    Query q(m_db, QStringLiteral("UPDATE OPENDESK SET %1 WHERE XFLSH = :XFLSH").arg(assignment));
+    if (xflsh == NoOpenRecord)
+        return StepResult::refused(tr8(texts::deskstatus::RecordClosed));
+    // Cleared or moved by another workstation since it was looked up: the save must not land in
+    // a finished record.
+    Query q(m_db, QStringLiteral("UPDATE OPENDESK SET %1 WHERE XFLSH = :XFLSH AND DESKNO = :DESKNO "
+                                 "AND BALAFLAG = :balaflag")
+                      .arg(assignment));
     bindValues(q);
-    q.bind(QStringLiteral(":XFLSH"), xflsh).exec();
+    q.bind(QStringLiteral(":XFLSH"), xflsh).bind(P_DeskNo, deskNo).bind(P_BalaFlag, false).exec();
+    if (q.rowsAffected() != 1)
+        return StepResult::refused(tr8(texts::deskstatus::RecordClosed));
     return StepResult::done();
 }
 
 StepResult DeskTabStore::saveText(const QString &deskNo, const QString &column, const char *label,
                                   const QString &value, int maxLength) {
-    if (value.size() > maxLength)
-        return StepResult::refused(tr8(texts::KeyTooLong).arg(tr8(label), value).arg(maxLength));
+    if (StepResult r = CheckLength(tr8(label), value, maxLength); !r)
+        return r;
     return update(deskNo, QStringLiteral("%1 = :%1").arg(column),
                   [&](Query &q) { q.bind(QStringLiteral(":") + column, value); });
 }
@@ -224,8 +232,11 @@ StepResult DeskTabStore::SaveClientName(const QString &deskNo, const QString &cl
 StepResult DeskTabStore::SaveClientCount(const QString &deskNo, const QString &typed) {
     bool ok = false;
     const qint64 n = typed.trimmed().toLongLong(&ok);
-    if (!ok || n < 0 || n > INT_MAX)
-        return StepResult::refused(tr8(texts::desktab::BadClientCount).arg(typed));
+    if (!ok)
+        return StepResult::refused(tr8(texts::desktab::BadClientCount).arg(QuotedTyped(typed)));
+    if (n < 0 || n > limits::MaxGuests)
+        return StepResult::refused(
+            tr8(texts::deskstatus::GuestsOutOfRange).arg(QuotedTyped(typed)).arg(limits::MaxGuests));
     return update(deskNo, QStringLiteral("CLIENTCOUNT = :ClientCount"),
                   [&](Query &q) { q.bind(QStringLiteral(":ClientCount"), n); });
 }
@@ -250,22 +261,22 @@ StepResult DeskTabStore::StatusAllows(DeskAction action, const QString &status) 
     case DeskAction::Open:
         return status == Free || status == Reserved
                    ? StepResult::done()
-                   : StepResult::refused(tr8(texts::opendesk::OnlyFreeDeskOpens));
+                   : StepResult::refused(tr8(texts::deskstatus::OnlyFreeDeskOpens));
     case DeskAction::Continue:
         return status == Settled ? StepResult::done()
-                                 : StepResult::refused(tr8(texts::deskbill::OnlySettledContinues));
+                                 : StepResult::refused(tr8(texts::deskstatus::OnlySettledContinues));
     case DeskAction::Order:
-        return inUse ? StepResult::done() : StepResult::refused(tr8(texts::order::OnlyOpenDeskOrders));
+        return inUse ? StepResult::done() : StepResult::refused(tr8(texts::deskstatus::OnlyOpenDeskOrders));
     case DeskAction::Move:
-        return inUse ? StepResult::done() : StepResult::refused(tr8(texts::desktab::OnlyInUseMoves));
+        return inUse ? StepResult::done() : StepResult::refused(tr8(texts::deskstatus::OnlyInUseMoves));
     case DeskAction::Combine:
         return status == Occupied ? StepResult::done()
-                                  : StepResult::refused(tr8(texts::desktab::OnlyOccupiedCombines));
+                                  : StepResult::refused(tr8(texts::deskstatus::OnlyOccupiedCombines));
     case DeskAction::CombineBills:
         return status == Occupied ? StepResult::done()
-                                  : StepResult::refused(tr8(texts::desktab::OnlyOccupiedCombinesBills));
+                                  : StepResult::refused(tr8(texts::deskstatus::OnlyOccupiedCombinesBills));
     case DeskAction::Settle:
-        return inUse ? StepResult::done() : StepResult::refused(tr8(texts::desktab::OnlyInUseSettles));
+        return inUse ? StepResult::done() : StepResult::refused(tr8(texts::deskstatus::OnlyInUseSettles));
     }
     return StepResult::refused(tr8(texts::SystemBusy));
 }
@@ -273,7 +284,7 @@ StepResult DeskTabStore::StatusAllows(DeskAction action, const QString &status) 
 StepResult DeskTabStore::CheckLineChange(const QString &deskNo, qint64 lineId, const QString &levelNo) {
     const QString status = GetDeskStatus(m_db, deskNo);
     if (status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued)
-        return StepResult::refused(tr8(texts::desktab::NotInUseNoLineChange));
+        return StepResult::refused(tr8(texts::deskstatus::NotInUseNoLineChange));
 
     Query line(m_db, QStringLiteral("SELECT PrintFlag, FOODNO FROM DAYCONSUME WHERE ID = :ID"));
     line.bind(QStringLiteral(":ID"), lineId).exec();

@@ -106,7 +106,9 @@ public:
     Money ReceivedAmount(const QString &deskNo, Money billTrue);
 
     // Field saves on the open record. Texts longer than their column are refused; "人数" must be
-    // a whole number of at least 0. A desk without an open record changes nothing.
+    // a whole number from 0 to the guest limit. Each save changes exactly the desk's one open
+    // record: a desk without one (also one cleared by another workstation a moment before) is
+    // refused and nothing is written.
     StepResult SaveDocNo(const QString &deskNo, const QString &docNo);
     StepResult SaveRemark(const QString &deskNo, const QString &remark);
     StepResult SaveClientName(const QString &deskNo, const QString &clientName);

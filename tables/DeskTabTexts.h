@@ -6,14 +6,8 @@ namespace vz::texts::desktab {
 inline constexpr const char *GridHint = "双击鼠标左键可以修改点单";
 inline constexpr const char *DocNoHint = "服务员手写单据的编号";
 
-inline constexpr const char *NotInUseNoLineChange = "对不起，该房台不在使用状态，不允许修改点单！";
 inline constexpr const char *LineNotPrinted = "该点单尚未经吧厨处理，不允许修改！";
 inline constexpr const char *LimitedNoLineChange = "修改点单操作无法自动调整库存，请使用点菜的退单功能！";
-
-inline constexpr const char *OnlyInUseMoves = "只有使用或续单时才能转台！";
-inline constexpr const char *OnlyOccupiedCombines = "只有使用中才能并台！";
-inline constexpr const char *OnlyOccupiedCombinesBills = "只有使用中才能并帐！";
-inline constexpr const char *OnlyInUseSettles = "只有使用或续单时才能结帐！";
 
 // "该房台帐单已并入" + name + ",请用" + name + "结帐!"
 inline constexpr const char *CombinedInto = "该房台帐单已并入";

@@ -1,6 +1,9 @@
 #include "LineChangeStore.h"
 
+#include "BillKinds.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
+#include "OrderStore.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "Sql.h"
@@ -12,20 +15,12 @@ namespace vz {
 
 namespace {
 
-const char *const DeskNotInUse = "对不起，该房台不在使用状态，不允许修改点单！";
 const char *const CountNotNumber = "数量必须是数字！";
 const char *const PriceNotNumber = "价格必须是数字！";
 const char *const OrderedCountPositive = "点单的数量必须大于0！";
 const char *const ReturnedCountNegative = "退单的数量必须小于0！";
 const char *const PriceNegative = "价格不能小于0！";
 const char *const LineGone = "该点单已不存在，可能已被其它工作站修改！";
-
-void bindTextOrNull(Query &q, const QString &name, const QString &value) {
-    if (value.isEmpty())
-        q.bindNull(name);
-    else
-        q.bind(name, value);
-}
 
 } // namespace
 
@@ -54,7 +49,7 @@ std::optional<ConsumeLine> LineChangeStore::Line(qint64 id) {
 }
 
 bool LineChangeStore::IsChangeableType(const QString &type) {
-    return type == tr8(texts::order::Ordered) || type == tr8(texts::order::Returned);
+    return type == tr8(linekind::Ordered) || type == tr8(linekind::Returned);
 }
 
 QString LineChangeStore::CheckInput(const QString &type, const std::optional<Money> &count,
@@ -64,7 +59,7 @@ QString LineChangeStore::CheckInput(const QString &type, const std::optional<Mon
     if (!price)
         return tr8(PriceNotNumber);
     // A return is stored negative and stays so: the operator edits it as the bill shows it.
-    if (type == tr8(texts::order::Returned)) {
+    if (type == tr8(linekind::Returned)) {
         if (*count >= Money())
             return tr8(ReturnedCountNegative);
     } else if (*count <= Money()) {
@@ -72,36 +67,52 @@ QString LineChangeStore::CheckInput(const QString &type, const std::optional<Mon
     }
     if (*price < Money())
         return tr8(PriceNegative);
+    if (StepResult r = CheckLineFigures(*count, *price); !r)
+        return r.message;
     return QString();
 }
 
 LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &change) {
     try {
         Transaction t(m_db);
-        // Holds the line's record and desk until the change is written, so that a clearing on
-        // another workstation cannot slip in between the check and the update.
-        Query open(
-            m_db,
-            SqlPair{QStringLiteral("SELECT D.STATUS, L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
-                                   "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
-                                   "JOIN DESK D ON D.DESKNO = O.DESKNO "
-                                   "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
-                                   "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag "
-                                   "FOR UPDATE OF L, O, D"),
-                    QStringLiteral("SELECT D.STATUS, L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
-                                   "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
-                                   "JOIN DESK D ON D.DESKNO = O.DESKNO "
-                                   "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
-                                   "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag")});
+        // Holds the line's desk first, then the line and its record, as every step that changes a
+        // desk does, so that a clearing on another workstation cannot slip in between the check
+        // and the update, and neither waits on the other in a circle.
+        QString deskNo;
+        {
+            Query where(
+                m_db, QStringLiteral("SELECT O.DESKNO FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
+                                     "WHERE L.ID = :ID AND O.BALAFLAG = :balaflag"));
+            where.bind(QStringLiteral(":ID"), id).bind(QStringLiteral(":balaflag"), false).exec();
+            if (!where.next())
+                return {false, tr8(texts::deskstatus::NotInUseNoLineChange)};
+            deskNo = where.text(QStringLiteral("DESKNO"));
+        }
+        Query desk(m_db, SqlPair{QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO FOR UPDATE"),
+                                 QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO")});
+        desk.bind(QStringLiteral(":DESKNO"), deskNo).exec();
+        const QString status = desk.next() ? desk.text(QStringLiteral("STATUS")).trimmed() : QString();
+        desk.raw().finish();
+        Query open(m_db,
+                   SqlPair{QStringLiteral("SELECT L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
+                                          "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
+                                          "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
+                                          "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag "
+                                          "AND O.DESKNO = :DESKNO FOR UPDATE OF L, O"),
+                           QStringLiteral("SELECT L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
+                                          "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "
+                                          "LEFT JOIN CONTENTS C ON C.FOODNO = L.FOODNO "
+                                          "WHERE L.ID = :ID AND L.Valid = :valid AND O.BALAFLAG = :balaflag "
+                                          "AND O.DESKNO = :DESKNO")});
         open.bind(QStringLiteral(":ID"), id)
             .bind(QStringLiteral(":valid"), true)
             .bind(QStringLiteral(":balaflag"), false)
+            .bind(QStringLiteral(":DESKNO"), deskNo)
             .exec();
         if (!open.next())
-            return {false, tr8(DeskNotInUse)};
-        const QString status = open.text(QStringLiteral("STATUS")).trimmed();
+            return {false, tr8(texts::deskstatus::NotInUseNoLineChange)};
         if (status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued)
-            return {false, tr8(DeskNotInUse)};
+            return {false, tr8(texts::deskstatus::NotInUseNoLineChange)};
         const QString type = open.text(QStringLiteral("TYPE")).trimmed();
         if (!IsChangeableType(type))
             return {};
@@ -123,7 +134,7 @@ LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &ch
             .bind(QStringLiteral(":TotalMoney"), total)
             .bind(QStringLiteral(":COST"), cost)
             .bind(QStringLiteral(":REWARD"), reward);
-        bindTextOrNull(upd, QStringLiteral(":ZYNO"), change.zyno);
+        upd.bindTextOrNull(QStringLiteral(":ZYNO"), change.zyno);
         upd.bind(QStringLiteral(":ID"), id)
             .bind(QStringLiteral(":valid"), true)
             .bind(QStringLiteral(":TYPE"), type)
@@ -131,6 +142,8 @@ LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &ch
         if (upd.rowsAffected() != 1)
             return {false, tr8(LineGone)};
         t.commit();
+    } catch (const MoneyRangeError &e) {
+        return {false, e.message()};
     } catch (const DbError &e) {
         qWarning().noquote() << "SaveLineChange" << id << e.message();
         return {false, tr8(texts::SystemBusy)};

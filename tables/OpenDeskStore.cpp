@@ -1,23 +1,19 @@
 #include "OpenDeskStore.h"
 
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
+#include "FrontDeskLimits.h"
 #include "Query.h"
 #include "SerialNumbers.h"
 #include "SysVariables.h"
 #include "Texts.h"
 
 #include <QtDebug>
+#include <tuple>
 
 namespace vz {
 
 namespace {
-
-void bindTextOrNull(Query &q, const QString &name, const QString &value) {
-    if (value.isEmpty())
-        q.bindNull(name);
-    else
-        q.bind(name, value);
-}
 
 OpenDeskResult refused(const char *message, const char *caption = texts::InfoCaption) {
     return {false, tr8(message), tr8(caption), {}};
@@ -100,6 +96,16 @@ bool OpenDeskStore::hasOpenRecord(const QString &deskNo) {
 OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
     if (in.csno.trimmed().isEmpty())
         return refused(texts::opendesk::ChooseConsumeSort);
+    for (const auto &[label, text, length] :
+         {std::tuple{"手工单号", in.docNo, 15}, std::tuple{"客人", in.clientName, 20},
+          std::tuple{"备注", in.remark, 200}})
+        if (StepResult r = CheckLength(tr8(label), text, length); !r)
+            return {false, r.message, tr8(texts::InfoCaption), {}};
+    if (in.clientCount < 0 || in.clientCount > limits::MaxGuests)
+        return {false,
+                tr8(texts::deskstatus::GuestsOutOfRange).arg(in.clientCount).arg(limits::MaxGuests),
+                tr8(texts::InfoCaption),
+                {}};
 
     enum class Step { Status, Serial, Save } step = Step::Status;
     QString xflsh;
@@ -109,7 +115,7 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
         // and then finds the desk in use instead of racing us to the insert.
         if (!ChangeDeskStatus(m_db, in.deskNo, {DeskStatusCode::Free, DeskStatusCode::Reserved},
                               DeskStatusCode::Occupied))
-            return refused(texts::opendesk::OnlyFreeDeskOpens);
+            return refused(texts::deskstatus::OnlyFreeDeskOpens);
         // A free desk that still carries an open record (left by data from elsewhere) must not get
         // a second one: the one-open-record index refuses the insert below.
 
@@ -129,15 +135,15 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
             .bind(QStringLiteral(":BusiDate"), busiDate)
             .bind(QStringLiteral(":DESKNO"), in.deskNo)
             .bind(QStringLiteral(":CSNO"), in.csno.trimmed());
-        bindTextOrNull(ins, QStringLiteral(":DOCNO"), in.docNo);
+        ins.bindTextOrNull(QStringLiteral(":DOCNO"), in.docNo);
         ins.bind(QStringLiteral(":CLIENTCOUNT"), in.clientCount);
-        bindTextOrNull(ins, QStringLiteral(":CLIENTNAME"), in.clientName);
-        bindTextOrNull(ins, QStringLiteral(":REMARK"), in.remark);
-        bindTextOrNull(ins, QStringLiteral(":CARDNO"), in.cardNo);
+        ins.bindTextOrNull(QStringLiteral(":CLIENTNAME"), in.clientName);
+        ins.bindTextOrNull(QStringLiteral(":REMARK"), in.remark);
+        ins.bindTextOrNull(QStringLiteral(":CARDNO"), in.cardNo);
         ins.bind(QStringLiteral(":BALAFLAG"), false);
-        bindTextOrNull(ins, QStringLiteral(":Rebate"), in.rebate);
+        ins.bindTextOrNull(QStringLiteral(":Rebate"), in.rebate);
         ins.bind(QStringLiteral(":isMainDesk"), true);
-        bindTextOrNull(ins, QStringLiteral(":ORDERNO"), in.orderNo);
+        ins.bindTextOrNull(QStringLiteral(":ORDERNO"), in.orderNo);
         ins.bind(QStringLiteral(":WSNAME"), m_wsname);
         ins.bind(QStringLiteral(":BNNO"), m_operatorNo)
             .bind(QStringLiteral(":CZDATE"), in.czDate.isValid() ? in.czDate : QDateTime::currentDateTime())
@@ -160,7 +166,7 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
         // The one-open-record index stops an opening that slipped past the status change.
         try {
             if (hasOpenRecord(in.deskNo))
-                return refused(texts::opendesk::OnlyFreeDeskOpens);
+                return refused(texts::deskstatus::OnlyFreeDeskOpens);
         } catch (const DbError &) {
         }
         if (step == Step::Save)

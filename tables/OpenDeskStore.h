@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "StepResult.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@ namespace vz {
 
 namespace texts::opendesk {
 inline constexpr const char *Caption = "开台";
-inline constexpr const char *OnlyFreeDeskOpens = "只有空闲才能开台！";
 inline constexpr const char *ChooseConsumeSort = "请先选择消费方式，然后再开台！";
 inline constexpr const char *AskTransfer = "确定要将选定的预定条目转入开台信息吗？";
 inline constexpr const char *ReservationHint = "双击鼠标左键可将选定的预定条目转入开台信息";

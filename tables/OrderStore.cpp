@@ -1,8 +1,12 @@
 #include "OrderStore.h"
 
 #include <QHash>
+#include <QMap>
 
+#include "BillKinds.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
+#include "FrontDeskLimits.h"
 #include "OrderTexts.h"
 #include "Query.h"
 #include "SerialNumbers.h"
@@ -22,23 +26,6 @@ const QString KindSingle = QStringLiteral("02");
 const QString KindComposed = QStringLiteral("03");
 const QString KindSetMeal = QStringLiteral("04");
 
-// The line as the scratch store holds it, copied unchanged apart from the flags a new line must
-// carry into the shared table.
-struct PendingLine {
-    qint64 id = 0;
-    QDateTime consumeTime;
-    QString foodNo, name, unit, type, remark, remark1, zyno, oldXflsh;
-    Money price, count, totalMoney, cost, rewardMoney;
-    qint64 tc = 0;
-};
-
-void bindTextOrNull(Query &q, const QString &name, const QString &value) {
-    if (value.isNull())
-        q.bindNull(name);
-    else
-        q.bind(name, value);
-}
-
 // PRICE * ORDERCOUNT * TC / 100 in 1/10000 units, rounded half away from zero.
 QString rewardExpression() {
     const QString p = QStringLiteral("(PRICE * ORDERCOUNT * TC)");
@@ -46,6 +33,16 @@ QString rewardExpression() {
 }
 
 } // namespace
+
+// The line as the scratch store holds it, copied unchanged apart from the flags a new line must
+// carry into the shared table.
+struct OrderStore::PendingLine {
+    qint64 id = 0;
+    QDateTime consumeTime;
+    QString foodNo, name, unit, type, remark, remark1, zyno, oldXflsh;
+    Money price, count, totalMoney, cost, rewardMoney;
+    qint64 tc = 0;
+};
 
 OrderStore::OrderStore(Connection &db, Connection &local, QString wsname, LocalOutMode stockMode)
     : m_db(db), m_local(local), m_wsname(std::move(wsname)), m_stockMode(stockMode) {}
@@ -140,10 +137,10 @@ bool OrderStore::CheckFoodStore(const QString &foodNo, Money quantity, const Ask
 StepResult OrderStore::CheckOrderCount(const QString &xflsh, const QString &foodNo, const QString &type,
                                        Money quantity, std::optional<qint64> pendingLineId) {
     QString ordered;
-    if (type == tr8(texts::order::Returned))
-        ordered = tr8(texts::order::Ordered);
-    else if (type == tr8(texts::order::ReturnedGift))
-        ordered = tr8(texts::order::Gift);
+    if (type == tr8(linekind::Returned))
+        ordered = tr8(linekind::Ordered);
+    else if (type == tr8(linekind::ReturnedGift))
+        ordered = tr8(linekind::Gift);
     else
         return StepResult::done();
     // Confirmed returns are stored negative, so one sum gives what is left to return.
@@ -197,6 +194,14 @@ std::optional<qint64> OrderStore::AddPendingLine(const QString &xflsh, const QSt
     dish.bind(QStringLiteral(":NO"), foodNo).exec();
     if (!dish.next())
         return std::nullopt;
+    const QString name = dish.text(QStringLiteral("NAME"));
+    const QString unit = dish.text(QStringLiteral("UNIT"));
+    const Money price = dish.money(QStringLiteral("PRICE"));
+    const Money cost = dish.money(QStringLiteral("COST"));
+    const qint64 tc = dish.integer(QStringLiteral("TC"));
+    // On SQLite an unfinished read keeps its snapshot, and the counter's write below would then
+    // fail at once whenever another workstation wrote meanwhile, without waiting.
+    dish.raw().finish();
     const qint64 id = NextOrderID(m_db);
     Query q(m_local,
             QStringLiteral("INSERT INTO DayCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
@@ -207,13 +212,13 @@ std::optional<qint64> OrderStore::AddPendingLine(const QString &xflsh, const QSt
         .bind(QStringLiteral(":XFLSH"), xflsh)
         .bind(QStringLiteral(":CONSUMETIME"), QDateTime::currentDateTime())
         .bind(QStringLiteral(":NO"), foodNo)
-        .bind(QStringLiteral(":NAME"), dish.text(QStringLiteral("NAME")))
-        .bind(QStringLiteral(":UNIT"), dish.text(QStringLiteral("UNIT")))
-        .bind(QStringLiteral(":PRICE"), dish.money(QStringLiteral("PRICE")))
+        .bind(QStringLiteral(":NAME"), name)
+        .bind(QStringLiteral(":UNIT"), unit)
+        .bind(QStringLiteral(":PRICE"), price)
         .bind(QStringLiteral(":COUNT"), Money::units(1))
-        .bind(QStringLiteral(":COST"), dish.money(QStringLiteral("COST")))
-        .bind(QStringLiteral(":TYPE"), tr8(texts::order::Ordered))
-        .bind(QStringLiteral(":TC"), dish.integer(QStringLiteral("TC")))
+        .bind(QStringLiteral(":COST"), cost)
+        .bind(QStringLiteral(":TYPE"), tr8(linekind::Ordered))
+        .bind(QStringLiteral(":TC"), tc)
         .bind(QStringLiteral(":Valid"), false)
         .bind(QStringLiteral(":SendFlag"), false)
         .bind(QStringLiteral(":PrintFlag"), false)
@@ -223,7 +228,19 @@ std::optional<qint64> OrderStore::AddPendingLine(const QString &xflsh, const QSt
     return id;
 }
 
-bool OrderStore::UpdatePendingLine(qint64 id, const PendingEdit &edit) {
+StepResult CheckLineFigures(Money count, Money price) {
+    const Money zero;
+    if (count > limits::maxLineCount() || count < zero - limits::maxLineCount())
+        return StepResult::refused(tr8(texts::deskstatus::CountOutOfRange).arg(limits::MaxLineCountUnits));
+    if (price > limits::maxPrice() || price < zero - limits::maxPrice())
+        return StepResult::refused(
+            tr8(texts::deskstatus::PriceOutOfRange).arg(limits::maxPrice().toString(2)));
+    return StepResult::done();
+}
+
+StepResult OrderStore::UpdatePendingLine(qint64 id, const PendingEdit &edit) {
+    if (StepResult r = CheckLineFigures(edit.count, edit.price); !r)
+        return r;
     Query q(m_local,
             QStringLiteral("UPDATE DayCONSUME SET ORDERCOUNT = :COUNT, PRICE = :PRICE, TYPE = :TYPE, "
                            "REMARK = :REMARK, REMARK1 = :REMARK1, ZYNO = :ZYNO "
@@ -231,11 +248,11 @@ bool OrderStore::UpdatePendingLine(qint64 id, const PendingEdit &edit) {
     q.bind(QStringLiteral(":COUNT"), edit.count)
         .bind(QStringLiteral(":PRICE"), edit.price)
         .bind(QStringLiteral(":TYPE"), edit.type);
-    bindTextOrNull(q, QStringLiteral(":REMARK"), edit.remark);
-    bindTextOrNull(q, QStringLiteral(":REMARK1"), edit.remark1);
-    bindTextOrNull(q, QStringLiteral(":ZYNO"), edit.zyno);
+    q.bindTextOrNull(QStringLiteral(":REMARK"), edit.remark);
+    q.bindTextOrNull(QStringLiteral(":REMARK1"), edit.remark1);
+    q.bindTextOrNull(QStringLiteral(":ZYNO"), edit.zyno);
     q.bind(QStringLiteral(":ID"), id).bind(QStringLiteral(":valid"), false).exec();
-    return q.rowsAffected() == 1;
+    return q.rowsAffected() == 1 ? StepResult::done() : StepResult::refused(tr8(texts::SystemBusy));
 }
 
 void OrderStore::DeletePendingLine(qint64 id) {
@@ -263,7 +280,7 @@ Money OrderStore::PendingTotal(const QString &xflsh) {
             .exec();
         return q.next() ? q.money(QStringLiteral("TOTALMONEY")) : Money();
     };
-    return sum(texts::order::Ordered) - sum(texts::order::Returned);
+    return sum(linekind::Ordered) - sum(linekind::Returned);
 }
 
 int OrderStore::PendingCount(const QString &xflsh) {
@@ -273,10 +290,38 @@ int OrderStore::PendingCount(const QString &xflsh) {
     return q.next() ? int(q.integer(QStringLiteral("N"))) : 0;
 }
 
+StepResult OrderStore::recheckReturns(const QString &xflsh, const QList<PendingLine> &pending) {
+    const QString returned = tr8(linekind::Returned);
+    const QString returnedGift = tr8(linekind::ReturnedGift);
+    QMap<QPair<QString, QString>, Money> returns;
+    for (const PendingLine &l : pending)
+        if (l.type == returned || l.type == returnedGift)
+            returns[qMakePair(l.foodNo, l.type)] += l.count;
+    for (auto it = returns.cbegin(); it != returns.cend(); ++it) {
+        const QString &type = it.key().second;
+        Query q(m_db,
+                QStringLiteral("SELECT CAST(SUM(ORDERCOUNT) AS BIGINT) AS ORDERCOUNT FROM DAYCONSUME "
+                               "WHERE FOODNO = :no AND XFLSH = :XFLSH AND (TYPE = :TYPE OR TYPE = :RETURN) "
+                               "AND Valid = :valid"));
+        q.bind(QStringLiteral(":no"), it.key().first)
+            .bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":TYPE"), tr8(type == returned ? linekind::Ordered : linekind::Gift))
+            .bind(QStringLiteral(":RETURN"), type)
+            .bind(QStringLiteral(":valid"), true)
+            .exec();
+        const Money left = q.next() ? q.money(QStringLiteral("ORDERCOUNT")) : Money();
+        q.raw().finish();
+        if (left < it.value())
+            return StepResult::refused(
+                tr8(texts::order::ReturnTooMany).arg(std::max(left, Money()).toString(), type));
+    }
+    return StepResult::done();
+}
+
 StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
-    const QString gift = tr8(texts::order::Gift);
-    const QString returned = tr8(texts::order::Returned);
-    const QString returnedGift = tr8(texts::order::ReturnedGift);
+    const QString gift = tr8(linekind::Gift);
+    const QString returned = tr8(linekind::Returned);
+    const QString returnedGift = tr8(linekind::ReturnedGift);
     try {
         QList<PendingLine> pending;
         {
@@ -308,17 +353,49 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
             }
         }
 
+        for (const PendingLine &l : pending)
+            if (StepResult r = CheckLineFigures(l.count, l.price); !r)
+                return r;
+
         Transaction t(m_db);
-        // Holds the open record and its desk, so that no checkout or clearing slips in between.
-        Query open(m_db,
-                   SqlPair{QStringLiteral("SELECT D.STATUS FROM OPENDESK O, DESK D WHERE O.XFLSH = :XFLSH "
-                                          "AND O.BALAFLAG = :balaflag AND D.DESKNO = O.DESKNO FOR UPDATE"),
-                           QStringLiteral("SELECT D.STATUS FROM OPENDESK O, DESK D WHERE O.XFLSH = :XFLSH "
-                                          "AND O.BALAFLAG = :balaflag AND D.DESKNO = O.DESKNO")});
-        open.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":balaflag"), false).exec();
-        const QString status = open.next() ? open.text(QStringLiteral("STATUS")).trimmed() : QString();
+        // Holds the desk, then its open record, so that no checkout or clearing slips in between.
+        // Every step that changes a desk takes the desk first: two workstations never wait on
+        // each other in a circle.
+        QString deskNo;
+        {
+            Query where(
+                m_db,
+                QStringLiteral("SELECT DESKNO FROM OPENDESK WHERE XFLSH = :XFLSH AND BALAFLAG = :balaflag"));
+            where.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":balaflag"), false).exec();
+            if (!where.next())
+                return StepResult::refused(tr8(texts::deskstatus::OnlyOpenDeskOrders));
+            deskNo = where.text(QStringLiteral("DESKNO"));
+        }
+        Query desk(m_db, SqlPair{QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO FOR UPDATE"),
+                                 QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO")});
+        desk.bind(QStringLiteral(":DESKNO"), deskNo).exec();
+        const QString status = desk.next() ? desk.text(QStringLiteral("STATUS")).trimmed() : QString();
+        desk.raw().finish();
         if (status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued)
-            return StepResult::refused(tr8(texts::order::OnlyOpenDeskOrders));
+            return StepResult::refused(tr8(texts::deskstatus::OnlyOpenDeskOrders));
+        // Moved or cleared while we waited for the desk: the record is no longer this desk's.
+        Query open(m_db, SqlPair{QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE XFLSH = :XFLSH AND "
+                                                "BALAFLAG = :balaflag AND DESKNO = :DESKNO FOR UPDATE"),
+                                 QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE XFLSH = :XFLSH AND "
+                                                "BALAFLAG = :balaflag AND DESKNO = :DESKNO")});
+        open.bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":balaflag"), false)
+            .bind(QStringLiteral(":DESKNO"), deskNo)
+            .exec();
+        const bool stillOpen = open.next();
+        open.raw().finish();
+        if (!stillOpen)
+            return StepResult::refused(tr8(texts::deskstatus::OnlyOpenDeskOrders));
+
+        // The returns were checked when typed, but another workstation may have returned the
+        // same portions since: checked again under the desk's lock, before anything is written.
+        if (StepResult r = recheckReturns(xflsh, pending); !r)
+            return r;
 
         // A line already there under its number was confirmed by an earlier run whose clean-up of
         // the scratch store failed: writing it again would book it twice. A number another record
@@ -357,12 +434,12 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
                 .bind(QStringLiteral(":MONEY"), l.totalMoney)
                 .bind(QStringLiteral(":COST"), l.cost)
                 .bind(QStringLiteral(":TYPE"), l.type);
-            bindTextOrNull(ins, QStringLiteral(":REMARK"), l.remark);
-            bindTextOrNull(ins, QStringLiteral(":REMARK1"), l.remark1);
-            bindTextOrNull(ins, QStringLiteral(":ZYNO"), l.zyno);
+            ins.bindTextOrNull(QStringLiteral(":REMARK"), l.remark);
+            ins.bindTextOrNull(QStringLiteral(":REMARK1"), l.remark1);
+            ins.bindTextOrNull(QStringLiteral(":ZYNO"), l.zyno);
             ins.bind(QStringLiteral(":TC"), l.tc).bind(QStringLiteral(":REWARDMONEY"), l.rewardMoney);
             ins.bind(QStringLiteral(":Valid"), false);
-            bindTextOrNull(ins, QStringLiteral(":OldXFLSH"), l.oldXflsh);
+            ins.bindTextOrNull(QStringLiteral(":OldXFLSH"), l.oldXflsh);
             ins.bind(QStringLiteral(":SendFlag"), false)
                 .bind(QStringLiteral(":PrintFlag"), false)
                 .bind(QStringLiteral(":DisplayFlag"), true)
@@ -412,6 +489,8 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
             .exec();
 
         t.commit();
+    } catch (const MoneyRangeError &e) {
+        return StepResult::refused(e.message());
     } catch (const DbError &e) {
         qWarning().noquote() << "ConfirmOrder" << xflsh << e.message();
         return StepResult::refused(tr8(texts::SystemBusy));
@@ -500,13 +579,13 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
                 .bind(QStringLiteral(":COUNT"), m.count.times(p.foodCount))
                 .bind(QStringLiteral(":MONEY"), Money())
                 .bind(QStringLiteral(":COST"), Money())
-                .bind(QStringLiteral(":TYPE"), tr8(texts::order::Gift))
+                .bind(QStringLiteral(":TYPE"), tr8(linekind::Gift))
                 .bind(QStringLiteral(":REMARK"), remark);
-            bindTextOrNull(ins, QStringLiteral(":ZYNO"), m.zyno);
+            ins.bindTextOrNull(QStringLiteral(":ZYNO"), m.zyno);
             ins.bind(QStringLiteral(":TC"), m.tc)
                 .bind(QStringLiteral(":REWARDMONEY"), Money())
                 .bind(QStringLiteral(":Valid"), false);
-            bindTextOrNull(ins, QStringLiteral(":OldXFLSH"), m.oldXflsh);
+            ins.bindTextOrNull(QStringLiteral(":OldXFLSH"), m.oldXflsh);
             ins.bind(QStringLiteral(":SendFlag"), m.sendFlag)
                 .bind(QStringLiteral(":PrintFlag"), m.printFlag)
                 .bind(QStringLiteral(":DisplayFlag"), m.displayFlag)
@@ -517,12 +596,19 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
 }
 
 void OrderStore::moveDayStock(const QString &xflsh) {
-    QList<QPair<QString, Money>> moves;
+    struct Move {
+        qint64 id;
+        QString foodNo;
+        Money count;
+    };
+    QList<Move> moves;
     {
-        Query q(m_db, QStringLiteral("SELECT D.FOODNO, D.ORDERCOUNT, C.FTNO FROM DAYCONSUME D, CONTENTS C "
-                                     "WHERE D.XFLSH = :XFLSH AND D.Valid = :Valid AND D.FOODNO = C.FOODNO "
-                                     "AND C.FTNO <> :FTNO3 AND C.FTNO <> :FTNO4 AND C.\"limit\" = :LIMIT "
-                                     "ORDER BY D.ID"));
+        // By dish, so that two desks confirming at once take the day rows in one order.
+        Query q(m_db,
+                QStringLiteral("SELECT D.ID, D.FOODNO, D.ORDERCOUNT, C.FTNO FROM DAYCONSUME D, CONTENTS C "
+                               "WHERE D.XFLSH = :XFLSH AND D.Valid = :Valid AND D.FOODNO = C.FOODNO "
+                               "AND C.FTNO <> :FTNO3 AND C.FTNO <> :FTNO4 AND C.\"limit\" = :LIMIT "
+                               "ORDER BY D.FOODNO, D.ID"));
         q.bind(QStringLiteral(":XFLSH"), xflsh)
             .bind(QStringLiteral(":Valid"), false)
             .bind(QStringLiteral(":FTNO3"), KindComposed)
@@ -531,15 +617,26 @@ void OrderStore::moveDayStock(const QString &xflsh) {
             .exec();
         while (q.next()) {
             if (q.text(QStringLiteral("FTNO")) == KindSingle)
-                moves << qMakePair(q.text(QStringLiteral("FOODNO")), q.money(QStringLiteral("ORDERCOUNT")));
+                moves << Move{q.integer(QStringLiteral("ID")), q.text(QStringLiteral("FOODNO")),
+                              q.money(QStringLiteral("ORDERCOUNT"))};
         }
     }
     if (moves.isEmpty())
         return;
     const QDate day = busiDate();
-    // Signed quantities: a return gives its portions back.
-    for (const auto &[foodNo, count] : moves)
-        AddDayStock(m_db, StockMovement::TableSale, GetDishStore(foodNo), foodNo, day, count);
+    // Signed quantities: a return gives its portions back. The line remembers the row it moved,
+    // for a forced clear to give the stock back there.
+    Query taken(m_db,
+                QStringLiteral("UPDATE DAYCONSUME SET STOCKSTNO = :STNO, STOCKDATE = :DAY WHERE ID = :ID"));
+    for (const Move &m : moves) {
+        const QString store = GetDishStore(m.foodNo);
+        if (!AddDayStock(m_db, StockMovement::TableSale, store, m.foodNo, day, m.count))
+            continue;
+        taken.bind(QStringLiteral(":STNO"), store)
+            .bind(QStringLiteral(":DAY"), day)
+            .bind(QStringLiteral(":ID"), m.id)
+            .exec();
+    }
 }
 
 namespace {

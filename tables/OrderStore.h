@@ -26,6 +26,9 @@ struct DishAvailability {
     QString unit; // the dish's own unit, for the question about a low stock
 };
 
+// Quantity and price of one line within what the front desk accepts; the refusal names the limit.
+StepResult CheckLineFigures(Money count, Money price);
+
 // What the ordering window may change on a pending line.
 struct PendingEdit {
     Money count;
@@ -94,7 +97,8 @@ public:
     // Adds 1 of the dish as "点单" with the dish's price, unit, commission and cost, numbered from
     // the shared line counter. Nothing when the dish does not exist.
     std::optional<qint64> AddPendingLine(const QString &xflsh, const QString &foodNo);
-    bool UpdatePendingLine(qint64 id, const PendingEdit &edit);
+    // Refused when the quantity or price is beyond what a line may hold, or the line is gone.
+    StepResult UpdatePendingLine(qint64 id, const PendingEdit &edit);
     void DeletePendingLine(qint64 id);
     // Removes every pending line of the record ("&X放弃").
     void DiscardPending(const QString &xflsh);
@@ -122,6 +126,8 @@ public:
     QList<PendingRow> PendingLines(const QString &xflsh);
 
 private:
+    struct PendingLine;
+    StepResult recheckReturns(const QString &xflsh, const QList<PendingLine> &pending);
     QDate busiDate();
     void explodeSetMeals(const QString &xflsh);
     void moveDayStock(const QString &xflsh);

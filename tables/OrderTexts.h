@@ -3,11 +3,6 @@
 // Messages and fixed values of ordering, kept in one place for the store and the ordering window.
 namespace vz::texts::order {
 
-inline constexpr const char *Ordered = "点单";
-inline constexpr const char *Gift = "赠单";
-inline constexpr const char *Returned = "退单";
-inline constexpr const char *ReturnedGift = "退赠";
-
 inline constexpr const char *NoLimit = "不限";
 inline constexpr const char *Limited = "有限";
 inline constexpr const char *NotSupplied = "不供应";
@@ -16,7 +11,6 @@ inline constexpr const char *ComponentLimit = "限量";
 
 inline constexpr const char *SetMealRemark = "套餐：";
 
-inline constexpr const char *OnlyOpenDeskOrders = "只有在使用和续单中才能点菜！";
 inline constexpr const char *AskNotSupplied = "当前所点酒菜目前不能供应，确定要点吗？";
 // %1 stock, %2 unit
 inline constexpr const char *AskLowStock = "当前所点酒菜库存数量只有%1%2，确定要点吗？";

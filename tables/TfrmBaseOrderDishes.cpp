@@ -199,8 +199,10 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
     outer->addLayout(m_buttonBar);
 
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &cell) {
-        if (const TDeskStatus *d = deskAt(cell))
-            cellDoubleClicked(*d);
+        if (const TDeskStatus *d = deskAt(cell)) {
+            const TDeskStatus desk = *d; // the cell's desk, kept though the map rebuilds meanwhile
+            guarded([&] { cellDoubleClicked(desk); });
+        }
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showInfo(); });
     connect(m_cbDepart, &QComboBox::activated, this, [this] { departSelected(); });
@@ -255,12 +257,8 @@ void TfrmBaseOrderDishes::setDepartNo(const QString &departNo) {
 }
 
 void TfrmBaseOrderDishes::departSelected() {
-    try {
-        loadTypeCounts();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
-    Rebuild();
+    if (guarded([this] { loadTypeCounts(); }))
+        Rebuild();
 }
 
 void TfrmBaseOrderDishes::stepDepart(int step) {
@@ -281,6 +279,7 @@ void TfrmBaseOrderDishes::setMode(const QString &mode) {
         m_infoCaptions[i]->setText(tr8(captions[i]));
     m_grid->viewport()->update();
     showInfo();
+    rebuilt();
 }
 
 DeskMap TfrmBaseOrderDishes::readMap(DeskMapStore &store, const QString &departNo) {
@@ -313,21 +312,14 @@ int TfrmBaseOrderDishes::Build() {
 }
 
 void TfrmBaseOrderDishes::Rebuild() {
-    try {
-        refresh();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([this] { refresh(); });
 }
 
 void TfrmBaseOrderDishes::RefreshTick() {
     if (!isActiveWindow())
         return;
-    try {
-        refresh();
-    } catch (const DbError &) {
-        // A busy database costs one refresh; the next one tries again.
-    }
+    // The same rebuild as every other, shown once while the database stays away.
+    guardedQuiet([this] { refresh(); });
 }
 
 void TfrmBaseOrderDishes::refresh() {
@@ -341,6 +333,7 @@ void TfrmBaseOrderDishes::refresh() {
     m_grid->setCurrentIndex(kept ? m_model->index(keep.row(), keep.column()) : m_model->index(0, 0));
     m_grid->viewport()->update();
     showInfo();
+    rebuilt();
 }
 
 void TfrmBaseOrderDishes::showEvent(QShowEvent *event) {
@@ -352,7 +345,7 @@ void TfrmBaseOrderDishes::showEvent(QShowEvent *event) {
 void TfrmBaseOrderDishes::FormActivate() {
     auto &dm = TfrmBaseDataModule::instance();
     if (dm.Database)
-        m_lbBusiDate->setText(GetSysVariable(dm.db(), QStringLiteral("BusiDate")));
+        guardedQuiet([&] { m_lbBusiDate->setText(ReadSysVariable(dm.db(), QStringLiteral("BusiDate"))); });
 }
 
 void TfrmBaseOrderDishes::loadTypeCounts() {

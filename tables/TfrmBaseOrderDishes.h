@@ -54,6 +54,9 @@ public:
     virtual void Rebuild();
     // The timer's step: rebuilds while the window is active and no build is running.
     void RefreshTick();
+    // Called at the end of every rebuild (by Rebuild, the timer or a department change), for
+    // the descendants' own panels; database errors throw DbError.
+    virtual void rebuilt() {}
 
     // '0' types, '1' opening, '2' reservations, '3' amounts: picks each cell's third line.
     const QString &mode() const { return m_mode; }

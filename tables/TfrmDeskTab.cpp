@@ -106,17 +106,21 @@ TfrmDeskTab::TfrmDeskTab(QWidget *parent, const QString &deskNo)
     m_calc = std::make_unique<BillCalc>(TfrmBaseDataModule::instance().db());
 
     using namespace texts::desktab;
-    m_btnSelect = addFunctionButton(tr8(ButtonSelect), Qt::Key_F1, [this] { SelectDeskClick(); });
-    m_btnOpen = addFunctionButton(tr8(ButtonOpen), Qt::Key_F2, [this] { OpenOrContinueClick(); });
-    m_btnOrder = addFunctionButton(tr8(ButtonOrder), Qt::Key_F3, [this] { OrderClick(); });
-    m_btnMove = addFunctionButton(tr8(ButtonMove), Qt::Key_F4, [this] { MoveClick(); });
-    m_btnCombine = addFunctionButton(tr8(ButtonCombine), Qt::Key_F5, [this] { CombineClick(); });
+    // Every step runs guarded: a database failure is shown and the window lives on.
+    const auto step = [this](void (TfrmDeskTab::*handler)()) {
+        return [this, handler] { guarded([this, handler] { (this->*handler)(); }); };
+    };
+    m_btnSelect = addFunctionButton(tr8(ButtonSelect), Qt::Key_F1, step(&TfrmDeskTab::SelectDeskClick));
+    m_btnOpen = addFunctionButton(tr8(ButtonOpen), Qt::Key_F2, step(&TfrmDeskTab::OpenOrContinueClick));
+    m_btnOrder = addFunctionButton(tr8(ButtonOrder), Qt::Key_F3, step(&TfrmDeskTab::OrderClick));
+    m_btnMove = addFunctionButton(tr8(ButtonMove), Qt::Key_F4, step(&TfrmDeskTab::MoveClick));
+    m_btnCombine = addFunctionButton(tr8(ButtonCombine), Qt::Key_F5, step(&TfrmDeskTab::CombineClick));
     // Bills are combined at checkout in this version; the key stays unbound.
     m_btnCombineBills = addFunctionButton(tr8(ButtonCombineBills), Qt::Key_unknown, {});
     m_btnCombineBills->setEnabled(false);
     m_btnCombineBills->setVisible(false);
-    m_btnSettle = addFunctionButton(tr8(ButtonSettle), Qt::Key_F7, [this] { SettleClick(); });
-    m_btnClear = addFunctionButton(tr8(ButtonClear), Qt::Key_F8, [this] { ClearClick(); });
+    m_btnSettle = addFunctionButton(tr8(ButtonSettle), Qt::Key_F7, step(&TfrmDeskTab::SettleClick));
+    m_btnClear = addFunctionButton(tr8(ButtonClear), Qt::Key_F8, step(&TfrmDeskTab::ClearClick));
     auto *help = addFunctionButton(tr8(texts::HelpButton), Qt::Key_Help,
                                    [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
     help->setObjectName(QStringLiteral("btnHelp"));
@@ -155,7 +159,7 @@ TfrmDeskTab::TfrmDeskTab(QWidget *parent, const QString &deskNo)
         if (c != ColName && c != ColRemark)
             grid->setColumnWidth(c, widths[c] * charWidth + 12);
     grid->horizontalHeader()->setMinimumSectionSize(2 * charWidth + 12);
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { UpdateLineClick(); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, step(&TfrmDeskTab::UpdateLineClick));
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setObjectName(QStringLiteral("RefreshTimer"));
@@ -176,8 +180,10 @@ QLineEdit *TfrmDeskTab::addField(QWidget *parent, const char *caption, bool edit
         e->setFocusPolicy(Qt::NoFocus);
         e->setStyleSheet(QStringLiteral("QLineEdit { background: #f0f0f0; }"));
     }
+    // The box counts UTF-16 units, the store counts characters as the user does (an emoji is
+    // one): room for the longest text the store takes, and its refusal for anything longer.
     if (maxLength > 0)
-        e->setMaxLength(maxLength);
+        e->setMaxLength(2 * maxLength);
     m_fields.insert(tr8(caption), e);
     return e;
 }
@@ -206,8 +212,8 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
     g0->addWidget(remark, 2, 1, 1, 5);
     g0->setRowStretch(3, 1);
     m_tabs->addTab(desk, tr8("房台信息"));
-    connect(docNo, &QLineEdit::editingFinished, this, &TfrmDeskTab::edDocNoExit);
-    connect(remark, &QLineEdit::editingFinished, this, &TfrmDeskTab::edRemarkExit);
+    connect(docNo, &QLineEdit::editingFinished, this, [this] { guarded([this] { edDocNoExit(); }); });
+    connect(remark, &QLineEdit::editingFinished, this, [this] { guarded([this] { edRemarkExit(); }); });
 
     auto *guests = new QWidget(m_tabs);
     auto *g1 = new QGridLayout(guests);
@@ -223,8 +229,10 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
     pair(g1, 2, 1, guests, "剩余金额", addField(guests, "剩余金额", false));
     g1->setRowStretch(3, 1);
     m_tabs->addTab(guests, tr8("客人信息"));
-    connect(clientName, &QLineEdit::editingFinished, this, &TfrmDeskTab::edClientNameExit);
-    connect(clientCount, &QLineEdit::editingFinished, this, &TfrmDeskTab::edClientCountExit);
+    connect(clientName, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { edClientNameExit(); }); });
+    connect(clientCount, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { edClientCountExit(); }); });
 
     auto *checkout = new QWidget(m_tabs);
     auto *g2 = new QGridLayout(checkout);
@@ -248,16 +256,18 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
     pair(g2, 2, 1, checkout, "提成方式", m_cbReward);
     g2->setRowStretch(3, 1);
     m_tabs->addTab(checkout, tr8("结帐信息"));
-    connect(m_cbEmployee, &QComboBox::activated, this, &TfrmDeskTab::cbEmployeeChange);
-    connect(m_cbReward, &QComboBox::activated, this, &TfrmDeskTab::cbRewardChange);
-    connect(m_chkNone, &QCheckBox::clicked, this, &TfrmDeskTab::chkNoneClick);
+    connect(m_cbEmployee, &QComboBox::activated, this, [this] { guarded([this] { cbEmployeeChange(); }); });
+    connect(m_cbReward, &QComboBox::activated, this, [this] { guarded([this] { cbRewardChange(); }); });
+    connect(m_chkNone, &QCheckBox::clicked, this, [this] { guarded([this] { chkNoneClick(); }); });
 
     for (QGridLayout *g : {g0, g1, g2})
         for (int c : {1, 3, 5})
             g->setColumnStretch(c, 1);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        saveEdits();
-        loadTab(index);
+        guarded([this, index] {
+            saveEdits();
+            loadTab(index);
+        });
     });
 }
 
@@ -325,11 +335,7 @@ bool TfrmDeskTab::ask(const QString &question) {
 
 void TfrmDeskTab::showEvent(QShowEvent *event) {
     TfrmBaseDesk::showEvent(event);
-    try {
-        Show();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guardedQuiet([this] { Show(); });
 }
 
 void TfrmDeskTab::FormActivate() {
@@ -337,7 +343,7 @@ void TfrmDeskTab::FormActivate() {
 }
 
 void TfrmDeskTab::closeEvent(QCloseEvent *event) {
-    saveEdits();
+    guarded([this] { saveEdits(); });
     TfrmBaseDesk::closeEvent(event);
 }
 
@@ -346,7 +352,7 @@ bool TfrmDeskTab::eventFilter(QObject *watched, QEvent *event) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & ~Qt::KeypadModifier)) {
-            UpdateLineClick();
+            guarded([this] { UpdateLineClick(); });
             return true;
         }
     }
@@ -378,21 +384,38 @@ void TfrmDeskTab::RefreshAmounts() {
     m_refreshing = true;
     const auto done = qScopeGuard([this] { m_refreshing = false; });
 
-    const BillCalcResult r = m_calc->CalcBill(m_deskNo, QStringLiteral("0"));
-    m_lbBillMessage->setVisible(r.outcome == BillCalcResult::Outcome::NotANumber);
-    m_lbBillMessage->setText(r.message);
-    if (r.outcome != BillCalcResult::Outcome::NotANumber) {
-        // A desk without an open record owes nothing.
-        const BillFigures none;
-        const BillFigures &f = r.ok() ? m_calc->figures() : none;
-        const Money values[] = {f.BillFood,    f.BillSpec,   f.BillLow,   f.BillRoom,
-                                f.BillService, f.BillRebate, f.BillTotal, Money()};
-        for (int i = 0; i < Received; ++i)
-            m_bill[i]->setText(values[i].toString());
-        m_bill[Received]->setText(store().ReceivedAmount(m_deskNo, f.BillTrue).toString());
+    QString why;
+    try {
+        const BillCalcResult r = m_calc->CalcBill(m_deskNo, QStringLiteral("0"));
+        if (r.outcome == BillCalcResult::Outcome::NotANumber) {
+            why = r.message;
+        } else {
+            // A desk without an open record owes nothing.
+            const BillFigures none;
+            const BillFigures &f = r.ok() ? m_calc->figures() : none;
+            const Money values[] = {f.BillFood,    f.BillSpec,   f.BillLow,   f.BillRoom,
+                                    f.BillService, f.BillRebate, f.BillTotal, Money()};
+            const Money received = store().ReceivedAmount(m_deskNo, f.BillTrue);
+            for (int i = 0; i < Received; ++i)
+                m_bill[i]->setText(values[i].toString());
+            m_bill[Received]->setText(received.toString());
+        }
+    } catch (const DbError &e) {
+        why = e.message();
     }
+    showBillProblem(why);
     loadLines();
     m_lbOrdered->setText(QString::number(store().OrderedCount(m_deskNo)));
+}
+
+void TfrmDeskTab::showBillProblem(const QString &why) {
+    // Amounts that could not be computed are blank: figures of another desk, or of an earlier
+    // moment, must never stand under this desk's number.
+    if (!why.isEmpty())
+        for (QLabel *l : m_bill)
+            l->clear();
+    m_lbBillMessage->setText(why);
+    m_lbBillMessage->setVisible(!why.isEmpty());
 }
 
 void TfrmDeskTab::timerRefresh() {
@@ -401,8 +424,9 @@ void TfrmDeskTab::timerRefresh() {
     try {
         RefreshAmounts();
     } catch (const DbError &e) {
-        // Every 20 seconds: a box each time would bury the cashier; the next key press shows it.
+        // Every 20 seconds: a box each time would bury the cashier, so the bill says it instead.
         qWarning().noquote() << "desk bill refresh" << m_deskNo << e.message();
+        showBillProblem(e.message());
     }
 }
 
@@ -609,6 +633,8 @@ void TfrmDeskTab::OpenOrContinueClick() {
         TfrmOpenDesk dialog(this, m_deskNo);
         dialog.exec();
         Show();
+        if (!dialog.openedSerial().isEmpty() && m_deskChanged)
+            m_deskChanged();
         return;
     }
     if (!CheckRight(QStringLiteral("miXD")))
@@ -619,6 +645,8 @@ void TfrmDeskTab::OpenOrContinueClick() {
         return;
     const StepResult r = DeskBillStore::forWorkstation(TfrmBaseDataModule::instance()).ContinueBill(m_deskNo);
     Show();
+    if (r.ok && m_deskChanged)
+        m_deskChanged();
     refuse(r);
 }
 
@@ -674,6 +702,8 @@ void TfrmDeskTab::ClearClick() {
     Show();
     if (refuse(r))
         return;
+    if (m_deskChanged)
+        m_deskChanged();
     ActivationHold hold(this);
     Messages::info(this, tr8(texts::deskbill::Cleared));
 }

@@ -4,6 +4,7 @@
 #include "TfrmBaseDesk.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -29,10 +30,16 @@ public:
     ~TfrmDeskTab() override;
 
     const QString &deskNo() const { return m_deskNo; }
+    // Called after a step that changed the desk's status (opened, continued, cleared), so the
+    // desk map behind the window rebuilds at once.
+    void setDeskChanged(std::function<void()> changed) { m_deskChanged = std::move(changed); }
     // Re-reads everything for the current desk.
     void Show();
-    // Re-runs the bill and the line list.
+    // Re-runs the bill and the line list. A bill that cannot be computed blanks the amounts and
+    // says why on lbBillMessage; a failing read of the lines throws DbError.
     void RefreshAmounts();
+    // The 20-second refresh: its failures are shown on lbBillMessage, never in a box.
+    void timerRefresh();
 
     // The bill panel, in the order it shows the amounts.
     enum BillAmount { Food, Spec, Low, Room, Service, Rebate, Total, Received, BillAmountCount };
@@ -100,12 +107,14 @@ private:
     void loadTab(int index);
     void loadLines();
     void saveEdits();
+    void showBillProblem(const QString &why);
     void saveField(QLineEdit *edit, const std::function<StepResult(DeskTabStore &, const QString &)> &save,
                    const std::function<QString()> &stored);
-    void timerRefresh();
+
     QLineEdit *addField(QWidget *parent, const char *caption, bool editable, int maxLength = 0);
 
     QString m_deskNo;
+    std::function<void()> m_deskChanged;
     bool m_refreshing = false;
     std::unique_ptr<BillCalc> m_calc;
     QTimer *m_refreshTimer = nullptr;

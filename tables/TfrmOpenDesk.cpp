@@ -33,7 +33,8 @@ QLineEdit *readOnly(QWidget *parent, const char *name, bool yellow) {
 QLineEdit *editable(QWidget *parent, const char *name, int maxLength) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
+    // The box counts UTF-16 units, the store characters: room for the longest text it takes.
+    e->setMaxLength(2 * maxLength);
     return e;
 }
 
@@ -64,10 +65,11 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_cbConsumeSort->setObjectName(QStringLiteral("cbCSNO"));
     m_cbConsumeSort->setMaxVisibleItems(10);
     m_edRemark = editable(info, "edREMARK", 200);
-    m_edCardNo = editable(info, "edCARDNO", 15);
+    // Only the member verification fills the card number: a typed number would give a card's
+    // discount without its card. Until verification arrives with the member cards, it stays empty.
+    m_edCardNo = readOnly(info, "edCARDNO", true);
     m_btnCard = new QPushButton(tr8("．．．"), info);
     m_btnCard->setObjectName(QStringLiteral("btnCard"));
-    // Member verification arrives with the member cards; until then only the card number is typed.
     m_btnCard->setEnabled(false);
     m_edOperator = readOnly(info, "edBNNO", true);
 
@@ -99,11 +101,12 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_dgReserve->verticalHeader()->hide();
     m_dgReserve->horizontalHeader()->setStretchLastSection(true);
     m_dgReserve->setMinimumHeight(130);
-    connect(m_dgReserve, &QTableWidget::cellDoubleClicked, this, [this] { TransferClick(); });
+    connect(m_dgReserve, &QTableWidget::cellDoubleClicked, this,
+            [this] { guarded([this] { TransferClick(); }); });
     reserveLayout->addWidget(m_dgReserve);
     m_btnTransfer = new QPushButton(tr8("转入"), reserve);
     m_btnTransfer->setObjectName(QStringLiteral("btnTransfer"));
-    connect(m_btnTransfer, &QPushButton::clicked, this, &TfrmOpenDesk::TransferClick);
+    connect(m_btnTransfer, &QPushButton::clicked, this, [this] { guarded([this] { TransferClick(); }); });
     auto *transferRow = new QHBoxLayout;
     transferRow->addStretch(1);
     transferRow->addWidget(m_btnTransfer);
@@ -121,7 +124,7 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_btnExit->setObjectName(QStringLiteral("btnExit"));
     for (auto *b : {m_btnOpen, m_btnExit, m_btnTransfer, m_btnCard})
         b->setAutoDefault(false);
-    connect(m_btnOpen, &QPushButton::clicked, this, &TfrmOpenDesk::OpenClick);
+    connect(m_btnOpen, &QPushButton::clicked, this, [this] { guarded([this] { OpenClick(); }); });
     connect(m_btnExit, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(help);
     buttons->addStretch(1);
@@ -146,8 +149,10 @@ void TfrmOpenDesk::FormActivate() {
     if (!m_freshRow)
         return;
     m_freshRow = false;
-    startRow();
-    loadReservations();
+    guardedQuiet([this] {
+        startRow();
+        loadReservations();
+    });
     m_edDocNo->setFocus();
 }
 
@@ -167,6 +172,8 @@ void TfrmOpenDesk::startRow() {
     m_edClientName->clear();
     m_edRemark->clear();
     m_edCardNo->clear();
+    m_cardNo.clear();
+    m_rebate.clear();
 
     m_cbConsumeSort->clear();
     for (const ConsumeSortItem &cs : s.ConsumeSorts())
@@ -201,6 +208,12 @@ void TfrmOpenDesk::loadReservations() {
     m_btnTransfer->setEnabled(!m_reservations.isEmpty());
 }
 
+void TfrmOpenDesk::setVerifiedCard(const QString &cardNo, const QString &rebate) {
+    m_cardNo = cardNo;
+    m_rebate = rebate;
+    m_edCardNo->setText(cardNo);
+}
+
 void TfrmOpenDesk::TransferClick() {
     const int row = m_dgReserve->currentRow();
     if (row < 0 || row >= m_reservations.size())
@@ -233,7 +246,8 @@ void TfrmOpenDesk::OpenClick() {
     in.clientName = m_edClientName->text().trimmed();
     in.csno = csno;
     in.remark = m_edRemark->text().trimmed();
-    in.cardNo = m_edCardNo->text().trimmed();
+    in.cardNo = m_cardNo;
+    in.rebate = m_rebate;
     in.orderNo = m_orderNo;
     in.reservationId = m_reservationId;
     in.czDate = m_czDate;

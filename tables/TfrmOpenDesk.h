@@ -32,6 +32,9 @@ public:
     QLineEdit *edRemark() const { return m_edRemark; }
     QLineEdit *edCardNo() const { return m_edCardNo; }
     QPushButton *btnCard() const { return m_btnCard; }
+    // What the member verification hands over: the verified card and its card type's rebate
+    // scheme. The only way a card number reaches the new record.
+    void setVerifiedCard(const QString &cardNo, const QString &rebate);
     QLineEdit *edOperator() const { return m_edOperator; }
     QTableWidget *dgReserve() const { return m_dgReserve; }
     QPushButton *btnTransfer() const { return m_btnTransfer; }
@@ -53,6 +56,8 @@ private:
 
     QString m_deskNo;
     QString m_opened;
+    QString m_cardNo;
+    QString m_rebate;
     bool m_freshRow = true;
     QList<DeskReservation> m_reservations;
     QString m_orderNo;       // BNNO of the reservation taken over

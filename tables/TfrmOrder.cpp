@@ -1,5 +1,6 @@
 #include "TfrmOrder.h"
 
+#include "BillKinds.h"
 #include "Messages.h"
 #include "OrderTexts.h"
 #include "Sql.h"
@@ -134,7 +135,8 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     m_cbRemark1 = freeTextList(edit, "cbREMARK1");
     m_cbType = new QComboBox(edit);
     m_cbType->setObjectName(QStringLiteral("cbTYPE"));
-    m_cbType->addItems({tr8(ot::Ordered), tr8(ot::Gift), tr8(ot::Returned), tr8(ot::ReturnedGift)});
+    m_cbType->addItems(
+        {tr8(linekind::Ordered), tr8(linekind::Gift), tr8(linekind::Returned), tr8(linekind::ReturnedGift)});
     m_cbStaff = new QComboBox(edit);
     m_cbStaff->setObjectName(QStringLiteral("cbZYNO"));
 
@@ -265,9 +267,11 @@ OrderStore TfrmOrder::store() {
 
 void TfrmOrder::FormActivate() {
     if (!m_listsLoaded) {
-        m_listsLoaded = true;
-        loadLists();
-        reloadLines(0);
+        guardedQuiet([&] {
+            loadLists();
+            reloadLines(0);
+            m_listsLoaded = true;
+        });
     }
     m_edSearch->setFocus();
 }
@@ -487,7 +491,10 @@ void TfrmOrder::saveLine() {
         e.remark = m_line.remark;
         e.remark1 = m_line.remark1;
         e.zyno = m_line.zyno;
-        store().UpdatePendingLine(m_line.id, e);
+        if (const StepResult r = store().UpdatePendingLine(m_line.id, e); !r) {
+            ActivationHold hold(this);
+            Messages::info(this, r.message);
+        }
         reloadLines(m_line.id);
     });
 }
@@ -501,7 +508,7 @@ void TfrmOrder::setCountText(Money count) {
 bool TfrmOrder::testCount(Money count) {
     ActivationHold hold(this);
     OrderStore s = store();
-    if (m_line.type == tr8(ot::Returned) || m_line.type == tr8(ot::ReturnedGift)) {
+    if (m_line.type == tr8(linekind::Returned) || m_line.type == tr8(linekind::ReturnedGift)) {
         const StepResult r = s.CheckOrderCount(m_xflsh, m_line.foodNo, m_line.type, count, m_line.id);
         if (!r)
             Messages::info(this, r.message);
@@ -573,13 +580,13 @@ void TfrmOrder::TypeChosen(const QString &type) {
         return;
     guarded([&] {
         ActivationHold hold(this);
-        const QString ordered = tr8(ot::Ordered);
+        const QString ordered = tr8(linekind::Ordered);
         bool accepted = true;
-        if (type == tr8(ot::Gift))
+        if (type == tr8(linekind::Gift))
             accepted = CheckRight(QStringLiteral("miZD"));
-        else if (type == tr8(ot::Returned))
+        else if (type == tr8(linekind::Returned))
             accepted = CheckRight(QStringLiteral("miReturnFood"));
-        if (accepted && (type == tr8(ot::Returned) || type == tr8(ot::ReturnedGift))) {
+        if (accepted && (type == tr8(linekind::Returned) || type == tr8(linekind::ReturnedGift))) {
             const Money count = Money::parse(m_edCount->text().trimmed()).value_or(m_line.count);
             const StepResult r = store().CheckOrderCount(m_xflsh, m_line.foodNo, type, count, m_line.id);
             if (!r) {
@@ -678,13 +685,13 @@ void TfrmOrder::keyPressEvent(QKeyEvent *event) {
         m_edSearch->selectAll();
         return;
     case Qt::Key_F5:
-        TypeChosen(tr8(ot::Gift));
+        TypeChosen(tr8(linekind::Gift));
         return;
     case Qt::Key_F6:
-        TypeChosen(tr8(ot::Returned));
+        TypeChosen(tr8(linekind::Returned));
         return;
     case Qt::Key_F7:
-        TypeChosen(tr8(ot::ReturnedGift));
+        TypeChosen(tr8(linekind::ReturnedGift));
         return;
     case Qt::Key_F8:
         m_categories->setFocus();

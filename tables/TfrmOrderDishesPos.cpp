@@ -82,7 +82,8 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     m_cbShift->setObjectName(QStringLiteral("lcbShift"));
     shiftRow->addWidget(m_cbShift, 1);
     sidePanel()->addLayout(shiftRow);
-    connect(m_cbShift, &QComboBox::activated, this, &TfrmOrderDishesPos::ShiftChosen);
+    connect(m_cbShift, &QComboBox::activated, this,
+            [this](int index) { guarded([&] { ShiftChosen(index); }); });
 
     m_btnMode = button(pnBaseHint(), "btnMode", {});
     m_btnMode->setMinimumWidth(100);
@@ -115,7 +116,7 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     auto *query = button(pnBaseHint(), "btnQuery", tr8(texts::deskmap::Query));
     auto *help = button(pnBaseHint(), "btnHelp", tr8(texts::HelpButton));
     auto *exit = button(pnBaseHint(), "btnExit", tr8(texts::EscExit));
-    connect(sel, &QPushButton::clicked, this, &TfrmOrderDishesPos::SelDeskClick);
+    connect(sel, &QPushButton::clicked, this, [this] { guarded([this] { SelDeskClick(); }); });
     connect(stat, &QPushButton::clicked, this, &TfrmOrderDishesPos::StatClick);
     connect(query, &QPushButton::clicked, this, &TfrmOrderDishesPos::QueryClick);
     connect(help, &QPushButton::clicked, this,
@@ -156,8 +157,7 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
 
 TfrmOrderDishesPos::~TfrmOrderDishesPos() = default;
 
-void TfrmOrderDishesPos::Rebuild() {
-    TfrmBaseOrderDishes::Rebuild();
+void TfrmOrderDishesPos::rebuilt() {
     if (mode() == QLatin1String("1"))
         showTotals();
 }
@@ -169,7 +169,7 @@ void TfrmOrderDishesPos::applyMode(const QString &code) {
     m_modeActions->actions().at(i)->setChecked(true);
     m_totals->setVisible(mode() == QLatin1String("1"));
     if (mode() == QLatin1String("1"))
-        showTotals();
+        guarded([this] { showTotals(); });
 }
 
 void TfrmOrderDishesPos::ModeClick() {
@@ -182,21 +182,17 @@ void TfrmOrderDishesPos::showTotals() {
     auto &dm = TfrmBaseDataModule::instance();
     if (!dm.Database)
         return;
-    try {
-        DeskMapStore store(dm.db());
-        const auto show = [this](const OpenDeskTotals &t, int first) {
-            // No open desk: blank, not zero.
-            if (t.openCount == 0)
-                return;
-            m_totalValues[first]->setText(QString::number(t.openCount));
-            m_totalValues[first + 1]->setText(QString::number(t.clientCount));
-        };
-        show(store.OpenTotals(), 0);
-        if (!departNo().isEmpty())
-            show(store.OpenTotals(departNo()), 2);
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    DeskMapStore store(dm.db());
+    const auto show = [this](const OpenDeskTotals &t, int first) {
+        // No open desk: blank, not zero.
+        if (t.openCount == 0)
+            return;
+        m_totalValues[first]->setText(QString::number(t.openCount));
+        m_totalValues[first + 1]->setText(QString::number(t.clientCount));
+    };
+    show(store.OpenTotals(), 0);
+    if (!departNo().isEmpty())
+        show(store.OpenTotals(departNo()), 2);
 }
 
 void TfrmOrderDishesPos::loadShift() {
@@ -219,11 +215,9 @@ void TfrmOrderDishesPos::ShiftChosen(int index) {
     auto &dm = TfrmBaseDataModule::instance();
     if (index < 0 || !dm.Database)
         return;
-    try {
+    guarded([&] {
         DeskMapStore(dm.db()).SetWorkShift(dm.Context.ComputerName, m_cbShift->itemData(index).toString());
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
     loadShift();
 }
 
@@ -233,6 +227,8 @@ void TfrmOrderDishesPos::OpenDesk(const QString &deskNo) {
         return;
     {
         TfrmDeskTab tab(this, deskNo);
+        // The map behind the bill window shows each opening, continuing and clearing at once.
+        tab.setDeskChanged([this] { Rebuild(); });
         tab.exec();
     }
     Rebuild();

@@ -22,7 +22,8 @@ public:
     explicit TfrmOrderDishesPos(QWidget *parent = nullptr);
     ~TfrmOrderDishesPos() override;
 
-    void Rebuild() override;
+    // Mode '1' refreshes its open-desk totals with every rebuild.
+    void rebuilt() override;
 
     // The display-mode button: '0' → '1' → '3' → '0'.
     void ModeClick();

@@ -32,8 +32,8 @@ TfrmSelDesk::TfrmSelDesk(QWidget *parent) : TfrmBase(parent, tr8(texts::seldesk:
     outer->addLayout(buttons);
     // Enter in the field confirms rather than moving the focus on.
     m_btnOk->setAutoDefault(false);
-    connect(m_edDeskNo, &QLineEdit::returnPressed, this, &TfrmSelDesk::OkClick);
-    connect(m_btnOk, &QPushButton::clicked, this, &TfrmSelDesk::OkClick);
+    connect(m_edDeskNo, &QLineEdit::returnPressed, this, [this] { guarded([this] { OkClick(); }); });
+    connect(m_btnOk, &QPushButton::clicked, this, [this] { guarded([this] { OkClick(); }); });
     connect(m_btnExit, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(260);
 }

@@ -77,7 +77,7 @@ TfrmUpdateFood::TfrmUpdateFood(QWidget *parent, qint64 lineId)
     buttons->addWidget(m_btnCancel);
     outer->addLayout(buttons);
 
-    connect(m_btnOk, &QPushButton::clicked, this, &TfrmUpdateFood::OkClick);
+    connect(m_btnOk, &QPushButton::clicked, this, [this] { guarded([this] { OkClick(); }); });
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_edCount, &QLineEdit::textChanged, this, &TfrmUpdateFood::showMoney);
     connect(m_edPrice, &QLineEdit::textChanged, this, &TfrmUpdateFood::showMoney);
@@ -95,7 +95,7 @@ void TfrmUpdateFood::FormActivate() {
     if (m_loaded)
         return;
     m_loaded = true;
-    loadLine();
+    guardedQuiet([this] { loadLine(); });
 }
 
 void TfrmUpdateFood::loadLine() {
@@ -132,7 +132,12 @@ void TfrmUpdateFood::loadLine() {
 void TfrmUpdateFood::showMoney() {
     const auto count = Money::parse(m_edCount->text().trimmed());
     const auto price = Money::parse(m_edPrice->text().trimmed());
-    m_edMoney->setText(count && price ? count->times(*price).toString(2) : QString());
+    try {
+        m_edMoney->setText(count && price ? count->times(*price).toString(2) : QString());
+    } catch (const MoneyRangeError &e) {
+        // Typed beyond any amount: said in the box itself, the save refuses it.
+        m_edMoney->setText(e.message());
+    }
 }
 
 void TfrmUpdateFood::OkClick() {

@@ -3,6 +3,7 @@
 #include "SysVariables.h"
 #include "TestDb.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace vz;
@@ -473,6 +474,39 @@ private slots:
         const BillCalcResult r = c.CalcBill("001", "1");
         QCOMPARE(r.outcome, BillCalcResult::Outcome::NotANumber);
         QCOMPARE(r.message, message);
+        QCOMPARE(dump(c.figures()), before);
+    }
+
+    // A tax or rounding setting that cannot be read is an error, never "no tax" or "no
+    // rounding": the read's failure reaches the caller by name and the figures stay as they were.
+    void unreadableSettingIsAnError_data() {
+        QTest::addColumn<bool>("isScot");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("tax") << true << "ScotType";
+        QTest::newRow("rounding") << false << "BalaMoneyInt";
+    }
+    void unreadableSettingIsAnError() {
+        QFETCH(bool, isScot);
+        QFETCH(QString, named);
+        setVar(QStringLiteral("ScotType"), QStringLiteral("0"));
+        setVar(QStringLiteral("Scot"), QStringLiteral("5"));
+        setVar(QStringLiteral("BalaMoneyInt"), QStringLiteral("1"));
+        addRecord({.xflsh = "X5", .deskNo = "005"});
+        addLine("X5", "F1", "点单", "77.5");
+        addRecord({.xflsh = "X1", .deskNo = "001", .isScot = isScot});
+        addLine("X1", "F1", "点单", "100");
+        BillCalc c = calc();
+        QVERIFY(c.CalcBill("005", "0").ok());
+        const QString before = dump(c.figures());
+
+        QSqlQuery rename(m_c->db());
+        QVERIFY(rename.exec(QStringLiteral("ALTER TABLE SYSVARIABLE RENAME TO SYSVARIABLE_GONE")));
+        try {
+            c.CalcBill("001", "0");
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+        }
         QCOMPARE(dump(c.figures()), before);
     }
 

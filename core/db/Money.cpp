@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <climits>
+#include <cstdint>
+
 namespace vz {
 
 std::int64_t divRoundHalfAway(__int128 num, __int128 den)
@@ -10,7 +13,10 @@ std::int64_t divRoundHalfAway(__int128 num, __int128 den)
     const __int128 n = num < 0 ? -num : num;
     const __int128 d = den < 0 ? -den : den;
     const __int128 q = (n + d / 2) / d;
-    return static_cast<std::int64_t>(negative ? -q : q);
+    const __int128 r = negative ? -q : q;
+    if (r > INT64_MAX || r < INT64_MIN)
+        throw MoneyRangeError();
+    return static_cast<std::int64_t>(r);
 }
 
 std::optional<Money> Money::parse(const QString &text)
@@ -19,6 +25,7 @@ std::optional<Money> Money::parse(const QString &text)
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
+    // Fourteen digits and four decimals always fit.
     std::int64_t raw = m.captured(2).toLongLong() * Scale;
     QString frac = m.captured(3);
     frac = frac.leftJustified(4, QLatin1Char('0'));
@@ -40,7 +47,9 @@ Money Money::fromSql(const QVariant &value)
 
 QString Money::toString(int decimals) const
 {
-    const std::int64_t a = m_raw < 0 ? -m_raw : m_raw;
+    // The most negative raw value has no positive counterpart; its magnitude is taken unsigned.
+    const std::uint64_t a =
+        m_raw < 0 ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
     QString s = QString::number(a / Scale);
     if (decimals > 0) {
         QString frac = QStringLiteral("%1").arg(a % Scale, 4, 10, QLatin1Char('0'));
@@ -61,12 +70,14 @@ QString Money::toString() const
 
 Money Money::truncated() const { return Money(m_raw / Scale * Scale); }
 
-Money Money::rounded() const { return Money(divRoundHalfAway(m_raw, Scale) * Scale); }
+Money Money::rounded() const {
+    return Money(checkedMul(divRoundHalfAway(m_raw, Scale), Scale));
+}
 
 Money Money::ceiled() const
 {
     const std::int64_t t = m_raw / Scale * Scale;
-    return Money(t < m_raw ? t + Scale : t);
+    return Money(t < m_raw ? checkedAdd(t, Scale) : t);
 }
 
 Money Money::times(Money other) const

@@ -27,6 +27,12 @@ public:
     Query &bind(const QString &name, const QDate &value);
     Query &bind(const QString &name, const QDateTime &value);
     Query &bindNull(const QString &name);
+    // An optional text column: empty text (typed nothing, or read back from NULL) is stored as
+    // NULL, so "not given" has one form in the database whichever way it arrived.
+    Query &bindTextOrNull(const QString &name, const QString &value)
+    {
+        return value.isEmpty() ? bindNull(name) : bind(name, value);
+    }
 
     // Throws DbError naming the statement and the database's message.
     Query &exec();

@@ -4,12 +4,23 @@
 
 namespace vz {
 
-QString GetSysVariable(Connection &c, const QString &name)
-{
+namespace {
+const char *const ReadFailedText = "系统变量“%1”读取失败：%2";
+} // namespace
+
+QString ReadSysVariable(Connection &c, const QString &name) {
     try {
         Query q(c, QStringLiteral("SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :vrname"));
         q.bind(QStringLiteral(":vrname"), name).exec();
         return q.next() ? q.text(QStringLiteral("vrvalue")) : QString();
+    } catch (const DbError &e) {
+        throw DbError(tr8(ReadFailedText).arg(name, e.message()));
+    }
+}
+
+QString GetSysVariable(Connection &c, const QString &name) {
+    try {
+        return ReadSysVariable(c, name);
     } catch (const DbError &) {
         return {};
     }

@@ -17,14 +17,42 @@ struct StepResult {
     explicit operator bool() const { return ok; }
 };
 
+// Characters as the user counts them and as the database's column widths count them: code
+// points, so an emoji is one character, not two UTF-16 units.
+inline qsizetype TypedLength(const QString &text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return n;
+}
+
+// What a refusal quotes of a typed value: its first characters, never a whole page of text.
+inline QString QuotedTyped(const QString &text)
+{
+    constexpr qsizetype Shown = 20;
+    qsizetype units = 0;
+    for (qsizetype n = 0; n < Shown && units < text.size(); ++n)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return units < text.size() ? text.left(units) + QStringLiteral("…") : text;
+}
+
+// A text typed by the user: no longer than its column, quoted short when refused.
+inline StepResult CheckLength(const QString &label, const QString &value, int maxLength)
+{
+    if (TypedLength(value) > maxLength)
+        return StepResult::refused(
+            QString::fromUtf8(texts::KeyTooLong).arg(label, QuotedTyped(value)).arg(maxLength));
+    return StepResult::done();
+}
+
 // A key typed by the user: present and no longer than its column.
 inline StepResult CheckKey(const QString &label, const QString &value, int maxLength)
 {
     if (value.trimmed().isEmpty())
         return StepResult::refused(QString::fromUtf8(texts::KeyRequired).arg(label));
-    if (value.size() > maxLength)
-        return StepResult::refused(QString::fromUtf8(texts::KeyTooLong).arg(label, value).arg(maxLength));
-    return StepResult::done();
+    return CheckLength(label, value, maxLength);
 }
 
 // The row label (for example "部门") and key another workstation removed meanwhile.

@@ -1,6 +1,7 @@
 #include "Money.h"
 
 #include <QTest>
+#include <limits>
 
 using vz::Money;
 
@@ -71,6 +72,71 @@ private slots:
         QCOMPARE(Money::units(-3).toString(2), QStringLiteral("-3.00"));
         QCOMPARE(Money::fromSql(QVariant()), Money());
         QCOMPARE(Money::fromSql(QVariant(QStringLiteral("12.5"))).raw(), 125000);
+    }
+
+    // An amount beyond the range is an error, never a wrapped negative figure.
+    void overflowIsAnError_data() {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<qint64>("a");
+        QTest::addColumn<qint64>("b");
+        const qint64 big = std::numeric_limits<qint64>::max();
+        const qint64 small = std::numeric_limits<qint64>::min();
+        QTest::newRow("plus") << 0 << big << qint64(1);
+        QTest::newRow("minus") << 1 << small << qint64(1);
+        QTest::newRow("negate") << 2 << small << qint64(0);
+        QTest::newRow("times") << 3 << qint64(100000000000000) << qint64(1000000000000); // 1e10 x 1e8
+        QTest::newRow("times int") << 4 << big / 2 << qint64(3);
+        QTest::newRow("percent") << 5 << big << qint64(2000000); // 200 %
+        QTest::newRow("plus assign") << 6 << big << big;
+        QTest::newRow("units") << 7 << big / 1000 << qint64(0);
+        QTest::newRow("rounded") << 8 << big << qint64(0);
+    }
+    void overflowIsAnError() {
+        QFETCH(int, op);
+        QFETCH(qint64, a);
+        QFETCH(qint64, b);
+        const Money x = Money::fromRaw(a), y = Money::fromRaw(b);
+        try {
+            switch (op) {
+            case 0:
+                (void)(x + y);
+                break;
+            case 1:
+                (void)(x - y);
+                break;
+            case 2:
+                (void)(-x);
+                break;
+            case 3:
+                (void)x.times(y);
+                break;
+            case 4:
+                (void)x.timesInt(b);
+                break;
+            case 5:
+                (void)x.percent(y);
+                break;
+            case 6: {
+                Money m = x;
+                m += y;
+                break;
+            }
+            case 7:
+                (void)Money::units(a);
+                break;
+            case 8:
+                (void)x.rounded();
+                break;
+            }
+            QFAIL("no error");
+        } catch (const vz::MoneyRangeError &e) {
+            QCOMPARE(e.message(), QString::fromUtf8("金额超出范围！"));
+        }
+    }
+
+    void largestAndSmallestStillShow() {
+        QCOMPARE(Money::fromRaw(std::numeric_limits<qint64>::min()).toString(4),
+                 QStringLiteral("-922337203685477.5808"));
     }
 };
 

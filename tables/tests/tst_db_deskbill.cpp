@@ -2,6 +2,8 @@
 // VZ_TEST_BACKEND.
 #include "DeskBillStore.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
+#include "OrderStore.h"
 #include "Query.h"
 #include "StockStore.h"
 #include "SysVariables.h"
@@ -112,7 +114,7 @@ private slots:
         m_c = m_db->connect();
         m_local = m_db->connectLocal();
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), Day.toString(Qt::ISODate)));
-        m_store = std::make_unique<DeskBillStore>(*m_c, *m_local, QStringLiteral("CASHIER1"), LocalOutMode::All);
+        m_store = std::make_unique<DeskBillStore>(*m_c);
         exec(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS, ORDERNO) "
                             "VALUES ('001', 'A1', '01', '01', '1', 1)"));
         Query(*m_c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, BALAFLAG, isMainDesk) "
@@ -167,8 +169,7 @@ private slots:
         StepResult other;
         QThread *t = QThread::create([&] {
             auto c = m_db->connect();
-            auto local = m_db->connectLocal();
-            DeskBillStore s(*c, *local, QStringLiteral("CASHIER2"), LocalOutMode::All);
+            DeskBillStore s(*c);
             Transaction held(*c); // keeps the first continue uncommitted for a while
             other = s.ContinueBill(Desk);
             locked.release();
@@ -203,7 +204,7 @@ private slots:
         // Not settled any more: refused, nothing written.
         const StepResult again = m_store->ClearDesk(Desk);
         QVERIFY(!again.ok);
-        QCOMPARE(again.message, u8(texts::deskbill::StatusChanged));
+        QCOMPARE(again.message, u8(texts::deskstatus::StatusChanged));
     }
 
     void forcedClearGivesStockBack() {
@@ -218,6 +219,9 @@ private slots:
         AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1001"), Day, units(10));
         AddDayStock(*m_c, StockMovement::TableSale, QStringLiteral("1"), QStringLiteral("1001"), Day, units(2));
         addLine(1, QStringLiteral("1001"), 2);
+        Query(*m_c, QStringLiteral("UPDATE DAYCONSUME SET STOCKSTNO = '1', STOCKDATE = :d WHERE ID = 1"))
+            .bind(QStringLiteral(":d"), Day)
+            .exec();
         addLine(2, QStringLiteral("1002"), 4);
         addLine(3, QStringLiteral("2001"), 1);
         addLine(4, QStringLiteral("3001"), 2);
@@ -240,6 +244,58 @@ private slots:
         QCOMPARE(count(QStringLiteral("DAYCONSUME")), 0);
         QCOMPARE(count(QStringLiteral("RECEMONEY")), 0);
         QCOMPARE(accounts(), QStringLiteral("0 0 2 | 100 0 4 | 0"));
+    }
+
+    // Stock taken per station: the order is confirmed at a workstation whose station draws on
+    // store 3, the desk cleared by force elsewhere. The portions go back to store 3's day row, not
+    // to the main store; a day row gone meanwhile stops the clearing instead of losing them.
+    void forcedClearGivesStockBackWhereTaken_data() {
+        QTest::addColumn<bool>("rowGone");
+        QTest::newRow("row there") << false;
+        QTest::newRow("row gone") << true;
+    }
+    void forcedClearGivesStockBackWhereTaken() {
+        QFETCH(bool, rowGone);
+        addDish(QStringLiteral("1001"), QStringLiteral("02"), "有限");
+        exec(
+            QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('01', '1', 'A', '02')"));
+        exec(QStringLiteral(
+            "INSERT INTO OUTROOMSET (OSNO, OSNAME, OUTNO, STNO) VALUES ('01', 'K', '02', '3')"));
+        exec(QStringLiteral("INSERT INTO LOCALOUTROOMSET (ID, OSNO, WSNAME) VALUES ('1', '01', 'CASHIER1')"));
+        for (const char *store : {"1", "3"})
+            AddDayStock(*m_c, StockMovement::Opening, QLatin1String(store), QStringLiteral("1001"), Day,
+                        units(10));
+
+        OrderStore cashier(*m_c, *m_local, QStringLiteral("CASHIER1"), LocalOutMode::Part);
+        const auto id = cashier.AddPendingLine(Serial, QStringLiteral("1001"));
+        QVERIFY(id);
+        QVERIFY(cashier.UpdatePendingLine(*id, PendingEdit{units(2), units(38), u8("点单"), {}, {}, {}}).ok);
+        QVERIFY(cashier.ConfirmOrder(Serial).ok);
+        const auto stock = [&](const char *store) {
+            return value(QStringLiteral("SELECT XCSL AS N FROM DAYJZB WHERE FOODNO = '1001' AND STNO = '%1'")
+                             .arg(QLatin1String(store)));
+        };
+        QCOMPARE(stock("3"), units(8));
+        if (rowGone)
+            exec(QStringLiteral("DELETE FROM DAYJZB WHERE STNO = '3'"));
+
+        DeskBillStore bar(*m_c);
+        const StepResult r = bar.ForceClearDesk(Desk);
+        QCOMPARE(stock("1"), units(10));
+        if (rowGone) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.message,
+                     u8(texts::deskbill::NoDayStockRow)
+                         .arg(QStringLiteral("1001"), QStringLiteral("3"), Day.toString(Qt::ISODate)));
+            QCOMPARE(status(), DeskStatusCode::Occupied);
+            QCOMPARE(count(QStringLiteral("OPENDESK")), 1);
+            QCOMPARE(count(QStringLiteral("DAYCONSUME")), 1);
+            QCOMPARE(value(QStringLiteral("SELECT STORECOUNT AS N FROM CONTENTS")), units(5));
+        } else {
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QCOMPARE(stock("3"), units(10));
+            QCOMPARE(count(QStringLiteral("OPENDESK")), 0);
+        }
     }
 
     void forcedClearRefusesSettledDesk() {

@@ -6,9 +6,11 @@
 #include "Query.h"
 #include "TestDb.h"
 
+#include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 using namespace vz;
 
@@ -211,6 +213,33 @@ private slots:
         QVERIFY(!store.SetWorkShift(QStringLiteral("OTHER"), QStringLiteral("01")));
         QVERIFY(store.WorkShift(QStringLiteral("OTHER")).isEmpty());
         QCOMPARE(store.Shifts().first().name, u("早市"));
+    }
+
+    // SQLite: another workstation writes while this one adds its shift row. The insert waits for
+    // it instead of failing at once with "database is locked".
+    void workShiftWhileAnotherWorkstationWrites() {
+        exec(c(), u("INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('01', '早市')"));
+        QSemaphore holding;
+        QThread *writer = QThread::create([&] {
+            auto other = m_tdb->connect();
+            Transaction t(*other);
+            Query(*other, QStringLiteral("UPDATE NUMBERSHIFT SET NMNAME = 'X' WHERE NMNO = '01'")).exec();
+            holding.release();
+            QThread::msleep(300);
+            t.commit();
+        });
+        writer->start();
+        holding.acquire();
+        QString shift, error;
+        try {
+            shift = DeskMapStore(c()).EnsureWorkShift(QStringLiteral("CASHIER1"));
+        } catch (const DbError &e) {
+            error = e.message();
+        }
+        writer->wait();
+        delete writer;
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(shift, QStringLiteral("01"));
     }
 
     // The demo evening as the hall's map shows it, and the cashiers can still open desks.

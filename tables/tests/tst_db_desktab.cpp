@@ -1,5 +1,6 @@
 // The desk bill window's reads, field saves and checks, on the back end of VZ_TEST_BACKEND.
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
 #include "DeskTabStore.h"
 #include "DeskTabTexts.h"
 #include "Query.h"
@@ -183,6 +184,20 @@ private slots:
                                      << ""
                                      << "CLIENTCOUNT"
                                      << "4" << false;
+        QTest::newRow("count above the limit") << "CLIENTCOUNT"
+                                               << "10000"
+                                               << "CLIENTCOUNT"
+                                               << "4" << false;
+        QTest::newRow("count at the limit") << "CLIENTCOUNT"
+                                            << "9999"
+                                            << "CLIENTCOUNT"
+                                            << "9999" << true;
+        // Characters as the user counts them: fifteen emoji fill the fifteen of the column.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x8D\x9C");
+        QTest::newRow("docno of emoji")
+            << "DOCNO" << emoji.repeated(15) << "DOCNO" << emoji.repeated(15) << true;
+        QTest::newRow("docno one emoji too many") << "DOCNO" << emoji.repeated(16) << "DOCNO"
+                                                  << "" << false;
         QTest::newRow("employee") << "ZYBH"
                                   << "0002"
                                   << "ZYBH"
@@ -215,16 +230,47 @@ private slots:
         QCOMPARE(r.ok, ok);
         QCOMPARE(r.message.isEmpty(), ok);
         if (!ok)
-            QVERIFY2(r.message.contains(typed), qPrintable(r.message));
+            QVERIFY2(r.message.contains(typed.left(10)), qPrintable(r.message));
         QCOMPARE(column.isEmpty() ? QString() : this->column(column), stored);
     }
 
-    // A desk whose record was closed meanwhile has nothing open: the closed record stays as it is.
+    // A pasted page of text is refused with its first characters, not echoed whole.
+    void refusalQuotesAShortPrefix() {
+        const QString page = QStringLiteral("abcdefghij").repeated(1000);
+        for (const StepResult &r :
+             {m_store->SaveDocNo(Desk, page), m_store->SaveRemark(Desk, page),
+              m_store->SaveClientName(Desk, page), m_store->SaveClientCount(Desk, page)}) {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.message.size() < 100, qPrintable(r.message));
+            QVERIFY(r.message.contains(page.left(20) + QStringLiteral("…")));
+        }
+        QCOMPARE(column(QStringLiteral("DOCNO")), QString());
+    }
+
+    // The record cleared at another workstation a moment before the save: nothing lands in it.
+    void saveAfterClearedElsewhereIsRefused() {
+        const QString open = m_store->OpenSerial(Desk);
+        QCOMPARE(open, Serial);
+        auto other = m_db->connect();
+        Query(*other, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1 WHERE XFLSH = :x"))
+            .bind(QStringLiteral(":x"), Serial)
+            .exec();
+        const StepResult r = m_store->SaveRemark(Desk, QStringLiteral("late"));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, u8(texts::deskstatus::RecordClosed));
+        QCOMPARE(column(QStringLiteral("REMARK")), QString());
+    }
+
+    // A desk whose record was closed meanwhile has nothing open: the save is refused and the
+    // closed record stays as it is.
     void savesNeedOpenRecord() {
         exec(QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1, ZYBH = '0001', REWARD = '001'"));
-        QVERIFY(m_store->SaveClientCount(Desk, QStringLiteral("9")).ok);
-        QVERIFY(m_store->SaveDocNo(Desk, QStringLiteral("X1")).ok);
-        QVERIFY(m_store->ClearCommission(Desk).ok);
+        for (const StepResult &r :
+             {m_store->SaveClientCount(Desk, QStringLiteral("9")),
+              m_store->SaveDocNo(Desk, QStringLiteral("X1")), m_store->ClearCommission(Desk)}) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.message, u8(texts::deskstatus::RecordClosed));
+        }
         QCOMPARE(column(QStringLiteral("CLIENTCOUNT")), QStringLiteral("4"));
         QCOMPARE(column(QStringLiteral("DOCNO")), QString());
         QCOMPARE(column(QStringLiteral("ZYBH")), QStringLiteral("0001"));
@@ -247,8 +293,9 @@ private slots:
         QTest::addColumn<QString>("food");
         QTest::addColumn<bool>("right");
         QTest::addColumn<QString>("message"); // empty: allowed
-        QTest::newRow("settled") << "2" << true << "1001" << true << u8(texts::desktab::NotInUseNoLineChange);
-        QTest::newRow("free") << "0" << true << "1001" << true << u8(texts::desktab::NotInUseNoLineChange);
+        QTest::newRow("settled") << "2" << true << "1001" << true
+                                 << u8(texts::deskstatus::NotInUseNoLineChange);
+        QTest::newRow("free") << "0" << true << "1001" << true << u8(texts::deskstatus::NotInUseNoLineChange);
         QTest::newRow("not printed") << "1" << false << "1001" << true << u8(texts::desktab::LineNotPrinted);
         QTest::newRow("no right") << "1" << true << "1001" << false << u8(texts::NoRight);
         QTest::newRow("limited") << "5" << true << "1002" << true << u8(texts::desktab::LimitedNoLineChange);

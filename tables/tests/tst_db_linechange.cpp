@@ -145,6 +145,15 @@ private slots:
             << qint64(2) << "1"
             << "-5"
             << "" << false << u8("价格不能小于0！") << QStringList{"1", "88", "88", "0", "0"};
+        // A product beyond the money range was once saved wrapped to a negative amount.
+        QTest::newRow("count beyond the limit")
+            << qint64(1) << "99999999999999"
+            << "30"
+            << "" << false << u8("数量不能超过999！") << QStringList{"2", "30", "60", "0", "0"};
+        QTest::newRow("market price beyond the limit")
+            << qint64(2) << "1"
+            << "99999999999999"
+            << "" << false << u8("价格不能超过99999.99！") << QStringList{"1", "88", "88", "0", "0"};
         QTest::newRow("gift not saved")
             << qint64(4) << "3"
             << "30"

@@ -2,6 +2,7 @@
 // refusal of a desk that is not free, also when two workstations open it at the same moment.
 #include "DemoData.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
 #include "OpenDeskStore.h"
 #include "Query.h"
 #include "SysVariables.h"
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include <limits>
 
 using namespace vz;
 using namespace vz::test;
@@ -109,7 +111,7 @@ private slots:
         const OpenDeskResult r = store().OpenDesk(input(QStringLiteral("201")));
         QCOMPARE(r.ok, opens);
         if (!opens) {
-            QCOMPARE(r.message, u8(texts::opendesk::OnlyFreeDeskOpens));
+            QCOMPARE(r.message, u8(texts::deskstatus::OnlyFreeDeskOpens));
             QCOMPARE(openRecords(QStringLiteral("201")), 0);
             QCOMPARE(status(QStringLiteral("201")), stored);
             return;
@@ -150,7 +152,34 @@ private slots:
         QCOMPARE(store().OpenDesk(in).message, u8(texts::opendesk::ChooseConsumeSort));
         QCOMPARE(status(QStringLiteral("201")), QStringLiteral("0"));
         // No such desk.
-        QCOMPARE(store().OpenDesk(input(QStringLiteral("999"))).message, u8(texts::opendesk::OnlyFreeDeskOpens));
+        QCOMPARE(store().OpenDesk(input(QStringLiteral("999"))).message,
+                 u8(texts::deskstatus::OnlyFreeDeskOpens));
+        // Guest counts outside what a desk can hold are refused by the store itself.
+        for (int guests : {-1, 10000, std::numeric_limits<int>::max()}) {
+            OpenDeskInput g = input(QStringLiteral("201"));
+            g.clientCount = guests;
+            const OpenDeskResult r = store().OpenDesk(g);
+            QVERIFY(!r.ok);
+            QCOMPARE(r.message, u8(texts::deskstatus::GuestsOutOfRange).arg(guests).arg(9999));
+        }
+        QCOMPARE(status(QStringLiteral("201")), QStringLiteral("0"));
+        // Texts longer than their column, counted in characters, are refused with a short quote.
+        OpenDeskInput longDocNo = input(QStringLiteral("201"));
+        longDocNo.docNo = QStringLiteral("0123456789").repeated(1000);
+        const OpenDeskResult tooLong = store().OpenDesk(longDocNo);
+        QVERIFY(!tooLong.ok);
+        QCOMPARE(tooLong.message, u8(texts::KeyTooLong)
+                                      .arg(u8("手工单号"), longDocNo.docNo.left(20) + QStringLiteral("…"))
+                                      .arg(15));
+        OpenDeskInput emoji = input(QStringLiteral("201"));
+        emoji.clientName = QString::fromUtf8("\xF0\x9F\x8D\x9C").repeated(20);
+        QVERIFY(store().OpenDesk(emoji).ok);
+        QCOMPARE(status(QStringLiteral("201")), QStringLiteral("1"));
+        run(QStringLiteral("DELETE FROM OPENDESK"));
+        QVERIFY(SetDeskStatus(*m_c, QStringLiteral("201"), QStringLiteral("0")));
+        OpenDeskInput most = input(QStringLiteral("201"));
+        most.clientCount = 9999;
+        QVERIFY(store().OpenDesk(most).ok);
     }
 
     // A free desk that still has an open record (data from elsewhere) gets no second one.
@@ -158,7 +187,7 @@ private slots:
         run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG, isMainDesk) "
                            "VALUES ('Y20031104001001', '201', '02', 0, 1)"));
         const OpenDeskResult r = store().OpenDesk(input(QStringLiteral("201")));
-        QCOMPARE(r.message, u8(texts::opendesk::OnlyFreeDeskOpens));
+        QCOMPARE(r.message, u8(texts::deskstatus::OnlyFreeDeskOpens));
         QCOMPARE(openRecords(QStringLiteral("201")), 1);
         QCOMPARE(status(QStringLiteral("201")), QStringLiteral("0"));
     }
@@ -187,7 +216,7 @@ private slots:
         QCOMPARE(int(results[0].ok) + int(results[1].ok), 1);
         const OpenDeskResult &loser = results[0].ok ? results[1] : results[0];
         const OpenDeskResult &winner = results[0].ok ? results[0] : results[1];
-        QCOMPARE(loser.message, u8(texts::opendesk::OnlyFreeDeskOpens));
+        QCOMPARE(loser.message, u8(texts::deskstatus::OnlyFreeDeskOpens));
         QCOMPARE(openRecords(QStringLiteral("201")), 1);
         QCOMPARE(one(QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE DESKNO = :K"), QStringLiteral("201")),
                  winner.xflsh);

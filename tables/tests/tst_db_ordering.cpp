@@ -1,15 +1,23 @@
 // Ordering: availability checks, pending lines and the confirmation, on the back end of
 // VZ_TEST_BACKEND (pending lines always in the SQLite scratch store).
+#include "DeskBillStore.h"
+#include "DeskStatusTexts.h"
+#include "DeskTabStore.h"
+#include "FrontDeskLimits.h"
+#include "OpenDeskStore.h"
 #include "OrderStore.h"
 #include "OrderTexts.h"
 #include "Query.h"
+#include "Schema.h"
 #include "StockStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
 #include "Texts.h"
 
+#include <QMutex>
 #include <QSemaphore>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <algorithm>
@@ -297,6 +305,7 @@ private slots:
 
     void returnStoredNegativeAndGivesStockBack() {
         pend(QStringLiteral("1001"), 1);
+        pend(QStringLiteral("1002"), 1, "赠单");
         QVERIFY(m_store->ConfirmOrder(Serial).ok);
         const StepResult tooMany =
             m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(2));
@@ -314,15 +323,15 @@ private slots:
         pend(QStringLiteral("1002"), 1, "退赠");
         QVERIFY(m_store->ConfirmOrder(Serial).ok);
         const QList<Line> got = lines();
-        QCOMPARE(got.size(), 3);
+        QCOMPARE(got.size(), 4);
         QCOMPARE(got[1].type, u8("退单"));
         QCOMPARE(got[1].count, units(-1));
         QCOMPARE(got[1].total, units(-38));
         QCOMPARE(got[1].reward, Money::parse(QStringLiteral("-1.9")).value());
         QCOMPARE(got[1].cost, units(-15));
-        QCOMPARE(got[2].type, u8("退赠"));
-        QCOMPARE(got[2].count, units(-1));
-        QCOMPARE(got[2].total, Money());
+        QCOMPARE(got[3].type, u8("退赠"));
+        QCOMPARE(got[3].count, units(-1));
+        QCOMPARE(got[3].total, Money());
         QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(2));
         QCOMPARE(stock(QStringLiteral("1001"), "YYSL"), Money());
         // Returned once already: nothing is left to return.
@@ -352,7 +361,7 @@ private slots:
             .exec();
         const StepResult r = m_store->ConfirmOrder(Serial);
         QVERIFY(!r.ok);
-        QCOMPARE(r.message, u8(texts::order::OnlyOpenDeskOrders));
+        QCOMPARE(r.message, u8(texts::deskstatus::OnlyOpenDeskOrders));
         QCOMPARE(sharedLines(), 0);
         QCOMPARE(m_store->PendingCount(Serial), 2);
         QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(2));
@@ -382,7 +391,7 @@ private slots:
         other->wait();
         delete other;
         QVERIFY(done.available() == 1);
-        QCOMPARE(r.message, u8(texts::order::OnlyOpenDeskOrders));
+        QCOMPARE(r.message, u8(texts::deskstatus::OnlyOpenDeskOrders));
         QCOMPARE(sharedLines(), 0);
         QCOMPARE(m_store->PendingCount(Serial), 1);
     }
@@ -432,6 +441,183 @@ private slots:
         QVERIFY(ours.next());
         QVERIFY(ours.integer(QStringLiteral("ID")) != id);
         QCOMPARE(lines().first().total, units(60));
+    }
+
+    // Two workstations each return the one portion ordered. Both passed the check while typing;
+    // the confirmation checks again under the desk's lock: one is refused and writes nothing, and
+    // the stock comes back once.
+    void twoWorkstationsReturnTheOnePortion() {
+        pend(QStringLiteral("1001"), 1);
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(1));
+
+        QTemporaryDir otherDir;
+        auto otherDb = m_db->connect();
+        auto otherLocal = Connection::openSqlite(otherDir.filePath(QStringLiteral("other-local.db")));
+        Schema::openLocal(*otherLocal);
+        OrderStore other(*otherDb, *otherLocal, QStringLiteral("CASHIER2"), LocalOutMode::All);
+        const auto otherLine = other.AddPendingLine(Serial, QStringLiteral("1001"));
+        QVERIFY(otherLine);
+        QVERIFY(
+            other.UpdatePendingLine(*otherLine, PendingEdit{units(1), units(38), u8("退单"), {}, {}, {}}).ok);
+        const qint64 mine = pend(QStringLiteral("1001"), 1, "退单");
+        QVERIFY(other.CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1), otherLine).ok);
+        QVERIFY(m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1), mine).ok);
+
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        const StepResult late = other.ConfirmOrder(Serial);
+        QVERIFY(!late.ok);
+        QCOMPARE(late.message, u8("已点数量只有0,无法退单!"));
+        QCOMPARE(sharedLines(), 2);
+        QCOMPARE(other.PendingCount(Serial), 1);
+        QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(2));
+        QCOMPARE(stock(QStringLiteral("1001"), "YYSL"), Money());
+    }
+
+    // Quantities and prices beyond a line's limits are refused by the store itself, before any
+    // product can overflow; nothing of them reaches the pending line or the shared table.
+    void lineFiguresOutOfRange_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("count") << "1000"
+                               << "38" << u8("数量不能超过999！");
+        QTest::newRow("negative count") << "-1000"
+                                        << "38" << u8("数量不能超过999！");
+        QTest::newRow("price") << "1"
+                               << "100000" << u8("价格不能超过99999.99！");
+        QTest::newRow("wrapping product") << "99999999999"
+                                          << "99999999999" << u8("数量不能超过999！");
+    }
+    void lineFiguresOutOfRange() {
+        QFETCH(QString, count);
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        const auto id = m_store->AddPendingLine(Serial, QStringLiteral("1002"));
+        QVERIFY(id);
+        const StepResult r = m_store->UpdatePendingLine(
+            *id, PendingEdit{*Money::parse(count), *Money::parse(price), u8("点单"), {}, {}, {}});
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, message);
+        QCOMPARE(m_store->PendingLines(Serial).first().count, units(1));
+        // A line put into the scratch store by other means is refused at confirmation.
+        Query(*m_local, QStringLiteral("UPDATE DayCONSUME SET ORDERCOUNT = :n, PRICE = :p WHERE ID = :id"))
+            .bind(QStringLiteral(":n"), *Money::parse(count))
+            .bind(QStringLiteral(":p"), *Money::parse(price))
+            .bind(QStringLiteral(":id"), *id)
+            .exec();
+        const StepResult confirm = m_store->ConfirmOrder(Serial);
+        QVERIFY(!confirm.ok);
+        QCOMPARE(confirm.message, message);
+        QCOMPARE(sharedLines(), 0);
+    }
+
+    // The largest line the store accepts, with the largest commission, is computed exactly by
+    // the confirmation's statements: whole numbers on both back ends, nothing wrapped.
+    void largestLineConfirmsExactly() {
+        exec(QStringLiteral("UPDATE CONTENTS SET TC = 100, COST = 999999900 WHERE FOODNO = '1002'"));
+        const auto id = m_store->AddPendingLine(Serial, QStringLiteral("1002"));
+        QVERIFY(id);
+        QVERIFY(m_store
+                    ->UpdatePendingLine(
+                        *id, PendingEdit{limits::maxLineCount(), limits::maxPrice(), u8("点单"), {}, {}, {}})
+                    .ok);
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        const Line l = lines().first();
+        QCOMPARE(l.total.toString(2), QStringLiteral("99899990.01"));
+        QCOMPARE(l.reward, l.total);
+        QCOMPARE(l.cost, l.total);
+        if (!m_c->isPostgres()) {
+            Query kind(*m_c, QStringLiteral(
+                                 "SELECT typeof(TOTALMONEY) AS T, typeof(REWARDMONEY) AS R FROM DAYCONSUME"));
+            kind.exec();
+            QVERIFY(kind.next());
+            QCOMPARE(kind.text(QStringLiteral("T")), QStringLiteral("integer"));
+            QCOMPARE(kind.text(QStringLiteral("R")), QStringLiteral("integer"));
+        }
+    }
+
+    // SQLite: another connection writes while a dish is added. The add waits for it and succeeds,
+    // instead of failing at once with "database is locked".
+    void addWhileAnotherWorkstationWrites() {
+        QSemaphore holding;
+        QThread *writer = QThread::create([&] {
+            auto c = m_db->connect();
+            Transaction t(*c);
+            Query(*c, QStringLiteral("UPDATE DESK SET NAME = 'A2' WHERE DESKNO = '001'")).exec();
+            holding.release();
+            QThread::msleep(300);
+            t.commit();
+        });
+        writer->start();
+        holding.acquire();
+        std::optional<qint64> id;
+        QString error;
+        try {
+            id = m_store->AddPendingLine(Serial, QStringLiteral("1002"));
+        } catch (const DbError &e) {
+            error = e.message();
+        }
+        writer->wait();
+        delete writer;
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(id);
+        QCOMPARE(m_store->PendingCount(Serial), 1);
+    }
+
+    // Two workstations on one desk: one confirms orders, the other clears the desk by force and
+    // opens it again. Every step takes the desk first, so none ever waits on the other in a
+    // circle: no step fails with the busy message.
+    void confirmAndClearNeverDeadlock() {
+        const QString busy = u8(texts::SystemBusy);
+        QStringList failures;
+        QMutex lock;
+        const auto failed = [&](const QString &what) {
+            const QMutexLocker hold(&lock);
+            failures << what;
+        };
+        constexpr int Rounds = 30;
+        QThread *orders = QThread::create([&] {
+            QTemporaryDir dir;
+            auto c = m_db->connect();
+            auto local = Connection::openSqlite(dir.filePath(QStringLiteral("orders.db")));
+            Schema::openLocal(*local);
+            OrderStore store(*c, *local, QStringLiteral("CASHIER1"), LocalOutMode::All);
+            for (int i = 0; i < Rounds; ++i) {
+                try {
+                    const QString xflsh = DeskTabStore(*c).OpenSerial(QStringLiteral("001"));
+                    store.AddPendingLine(xflsh, QStringLiteral("1002"));
+                    const StepResult r = store.ConfirmOrder(xflsh);
+                    if (!r.ok && r.message == busy)
+                        failed(QStringLiteral("confirm"));
+                } catch (const DbError &e) {
+                    failed(e.message());
+                }
+            }
+        });
+        QThread *clears = QThread::create([&] {
+            auto c = m_db->connect();
+            DeskBillStore bill(*c);
+            OpenDeskStore open(*c, QStringLiteral("001"), QStringLiteral("CASHIER2"));
+            for (int i = 0; i < Rounds; ++i) {
+                const StepResult r = bill.ForceClearDesk(QStringLiteral("001"));
+                if (!r.ok)
+                    failed(QStringLiteral("clear: ") + r.message);
+                OpenDeskInput in;
+                in.deskNo = QStringLiteral("001");
+                in.csno = QStringLiteral("00");
+                const OpenDeskResult o = open.OpenDesk(in);
+                if (!o.ok)
+                    failed(QStringLiteral("open: ") + o.message);
+            }
+        });
+        orders->start();
+        clears->start();
+        orders->wait();
+        clears->wait();
+        delete orders;
+        delete clears;
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 };
 

@@ -188,6 +188,34 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // The open-desk totals follow every rebuild: the timer's, and the one the desk bill window
+    // asks for right after a clearing, while it is still open.
+    void totalsFollowRebuilds() {
+        TfrmOrderDishesPos w;
+        QVERIFY(activate(&w));
+        w.btnMode()->click();
+        QCOMPARE(w.total(0)->text(), QStringLiteral("1"));
+
+        run(u("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, CLIENTCOUNT, BALAFLAG, isMainDesk, BNNO) "
+              "VALUES ('Y20240501002002', '2024-05-01', '105', '00', 3, 0, 1, '001')"));
+        QVERIFY(SetDeskStatus(db(), QStringLiteral("105"), QStringLiteral("1")));
+        w.RefreshTick();
+        QCOMPARE(w.total(0)->text(), QStringLiteral("2"));
+        QCOMPARE(w.total(1)->text(), QStringLiteral("9"));
+
+        MessageRecorder messages(QMessageBox::Yes);
+        QString whileOpen;
+        whenModal<TfrmDeskTab>([&](TfrmDeskTab *tab) {
+            tab->ClearClick();
+            whileOpen = w.total(0)->text();
+            tab->reject();
+        });
+        w.OpenDesk(QStringLiteral("105"));
+        QCOMPARE(messages.lastText(), u("清台完毕！"));
+        QCOMPARE(whileOpen, QStringLiteral("1"));
+        QCOMPARE(w.total(1)->text(), QStringLiteral("6"));
+    }
+
     void refreshGuardAndShift() {
         TfrmOrderDishesPos w;
         QVERIFY(activate(&w));

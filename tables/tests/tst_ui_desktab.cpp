@@ -2,6 +2,7 @@
 #include "DbGrid.h"
 #include "DeskBillStore.h"
 #include "DeskStatus.h"
+#include "DeskStatusTexts.h"
 #include "DeskTabTexts.h"
 #include "Messages.h"
 #include "OpenDeskStore.h"
@@ -9,6 +10,7 @@
 #include "Texts.h"
 #include "TfrmDeskTab.h"
 #include "UiTest.h"
+#include <QSqlQuery>
 
 #include <QLabel>
 #include <QPushButton>
@@ -110,27 +112,28 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("F2 open, occupied") << int(Qt::Key_F2) << "1"
-                                           << "1" << u(texts::opendesk::OnlyFreeDeskOpens);
+                                           << "1" << u(texts::deskstatus::OnlyFreeDeskOpens);
         QTest::newRow("F2 open, settled meanwhile") << int(Qt::Key_F2) << "1"
-                                                    << "2" << u(texts::opendesk::OnlyFreeDeskOpens);
-        QTest::newRow("F2 continue, continued meanwhile") << int(Qt::Key_F2) << "2"
-                                                          << "5" << u(texts::deskbill::OnlySettledContinues);
+                                                    << "2" << u(texts::deskstatus::OnlyFreeDeskOpens);
+        QTest::newRow("F2 continue, continued meanwhile")
+            << int(Qt::Key_F2) << "2"
+            << "5" << u(texts::deskstatus::OnlySettledContinues);
         QTest::newRow("F3 settled") << int(Qt::Key_F3) << "2"
-                                    << "2" << u(texts::order::OnlyOpenDeskOrders);
+                                    << "2" << u(texts::deskstatus::OnlyOpenDeskOrders);
         QTest::newRow("F3 free") << int(Qt::Key_F3) << "0"
-                                 << "0" << u(texts::order::OnlyOpenDeskOrders);
+                                 << "0" << u(texts::deskstatus::OnlyOpenDeskOrders);
         QTest::newRow("F4 settled") << int(Qt::Key_F4) << "2"
-                                    << "2" << u(texts::desktab::OnlyInUseMoves);
+                                    << "2" << u(texts::deskstatus::OnlyInUseMoves);
         QTest::newRow("F4 continued") << int(Qt::Key_F4) << "5"
                                       << "5" << u(texts::NotInThisVersion);
         QTest::newRow("F5 continued") << int(Qt::Key_F5) << "5"
-                                      << "5" << u(texts::desktab::OnlyOccupiedCombines);
+                                      << "5" << u(texts::deskstatus::OnlyOccupiedCombines);
         QTest::newRow("F5 occupied") << int(Qt::Key_F5) << "1"
                                      << "1" << u(texts::NotInThisVersion);
         QTest::newRow("F7 settled") << int(Qt::Key_F7) << "2"
-                                    << "2" << u(texts::desktab::OnlyInUseSettles);
+                                    << "2" << u(texts::deskstatus::OnlyInUseSettles);
         QTest::newRow("F7 free") << int(Qt::Key_F7) << "0"
-                                 << "0" << u(texts::desktab::OnlyInUseSettles);
+                                 << "0" << u(texts::deskstatus::OnlyInUseSettles);
         QTest::newRow("F7 occupied") << int(Qt::Key_F7) << "1"
                                      << "1" << u(texts::NotInThisVersion);
     }
@@ -220,7 +223,8 @@ private slots:
         QCOMPARE(w.lbOrdered()->text(), QStringLiteral("2"));
         QCOMPARE(w.lbDeskName()->text(), u("一号台"));
 
-        // A discount that is no number is said once in the panel; the figures stay.
+        // A discount that is no number is said once in the panel; no figure of an earlier
+        // calculation (or of the desk shown before) stays under the desk's number.
         MessageRecorder messages;
         run(QStringLiteral("UPDATE OPENDESK SET Rebate = 'x'"));
         addLine(3, true, 50000);
@@ -228,9 +232,42 @@ private slots:
         QVERIFY(messages.messages().isEmpty());
         QVERIFY(w.lbBillMessage()->isVisibleTo(&w));
         QVERIFY(w.lbBillMessage()->text().contains(QStringLiteral("x")));
-        QCOMPARE(w.lbBill(TfrmDeskTab::Food)->text(), QStringLiteral("134"));
+        for (int a = 0; a < TfrmDeskTab::BillAmountCount; ++a)
+            QCOMPARE(w.lbBill(TfrmDeskTab::BillAmount(a))->text(), QString());
         QCOMPARE(w.lines()->rowCount(), 3);
         QCOMPARE(w.lbOrdered()->text(), QStringLiteral("3"));
+        run(QStringLiteral("UPDATE OPENDESK SET Rebate = NULL"));
+        w.RefreshAmounts();
+        QVERIFY(!w.lbBillMessage()->isVisibleTo(&w));
+        QCOMPARE(w.lbBill(TfrmDeskTab::Food)->text(), QStringLiteral("139"));
+    }
+
+    // The tax setting cannot be read: the bill is not computed without its tax, the amounts
+    // blank and the reason shown. The 20-second refresh says its own failures the same way.
+    void billReadFailuresAreShown() {
+        TfrmDeskTab w(nullptr, Desk);
+        QVERIFY(activate(&w));
+        QCOMPARE(w.lbBill(TfrmDeskTab::Total)->text(), QStringLiteral("134"));
+        MessageRecorder messages;
+        run(QStringLiteral("UPDATE OPENDESK SET ISSCOT = 1"));
+        QSqlQuery drop(db().db());
+        QVERIFY(drop.exec(QStringLiteral("ALTER TABLE SYSVARIABLE RENAME TO SYSVARIABLE_GONE")));
+        w.RefreshAmounts();
+        QVERIFY(w.lbBillMessage()->isVisibleTo(&w));
+        QVERIFY2(w.lbBillMessage()->text().contains(QStringLiteral("ScotType")),
+                 qPrintable(w.lbBillMessage()->text()));
+        QCOMPARE(w.lbBill(TfrmDeskTab::Total)->text(), QString());
+        QVERIFY(drop.exec(QStringLiteral("ALTER TABLE SYSVARIABLE_GONE RENAME TO SYSVARIABLE")));
+        w.RefreshAmounts();
+        QCOMPARE(w.lbBill(TfrmDeskTab::Total)->text(), QStringLiteral("134"));
+
+        QVERIFY(drop.exec(QStringLiteral("ALTER TABLE DAYCONSUME RENAME TO DAYCONSUME_GONE")));
+        w.timerRefresh();
+        QVERIFY(messages.messages().isEmpty());
+        QVERIFY(w.lbBillMessage()->isVisibleTo(&w));
+        QVERIFY(!w.lbBillMessage()->text().isEmpty());
+        QCOMPARE(w.lbBill(TfrmDeskTab::Total)->text(), QString());
+        QVERIFY(drop.exec(QStringLiteral("ALTER TABLE DAYCONSUME_GONE RENAME TO DAYCONSUME")));
     }
 
     // A guest count that is no whole number is refused and the box shows the stored one again.
@@ -243,7 +280,8 @@ private slots:
         QCOMPARE(count->text(), QStringLiteral("4"));
         type(count, QStringLiteral("-3"));
         w.edClientCountExit();
-        QCOMPARE(messages.lastText(), u(texts::desktab::BadClientCount).arg(QStringLiteral("-3")));
+        QCOMPARE(messages.lastText(),
+                 u(texts::deskstatus::GuestsOutOfRange).arg(QStringLiteral("-3")).arg(9999));
         QCOMPARE(count->text(), QStringLiteral("4"));
         type(count, QStringLiteral("6"));
         w.edClientCountExit();

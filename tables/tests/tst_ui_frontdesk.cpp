@@ -47,6 +47,8 @@ private slots:
         QCOMPARE(tab.btnOpen()->text(), u("F2 开台"));
 
         whenModal<TfrmOpenDesk>([](TfrmOpenDesk *d) {
+            // The dialog fills its row when it becomes active, which may come after it is modal.
+            QVERIFY(QTest::qWaitForWindowActive(d));
             d->edClientCount()->setValue(3);
             d->OpenClick();
             if (d->isVisible())
@@ -58,6 +60,7 @@ private slots:
 
         // Two 白切鸡 at 68 through the quick code, confirmed.
         whenModal<TfrmOrder>([](TfrmOrder *o) {
+            QVERIFY(QTest::qWaitForWindowActive(o));
             o->edSearch()->setText(QStringLiteral("BQJ"));
             o->SearchEnter();
             o->UpDownClick(1);

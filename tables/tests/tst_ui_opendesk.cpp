@@ -115,6 +115,35 @@ private slots:
         QCOMPARE(r.flag(QStringLiteral("Valid")), false);
     }
 
+    // The card number is never typed: the box takes no keys and what was typed into it by any
+    // means is not saved. Only the member verification's card reaches the record, with its rebate.
+    void cardNumberOnlyFromVerification_data() {
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("typed") << false;
+        QTest::newRow("verified") << true;
+    }
+    void cardNumberOnlyFromVerification() {
+        QFETCH(bool, verified);
+        TfrmOpenDesk w(nullptr, QStringLiteral("201"));
+        QVERIFY(activate(&w));
+        QVERIFY(w.edCardNo()->isReadOnly());
+        QCOMPARE(w.edCardNo()->focusPolicy(), Qt::NoFocus);
+        QTest::keyClicks(w.edCardNo(), QStringLiteral("C0099"));
+        QCOMPARE(w.edCardNo()->text(), QString());
+        if (verified)
+            w.setVerifiedCard(QStringLiteral("C0001"), QStringLiteral("102"));
+        else
+            w.edCardNo()->setText(QStringLiteral("C0099")); // as a paste or an accessibility tool would
+        w.OpenClick();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        Query q(db(), QStringLiteral("SELECT CARDNO, Rebate FROM OPENDESK"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(QStringLiteral("CARDNO")).isNull(), !verified);
+        QCOMPARE(q.text(QStringLiteral("CARDNO")), verified ? QStringLiteral("C0001") : QString());
+        QCOMPARE(q.text(QStringLiteral("Rebate")).trimmed(), verified ? QStringLiteral("102") : QString());
+    }
+
     void deskTakenMeanwhile() {
         MessageRecorder messages;
         TfrmOpenDesk w(nullptr, QStringLiteral("201"));

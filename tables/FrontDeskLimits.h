@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Money.h"
+
+// What the front desk accepts for one open record and one line, in one place. The bounds keep
+// every amount the confirmation computes in the database (price x quantity x commission percent,
+// in 1/10000 units) inside a BIGINT on both back ends, so no product can wrap or turn into a
+// floating-point value. The business steps refuse anything beyond, naming the limit.
+namespace vz::limits {
+
+inline constexpr int MaxGuests = 9999;
+inline constexpr std::int64_t MaxLineCountUnits = 999;
+inline constexpr std::int64_t MaxPriceRaw = 999999900; // 99,999.99
+
+inline Money maxLineCount() {
+    return Money::units(MaxLineCountUnits);
+}
+inline Money maxPrice() {
+    return Money::fromRaw(MaxPriceRaw);
+}
+
+} // namespace vz::limits
