@@ -1,5 +1,6 @@
 #include "DemoData.h"
 #include "DispatchScreens.h"
+#include "GuardedApplication.h"
 #include "SetupScreens.h"
 #include "Settings.h"
 #include "StartUp.h"
@@ -24,7 +25,7 @@ int main(int argc, char *argv[]) {
         return vz::RunCreateDatabaseCommand(settings, arguments);
     }
 
-    QApplication app(argc, argv);
+    vz::GuardedApplication app(argc, argv);
     vz::RegisterSetupScreens();
     vz::RegisterStockScreens();
     vz::RegisterDispatchScreens();
