@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace vz {
 
@@ -44,6 +45,7 @@ Connection::Connection(QString name, VerType verType, bool postgres, QString loc
     : m_name(std::move(name)), m_verType(verType), m_postgres(postgres), m_location(std::move(location)) {}
 
 Connection::~Connection() {
+    *m_alive = false;
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen()) {
@@ -154,6 +156,42 @@ bool Connection::reopen() {
     }
     DbHealth::noteAnswered();
     return true;
+}
+
+void Connection::probeInBackground() {
+    if (!m_postgres || m_probing || (m_lastProbe.isValid() && m_lastProbe.elapsed() < ReopenPauseMs))
+        return;
+    m_probing = true;
+    m_lastProbe.start();
+    QThread *thread = QThread::create([this, source = m_name, alive = m_alive] {
+        const QString name = uniqueName(QStringLiteral("probe"));
+        bool answered = false;
+        {
+            QSqlDatabase d = QSqlDatabase::cloneDatabase(source, name);
+            answered = d.open();
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        // Back on the thread that owns this connection.
+        QMetaObject::invokeMethod(
+            &DbHealth::instance(),
+            [this, alive, answered] {
+                if (!*alive)
+                    return;
+                m_probing = false;
+                if (!answered)
+                    return;
+                if (m_broken && m_depth == 0) {
+                    m_lastFailedReopen.invalidate();
+                    reopen();
+                } else if (!m_broken) {
+                    DbHealth::noteAnswered();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
 }
 
 void Connection::ensureOpen() {

@@ -5,9 +5,9 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 class QSqlError;
-#include <memory>
 
 namespace vz {
 
@@ -71,6 +71,9 @@ public:
     // does not wait for the server once per row.
     bool reopen();
     static constexpr int ReopenPauseMs = 2000;
+    // During an outage, tries on a thread of its own whether the server answers again, so that
+    // a window's clock never waits for it; when it does, this connection is opened again at once.
+    void probeInBackground();
     // The error to throw for a failed statement, in the system's words where they fit; notes a
     // lost connection and, inside a transaction, the failure that must roll it back. unsure:
     // the statement may have taken effect before the answer was lost.
@@ -90,6 +93,10 @@ private:
     bool m_broken = false;
     int m_statementTimeoutMs = 0;
     QElapsedTimer m_lastFailedReopen;
+    QElapsedTimer m_lastProbe;
+    bool m_probing = false;
+    // Tells a probe finishing late whether this connection still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QString m_failure;
 };
 

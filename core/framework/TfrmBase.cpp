@@ -82,6 +82,9 @@ QString TfrmBase::statusPanelText(int panel) const {
 }
 
 void TfrmBase::tick() {
+    // The status bar clears by itself when the server answers again.
+    if (!DbHealth::reachable() && TfrmBaseDataModule::exists() && TfrmBaseDataModule::instance().Database)
+        TfrmBaseDataModule::instance().db().probeInBackground();
     m_panels[1]->setText(QString::fromUtf8(texts::StatusSystemDate) +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (m_panels[1]->minimumWidth() < m_panels[1]->sizeHint().width())

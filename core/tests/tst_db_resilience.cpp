@@ -193,8 +193,9 @@ private slots:
         QVERIFY(rec.lastText().startsWith(u(dbtexts::Lost)));
 
         QVERIFY(server.resume());
-        // A failed reconnection holds the next try back for a moment.
-        QTest::qWait(Connection::ReopenPauseMs + 100);
+        // The window's clock finds the server back and opens the connection again.
+        QTRY_COMPARE_WITH_TIMEOUT(w.statusPanelText(0), QString(), 30000);
+        QVERIFY(!c.isBroken());
         keys = QStringList{QStringLiteral("K1"), QStringLiteral("K2")};
         w.saveButton->click();
         QCOMPARE(rec.messages().size(), 2);
