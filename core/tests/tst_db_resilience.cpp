@@ -36,11 +36,14 @@ protected:
 };
 
 void insertArea(Connection &c, const QString &no) {
-    Query(c, QStringLiteral("INSERT INTO AREA (ANO, ANAME) VALUES (:ANO, :ANO)")).bind(QStringLiteral(":ANO"), no).exec();
+    Query(c, QStringLiteral("INSERT INTO AREA (ANO, ANAME) VALUES (:ANO, :ANO)"))
+        .bind(QStringLiteral(":ANO"), no)
+        .exec();
 }
 
 // Two rows that belong together; between runs after the first is written.
-void insertPair(Connection &c, const QString &a, const QString &b, const std::function<void()> &between = {}) {
+void insertPair(Connection &c, const QString &a, const QString &b,
+                const std::function<void()> &between = {}) {
     Transaction t(c);
     insertArea(c, a);
     if (between)
