@@ -149,6 +149,7 @@ bool Connection::reopen() {
     }
     m_broken = false;
     m_lastFailedReopen.invalidate();
+    ++m_generation;
     try {
         applySessionSettings();
     } catch (const DbError &) {

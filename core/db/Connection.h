@@ -63,6 +63,8 @@ public:
 
     // The connection broke and has not been opened again yet.
     bool isBroken() const { return m_broken; }
+    // Counts the times the connection was opened again; statements prepared before are gone.
+    int generation() const { return m_generation; }
     bool isLost(const QSqlError &error) const;
     // Outside a transaction, opens a broken connection again; throws the lost error if it can't.
     void ensureOpen();
@@ -92,6 +94,7 @@ private:
     bool m_failed = false;
     bool m_broken = false;
     int m_statementTimeoutMs = 0;
+    int m_generation = 0;
     QElapsedTimer m_lastFailedReopen;
     QElapsedTimer m_lastProbe;
     bool m_probing = false;

@@ -47,6 +47,7 @@ bool Query::tryPrepare() {
     // connection silently ends it: a loop that writes while it reads would stop early. Its
     // results are fetched whole; SQLite keeps several open results side by side.
     m_q.setForwardOnly(!m_conn.isPostgres());
+    m_generation = m_conn.generation();
     if (!m_q.prepare(m_sql))
         return false;
     for (const auto &[name, value] : m_values)
@@ -128,6 +129,12 @@ bool Query::isRead() const {
 }
 
 Query &Query::exec() {
+    // Prepared before the connection was opened again: the server no longer knows it.
+    if (m_generation != m_conn.generation()) {
+        m_q = QSqlQuery(m_conn.db());
+        if (!tryPrepare())
+            throw m_conn.failure(m_q.lastError(), m_sql);
+    }
     if (m_q.exec()) {
         DbHealth::noteAnswered();
         return *this;

@@ -55,6 +55,7 @@ private:
     QSqlQuery m_q;
     // Kept to bind them again when a broken connection is opened again.
     QList<std::pair<QString, QVariant>> m_values;
+    int m_generation = 0;
 };
 
 // A LIKE pattern for "starts with the typed text", the text's own % _ \ taken literally;

@@ -155,9 +155,11 @@ bool TfrmBase::guardedQuiet(const std::function<void()> &step) {
         m_quietRunFailed = false;
     QString text;
     bool lost = false;
+    bool failed = true;
     ++m_quietDepth;
     try {
         step();
+        failed = false;
     } catch (const DbError &e) {
         text = e.message();
         lost = e.kind() == DbError::Kind::Lost;
@@ -167,7 +169,7 @@ bool TfrmBase::guardedQuiet(const std::function<void()> &step) {
         text = QStringLiteral("未知错误");
     }
     --m_quietDepth;
-    if (text.isNull()) {
+    if (!failed) {
         // Only a whole run without failure ends the window's episode: a part that failed
         // inside a run that went on must still not come back at every activation.
         if (outermost && !m_quietRunFailed)

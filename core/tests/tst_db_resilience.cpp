@@ -161,6 +161,9 @@ private slots:
         Connection &c = dm->db();
         auto idleReader = tdb.connect();
         auto idleWriter = tdb.connect();
+        // Statements prepared before the outage and sent after it.
+        Query pendingRead(*idleReader, QStringLiteral("SELECT ANO FROM AREA ORDER BY ANO"));
+        Query pendingWrite(*idleWriter, QStringLiteral("INSERT INTO AREA (ANO, ANAME) VALUES ('P1', 'P1')"));
 
         bool stopInside = true;
         QStringList keys{QStringLiteral("H1"), QStringLiteral("H2")};
@@ -208,6 +211,17 @@ private slots:
 
         // Connections that slept through the restart answer their first statement.
         QCOMPARE(areas(*idleReader), keys);
+        QCOMPARE(pendingRead.exec().next(), true);
+        QCOMPARE(pendingRead.text(QStringLiteral("ANO")), keys[0]);
+        // A write whose answer was lost is not sent again: it might have been done.
+        try {
+            pendingWrite.exec();
+            QFAIL("a write was sent again on a reopened connection");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Lost);
+            QVERIFY(e.message().startsWith(u(dbtexts::LostUnsure)));
+        }
+        QVERIFY(!areas(c).contains(QStringLiteral("P1")));
         insertArea(*idleWriter, QStringLiteral("W1"));
         QCOMPARE(areas(c).size(), 3);
         QCOMPARE(setting(c, "statement_timeout"), QStringLiteral("8s"));
