@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "DispatchScreens.h"
+#include "GuardedApplication.h"
 #include "Printers.h"
 #include "Settings.h"
 #include "SetupScreens.h"
@@ -37,7 +38,7 @@ int main(int argc, char *argv[]) {
                                             {vz::LocalHostName(), vz::PdfPrinterName()});
     }
 
-    QApplication app(argc, argv);
+    vz::GuardedApplication app(argc, argv);
     vz::RegisterSetupScreens();
     vz::RegisterStockScreens();
     vz::RegisterDispatchScreens();

@@ -31,7 +31,13 @@ void TfrmBaseReport::prepare() {
     m_groupKey.clear();
     m_group = {};
     m_all = {};
-    Prepare();
+    // A report may read long; the front desk's short limit is not for it.
+    if (TfrmBaseDataModule::exists() && TfrmBaseDataModule::instance().Database) {
+        StatementTimeout longer(TfrmBaseDataModule::instance().db(), ReportStatementTimeoutMs);
+        Prepare();
+    } else {
+        Prepare();
+    }
 }
 
 void TfrmBaseReport::EndPrint() {

@@ -44,6 +44,9 @@ public:
     explicit TfrmBaseReport(const QVariantMap &arguments = {});
     ~TfrmBaseReport() override;
 
+    // The statement time limit while a report reads its rows.
+    static constexpr int ReportStatementTimeoutMs = 120000;
+
     const QVariantMap &arguments() const { return m_arguments; }
     QString argument(const char *name) const { return m_arguments.value(QLatin1String(name)).toString(); }
     const QString &lbTitle() const { return m_title; }

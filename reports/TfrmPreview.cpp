@@ -32,7 +32,7 @@ TfrmPreview::TfrmPreview(QWidget *parent) : TfrmBase(parent, tr8(texts::PreviewC
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &TfrmPreview::Timer1Timer);
+    connect(m_timer, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
     resize(980, 760);
     if (!g_current)
         g_current = this;

@@ -1,35 +1,51 @@
 #include "Connection.h"
 
+#include "DbHealth.h"
+#include "DbTexts.h"
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace vz {
 
 namespace {
-QString uniqueName(const QString &prefix)
-{
+QString uniqueName(const QString &prefix) {
     static QAtomicInt counter;
     return QStringLiteral("%1_%2").arg(prefix).arg(counter.fetchAndAddRelaxed(1));
 }
 
-[[noreturn]] void failOpen(QSqlDatabase &db, const QString &name, const QString &where)
-{
+[[noreturn]] void failOpen(QSqlDatabase &db, const QString &name, const QString &where) {
     const QString text = db.lastError().text();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
     throw DbError(QStringLiteral("无法打开数据库 %1：%2").arg(where, text));
 }
+
+// libpq's words for a connection that is gone; the driver does not always mark them as such.
+const char *const LostTexts[] = {
+    "server closed the connection",
+    "no connection to the server",
+    "terminating connection",
+    "could not connect",
+    "connection to server",
+    "could not send data",
+    "could not receive data",
+    "ssl syscall error",
+    "connection not open",
+    "connection refused",
+    "unable to connect",
+    "connection timed out",
+};
 } // namespace
 
 Connection::Connection(QString name, VerType verType, bool postgres, QString location)
-    : m_name(std::move(name)), m_verType(verType), m_postgres(postgres), m_location(std::move(location))
-{
-}
+    : m_name(std::move(name)), m_verType(verType), m_postgres(postgres), m_location(std::move(location)) {}
 
-Connection::~Connection()
-{
+Connection::~Connection() {
+    *m_alive = false;
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen()) {
@@ -41,25 +57,24 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-std::unique_ptr<Connection> Connection::openSqlite(const QString &path, VerType verType)
-{
+std::unique_ptr<Connection> Connection::openSqlite(const QString &path, VerType verType) {
     const QString name = uniqueName(QStringLiteral("sqlite"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyTimeoutMs));
     if (!db.open())
         failOpen(db, name, path);
     QSqlQuery q(db);
     // WAL lets readers go on while one workstation writes.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         failOpen(db, name, path);
     q.finish();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return std::unique_ptr<Connection>(new Connection(name, verType, false, path));
 }
 
-std::unique_ptr<Connection> Connection::openPostgres(const PostgresParams &p)
-{
+std::unique_ptr<Connection> Connection::openPostgres(const PostgresParams &p) {
     const QString name = uniqueName(QStringLiteral("pg"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     db.setHostName(p.host);
@@ -67,36 +82,174 @@ std::unique_ptr<Connection> Connection::openPostgres(const PostgresParams &p)
     db.setDatabaseName(p.database);
     db.setUserName(p.user);
     db.setPassword(p.password);
-    db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=10").arg(p.sslmode));
+    // Keepalives and the user time-out find a dead server or a pulled cable within seconds
+    // instead of the minutes TCP waits by itself.
+    db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=5;keepalives=1;keepalives_idle=5;"
+                                        "keepalives_interval=2;keepalives_count=2;tcp_user_timeout=9000")
+                             .arg(p.sslmode));
     const QString where = QStringLiteral("%1（%2:%3）").arg(p.database, p.host).arg(p.port);
     if (!db.open())
         failOpen(db, name, where);
-    return std::unique_ptr<Connection>(new Connection(name, VerType::Net, true, where));
+    std::unique_ptr<Connection> c(new Connection(name, VerType::Net, true, where));
+    c->m_statementTimeoutMs = DefaultStatementTimeoutMs;
+    c->applySessionSettings();
+    return c;
 }
 
-QSqlDatabase Connection::db() const { return QSqlDatabase::database(m_name, false); }
+void Connection::applySessionSettings() {
+    if (!m_postgres)
+        return;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral(
+        "SELECT set_config('statement_timeout', :s, false), set_config('lock_timeout', :l, false)"));
+    q.bindValue(QStringLiteral(":s"), QString::number(m_statementTimeoutMs));
+    q.bindValue(QStringLiteral(":l"), QString::number(DefaultLockTimeoutMs));
+    if (!q.exec())
+        throw failure(q.lastError(), q.lastQuery());
+}
 
-void Connection::execPlain(const QString &sql)
-{
+void Connection::setStatementTimeout(int ms) {
+    m_statementTimeoutMs = ms;
+    if (m_postgres && !m_broken)
+        applySessionSettings();
+}
+
+void Connection::setBusyTimeout(int ms) {
+    if (!m_postgres)
+        execPlain(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
+bool Connection::isLost(const QSqlError &error) const {
+    if (!m_postgres || !error.isValid())
+        return false;
+    if (error.type() == QSqlError::ConnectionError || !db().isOpen())
+        return true;
+    // Connection exceptions (08...) and server shut-downs (57P01-57P03).
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return true;
+    const QString text = error.text().toLower();
+    for (const char *t : LostTexts)
+        if (text.contains(QLatin1String(t)))
+            return true;
+    return false;
+}
+
+bool Connection::reopen() {
+    if (m_broken && m_lastFailedReopen.isValid() && m_lastFailedReopen.elapsed() < ReopenPauseMs)
+        return false;
+    QSqlDatabase d = db();
+    d.close();
+    if (!d.open()) {
+        m_broken = true;
+        m_lastFailedReopen.start();
+        DbHealth::noteLost();
+        return false;
+    }
+    m_broken = false;
+    m_lastFailedReopen.invalidate();
+    ++m_generation;
+    try {
+        applySessionSettings();
+    } catch (const DbError &) {
+        return false;
+    }
+    DbHealth::noteAnswered();
+    return true;
+}
+
+void Connection::probeInBackground() {
+    if (!m_postgres || m_probing || (m_lastProbe.isValid() && m_lastProbe.elapsed() < ReopenPauseMs))
+        return;
+    m_probing = true;
+    m_lastProbe.start();
+    QThread *thread = QThread::create([this, source = m_name, alive = m_alive] {
+        const QString name = uniqueName(QStringLiteral("probe"));
+        bool answered = false;
+        {
+            QSqlDatabase d = QSqlDatabase::cloneDatabase(source, name);
+            answered = d.open();
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        // Back on the thread that owns this connection.
+        QMetaObject::invokeMethod(
+            &DbHealth::instance(),
+            [this, alive, answered] {
+                if (!*alive)
+                    return;
+                m_probing = false;
+                if (!answered)
+                    return;
+                if (m_broken && m_depth == 0) {
+                    m_lastFailedReopen.invalidate();
+                    reopen();
+                } else if (!m_broken) {
+                    DbHealth::noteAnswered();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void Connection::ensureOpen() {
+    if (m_broken && m_depth == 0 && !reopen())
+        throw DbError(tr8(dbtexts::Lost) + QLatin1Char('\n') + db().lastError().text(), DbError::Kind::Lost);
+}
+
+DbError Connection::failure(const QSqlError &error, const QString &sql, bool unsure) {
+    const QString detail = error.text();
+    noteSwallowedFailure(detail);
+    if (isLost(error)) {
+        m_broken = true;
+        DbHealth::noteLost();
+        return DbError(tr8(unsure ? dbtexts::LostUnsure : dbtexts::Lost) + QLatin1Char('\n') + detail,
+                       DbError::Kind::Lost);
+    }
+    const QString code = error.nativeErrorCode();
+    const QString lower = detail.toLower();
+    // SQLITE_BUSY / SQLITE_LOCKED, or PostgreSQL's lock_timeout.
+    if ((!m_postgres && (code == QLatin1String("5") || code == QLatin1String("6") ||
+                         lower.contains(QLatin1String("database is locked")))) ||
+        (m_postgres && code == QLatin1String("55P03")))
+        return DbError(tr8(dbtexts::Busy) + QLatin1Char('\n') + detail, DbError::Kind::Busy);
+    if (m_postgres && code == QLatin1String("57014"))
+        return DbError(tr8(dbtexts::TimedOut) + QLatin1Char('\n') + detail, DbError::Kind::Timeout);
+    return DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(detail, sql.simplified()));
+}
+
+QSqlDatabase Connection::db() const {
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Connection::execPlain(const QString &sql) {
     QSqlQuery q(db());
     if (!q.exec(sql))
-        throw DbError(QStringLiteral("%1 失败：%2").arg(sql, q.lastError().text()));
+        throw failure(q.lastError(), sql);
+    DbHealth::noteAnswered();
 }
 
-void Connection::begin()
-{
+void Connection::begin() {
     if (m_depth == 0) {
+        ensureOpen();
         // IMMEDIATE takes SQLite's write lock up front, so a transaction that reads and then
         // writes never fails half-way when another workstation wrote in between.
-        execPlain(m_postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        const QString sql = m_postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+        QSqlQuery q(db());
+        // Nothing has run yet: a connection found broken here is opened again and the start retried.
+        if (!q.exec(sql) && !(isLost(q.lastError()) && reopen() && QSqlQuery(db()).exec(sql)))
+            throw failure(q.lastError(), sql);
+        DbHealth::noteAnswered();
         m_failed = false;
         m_failure.clear();
     }
     ++m_depth;
 }
 
-void Connection::commit()
-{
+void Connection::commit() {
     if (m_depth == 0)
         throw DbError(QStringLiteral("没有可提交的事务"));
     if (m_depth > 1) {
@@ -108,16 +261,18 @@ void Connection::commit()
         execPlain(QStringLiteral("ROLLBACK"));
         throw DbError(QStringLiteral("事务已撤销：%1").arg(m_failure));
     }
-    try {
-        execPlain(QStringLiteral("COMMIT"));
-    } catch (const DbError &) {
-        QSqlQuery(db()).exec(QStringLiteral("ROLLBACK"));
-        throw;
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        // A commit whose answer was lost may have been done.
+        const DbError e = failure(q.lastError(), QStringLiteral("COMMIT"), true);
+        if (!m_broken)
+            QSqlQuery(db()).exec(QStringLiteral("ROLLBACK"));
+        throw e;
     }
+    DbHealth::noteAnswered();
 }
 
-void Connection::rollback()
-{
+void Connection::rollback() {
     if (m_depth == 0)
         return;
     if (m_depth > 1) {
@@ -129,27 +284,38 @@ void Connection::rollback()
     }
     m_depth = 0;
     m_failed = false;
-    QSqlQuery(db()).exec(QStringLiteral("ROLLBACK"));
+    // A broken connection rolled the transaction back by itself; the next step opens it again.
+    if (!m_broken)
+        QSqlQuery(db()).exec(QStringLiteral("ROLLBACK"));
 }
 
-void Connection::noteSwallowedFailure(const QString &what)
-{
+void Connection::noteSwallowedFailure(const QString &what) {
     if (m_depth > 0 && !m_failed) {
         m_failed = true;
         m_failure = what;
     }
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (!m_done)
         m_conn.rollback();
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     m_done = true;
     m_conn.commit();
+}
+
+StatementTimeout::StatementTimeout(Connection &c, int ms) : m_conn(c), m_previous(c.statementTimeout()) {
+    m_conn.setStatementTimeout(ms);
+}
+
+StatementTimeout::~StatementTimeout() {
+    try {
+        m_conn.setStatementTimeout(m_previous);
+    } catch (const DbError &) {
+        // The limit is kept and set again when the connection is opened again.
+    }
 }
 
 } // namespace vz

@@ -2,9 +2,12 @@
 
 #include "Sql.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
+
+class QSqlError;
 
 namespace vz {
 
@@ -20,11 +23,19 @@ struct PostgresParams {
 // One open database connection and the dialect its statements are written in. Transactions
 // nest: only the outermost commit reaches the database, and a failure swallowed by a routine
 // inside an open transaction makes that commit roll back instead.
+//
+// A PostgreSQL connection that broke (server restart, network drop) is opened again by the next
+// statement outside a transaction; a transaction it broke is lost and its error thrown.
 class Connection {
 public:
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
+
+    // Limits fitting a front-desk step: a cashier hears of a stuck server within seconds.
+    static constexpr int DefaultStatementTimeoutMs = 8000;
+    static constexpr int DefaultLockTimeoutMs = 5000;
+    static constexpr int DefaultBusyTimeoutMs = 5000;
 
     // SQLite file in WAL mode with a busy timeout, so that processes on one machine share it.
     static std::unique_ptr<Connection> openSqlite(const QString &path, VerType verType = VerType::Single);
@@ -44,9 +55,36 @@ public:
     void noteSwallowedFailure(const QString &what);
     bool transactionFailed() const { return m_failed; }
 
+    // PostgreSQL: the longest a statement may run (0: no limit); kept across reopening.
+    int statementTimeout() const { return m_statementTimeoutMs; }
+    void setStatementTimeout(int ms);
+    // SQLite: how long a statement waits for another connection's write lock.
+    void setBusyTimeout(int ms);
+
+    // The connection broke and has not been opened again yet.
+    bool isBroken() const { return m_broken; }
+    // Counts the times the connection was opened again; statements prepared before are gone.
+    int generation() const { return m_generation; }
+    bool isLost(const QSqlError &error) const;
+    // Outside a transaction, opens a broken connection again; throws the lost error if it can't.
+    void ensureOpen();
+    // Closes and opens the same database again; false when the server does not answer. After
+    // a failed try the next waits a moment, so that a window reading many rows during an outage
+    // does not wait for the server once per row.
+    bool reopen();
+    static constexpr int ReopenPauseMs = 2000;
+    // During an outage, tries on a thread of its own whether the server answers again, so that
+    // a window's clock never waits for it; when it does, this connection is opened again at once.
+    void probeInBackground();
+    // The error to throw for a failed statement, in the system's words where they fit; notes a
+    // lost connection and, inside a transaction, the failure that must roll it back. unsure:
+    // the statement may have taken effect before the answer was lost.
+    DbError failure(const QSqlError &error, const QString &sql, bool unsure = false);
+
 private:
     Connection(QString name, VerType verType, bool postgres, QString location);
     void execPlain(const QString &sql);
+    void applySessionSettings();
 
     QString m_name;
     VerType m_verType;
@@ -54,7 +92,28 @@ private:
     QString m_location;
     int m_depth = 0;
     bool m_failed = false;
+    bool m_broken = false;
+    int m_statementTimeoutMs = 0;
+    int m_generation = 0;
+    QElapsedTimer m_lastFailedReopen;
+    QElapsedTimer m_lastProbe;
+    bool m_probing = false;
+    // Tells a probe finishing late whether this connection still exists.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QString m_failure;
+};
+
+// Raises (or lowers) the statement time limit while alive, e.g. for a long report.
+class StatementTimeout {
+public:
+    StatementTimeout(Connection &c, int ms);
+    ~StatementTimeout();
+    StatementTimeout(const StatementTimeout &) = delete;
+    StatementTimeout &operator=(const StatementTimeout &) = delete;
+
+private:
+    Connection &m_conn;
+    int m_previous;
 };
 
 // Scoped transaction: rolls back unless committed.

@@ -1,15 +1,21 @@
 #include "Query.h"
 
+#include "DbHealth.h"
+
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
 namespace vz {
 
-QString sqlDateTimeText(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-QString sqlDateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString sqlDateTimeText(const QDateTime &dt) {
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+QString sqlDateText(const QDate &d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-QDateTime parseSqlDateTime(const QVariant &v)
-{
+QDateTime parseSqlDateTime(const QVariant &v) {
     if (v.isNull())
         return {};
     if (v.metaType().id() == QMetaType::QDateTime)
@@ -28,98 +34,135 @@ QDateTime parseSqlDateTime(const QVariant &v)
     return dt;
 }
 
-Query::Query(Connection &c, const QString &portableSql) : m_conn(c), m_sql(portableSql), m_q(c.db()) { prepare(); }
-
-Query::Query(Connection &c, const SqlPair &pair) : m_conn(c), m_sql(pair.choose(c.verType())), m_q(c.db())
-{
+Query::Query(Connection &c, const QString &portableSql) : m_conn(c), m_sql(portableSql), m_q(c.db()) {
     prepare();
 }
 
-void Query::prepare()
-{
+Query::Query(Connection &c, const SqlPair &pair) : m_conn(c), m_sql(pair.choose(c.verType())), m_q(c.db()) {
+    prepare();
+}
+
+bool Query::tryPrepare() {
     // PostgreSQL streams a forward-only result row by row, and the next statement on the
     // connection silently ends it: a loop that writes while it reads would stop early. Its
     // results are fetched whole; SQLite keeps several open results side by side.
     m_q.setForwardOnly(!m_conn.isPostgres());
-    if (!m_q.prepare(m_sql)) {
-        const QString err = m_q.lastError().text();
-        m_conn.noteSwallowedFailure(err);
-        throw DbError(QStringLiteral("语句准备失败：%1\n%2").arg(err, m_sql.simplified()));
+    m_generation = m_conn.generation();
+    if (!m_q.prepare(m_sql))
+        return false;
+    for (const auto &[name, value] : m_values)
+        m_q.bindValue(name, value);
+    return true;
+}
+
+void Query::prepare() {
+    if (m_conn.isBroken()) {
+        m_conn.ensureOpen();
+        m_q = QSqlQuery(m_conn.db());
     }
+    if (tryPrepare())
+        return;
+    // Nothing was sent yet: outside a transaction a broken connection is opened again first.
+    if (m_conn.isLost(m_q.lastError()) && !m_conn.inTransaction() && m_conn.reopen()) {
+        m_q = QSqlQuery(m_conn.db());
+        if (tryPrepare())
+            return;
+    }
+    throw m_conn.failure(m_q.lastError(), m_sql);
 }
 
-Query &Query::bind(const QString &name, const QString &value)
-{
-    // A null QString would bind SQL NULL; the system writes empty texts as empty texts.
-    m_q.bindValue(name, value.isNull() ? QString(QLatin1String("")) : value);
-    return *this;
-}
-
-Query &Query::bind(const QString &name, bool value)
-{
-    m_q.bindValue(name, value ? 1 : 0);
-    return *this;
-}
-
-Query &Query::bind(const QString &name, int value)
-{
+void Query::setValue(const QString &name, const QVariant &value) {
     m_q.bindValue(name, value);
+    for (auto &v : m_values)
+        if (v.first == name) {
+            v.second = value;
+            return;
+        }
+    m_values.append({name, value});
+}
+
+Query &Query::bind(const QString &name, const QString &value) {
+    // A null QString would bind SQL NULL; the system writes empty texts as empty texts.
+    setValue(name, value.isNull() ? QString(QLatin1String("")) : value);
     return *this;
 }
 
-Query &Query::bind(const QString &name, qint64 value)
-{
-    m_q.bindValue(name, QVariant::fromValue<qlonglong>(value));
+Query &Query::bind(const QString &name, bool value) {
+    setValue(name, value ? 1 : 0);
     return *this;
 }
 
-Query &Query::bind(const QString &name, Money value)
-{
-    m_q.bindValue(name, value.toSql());
+Query &Query::bind(const QString &name, int value) {
+    setValue(name, value);
     return *this;
 }
 
-Query &Query::bind(const QString &name, const QDate &value)
-{
-    m_q.bindValue(name, value.isValid() ? QVariant(sqlDateText(value)) : QVariant(QMetaType::fromType<QString>()));
+Query &Query::bind(const QString &name, qint64 value) {
+    setValue(name, QVariant::fromValue<qlonglong>(value));
     return *this;
 }
 
-Query &Query::bind(const QString &name, const QDateTime &value)
-{
-    m_q.bindValue(name,
-                  value.isValid() ? QVariant(sqlDateTimeText(value)) : QVariant(QMetaType::fromType<QString>()));
+Query &Query::bind(const QString &name, Money value) {
+    setValue(name, value.toSql());
     return *this;
 }
 
-Query &Query::bindNull(const QString &name)
-{
-    m_q.bindValue(name, QVariant(QMetaType::fromType<QString>()));
+Query &Query::bind(const QString &name, const QDate &value) {
+    setValue(name, value.isValid() ? QVariant(sqlDateText(value)) : QVariant(QMetaType::fromType<QString>()));
     return *this;
 }
 
-Query &Query::exec()
-{
-    if (!m_q.exec()) {
-        const QString err = m_q.lastError().text();
-        m_conn.noteSwallowedFailure(err);
-        throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(err, m_sql.simplified()));
+Query &Query::bind(const QString &name, const QDateTime &value) {
+    setValue(name,
+             value.isValid() ? QVariant(sqlDateTimeText(value)) : QVariant(QMetaType::fromType<QString>()));
+    return *this;
+}
+
+Query &Query::bindNull(const QString &name) {
+    setValue(name, QVariant(QMetaType::fromType<QString>()));
+    return *this;
+}
+
+bool Query::isRead() const {
+    const QString head = m_sql.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
+    return head == QLatin1String("SELECT") || head == QLatin1String("WITH");
+}
+
+Query &Query::exec() {
+    // Prepared before the connection was opened again: the server no longer knows it.
+    if (m_generation != m_conn.generation()) {
+        m_q = QSqlQuery(m_conn.db());
+        if (!tryPrepare())
+            throw m_conn.failure(m_q.lastError(), m_sql);
     }
-    return *this;
+    if (m_q.exec()) {
+        DbHealth::noteAnswered();
+        return *this;
+    }
+    // A read outside a transaction is sent again once on the reopened connection; a write is
+    // not, since its answer may have been lost after it was done.
+    if (m_conn.isLost(m_q.lastError()) && !m_conn.inTransaction() && isRead() && m_conn.reopen()) {
+        m_q = QSqlQuery(m_conn.db());
+        if (tryPrepare() && m_q.exec()) {
+            DbHealth::noteAnswered();
+            return *this;
+        }
+    }
+    throw m_conn.failure(m_q.lastError(), m_sql, !isRead());
 }
 
-QVariant Query::value(const QString &column) const
-{
+QVariant Query::value(const QString &column) const {
     const int i = m_q.record().indexOf(column);
     if (i < 0)
         throw DbError(QStringLiteral("结果中没有列 %1：%2").arg(column, m_sql.simplified()));
     return m_q.value(i);
 }
 
-QDateTime Query::dateTime(const QString &column) const { return parseSqlDateTime(value(column)); }
+QDateTime Query::dateTime(const QString &column) const {
+    return parseSqlDateTime(value(column));
+}
 
-QString StartsWithPattern(const QString &typed)
-{
+QString StartsWithPattern(const QString &typed) {
     QString escaped;
     for (const QChar ch : typed) {
         if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))

@@ -49,12 +49,19 @@ public:
 
     QSqlQuery &raw() { return m_q; }
     const QString &sql() const { return m_sql; }
+    // A statement that only reads, and so may be sent again on a reopened connection.
+    bool isRead() const;
 
 private:
     void prepare();
+    bool tryPrepare();
+    void setValue(const QString &name, const QVariant &value);
     Connection &m_conn;
     QString m_sql;
     QSqlQuery m_q;
+    // Kept to bind them again when a broken connection is opened again.
+    QList<std::pair<QString, QVariant>> m_values;
+    int m_generation = 0;
 };
 
 // A LIKE pattern for "starts with the typed text", the text's own % _ \ taken literally;

@@ -10,15 +10,24 @@ namespace vz {
 // A database failure with the text the user or the log needs to act on; never carries the
 // connection string or a password.
 // The system's own texts are UTF-8 literals; this makes them QStrings.
-inline QString tr8(const char *text) { return QString::fromUtf8(text); }
+inline QString tr8(const char *text) {
+    return QString::fromUtf8(text);
+}
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // Lost: the connection to the server broke; Busy: another workstation holds a lock past the
+    // wait; Timeout: the statement ran past its time limit.
+    enum class Kind { Other, Lost, Busy, Timeout };
+
+    explicit DbError(const QString &message, Kind kind = Kind::Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}
     const QString &message() const { return m_message; }
+    Kind kind() const { return m_kind; }
 
 private:
     QString m_message;
+    Kind m_kind;
 };
 
 // The workstation's dialect selector: "net" is the shared PostgreSQL server, "single" the

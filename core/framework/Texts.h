@@ -44,6 +44,7 @@ inline constexpr const char *HelpMissing = "找不到帮助页面：";
 inline constexpr const char *HelpMissingHint = "请确认帮助文件夹 help 随程序一起安装。";
 inline constexpr const char *PleaseWait = "正在处理，请稍候……";
 
+inline constexpr const char *DatabaseUnreachable = "数据库连接中断，正在重试…";
 inline constexpr const char *StatusSystemDate = "系统日期： ";
 inline constexpr const char *StatusBusiDate = "营业日期： ";
 inline constexpr const char *CaptionOperator = "操作员：";

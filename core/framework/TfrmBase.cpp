@@ -1,5 +1,6 @@
 #include "TfrmBase.h"
 
+#include "DbHealth.h"
 #include "HelpWindow.h"
 #include "Messages.h"
 #include "Rights.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -62,6 +64,9 @@ TfrmBase::TfrmBase(QWidget *parent, const QString &caption) : QDialog(parent), m
     }
     outer->addWidget(m_status);
 
+    connect(&DbHealth::instance(), &DbHealth::reachabilityChanged, this, &TfrmBase::showReachability);
+    showReachability(DbHealth::reachable());
+
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("TimeHint"));
     m_timer->setInterval(1000);
@@ -77,6 +82,9 @@ QString TfrmBase::statusPanelText(int panel) const {
 }
 
 void TfrmBase::tick() {
+    // The status bar clears by itself when the server answers again.
+    if (!DbHealth::reachable() && TfrmBaseDataModule::exists() && TfrmBaseDataModule::instance().Database)
+        TfrmBaseDataModule::instance().db().probeInBackground();
     m_panels[1]->setText(QString::fromUtf8(texts::StatusSystemDate) +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (m_panels[1]->minimumWidth() < m_panels[1]->sizeHint().width())
@@ -90,6 +98,10 @@ void TfrmBase::refreshBusiDate() {
     dm.Context.BusiDate = GetSysVariable(dm.db(), QStringLiteral("BusiDate"));
     m_panels[2]->setText(QString::fromUtf8(texts::StatusBusiDate) + dm.Context.BusiDate);
     fitPanels();
+}
+
+void TfrmBase::showReachability(bool reachable) {
+    m_panels[0]->setText(reachable ? QString() : QString::fromUtf8(texts::DatabaseUnreachable));
 }
 
 void TfrmBase::fitPanels() {
@@ -127,6 +139,9 @@ bool TfrmBase::guarded(const std::function<void()> &step) {
         step();
         return true;
     } catch (const DbError &e) {
+        // The user hears of this outage now; steps running by themselves need not repeat it.
+        if (e.kind() == DbError::Kind::Lost)
+            DbHealth::claimOutageReport();
         showDbError(e);
     } catch (const std::exception &e) {
         Messages::error(this, QString::fromLocal8Bit(e.what()));
@@ -135,7 +150,45 @@ bool TfrmBase::guarded(const std::function<void()> &step) {
 }
 
 bool TfrmBase::guardedQuiet(const std::function<void()> &step) {
-    return guarded(step);
+    const bool outermost = m_quietDepth == 0;
+    if (outermost)
+        m_quietRunFailed = false;
+    QString text;
+    bool lost = false;
+    bool failed = true;
+    ++m_quietDepth;
+    try {
+        step();
+        failed = false;
+    } catch (const DbError &e) {
+        text = e.message();
+        lost = e.kind() == DbError::Kind::Lost;
+    } catch (const std::exception &e) {
+        text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        text = QStringLiteral("未知错误");
+    }
+    --m_quietDepth;
+    if (!failed) {
+        // Only a whole run without failure ends the window's episode: a part that failed
+        // inside a run that went on must still not come back at every activation.
+        if (outermost && !m_quietRunFailed)
+            m_quietFailureShown = false;
+        return true;
+    }
+    m_quietRunFailed = true;
+    if (text.isEmpty())
+        text = QStringLiteral("未知错误");
+    // An outage is reported once for all windows; any other failure once per window until a
+    // step of its own succeeds again. Closing the box re-activates the window and would
+    // otherwise bring the same box back at once.
+    const bool show = lost || !DbHealth::reachable() ? DbHealth::claimOutageReport() : !m_quietFailureShown;
+    m_quietFailureShown = true;
+    if (show)
+        Messages::error(this, text);
+    else
+        QTextStream(stderr) << text << '\n';
+    return false;
 }
 
 void TfrmBase::showEvent(QShowEvent *event) {
@@ -161,22 +214,19 @@ void TfrmBase::changeEvent(QEvent *event) {
 }
 
 void TfrmBase::activate() {
-    try {
+    if (!m_activated && decoratesCaption() && TfrmBaseDataModule::exists()) {
+        const auto &ctx = TfrmBaseDataModule::instance().Context;
+        setWindowTitle(m_baseCaption + QStringLiteral("--") + ctx.UnitName + QStringLiteral("   ") +
+                       QString::fromUtf8(texts::CaptionOperator) + ctx.OperatorName + QStringLiteral("  ") +
+                       QString::fromUtf8(texts::CaptionLevel) + ctx.LevelName);
+    }
+    m_activated = true;
+    guardedQuiet([this] {
         if (!m_reportTitle.isEmpty() && TfrmBaseDataModule::exists() &&
             TfrmBaseDataModule::instance().Database)
             ReportWorkstationStatus(m_reportTitle);
-        if (!m_activated && decoratesCaption()) {
-            const auto &ctx = TfrmBaseDataModule::instance().Context;
-            setWindowTitle(m_baseCaption + QStringLiteral("--") + ctx.UnitName + QStringLiteral("   ") +
-                           QString::fromUtf8(texts::CaptionOperator) + ctx.OperatorName +
-                           QStringLiteral("  ") + QString::fromUtf8(texts::CaptionLevel) + ctx.LevelName);
-        }
-        m_activated = true;
         FormActivate();
-    } catch (const DbError &e) {
-        m_activated = true;
-        showDbError(e);
-    }
+    });
 }
 
 bool TfrmBase::eventFilter(QObject *watched, QEvent *event) {

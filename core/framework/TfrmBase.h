@@ -82,6 +82,7 @@ private:
     void fitPanels();
     void activate();
     void tick();
+    void showReachability(bool reachable);
 
     QWidget *m_client = nullptr;
     QStatusBar *m_status = nullptr;
@@ -93,6 +94,9 @@ private:
     bool m_activated = false;
     bool m_active = false;
     int m_activationHold = 0;
+    bool m_quietFailureShown = false;
+    bool m_quietRunFailed = false;
+    int m_quietDepth = 0;
 };
 
 } // namespace vz

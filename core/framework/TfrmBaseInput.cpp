@@ -51,10 +51,10 @@ TfrmBaseInput::TfrmBaseInput(QWidget *parent, const QString &caption, Arrangemen
     layout->addWidget(buttons);
 
     m_actions = new InputActions(this, {m_add, m_delete, m_ok, m_cancel});
-    connect(m_add, &QPushButton::clicked, this, &TfrmBaseInput::AddClick);
-    connect(m_delete, &QPushButton::clicked, this, &TfrmBaseInput::DeleteClick);
-    connect(m_ok, &QPushButton::clicked, this, &TfrmBaseInput::OkClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TfrmBaseInput::CancelClick);
+    connect(m_add, &QPushButton::clicked, this, [this] { guarded([this] { AddClick(); }); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { guarded([this] { DeleteClick(); }); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { guarded([this] { OkClick(); }); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { guarded([this] { CancelClick(); }); });
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     resize(560, 420);
 }

@@ -37,7 +37,7 @@ TfrmBasePage::TfrmBasePage(QWidget *parent, const QString &caption) : TfrmBase(p
         connect(m_bits[i], &QPushButton::clicked, this, [this, i] {
             const int index = m_pages->currentIndex();
             if (index >= 0 && index < m_steps.size() && m_steps[index]->steps[i])
-                m_steps[index]->steps[i]();
+                guarded(m_steps[index]->steps[i]);
         });
     }
     m_exit = new QPushButton(QString::fromUtf8(texts::PlainExit), buttons);
@@ -49,7 +49,8 @@ TfrmBasePage::TfrmBasePage(QWidget *parent, const QString &caption) : TfrmBase(p
     connect(m_help, &QPushButton::clicked, this,
             [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmBasePage::showButtonsOf);
+    connect(m_pages, &QTabWidget::currentChanged, this,
+            [this](int index) { guarded([&] { showButtonsOf(index); }); });
     resize(640, 480);
 }
 

@@ -51,12 +51,13 @@ TfrmBasePageInput::TfrmBasePageInput(QWidget *parent, const QString &caption) : 
                 b->setEnabled(true);
         adjustButtons(currentPage());
     });
-    connect(m_add, &QPushButton::clicked, this, &TfrmBasePageInput::AddClick);
-    connect(m_delete, &QPushButton::clicked, this, &TfrmBasePageInput::DeleteClick);
-    connect(m_ok, &QPushButton::clicked, this, &TfrmBasePageInput::OkClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TfrmBasePageInput::CancelClick);
+    connect(m_add, &QPushButton::clicked, this, [this] { guarded([this] { AddClick(); }); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { guarded([this] { DeleteClick(); }); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { guarded([this] { OkClick(); }); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { guarded([this] { CancelClick(); }); });
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmBasePageInput::pageChanged);
+    connect(m_pages, &QTabWidget::currentChanged, this,
+            [this](int index) { guarded([&] { pageChanged(index); }); });
     m_ok->setEnabled(false);
     m_cancel->setEnabled(false);
     resize(640, 480);
@@ -189,11 +190,7 @@ void TfrmBasePageInput::pageChanged(int index) {
 }
 
 void TfrmBasePageInput::openCurrent() {
-    try {
-        m_actions->OpenTarget();
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    guarded([this] { m_actions->OpenTarget(); });
 }
 
 void TfrmBasePageInput::AddClick() {

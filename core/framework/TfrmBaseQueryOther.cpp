@@ -26,9 +26,9 @@ TfrmBaseQueryOther::TfrmBaseQueryOther(QWidget *parent, const QString &caption) 
     m_exit = buttons->add("btnExit", texts::PlainExit);
     layout->addWidget(buttons);
 
-    connect(m_query, &QPushButton::clicked, this, [this] { QueryClick(); });
-    connect(m_print, &QPushButton::clicked, this, [this] { PrintClick(); });
-    connect(m_preview, &QPushButton::clicked, this, [this] { PreviewClick(); });
+    connect(m_query, &QPushButton::clicked, this, [this] { guarded([this] { QueryClick(); }); });
+    connect(m_print, &QPushButton::clicked, this, [this] { guarded([this] { PrintClick(); }); });
+    connect(m_preview, &QPushButton::clicked, this, [this] { guarded([this] { PreviewClick(); }); });
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     resize(720, 500);
 }

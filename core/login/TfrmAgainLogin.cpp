@@ -38,7 +38,7 @@ TfrmAgainLogin::TfrmAgainLogin(TfrmBaseMenu *mainWindow)
     m_exit = buttons->add("btnExit", texts::ButtonExit);
     column->addWidget(buttons);
 
-    connect(m_ok, &QPushButton::clicked, this, &TfrmAgainLogin::btnOKClick);
+    connect(m_ok, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     ClearEdits();
     m_no->setFocus();
@@ -47,14 +47,7 @@ TfrmAgainLogin::TfrmAgainLogin(TfrmBaseMenu *mainWindow)
 
 void TfrmAgainLogin::btnOKClick() {
     auto &dm = TfrmBaseDataModule::instance();
-    bool ok = false;
-    try {
-        ok = dm.CheckOperatorLogin(m_no->text(), m_password->text());
-    } catch (const DbError &e) {
-        showDbError(e);
-        return;
-    }
-    if (!ok) {
+    if (!dm.CheckOperatorLogin(m_no->text(), m_password->text())) {
         Messages::info(this, QString::fromUtf8(texts::WrongLogin));
         m_no->setFocus();
         m_no->selectAll();

@@ -106,7 +106,8 @@ void TfrmLogin::FormActivate() {
 
 void TfrmLogin::btnOKClick() {
     auto &dm = TfrmBaseDataModule::instance();
-    try {
+    bool loggedIn = false;
+    guarded([&] {
         // The operator is checked before anything is written, so a wrong password changes nothing.
         if (!dm.CheckOperatorLogin(m_no->text(), m_password->text())) {
             Messages::info(this, tr8(texts::WrongLogin));
@@ -115,10 +116,11 @@ void TfrmLogin::btnOKClick() {
             return;
         }
         StartSession(dm.db(), dm.Context, QDate::currentDate());
-    } catch (const DbError &e) {
-        showDbError(e);
+        loggedIn = true;
+    });
+    // The main window runs outside the guard: its own handlers guard themselves.
+    if (!loggedIn)
         return;
-    }
     hide();
     dm.RegisterWorkstation();
     {

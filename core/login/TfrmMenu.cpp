@@ -258,7 +258,8 @@ void TfrmMenu::buildLists() {
                        "QListWidget#lvMenu::item:hover { background: #4a6785; }"
                        "QListWidget#lvMenu::item:selected { background: #f0b429; color: black; }"));
     for (const auto &g : ListGroups) {
-        auto *item = new QListWidgetItem(drawnTileIcon(tr8(g.caption).left(1), QColor(g.colour)), tr8(g.caption));
+        auto *item =
+            new QListWidgetItem(drawnTileIcon(tr8(g.caption).left(1), QColor(g.colour)), tr8(g.caption));
         item->setTextAlignment(Qt::AlignHCenter);
         item->setSizeHint(QSize(136, 58));
         m_lvMenu->addItem(item);
@@ -331,7 +332,8 @@ void TfrmMenu::lvMenuListClick(QListWidgetItem *item) {
 }
 
 void TfrmMenu::execute(const QString &action) {
-    try {
+    // A failing screen ends its own action; the main window goes on.
+    guarded([&] {
         if (action == QLatin1String("miOrderPos"))
             miOrderPosExecute();
         else if (action == QLatin1String("miDestoryOper"))
@@ -348,12 +350,7 @@ void TfrmMenu::execute(const QString &action) {
             OpenHelpTopic(QStringLiteral("main"), QuickStartTopic);
         else
             MenuScreens::open(action, this);
-    } catch (const DbError &e) {
-        // A failing screen ends its own action; the main window goes on.
-        showDbError(e);
-    } catch (const std::exception &e) {
-        Messages::error(this, QString::fromLocal8Bit(e.what()));
-    }
+    });
 }
 
 void TfrmMenu::miOrderPosExecute() {
@@ -400,33 +397,20 @@ void TfrmMenu::closeEvent(QCloseEvent *event) {
 
 void TfrmMenu::FormActivate() {
     auto &dm = TfrmBaseDataModule::instance();
-    QString reportError;
-    try {
-        ReportWorkstationStatus(tr8(texts::MainReportTitle));
-    } catch (const DbError &e) {
-        reportError = e.message();
-    }
+    const bool reported = guardedQuiet([this] { ReportWorkstationStatus(tr8(texts::MainReportTitle)); });
     // Rights first, whatever happened above: an error must not leave forbidden actions usable.
     if (loggedOff())
         LockMenuActions(*this);
     else
         ApplyMenuRights(*this);
-    if (!reportError.isEmpty()) {
-        rebuildCaption();
-        Messages::error(this, reportError);
-        return;
-    }
-    try {
-        const QDate today = QDate::currentDate();
-        if (ApplyFirstTime(dm.db(), today))
-            refreshBusiDate();
-        if (NeedsAutoDayClose(dm.db(), today))
-            openAutoDayOver();
-    } catch (const DbError &e) {
-        rebuildCaption();
-        showDbError(e);
-        return;
-    }
+    if (reported)
+        guardedQuiet([&] {
+            const QDate today = QDate::currentDate();
+            if (ApplyFirstTime(dm.db(), today))
+                refreshBusiDate();
+            if (NeedsAutoDayClose(dm.db(), today))
+                openAutoDayOver();
+        });
     rebuildCaption();
 }
 

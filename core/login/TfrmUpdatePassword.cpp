@@ -40,12 +40,13 @@ TfrmUpdatePassword::TfrmUpdatePassword(QWidget *parent)
     m_exit = buttons->add("btnExit", texts::ButtonExit);
     column->addWidget(buttons);
 
-    connect(m_ok, &QPushButton::clicked, this, &TfrmUpdatePassword::btnOKClick);
+    connect(m_ok, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     // A repeat is only good for the new password it was compared with.
     connect(m_new, &QLineEdit::textEdited, this, [this] { m_ok->setEnabled(false); });
     connect(m_repeat, &QLineEdit::textEdited, this, [this] { m_ok->setEnabled(false); });
-    connect(qApp, &QApplication::focusChanged, this, &TfrmUpdatePassword::focusChanged);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *old, QWidget *now) { guarded([&] { focusChanged(old, now); }); });
     ClearEdits();
     m_old->setFocus();
     resize(560, 230);

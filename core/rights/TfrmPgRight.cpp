@@ -56,7 +56,7 @@ TfrmPgRight::TfrmPgRight(QWidget *parent) : TfrmBasePageInput(parent, tr8(texts:
 
     connect(m_levels, &EditableTable::currentRowChanged, this, [this] {
         if (currentPage() == m_rightsPage)
-            LoadRights();
+            guarded([this] { LoadRights(); });
     });
     resize(820, 620);
 }

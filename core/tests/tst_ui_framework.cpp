@@ -9,7 +9,9 @@
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmBaseInput.h"
+#include "TfrmBasePage.h"
 #include "TfrmBasePageInput.h"
+#include "TfrmBaseQueryOther.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -77,6 +79,39 @@ public:
     int notePage = 0;
     int selectAllClicks = 0;
 };
+
+class StepQuery : public TfrmBaseQueryOther {
+public:
+    explicit StepQuery(std::function<void()> step)
+        : TfrmBaseQueryOther(nullptr, u("查询")), m_step(std::move(step)) {}
+
+protected:
+    void QueryClick() override { m_step(); }
+
+private:
+    std::function<void()> m_step;
+};
+
+// A window of each base kind whose button runs step; the button is returned.
+using StepWindow = std::pair<std::unique_ptr<TfrmBase>, QPushButton *>;
+StepWindow windowWithStep(const QString &kind, const std::function<void()> &step) {
+    if (kind == QLatin1String("page")) {
+        auto w = std::make_unique<TfrmBasePage>(nullptr, u("页面"));
+        w->setPageButton(w->addPage(u("一")), 1, u("刷新"), step);
+        QPushButton *b = w->bit(1);
+        return {std::move(w), b};
+    }
+    if (kind == QLatin1String("page input")) {
+        auto w = std::make_unique<TfrmBasePageInput>(nullptr, u("录入"));
+        const int n = w->addPage(u("一"));
+        w->setPageButtons(n, {.add = u("全选"), .onAdd = step, .alwaysEnabled = true});
+        QPushButton *b = w->btnAdd();
+        return {std::move(w), b};
+    }
+    auto w = std::make_unique<StepQuery>(step);
+    QPushButton *b = w->btnQuery();
+    return {std::move(w), b};
+}
 
 struct ButtonStates {
     bool add, del, ok, cancel;
@@ -399,6 +434,24 @@ private slots:
         QCOMPARE(edit(w, "ANAME")->text(), u("东区"));
         QCOMPARE(areaNames().first(), u("01=东区"));
         QVERIFY(w.btnAdd()->isEnabled() && !w.btnOk()->isEnabled());
+    }
+
+    // A button whose step fails says why in one message; the window stays.
+    void aFailingButtonStepIsShown_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"page", "page input", "query"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void aFailingButtonStepIsShown() {
+        QFETCH(QString, kind);
+        auto [w, button] =
+            windowWithStep(kind, [this] { Query(db(), QStringLiteral("SELECT * FROM NO_SUCH_TABLE")).exec(); });
+        QVERIFY(activate(w.get()));
+        MessageRecorder rec;
+        button->click();
+        QCOMPARE(rec.messages().size(), 1);
+        QVERIFY(rec.lastText().contains(QStringLiteral("NO_SUCH_TABLE"), Qt::CaseInsensitive));
+        QVERIFY(w->isVisible());
     }
 
     void statusBarShowsBusinessDateAndClock() {

@@ -147,6 +147,11 @@ private slots:
         QVERIFY(menu.findAction(QStringLiteral("miOrderPos"))->isEnabled());
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.messages().first().icon, QMessageBox::Critical);
+        // Closing the box activates the window again: the same failure is not shown again.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(reactivate(&menu));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(!menu.findAction(QStringLiteral("miQySell"))->isEnabled());
     }
 
     void aClosedDayRefusesThePointOfSale_data() {

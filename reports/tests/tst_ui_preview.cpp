@@ -70,6 +70,20 @@ protected:
     bool NextRow(ReportRow &) override { return false; }
 };
 
+// Reads the statement time limit it runs under.
+class LimitReport : public TfrmBaseReport {
+public:
+    using TfrmBaseReport::TfrmBaseReport;
+    QString limit;
+
+protected:
+    void Prepare() override {
+        openRep(QStringLiteral("SELECT current_setting('statement_timeout') AS V")).exec();
+        limit = qyRep->next() ? qyRep->text(QStringLiteral("V")) : QString();
+    }
+    bool NextRow(ReportRow &) override { return false; }
+};
+
 int pdfPages(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -321,6 +335,20 @@ private slots:
         QCOMPARE(w.pages()->pageText(0), QStringList({u("粤香楼酒家"), u("坏报表")}));
         QCOMPARE(w.fraRpView1()->LPage()->text(), u("第1页 总1页"));
         QCOMPARE(pdfPages(w.fraRpView1()->archiveFileName()), 1);
+    }
+
+    // A report reads under a longer limit than a front-desk step; the step's limit comes back.
+    void reportReadsUnderItsOwnTimeLimit() {
+        if (backendUnderTest() != VerType::Net)
+            QSKIP("SQLite statements have no time limit");
+        LimitReport report;
+        report.prepare();
+        QCOMPARE(report.limit, QStringLiteral("2min"));
+        QCOMPARE(db().statementTimeout(), Connection::DefaultStatementTimeoutMs);
+        Query q(db(), QStringLiteral("SELECT current_setting('statement_timeout') AS V"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("V")), QStringLiteral("8s"));
     }
 
     // Without a printer the pages go to a PDF file named by the user; set-up gets the A4 paper.
