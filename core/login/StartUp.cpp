@@ -5,7 +5,6 @@
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmCreateDatabase.h"
-#include "TfrmDM.h"
 #include "TfrmLogin.h"
 #include "TfrmSplash.h"
 
@@ -56,7 +55,6 @@ int StartUp::run() {
     }
 
     TfrmBaseDataModule base(&settings);
-    TfrmDM dm(base);
     TfrmLogin login;
     if (!login.connected())
         return 1;
