@@ -75,12 +75,9 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
     try {
         Transaction t(m_db);
         // Holds the desk until the clearing is done, so no checkout or order slips in between.
-        Query lock(m_db, SqlPair{QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DeskNo FOR UPDATE"),
-                                 QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DeskNo")});
-        lock.bind(QStringLiteral(":DeskNo"), deskNo).exec();
-        if (!lock.next())
+        const QString status = LockDeskStatus(m_db, deskNo);
+        if (status.isEmpty())
             return StepResult::refused(tr8(texts::SystemBusy));
-        const QString status = lock.text(QStringLiteral("STATUS")).trimmed();
         // Settled meanwhile: its paid receipt must go through the normal clearing.
         if (status == DeskStatusCode::Settled)
             return StepResult::refused(tr8(texts::deskstatus::StatusChanged));

@@ -67,4 +67,13 @@ bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &f
     return q.rowsAffected() == 1;
 }
 
+QString LockDeskStatus(Connection &c, const QString &deskNo) {
+    Query q(c, SqlPair{QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO FOR UPDATE"),
+                       QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO")});
+    q.bind(QStringLiteral(":DESKNO"), deskNo).exec();
+    const QString status = q.next() ? q.text(QStringLiteral("STATUS")).trimmed() : QString();
+    q.raw().finish();
+    return status;
+}
+
 } // namespace vz

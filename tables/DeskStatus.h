@@ -42,6 +42,10 @@ bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status);
 // in one statement, so that two workstations cannot both make the same change. False when
 // the desk was not in one of those statuses (nothing written). Database errors throw DbError.
 bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &from, const QString &to);
+// Inside a business transaction: holds the desk row until the commit and reads its status
+// (empty when there is no such desk). Every step that also locks the open record takes the desk
+// first, so two workstations on one desk never wait on each other in opposite order.
+QString LockDeskStatus(Connection &c, const QString &deskNo);
 
 // One desk cell of a desk map.
 struct TDeskStatus {

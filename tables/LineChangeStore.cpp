@@ -88,11 +88,7 @@ LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &ch
                 return {false, tr8(texts::deskstatus::NotInUseNoLineChange)};
             deskNo = where.text(QStringLiteral("DESKNO"));
         }
-        Query desk(m_db, SqlPair{QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO FOR UPDATE"),
-                                 QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO")});
-        desk.bind(QStringLiteral(":DESKNO"), deskNo).exec();
-        const QString status = desk.next() ? desk.text(QStringLiteral("STATUS")).trimmed() : QString();
-        desk.raw().finish();
+        const QString status = LockDeskStatus(m_db, deskNo);
         Query open(m_db,
                    SqlPair{QStringLiteral("SELECT L.TYPE, L.PRICE, L.TC, C.COST, C.TIMEPRICE "
                                           "FROM DAYCONSUME L JOIN OPENDESK O ON O.XFLSH = L.XFLSH "

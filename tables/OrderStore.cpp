@@ -371,11 +371,7 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
                 return StepResult::refused(tr8(texts::deskstatus::OnlyOpenDeskOrders));
             deskNo = where.text(QStringLiteral("DESKNO"));
         }
-        Query desk(m_db, SqlPair{QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO FOR UPDATE"),
-                                 QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO")});
-        desk.bind(QStringLiteral(":DESKNO"), deskNo).exec();
-        const QString status = desk.next() ? desk.text(QStringLiteral("STATUS")).trimmed() : QString();
-        desk.raw().finish();
+        const QString status = LockDeskStatus(m_db, deskNo);
         if (status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued)
             return StepResult::refused(tr8(texts::deskstatus::OnlyOpenDeskOrders));
         // Moved or cleared while we waited for the desk: the record is no longer this desk's.
