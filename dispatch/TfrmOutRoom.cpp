@@ -301,6 +301,18 @@ bool StartAskedTicketRun(TfrmBase *w, AutoTicketRunner *runner, const TicketRunO
     return false;
 }
 
+bool StartAskedReprint(TfrmBase *w, AutoTicketRunner *runner, const TicketRunOrder &order, const char *question) {
+    const TfrmBase::ActivationHold hold(w);
+    const bool empty = order.mode == TicketRunMode::OneLine ? order.lineId == 0 : order.lineIds.isEmpty();
+    if (empty) {
+        Messages::info(w, tr8(texts::NothingToPrint));
+        return false;
+    }
+    if (!w->CheckRight(QStringLiteral("miPrintTicket")) || !Messages::askYesNo(w, tr8(question)))
+        return false;
+    return StartAskedTicketRun(w, runner, order);
+}
+
 void ShowAskedTicketRun(TfrmBase *w, QLabel *failure, const TicketRunResult &result) {
     failure->setText(TicketFailureText(result));
     failure->setVisible(!result.ok());
@@ -323,19 +335,11 @@ void TfrmOutRoom::showDetail() {
 
 void TfrmOutRoom::PrintTicketClick() {
     guarded([this] {
-        const ActivationHold hold(this);
-        const qint64 id = m_grid->currentId();
-        if (id == 0) {
-            Messages::info(this, tr8(texts::NothingToPrint));
-            return;
-        }
-        if (!CheckRight(QStringLiteral("miPrintTicket")) || !Messages::askYesNo(this, tr8(AskReprint)))
-            return;
         // On the runner like every run: a dead printer never freezes the board.
         TicketRunOrder order;
         order.mode = TicketRunMode::OneLine;
-        order.lineId = id;
-        m_asked = StartAskedTicketRun(this, m_runner, order);
+        order.lineId = m_grid->currentId();
+        m_asked = StartAskedReprint(this, m_runner, order, AskReprint);
     });
 }
 

@@ -105,6 +105,9 @@ private:
 
 // A ticket run the user asked for is starting: false (and a message) when the runner is busy.
 bool StartAskedTicketRun(TfrmBase *w, AutoTicketRunner *runner, const TicketRunOrder &order);
+// A reprint the user asked for: says when there is nothing to print, checks the right, asks the
+// question and starts the run; false when it did not start.
+bool StartAskedReprint(TfrmBase *w, AutoTicketRunner *runner, const TicketRunOrder &order, const char *question);
 // What a finished run the user asked for tells: its failures on the label, or that it printed
 // nothing.
 void ShowAskedTicketRun(TfrmBase *w, QLabel *failure, const TicketRunResult &result);

@@ -292,36 +292,20 @@ void TfrmQyBar::runFinished(const TicketRunResult &result) {
 
 void TfrmQyBar::PrintListClick() {
     guarded([this] {
-        const ActivationHold hold(this);
         // Exactly the lines on the screen: filter text typed since the last "查询" changes nothing.
-        const QList<qint64> ids = idsOf(m_grids[1]->model()->lines());
-        if (ids.isEmpty()) {
-            Messages::info(this, tr8(texts::NothingToPrint));
-            return;
-        }
-        if (!CheckRight(QStringLiteral("miPrintTicket")) || !Messages::askYesNo(this, tr8(AskReprintList)))
-            return;
         TicketRunOrder order;
         order.mode = TicketRunMode::ListedLines;
-        order.lineIds = ids;
-        StartAskedTicketRun(this, m_runner, order);
+        order.lineIds = idsOf(m_grids[1]->model()->lines());
+        StartAskedReprint(this, m_runner, order, AskReprintList);
     });
 }
 
 void TfrmQyBar::PrintOneClick() {
     guarded([this] {
-        const ActivationHold hold(this);
-        const qint64 id = m_grids[1]->currentId();
-        if (id == 0) {
-            Messages::info(this, tr8(texts::NothingToPrint));
-            return;
-        }
-        if (!CheckRight(QStringLiteral("miPrintTicket")) || !Messages::askYesNo(this, tr8(AskReprintOne)))
-            return;
         TicketRunOrder order;
         order.mode = TicketRunMode::OneLine;
-        order.lineId = id;
-        StartAskedTicketRun(this, m_runner, order);
+        order.lineId = m_grids[1]->currentId();
+        StartAskedReprint(this, m_runner, order, AskReprintOne);
     });
 }
 
