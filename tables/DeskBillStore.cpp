@@ -45,14 +45,16 @@ StepResult DeskBillStore::ClearDesk(const QString &deskNo) {
         Transaction t(m_db);
         if (!ChangeDeskStatus(m_db, deskNo, {DeskStatusCode::Settled}, DeskStatusCode::Free))
             return StepResult::refused(tr8(texts::deskstatus::StatusChanged));
-        Query(m_db, QStringLiteral("UPDATE RECEMONEY SET PAYFLAG = :payflag WHERE SKLSH IN "
-                                   "(SELECT SKLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
+        Query(m_db,
+              QStringLiteral("UPDATE RECEMONEY SET PAYFLAG = :payflag WHERE SKLSH IN "
+                             "(SELECT SKLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
             .bind(QStringLiteral(":payflag"), false)
             .bind(QStringLiteral(":DeskNo"), deskNo)
             .bind(QStringLiteral(":balaflag"), false)
             .exec();
-        Query(m_db, QStringLiteral("UPDATE DAYCONSUME SET Valid = :valid WHERE XFLSH IN "
-                                   "(SELECT XFLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
+        Query(m_db,
+              QStringLiteral("UPDATE DAYCONSUME SET Valid = :valid WHERE XFLSH IN "
+                             "(SELECT XFLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
             .bind(QStringLiteral(":valid"), true)
             .bind(QStringLiteral(":DeskNo"), deskNo)
             .bind(QStringLiteral(":balaflag"), false)
@@ -94,7 +96,8 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
         for (const QString &sql :
              {QStringLiteral("DELETE FROM SKMXB WHERE SKLSH IN ") + receipt,
               QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH IN ") + receipt,
-              QStringLiteral("DELETE FROM DAYCONSUME WHERE XFLSH IN ") + ofRecord.arg(QStringLiteral("XFLSH")),
+              QStringLiteral("DELETE FROM DAYCONSUME WHERE XFLSH IN ") +
+                  ofRecord.arg(QStringLiteral("XFLSH")),
               QStringLiteral("DELETE FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag")})
             Query(m_db, sql)
                 .bind(QStringLiteral(":DeskNo"), deskNo)
@@ -117,13 +120,15 @@ void DeskBillStore::reverseAccountPayments(const QString &deskNo) {
     };
     QList<Payment> payments;
     {
-        Query q(m_db, QStringLiteral("SELECT S.SKLSH, S.PSNO, S.SKMONEY, R.VIPNO, R.CARDNO "
-                                     "FROM OPENDESK O, SKMXB S, RECEMONEY R WHERE O.DESKNO = :DeskNo "
-                                     "AND O.BALAFLAG = :balaflag AND O.SKLSH = S.SKLSH AND O.SKLSH = R.SKLSH"));
+        Query q(m_db,
+                QStringLiteral("SELECT S.SKLSH, S.PSNO, S.SKMONEY, R.VIPNO, R.CARDNO "
+                               "FROM OPENDESK O, SKMXB S, RECEMONEY R WHERE O.DESKNO = :DeskNo "
+                               "AND O.BALAFLAG = :balaflag AND O.SKLSH = S.SKLSH AND O.SKLSH = R.SKLSH"));
         q.bind(QStringLiteral(":DeskNo"), deskNo).bind(QStringLiteral(":balaflag"), false).exec();
         while (q.next())
             payments << Payment{q.text(QStringLiteral("SKLSH")), q.text(QStringLiteral("PSNO")).trimmed(),
-                                q.text(QStringLiteral("VIPNO")).trimmed(), q.text(QStringLiteral("CARDNO")).trimmed(),
+                                q.text(QStringLiteral("VIPNO")).trimmed(),
+                                q.text(QStringLiteral("CARDNO")).trimmed(),
                                 q.money(QStringLiteral("SKMONEY"))};
     }
     QStringList receipts;
@@ -149,7 +154,8 @@ void DeskBillStore::reverseAccountPayments(const QString &deskNo) {
         }
     }
     for (const QString &sklsh : receipts)
-        Query(m_db, QStringLiteral("DELETE FROM SKMXB WHERE SKLSH = :SKLSH AND (PSNO = :psno1 OR PSNO = :psno2)"))
+        Query(m_db,
+              QStringLiteral("DELETE FROM SKMXB WHERE SKLSH = :SKLSH AND (PSNO = :psno1 OR PSNO = :psno2)"))
             .bind(QStringLiteral(":SKLSH"), sklsh)
             .bind(QStringLiteral(":psno1"), PayCredit)
             .bind(QStringLiteral(":psno2"), PayCard)
@@ -200,9 +206,12 @@ StepResult DeskBillStore::giveStockBack(const QString &deskNo) {
                         .arg(l.foodNo, l.stockStore, l.stockDay.toString(QStringLiteral("yyyy-MM-dd"))));
         } else if (l.kind == KindComposed) {
             QList<QPair<QString, Money>> parts;
-            Query q(m_db, QStringLiteral("SELECT F.FOODNO, F.FOODCOUNT FROM CONTENTS C, FOODMAKEUP F "
-                                         "WHERE C.FOODNO = F.FOODNO AND C.\"limit\" <> :LIMIT AND F.MAINFOODNO = :NO"));
-            q.bind(QStringLiteral(":LIMIT"), tr8(texts::order::NoLimit)).bind(QStringLiteral(":NO"), l.foodNo).exec();
+            Query q(m_db, QStringLiteral(
+                              "SELECT F.FOODNO, F.FOODCOUNT FROM CONTENTS C, FOODMAKEUP F "
+                              "WHERE C.FOODNO = F.FOODNO AND C.\"limit\" <> :LIMIT AND F.MAINFOODNO = :NO"));
+            q.bind(QStringLiteral(":LIMIT"), tr8(texts::order::NoLimit))
+                .bind(QStringLiteral(":NO"), l.foodNo)
+                .exec();
             while (q.next())
                 parts << qMakePair(q.text(QStringLiteral("FOODNO")), q.money(QStringLiteral("FOODCOUNT")));
             for (const auto &[part, foodCount] : parts)

@@ -4,8 +4,7 @@
 
 namespace vz {
 
-const QList<DeskStatusLook> &DeskStatusLooks()
-{
+const QList<DeskStatusLook> &DeskStatusLooks() {
     static const QList<DeskStatusLook> looks{
         {DeskStatusCode::Free, QStringLiteral("空闲"), Qt::white, Qt::black},
         {DeskStatusCode::Occupied, QStringLiteral("使用"), Qt::red, Qt::white},
@@ -17,18 +16,18 @@ const QList<DeskStatusLook> &DeskStatusLooks()
     return looks;
 }
 
-const DeskStatusLook *FindDeskStatusLook(const QString &code)
-{
+const DeskStatusLook *FindDeskStatusLook(const QString &code) {
     for (const auto &look : DeskStatusLooks())
         if (look.code == code)
             return &look;
     return nullptr;
 }
 
-bool IsDeskStatus(const QString &code) { return FindDeskStatusLook(code) != nullptr; }
+bool IsDeskStatus(const QString &code) {
+    return FindDeskStatusLook(code) != nullptr;
+}
 
-QString GetDeskStatus(Connection &c, const QString &deskNo)
-{
+QString GetDeskStatus(Connection &c, const QString &deskNo) {
     try {
         Query q(c, QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :strDeskNo"));
         q.bind(QStringLiteral(":strDeskNo"), deskNo).exec();
@@ -41,8 +40,7 @@ QString GetDeskStatus(Connection &c, const QString &deskNo)
     return DeskStatusCode::Unknown;
 }
 
-bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status)
-{
+bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status) {
     try {
         Query q(c, QStringLiteral("UPDATE DESK SET STATUS = :cStatus WHERE DESKNO = :strDeskNo"));
         q.bind(QStringLiteral(":cStatus"), status).bind(QStringLiteral(":strDeskNo"), deskNo).exec();
@@ -52,8 +50,7 @@ bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status)
     }
 }
 
-bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &from, const QString &to)
-{
+bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &from, const QString &to) {
     // The allowed statuses are few and fixed: one bound parameter each.
     QStringList marks;
     for (int i = 0; i < from.size(); ++i)

@@ -3,6 +3,7 @@
 #include "BillKinds.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
+#include "FrontDeskLimits.h"
 #include "OrderStore.h"
 #include "OrderTexts.h"
 #include "Query.h"
@@ -70,6 +71,14 @@ QString LineChangeStore::CheckInput(const QString &type, const std::optional<Mon
     if (StepResult r = CheckLineFigures(*count, *price); !r)
         return r.message;
     return QString();
+}
+
+QString LineChangeStore::CheckTyped(const QString &type, const QString &count, const QString &price) {
+    if (IsNumberBeyondAmounts(count))
+        return tr8(texts::deskstatus::CountOutOfRange).arg(limits::MaxLineCountUnits);
+    if (IsNumberBeyondAmounts(price))
+        return tr8(texts::deskstatus::PriceOutOfRange).arg(limits::maxPrice().toString(2));
+    return CheckInput(type, Money::parse(count.trimmed()), Money::parse(price.trimmed()));
 }
 
 LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &change) {

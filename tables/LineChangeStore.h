@@ -45,6 +45,9 @@ public:
     // Reads typed quantity and price for a line of the given type; the refusal says what is wrong.
     static QString CheckInput(const QString &type, const std::optional<Money> &count,
                               const std::optional<Money> &price);
+    // The same for the texts as typed: a number too long for any amount is refused for its size,
+    // naming the limit.
+    static QString CheckTyped(const QString &type, const QString &count, const QString &price);
     LineChangeResult SaveLineChange(qint64 id, const LineChange &change);
 
 private:

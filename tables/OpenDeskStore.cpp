@@ -38,7 +38,8 @@ std::optional<OpenDeskNames> OpenDeskStore::DeskNames(const QString &deskNo) {
 }
 
 QString OpenDeskStore::DefaultConsumeSort(const QString &deskNo) {
-    Query q(m_db, QStringLiteral("SELECT T.CSNO FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND DESKNO = :DeskNo"));
+    Query q(m_db, QStringLiteral(
+                      "SELECT T.CSNO FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND DESKNO = :DeskNo"));
     q.bind(QStringLiteral(":DeskNo"), deskNo).exec();
     const QString csno = q.next() ? q.text(QStringLiteral("CSNO")).trimmed() : QString();
     return csno.isEmpty() ? tr8(texts::opendesk::FallbackConsumeSort) : csno;
@@ -55,9 +56,10 @@ QList<ConsumeSortItem> OpenDeskStore::ConsumeSorts() {
 
 QList<DeskReservation> OpenDeskStore::Reservations(const QString &deskNo) {
     // Date and time of the booking are joined here rather than in two dialects of SQL.
-    Query q(m_db, QStringLiteral("SELECT ID, deskNO, DESKNAME, CLIENTNAME, MANCOUNT, ORDERDATE, ORDERTIME, TEL, "
-                                 "CLIENTUNIT, REMARK, czDATE, BNNO FROM ORDERDISHES "
-                                 "WHERE Valid = :valid AND deskNO = :deskno ORDER BY czDATE, ID"));
+    Query q(m_db,
+            QStringLiteral("SELECT ID, deskNO, DESKNAME, CLIENTNAME, MANCOUNT, ORDERDATE, ORDERTIME, TEL, "
+                           "CLIENTUNIT, REMARK, czDATE, BNNO FROM ORDERDISHES "
+                           "WHERE Valid = :valid AND deskNO = :deskno ORDER BY czDATE, ID"));
     q.bind(QStringLiteral(":valid"), true).bind(QStringLiteral(":deskno"), deskNo).exec();
     QList<DeskReservation> list;
     while (q.next()) {
@@ -66,10 +68,11 @@ QList<DeskReservation> OpenDeskStore::Reservations(const QString &deskNo) {
         r.deskNo = q.text(QStringLiteral("deskNO"));
         r.deskName = q.text(QStringLiteral("DESKNAME"));
         r.clientName = q.text(QStringLiteral("CLIENTNAME"));
-        r.manCount = q.value(QStringLiteral("MANCOUNT")).isNull() ? 1 : int(q.integer(QStringLiteral("MANCOUNT")));
+        r.manCount =
+            q.value(QStringLiteral("MANCOUNT")).isNull() ? 1 : int(q.integer(QStringLiteral("MANCOUNT")));
         const QDate day = q.date(QStringLiteral("ORDERDATE"));
-        r.orderDate = (day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString()) + QLatin1Char(' ') +
-                      q.text(QStringLiteral("ORDERTIME"));
+        r.orderDate = (day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString()) +
+                      QLatin1Char(' ') + q.text(QStringLiteral("ORDERTIME"));
         r.orderDate = r.orderDate.trimmed();
         r.tel = q.text(QStringLiteral("TEL"));
         r.clientUnit = q.text(QStringLiteral("CLIENTUNIT"));
@@ -88,7 +91,8 @@ QString OpenDeskStore::OperatorName() {
 }
 
 bool OpenDeskStore::hasOpenRecord(const QString &deskNo) {
-    Query q(m_db, QStringLiteral("SELECT COUNT(*) AS N FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag"));
+    Query q(m_db, QStringLiteral(
+                      "SELECT COUNT(*) AS N FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag"));
     q.bind(QStringLiteral(":DeskNo"), deskNo).bind(QStringLiteral(":balaflag"), false).exec();
     return q.next() && q.integer(QStringLiteral("N")) > 0;
 }
@@ -125,12 +129,13 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
             QDate::fromString(GetSysVariable(m_db, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
 
         step = Step::Save;
-        Query ins(m_db, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, DOCNO, CLIENTCOUNT, "
-                                       "CLIENTNAME, REMARK, CARDNO, BALAFLAG, Rebate, isMainDesk, ORDERNO, NMNO, "
-                                       "BNNO, CZDATE) VALUES (:XFLSH, :BusiDate, :DESKNO, :CSNO, :DOCNO, "
-                                       ":CLIENTCOUNT, :CLIENTNAME, :REMARK, :CARDNO, :BALAFLAG, :Rebate, "
-                                       ":isMainDesk, :ORDERNO, "
-                                       "(SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME), :BNNO, :CZDATE)"));
+        Query ins(m_db,
+                  QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, DOCNO, CLIENTCOUNT, "
+                                 "CLIENTNAME, REMARK, CARDNO, BALAFLAG, Rebate, isMainDesk, ORDERNO, NMNO, "
+                                 "BNNO, CZDATE) VALUES (:XFLSH, :BusiDate, :DESKNO, :CSNO, :DOCNO, "
+                                 ":CLIENTCOUNT, :CLIENTNAME, :REMARK, :CARDNO, :BALAFLAG, :Rebate, "
+                                 ":isMainDesk, :ORDERNO, "
+                                 "(SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME), :BNNO, :CZDATE)"));
         ins.bind(QStringLiteral(":XFLSH"), xflsh)
             .bind(QStringLiteral(":BusiDate"), busiDate)
             .bind(QStringLiteral(":DESKNO"), in.deskNo)
@@ -152,7 +157,8 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
         if (!in.reservationId.isEmpty()) {
             // A reservation deleted meanwhile has already given its details; that is no reason to
             // keep the guests standing.
-            Query(m_db, QStringLiteral("UPDATE ORDERDISHES SET Valid = :used WHERE ID = :ID AND Valid = :valid"))
+            Query(m_db,
+                  QStringLiteral("UPDATE ORDERDISHES SET Valid = :used WHERE ID = :ID AND Valid = :valid"))
                 .bind(QStringLiteral(":used"), false)
                 .bind(QStringLiteral(":ID"), in.reservationId)
                 .bind(QStringLiteral(":valid"), true)

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRegularExpression>
 #include <QtDebug>
 
 namespace vz {
@@ -167,7 +168,8 @@ StepResult OrderStore::CheckOrderCount(const QString &xflsh, const QString &food
     if (p.next())
         left -= p.money(QStringLiteral("ORDERCOUNT"));
     if (left < quantity)
-        return StepResult::refused(tr8(texts::order::ReturnTooMany).arg(std::max(left, Money()).toString(), type));
+        return StepResult::refused(
+            tr8(texts::order::ReturnTooMany).arg(std::max(left, Money()).toString(), type));
     return StepResult::done();
 }
 
@@ -236,6 +238,39 @@ StepResult CheckLineFigures(Money count, Money price) {
         return StepResult::refused(
             tr8(texts::deskstatus::PriceOutOfRange).arg(limits::maxPrice().toString(2)));
     return StepResult::done();
+}
+
+bool IsNumberBeyondAmounts(const QString &typed) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?0*(\\d+)(?:\\.\\d*)?\\s*$"));
+    const auto m = number.match(typed);
+    return m.hasMatch() && !Money::parse(typed) && m.captured(1).size() > 14;
+}
+
+namespace {
+
+TypedFigure readPendingFigure(const QString &typed, Money limit, const char *notANumber,
+                              const QString &beyond) {
+    const QString t = typed.trimmed();
+    if (IsNumberBeyondAmounts(t))
+        return {std::nullopt, t.startsWith(QLatin1Char('-')) ? tr8(notANumber) : beyond};
+    const auto value = Money::parse(t);
+    if (!value || *value < Money())
+        return {std::nullopt, tr8(notANumber)};
+    if (*value > limit)
+        return {std::nullopt, beyond};
+    return {value, {}};
+}
+
+} // namespace
+
+TypedFigure ReadPendingCount(const QString &typed) {
+    return readPendingFigure(typed, limits::maxLineCount(), texts::order::BadCount,
+                             tr8(texts::deskstatus::CountOutOfRange).arg(limits::MaxLineCountUnits));
+}
+
+TypedFigure ReadPendingPrice(const QString &typed) {
+    return readPendingFigure(typed, limits::maxPrice(), texts::order::BadPrice,
+                             tr8(texts::deskstatus::PriceOutOfRange).arg(limits::maxPrice().toString(2)));
 }
 
 StepResult OrderStore::UpdatePendingLine(qint64 id, const PendingEdit &edit) {
@@ -398,19 +433,24 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
         // holds is only a collision, and the line takes a new one.
         QHash<qint64, QString> taken;
         if (!pending.isEmpty()) {
-            Query seen(m_db, QStringLiteral("SELECT ID, XFLSH, FOODNO FROM DAYCONSUME WHERE ID BETWEEN :LO AND :HI"));
-            seen.bind(QStringLiteral(":LO"), pending.first().id).bind(QStringLiteral(":HI"), pending.last().id).exec();
+            Query seen(m_db, QStringLiteral(
+                                 "SELECT ID, XFLSH, FOODNO FROM DAYCONSUME WHERE ID BETWEEN :LO AND :HI"));
+            seen.bind(QStringLiteral(":LO"), pending.first().id)
+                .bind(QStringLiteral(":HI"), pending.last().id)
+                .exec();
             while (seen.next())
-                taken.insert(seen.integer(QStringLiteral("ID")),
-                             seen.text(QStringLiteral("XFLSH")) + QLatin1Char('\n') + seen.text(QStringLiteral("FOODNO")));
+                taken.insert(seen.integer(QStringLiteral("ID")), seen.text(QStringLiteral("XFLSH")) +
+                                                                     QLatin1Char('\n') +
+                                                                     seen.text(QStringLiteral("FOODNO")));
         }
         Query ins(m_db,
-                  QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
-                                 "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, Valid, "
-                                 "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
-                                 ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, :REMARK, "
-                                 ":REMARK1, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
-                                 ":DisplayFlag, :OutFlag)"));
+                  QStringLiteral(
+                      "INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                      "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, Valid, "
+                      "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
+                      ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, :REMARK, "
+                      ":REMARK1, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
+                      ":DisplayFlag, :OutFlag)"));
         for (const PendingLine &l : pending) {
             qint64 id = l.id;
             if (const auto it = taken.constFind(id); it != taken.cend()) {
@@ -539,12 +579,13 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
     }
     if (meals.isEmpty())
         return;
-    Query ins(m_db, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
-                                   "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, ZYNO, TC, REWARDMONEY, Valid, "
-                                   "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
-                                   ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, "
-                                   ":REMARK, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
-                                   ":DisplayFlag, :OutFlag)"));
+    Query ins(m_db,
+              QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                             "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, ZYNO, TC, REWARDMONEY, Valid, "
+                             "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
+                             ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, "
+                             ":REMARK, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
+                             ":DisplayFlag, :OutFlag)"));
     for (const SetMeal &m : meals) {
         struct Part {
             QString foodNo, name, unit;
@@ -641,7 +682,7 @@ QList<DishListItem> readDishes(Query &q) {
     QList<DishListItem> out;
     while (q.next())
         out << DishListItem{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("NAME")),
-                            q.text(QStringLiteral("SSNO"))};
+                            q.text(QStringLiteral("SSNO")), q.money(QStringLiteral("PRICE"))};
     return out;
 }
 
@@ -657,14 +698,15 @@ QList<CodeName> OrderStore::DishCategories() {
 }
 
 QList<DishListItem> OrderStore::DishesOfCategory(const QString &ssno) {
-    Query q(m_db, QStringLiteral("SELECT FOODNO, NAME, SSNO FROM CONTENTS WHERE SSNO = :SSNO ORDER BY FOODNO"));
+    Query q(m_db, QStringLiteral(
+                      "SELECT FOODNO, NAME, SSNO, PRICE FROM CONTENTS WHERE SSNO = :SSNO ORDER BY FOODNO"));
     q.bind(QStringLiteral(":SSNO"), ssno).exec();
     return readDishes(q);
 }
 
 QList<DishListItem> OrderStore::SearchDishes(const QString &typed) {
     const QString prefix = StartsWithPattern(typed.trimmed());
-    Query q(m_db, QStringLiteral("SELECT FOODNO, NAME, SSNO FROM CONTENTS "
+    Query q(m_db, QStringLiteral("SELECT FOODNO, NAME, SSNO, PRICE FROM CONTENTS "
                                  "WHERE FOODNO LIKE :no1 ESCAPE '\\' OR SHORTCAT LIKE :NO2 ESCAPE '\\' "
                                  "ORDER BY FOODNO"));
     q.bind(QStringLiteral(":no1"), prefix).bind(QStringLiteral(":NO2"), prefix).exec();

@@ -29,6 +29,19 @@ struct DishAvailability {
 // Quantity and price of one line within what the front desk accepts; the refusal names the limit.
 StepResult CheckLineFigures(Money count, Money price);
 
+// Whether a typed text is a number with more whole digits than any amount holds. Such a number is
+// refused for its size, naming the limit, never as something that is no number.
+bool IsNumberBeyondAmounts(const QString &typed);
+
+// A quantity or price typed into a pending line: the value, or why it is refused in the system's
+// words (no number or negative; beyond the line limits, naming the limit).
+struct TypedFigure {
+    std::optional<Money> value;
+    QString refusal;
+};
+TypedFigure ReadPendingCount(const QString &typed);
+TypedFigure ReadPendingPrice(const QString &typed);
+
 // What the ordering window may change on a pending line.
 struct PendingEdit {
     Money count;
@@ -44,6 +57,7 @@ struct DishListItem {
     QString foodNo;
     QString name;
     QString ssno;
+    Money price;
 };
 
 // A pending line as the ordering window's grid and edit panel show it.

@@ -19,5 +19,8 @@ inline constexpr const char *ReturnTooMany = "已点数量只有%1,无法%2!";
 inline constexpr const char *NoSuchDish = "该消费项目编码不存在！";
 inline constexpr const char *AskConfirm = "确定要落单吗？";
 inline constexpr const char *NoDishChosen = "请选择消费项目或输入消费项目编码！";
+inline constexpr const char *BadCount = "数量必须是不小于0的数字！";
+inline constexpr const char *BadPrice = "价格必须是不小于0的数字！";
+inline constexpr const char *AskDiscard = "确定要放弃未落单的酒菜吗？";
 
 } // namespace vz::texts::order

@@ -5,8 +5,7 @@
 
 namespace vz {
 
-void RegisterTablesScreens()
-{
+void RegisterTablesScreens() {
     MenuScreens::set(QStringLiteral("miOrderPos"), makeOrderDishesPos);
 }
 

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScopeGuard>
@@ -18,6 +20,7 @@
 #include <QTableWidget>
 #include <QTime>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace vz {
@@ -26,12 +29,15 @@ namespace {
 
 constexpr int RefreshMs = 15000;
 constexpr int CellWidth = 78;
-// Each line of a cell is clipped to this box; lines start 6 px in and 20 px apart.
+// Lines start 6 px in and 20 px apart, each in its own box; the third one may take the rest of
+// the cell's height, so that a long desk type name can take two rows of a smaller font.
 constexpr int LineLeft = 6;
 constexpr int LineTop = 6;
-constexpr int LineWidth = 55;
+constexpr int LineWidth = CellWidth - LineLeft - 4;
 constexpr int LineHeight = 15;
 constexpr int LineStep = 20;
+constexpr int LargestPixels = 12;
+constexpr int SmallestPixels = 7;
 
 class DeskCellDelegate : public QStyledItemDelegate {
 public:
@@ -42,14 +48,21 @@ public:
         p->save();
         p->fillRect(r, m_map->cellColour(index));
         p->setPen(m_map->cellTextColour(index));
-        QFont f = option.font;
-        f.setPixelSize(12);
-        p->setFont(f);
         const QStringList lines = m_map->cellLines(index);
         for (int i = 0; i < lines.size(); ++i) {
-            const QRect box(r.left() + LineLeft, r.top() + LineTop + i * LineStep, LineWidth, LineHeight);
+            const QRect box = TfrmBaseOrderDishes::cellLineBox(i).translated(r.topLeft());
+            const CellText text = FitCellText(lines.at(i), option.font, box.size());
+            QFont f = option.font;
+            f.setPixelSize(text.pixelSize);
+            p->setFont(f);
             p->setClipRect(box);
-            p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.at(i));
+            // The rows as a block, centred on the box.
+            int y = box.top() + (box.height() - text.rowHeight * int(text.rows.size())) / 2;
+            for (const QString &row : text.rows) {
+                p->drawText(QRect(box.left(), y, box.width(), text.rowHeight),
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, row);
+                y += text.rowHeight;
+            }
         }
         p->setClipping(false);
         if (option.state & QStyle::State_Selected) {
@@ -60,9 +73,38 @@ public:
         p->restore();
     }
 
+    // The cell's lines whole, above the map's hint.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStringList lines = m_map->cellLines(index);
+        if (!view->toolTip().isEmpty())
+            lines << view->toolTip();
+        QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view);
+        return true;
+    }
+
 private:
     TfrmBaseOrderDishes *m_map;
 };
+
+// The text in rows no wider than `width`, cut between characters (desk names have no spaces to
+// break at).
+QStringList wrapped(const QString &text, const QFontMetrics &fm, int width) {
+    QStringList rows;
+    QString row;
+    for (const QChar c : text) {
+        if (!row.isEmpty() && fm.horizontalAdvance(row + c) > width) {
+            rows << row;
+            row.clear();
+        }
+        row += c;
+    }
+    if (!row.isEmpty() || rows.isEmpty())
+        rows << row;
+    return rows;
+}
 
 QLabel *panel(QWidget *parent, const QString &text = {}) {
     auto *l = new QLabel(text, parent);
@@ -74,6 +116,33 @@ QLabel *panel(QWidget *parent, const QString &text = {}) {
 }
 
 } // namespace
+
+CellText FitCellText(const QString &text, const QFont &font, const QSize &box) {
+    QFont f = font;
+    for (int px = LargestPixels; px >= SmallestPixels; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        // One row keeps the font's own spacing; stacked rows sit one pixel apart.
+        if (fm.horizontalAdvance(text) <= box.width())
+            return {px, std::min(box.height(), fm.height()), {text}};
+        const QStringList rows = wrapped(text, fm, box.width());
+        const int rowHeight = px + 1;
+        if (rows.size() > 1 && rowHeight * rows.size() <= box.height())
+            return {px, rowHeight, rows};
+    }
+    f.setPixelSize(SmallestPixels);
+    const QFontMetrics fm(f);
+    return {SmallestPixels,
+            std::min(box.height(), fm.height()),
+            {fm.elidedText(text, Qt::ElideRight, box.width())}};
+}
+
+QRect TfrmBaseOrderDishes::cellLineBox(int line) {
+    if (line < 2)
+        return {LineLeft, LineTop + line * LineStep, LineWidth, LineHeight};
+    const int top = LineTop + 2 * LineStep - 2;
+    return {LineLeft, top, LineWidth, DeskMapModel::RowHeight - top - 1};
+}
 
 int DeskMapModel::rowCount(const QModelIndex &parent) const {
     if (parent.isValid())
@@ -340,6 +409,21 @@ void TfrmBaseOrderDishes::showEvent(QShowEvent *event) {
     TfrmBase::showEvent(event);
     if (!m_built)
         Rebuild();
+}
+
+bool TfrmBaseOrderDishes::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            if (const TDeskStatus *d = currentDesk()) {
+                const TDeskStatus desk = *d;
+                guarded([&] { cellDoubleClicked(desk); });
+            }
+            return true;
+        }
+    }
+    return TfrmBase::eventFilter(watched, event);
 }
 
 void TfrmBaseOrderDishes::FormActivate() {

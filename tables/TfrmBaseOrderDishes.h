@@ -4,6 +4,9 @@
 #include "TfrmBase.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QSize>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -39,6 +42,16 @@ public:
 private:
     int m_count = 0;
 };
+
+// How one text of a desk cell is drawn: the largest font from 12 pixels down that shows it whole
+// in its box, on one row or, for a long name, on as many rows as the box holds. Only a text that
+// fits no way is cut short (the cell's tooltip then carries it whole).
+struct CellText {
+    int pixelSize = 12;
+    int rowHeight = 0;
+    QStringList rows;
+};
+CellText FitCellText(const QString &text, const QFont &font, const QSize &box);
 
 // "点菜收银基类": the desk map of one department, its legend with counters, the desk information
 // panel, the clock and the 15-second refresh. Descendants add their actions.
@@ -76,6 +89,8 @@ public:
     QColor cellTextColour(const QModelIndex &cell) const;
     // Desk number, desk name and the mode's third line; empty for a spare cell.
     QStringList cellLines(const QModelIndex &cell) const;
+    // The box each of the three lines of a cell is drawn in, relative to the cell's corner.
+    static QRect cellLineBox(int line);
 
     QTableView *dgDesk() const { return m_grid; }
     DeskMapModel *deskModel() const { return m_model; }
@@ -97,6 +112,8 @@ protected:
     virtual void cellDoubleClicked(const TDeskStatus &) {}
     void FormActivate() override;
     void showEvent(QShowEvent *event) override;
+    // Enter on a desk opens it, as a double click does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showInfo();
     void loadTypeCounts();
 

@@ -167,7 +167,8 @@ TfrmDeskTab::TfrmDeskTab(QWidget *parent, const QString &deskNo)
     connect(m_refreshTimer, &QTimer::timeout, this, &TfrmDeskTab::timerRefresh);
     m_refreshTimer->start();
 
-    resize(1040, 700);
+    // Fits a 1024×768 screen with its frame.
+    resize(1000, 700);
 }
 
 TfrmDeskTab::~TfrmDeskTab() = default;
@@ -539,8 +540,11 @@ void TfrmDeskTab::saveField(QLineEdit *edit,
     edit->setModified(false);
     DeskTabStore s = store();
     const StepResult r = save(s, edit->text());
-    if (r.ok)
+    if (r.ok) {
+        // Guests, discounts and charges may follow from any field: the bill shows it at once.
+        RefreshAmounts();
         return;
+    }
     ActivationHold hold(this);
     Messages::info(this, r.message);
     // Nothing was written: show what the record holds.
@@ -588,13 +592,15 @@ void TfrmDeskTab::edClientCountExit() {
 }
 
 void TfrmDeskTab::cbEmployeeChange() {
-    if (m_cbEmployee->currentIndex() >= 0)
-        refuse(store().SaveCommissionEmployee(m_deskNo, m_cbEmployee->currentData().toString()));
+    if (m_cbEmployee->currentIndex() >= 0 &&
+        !refuse(store().SaveCommissionEmployee(m_deskNo, m_cbEmployee->currentData().toString())))
+        RefreshAmounts();
 }
 
 void TfrmDeskTab::cbRewardChange() {
-    if (m_cbReward->currentIndex() >= 0)
-        refuse(store().SaveRewardMode(m_deskNo, m_cbReward->currentData().toString()));
+    if (m_cbReward->currentIndex() >= 0 &&
+        !refuse(store().SaveRewardMode(m_deskNo, m_cbReward->currentData().toString())))
+        RefreshAmounts();
 }
 
 void TfrmDeskTab::chkNoneClick() {
@@ -603,6 +609,7 @@ void TfrmDeskTab::chkNoneClick() {
             return;
         m_cbEmployee->setCurrentIndex(-1);
         m_cbReward->setCurrentIndex(-1);
+        RefreshAmounts();
     }
     m_cbEmployee->setVisible(!m_chkNone->isChecked());
 }

@@ -1,5 +1,6 @@
 #include "TfrmOpenDesk.h"
 
+#include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "Texts.h"
 
@@ -59,7 +60,7 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_edDocNo->setToolTip(tr8(texts::opendesk::DocNoHint));
     m_edClientCount = new QSpinBox(info);
     m_edClientCount->setObjectName(QStringLiteral("edCLIENTCOUNT"));
-    m_edClientCount->setRange(1, 9999);
+    m_edClientCount->setRange(1, limits::MaxGuests);
     m_edClientName = editable(info, "edCLIENTNAME", 20);
     m_cbConsumeSort = new QComboBox(info);
     m_cbConsumeSort->setObjectName(QStringLiteral("cbCSNO"));
@@ -92,8 +93,8 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     auto *reserveLayout = new QVBoxLayout(reserve);
     m_dgReserve = new QTableWidget(0, 8, reserve);
     m_dgReserve->setObjectName(QStringLiteral("dgReserve"));
-    m_dgReserve->setHorizontalHeaderLabels({tr8("名称"), tr8("客人"), tr8("单位"), tr8("人数"), tr8("预订时间"),
-                                            tr8("电话"), tr8("备注"), tr8("操作日期")});
+    m_dgReserve->setHorizontalHeaderLabels({tr8("名称"), tr8("客人"), tr8("单位"), tr8("人数"),
+                                            tr8("预订时间"), tr8("电话"), tr8("备注"), tr8("操作日期")});
     m_dgReserve->setToolTip(tr8(texts::opendesk::ReservationHint));
     m_dgReserve->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dgReserve->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -117,7 +118,8 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     auto *help = new QPushButton(tr8(texts::HelpButton), client);
     help->setObjectName(QStringLiteral("btnHelp"));
     help->setAutoDefault(false);
-    connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
+    connect(help, &QPushButton::clicked, this,
+            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
     m_btnOpen = new QPushButton(tr8("&Y开台"), client);
     m_btnOpen->setObjectName(QStringLiteral("btnOpen"));
     m_btnExit = new QPushButton(tr8(texts::InputExit), client);
@@ -191,14 +193,10 @@ void TfrmOpenDesk::loadReservations() {
     m_dgReserve->setRowCount(int(m_reservations.size()));
     for (int row = 0; row < m_reservations.size(); ++row) {
         const DeskReservation &r = m_reservations[row];
-        const QStringList cells = {r.deskName,
-                                   r.clientName,
-                                   r.clientUnit,
-                                   QString::number(r.manCount),
-                                   r.orderDate,
-                                   r.tel,
-                                   r.remark,
-                                   r.czDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+        const QStringList cells = {r.deskName,   r.clientName,
+                                   r.clientUnit, QString::number(r.manCount),
+                                   r.orderDate,  r.tel,
+                                   r.remark,     r.czDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
         for (int col = 0; col < cells.size(); ++col)
             m_dgReserve->setItem(row, col, new QTableWidgetItem(cells[col]));
     }
@@ -253,9 +251,10 @@ void TfrmOpenDesk::OpenClick() {
     in.czDate = m_czDate;
     const OpenDeskResult r = store().OpenDesk(in);
     if (!r.ok) {
-        Messages::show(this, {r.message, r.caption,
-                              r.caption == tr8(texts::ErrorCaption) ? QMessageBox::Critical : QMessageBox::Information,
-                              QMessageBox::Ok});
+        Messages::show(
+            this, {r.message, r.caption,
+                   r.caption == tr8(texts::ErrorCaption) ? QMessageBox::Critical : QMessageBox::Information,
+                   QMessageBox::Ok});
         return;
     }
     m_opened = r.xflsh;

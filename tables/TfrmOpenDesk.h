@@ -48,6 +48,8 @@ public:
 protected:
     void FormActivate() override;
     void showEvent(QShowEvent *event) override;
+    // As "&X退出": nothing is written until the desk opens.
+    void escapePressed() override { reject(); }
 
 private:
     OpenDeskStore store();

@@ -1,12 +1,14 @@
 #include "TfrmOrder.h"
 
 #include "BillKinds.h"
+#include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "OrderTexts.h"
 #include "Sql.h"
 #include "Texts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,11 +37,8 @@ const char *const DishListHint = "双击鼠标左键可以增加选中项目";
 const char *const SearchHint = "按上下箭头可以在列表中选择";
 const char *const KeysLabel = "F5赠单 F6退单 F7退赠";
 const char *const TotalCaption = "合计：";
-const char *const BadCount = "数量必须是不小于0的数字！";
-const char *const BadPrice = "价格必须是不小于0的数字！";
 
 const QString ShownOnlyStyle = QStringLiteral("QLineEdit { background: #f0f0f0; }");
-const Money MaxSpinCount = Money::units(100);
 const int RemarkLength = 20; // DAYCONSUME.REMARK and REMARK1
 
 QLineEdit *shownOnly(QWidget *parent, const char *name) {
@@ -190,10 +189,11 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     m_categories->setObjectName(QStringLiteral("lbSPECSORT"));
     pickLayout->addWidget(m_categories, 2);
     pickLayout->addWidget(new QLabel(tr8("消费项目列表[F9]"), pick));
-    m_dishes = plainGrid(pick, "gridContents", {tr8("编号"), tr8("名称")});
+    m_dishes = plainGrid(pick, "gridContents", {tr8("编号"), tr8("名称"), tr8("单价")});
     m_dishes->setToolTip(tr8(DishListHint));
     m_dishes->setColumnWidth(0, 60);
-    m_dishes->horizontalHeader()->setStretchLastSection(true);
+    m_dishes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_dishes->setColumnWidth(2, 70);
     pickLayout->addWidget(m_dishes, 3);
     pickLayout->addWidget(new QLabel(tr8("输入编号或快捷方式后按回车[F1]"), pick));
     m_edSearch = new QLineEdit(pick);
@@ -312,6 +312,9 @@ void TfrmOrder::fillDishes(const QList<DishListItem> &dishes) {
     for (int row = 0; row < dishes.size(); ++row) {
         m_dishes->setItem(row, 0, new QTableWidgetItem(dishes[row].foodNo));
         m_dishes->setItem(row, 1, new QTableWidgetItem(dishes[row].name));
+        auto *price = new QTableWidgetItem(dishes[row].price.toString(2));
+        price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_dishes->setItem(row, 2, price);
     }
     if (!dishes.isEmpty())
         m_dishes->setCurrentCell(0, 0);
@@ -524,7 +527,8 @@ void TfrmOrder::UpDownClick(int step) {
     guarded([&] {
         const Money base = Money::parse(m_edCount->text().trimmed()).value_or(m_line.count);
         const Money next = base + Money::units(step);
-        if (next < Money() || next > MaxSpinCount)
+        // The spinner stops where typing is refused.
+        if (next < Money() || next > limits::maxLineCount())
             return;
         if (testCount(next)) {
             m_line.count = next;
@@ -539,17 +543,17 @@ void TfrmOrder::CountEdited() {
     if (m_loading || m_line.id == 0)
         return;
     guarded([&] {
-        const auto typed = Money::parse(m_edCount->text().trimmed());
-        if (!typed || *typed < Money()) {
+        const TypedFigure typed = ReadPendingCount(m_edCount->text());
+        if (!typed.value) {
             ActivationHold hold(this);
-            Messages::info(this, tr8(BadCount));
+            Messages::info(this, typed.refusal);
             setCountText(m_line.count);
             return;
         }
-        if (*typed == m_line.count)
+        if (*typed.value == m_line.count)
             return;
-        if (testCount(*typed)) {
-            m_line.count = *typed;
+        if (testCount(*typed.value)) {
+            m_line.count = *typed.value;
             saveLine();
         } else {
             setCountText(m_line.count);
@@ -560,18 +564,18 @@ void TfrmOrder::CountEdited() {
 void TfrmOrder::PriceEdited() {
     if (m_loading || m_line.id == 0 || m_edPrice->isReadOnly())
         return;
-    const auto typed = Money::parse(m_edPrice->text().trimmed());
-    if (!typed || *typed < Money()) {
+    const TypedFigure typed = ReadPendingPrice(m_edPrice->text());
+    if (!typed.value) {
         ActivationHold hold(this);
-        Messages::info(this, tr8(BadPrice));
+        Messages::info(this, typed.refusal);
         m_loading = true;
         m_edPrice->setText(m_line.price.toString());
         m_loading = false;
         return;
     }
-    if (*typed == m_line.price)
+    if (*typed.value == m_line.price)
         return;
-    m_line.price = *typed;
+    m_line.price = *typed.value;
     saveLine();
 }
 
@@ -632,8 +636,36 @@ void TfrmOrder::ConfirmClick() {
 }
 
 void TfrmOrder::DiscardClick() {
-    guarded([&] { store().DiscardPending(m_xflsh); });
-    reject();
+    if (mayLeave())
+        reject();
+}
+
+bool TfrmOrder::mayLeave() {
+    if (result() == QDialog::Accepted)
+        return true;
+    bool leave = true;
+    // A scratch store that cannot be read keeps its lines: they come back with the next order.
+    guarded([&] {
+        if (store().PendingCount(m_xflsh) == 0)
+            return;
+        ActivationHold hold(this);
+        leave = Messages::askYesNo(this, tr8(ot::AskDiscard));
+        if (leave)
+            store().DiscardPending(m_xflsh);
+    });
+    return leave;
+}
+
+void TfrmOrder::escapePressed() {
+    close();
+}
+
+void TfrmOrder::closeEvent(QCloseEvent *event) {
+    if (!mayLeave()) {
+        event->ignore();
+        return;
+    }
+    TfrmBase::closeEvent(event);
 }
 
 bool TfrmOrder::eventFilter(QObject *watched, QEvent *event) {

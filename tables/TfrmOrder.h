@@ -52,10 +52,12 @@ public:
     void DeleteClick();
     // "&Y落单"; runs once even when pressed again while it runs.
     void ConfirmClick();
+    // "&X放弃"; leaving by Esc or the frame is the same step: pending lines are thrown away only
+    // after the operator agrees, and No keeps the window and its lines.
     void DiscardClick();
     // Enter in the search field.
     void SearchEnter();
-    // The spinner: +1 or -1, kept within 0..100.
+    // The spinner: +1 or -1, kept within 0 and the line limit.
     void UpDownClick(int step);
     // The quantity typed into the field, when the operator leaves it.
     void CountEdited();
@@ -66,10 +68,14 @@ public:
 protected:
     void FormActivate() override;
     void keyPressEvent(QKeyEvent *event) override;
+    void escapePressed() override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     OrderStore store();
+    // True when the window may close: no pending lines, or the operator agreed to discard them.
+    bool mayLeave();
     void loadLists();
     void showCategory(int row);
     void fillDishes(const QList<DishListItem> &dishes);

@@ -153,9 +153,11 @@ void TfrmUpdateFood::OkClick() {
         reject();
         return;
     }
-    if (const QString why = LineChangeStore::CheckInput(m_line->type, count, price); !why.isEmpty()) {
+    if (const QString why = LineChangeStore::CheckTyped(m_line->type, m_edCount->text(), m_edPrice->text());
+        !why.isEmpty()) {
         Messages::info(this, why);
-        (count ? m_edPrice : m_edCount)->setFocus();
+        const bool countFine = count && CheckLineFigures(*count, Money()).ok;
+        (countFine ? m_edPrice : m_edCount)->setFocus();
         return;
     }
     const LineChangeResult r =

@@ -64,8 +64,9 @@ class TestDeskBill : public QObject {
             .exec();
     }
     void addLine(int id, const QString &foodNo, int n, bool valid = true) {
-        Query(*m_c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
-                                   "TYPE, Valid) VALUES (:id, :x, :f, 'N', 'U', 380000, :n, :t, :v)"))
+        Query(*m_c,
+              QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
+                             "TYPE, Valid) VALUES (:id, :x, :f, 'N', 'U', 380000, :n, :t, :v)"))
             .bind(QStringLiteral(":id"), id)
             .bind(QStringLiteral(":x"), Serial)
             .bind(QStringLiteral(":f"), foodNo)
@@ -93,8 +94,9 @@ class TestDeskBill : public QObject {
     QString status() { return GetDeskStatus(*m_c, Desk); }
     // What a reversal changes: owed, card balance and the visit counters, and the account payments.
     QString accounts() {
-        Query q(*m_c, QStringLiteral("SELECT V.OWEMONEY, V.CONSUMEMONEY AS VC, V.BUYTIME AS VB, B.RemainMoney, "
-                                     "B.CONSUMEMONEY AS BC, B.BUYTIME AS BB FROM VIPMEMBER V, BMEMBER B"));
+        Query q(*m_c,
+                QStringLiteral("SELECT V.OWEMONEY, V.CONSUMEMONEY AS VC, V.BUYTIME AS VB, B.RemainMoney, "
+                               "B.CONSUMEMONEY AS BC, B.BUYTIME AS BB FROM VIPMEMBER V, BMEMBER B"));
         q.exec();
         if (!q.next())
             return QString();
@@ -216,8 +218,10 @@ private slots:
                                    "VALUES ('30012001', '3001', '2001', 30000)"))
             .exec();
         // Confirming the order took 2 of 1001 off the day stock of 10.
-        AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1001"), Day, units(10));
-        AddDayStock(*m_c, StockMovement::TableSale, QStringLiteral("1"), QStringLiteral("1001"), Day, units(2));
+        AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1001"), Day,
+                    units(10));
+        AddDayStock(*m_c, StockMovement::TableSale, QStringLiteral("1"), QStringLiteral("1001"), Day,
+                    units(2));
         addLine(1, QStringLiteral("1001"), 2);
         Query(*m_c, QStringLiteral("UPDATE DAYCONSUME SET STOCKSTNO = '1', STOCKDATE = :d WHERE ID = 1"))
             .bind(QStringLiteral(":d"), Day)
@@ -226,7 +230,7 @@ private slots:
         addLine(3, QStringLiteral("2001"), 1);
         addLine(4, QStringLiteral("3001"), 2);
         addLine(5, QStringLiteral("1001"), 7, false); // never confirmed: nothing taken
-        addPaidReceipt(); // a printed pre-bill already charged the accounts
+        addPaidReceipt();                             // a printed pre-bill already charged the accounts
         setStatus(DeskStatusCode::Occupied);
 
         QVERIFY(m_store->ForceClearDesk(Desk).ok);
@@ -309,10 +313,13 @@ private slots:
     void failurePartWayWritesNothing_data() {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("dropped");
-        QTest::newRow("continue") << "continue" << "VIPMEMBER";
-        QTest::newRow("clear") << "clear" << "DAYCONSUME";
+        QTest::newRow("continue") << "continue"
+                                  << "VIPMEMBER";
+        QTest::newRow("clear") << "clear"
+                               << "DAYCONSUME";
         // Stock is given back before the receipt is read.
-        QTest::newRow("forced clear") << "force" << "RECEMONEY";
+        QTest::newRow("forced clear") << "force"
+                                      << "RECEMONEY";
     }
     void failurePartWayWritesNothing() {
         QFETCH(QString, step);

@@ -16,16 +16,14 @@ class TestDeskStatus : public QObject {
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Connection> m_c;
 
-    void addDesk(const QString &no, const QString &status)
-    {
+    void addDesk(const QString &no, const QString &status) {
         Query(*m_c, QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS, ORDERNO) "
                                    "VALUES (:n, :n, '01', '01', :s, 1)"))
             .bind(QStringLiteral(":n"), no)
             .bind(QStringLiteral(":s"), status)
             .exec();
     }
-    static void openRecord(Connection &c, const QString &serial, const QString &desk)
-    {
+    static void openRecord(Connection &c, const QString &serial, const QString &desk) {
         Query(c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, BALAFLAG, isMainDesk) "
                                 "VALUES (:x, :d, :f, :t)"))
             .bind(QStringLiteral(":x"), serial)
@@ -34,9 +32,9 @@ class TestDeskStatus : public QObject {
             .bind(QStringLiteral(":t"), true)
             .exec();
     }
-    int openRecords(const QString &desk)
-    {
-        Query q(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM OPENDESK WHERE DESKNO = :d AND BALAFLAG = :f"));
+    int openRecords(const QString &desk) {
+        Query q(*m_c,
+                QStringLiteral("SELECT COUNT(*) AS N FROM OPENDESK WHERE DESKNO = :d AND BALAFLAG = :f"));
         q.bind(QStringLiteral(":d"), desk).bind(QStringLiteral(":f"), false).exec();
         q.next();
         return q.integer(QStringLiteral("N"));
@@ -44,20 +42,17 @@ class TestDeskStatus : public QObject {
 
 private slots:
     void initTestCase() { qInfo("back end: %s", qPrintable(backendName())); }
-    void init()
-    {
+    void init() {
         m_db = std::make_unique<TestDatabase>();
         m_db->createSchema();
         m_c = m_db->connect();
     }
-    void cleanup()
-    {
+    void cleanup() {
         m_c.reset();
         m_db.reset();
     }
 
-    void readsAndWritesStatus()
-    {
+    void readsAndWritesStatus() {
         addDesk(QStringLiteral("003"), QStringLiteral("0"));
         QCOMPARE(GetDeskStatus(*m_c, QStringLiteral("003")), QStringLiteral("0"));
         QCOMPARE(GetDeskStatus(*m_c, QStringLiteral("999")), QStringLiteral("-1"));
@@ -68,8 +63,7 @@ private slots:
         QCOMPARE(GetDeskStatus(*m_c, QStringLiteral("999")), QStringLiteral("-1"));
     }
 
-    void changeOnlyFromAllowedStatus()
-    {
+    void changeOnlyFromAllowedStatus() {
         addDesk(QStringLiteral("101"), QStringLiteral("4"));
         const QStringList openable{QStringLiteral("0"), QStringLiteral("4")};
         QVERIFY(ChangeDeskStatus(*m_c, QStringLiteral("101"), openable, QStringLiteral("1")));
@@ -79,8 +73,7 @@ private slots:
         QCOMPARE(GetDeskStatus(*m_c, QStringLiteral("101")), QStringLiteral("1"));
     }
 
-    void statusLooks()
-    {
+    void statusLooks() {
         QCOMPARE(DeskStatusLooks().size(), 6);
         QCOMPARE(FindDeskStatusLook(QStringLiteral("2"))->caption, QStringLiteral("结帐"));
         QCOMPARE(FindDeskStatusLook(QStringLiteral("4"))->colour, QColor(Qt::green));
@@ -88,11 +81,11 @@ private slots:
         QVERIFY(!IsDeskStatus(QStringLiteral("6")));
     }
 
-    void oneOpenRecordPerDesk()
-    {
+    void oneOpenRecordPerDesk() {
         addDesk(QStringLiteral("201"), QStringLiteral("0"));
         openRecord(*m_c, QStringLiteral("Y20261213001001"), QStringLiteral("201"));
-        QVERIFY_THROWS_EXCEPTION(DbError, openRecord(*m_c, QStringLiteral("Y20261213001002"), QStringLiteral("201")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 openRecord(*m_c, QStringLiteral("Y20261213001002"), QStringLiteral("201")));
         // Once closed, the desk can be opened again; closed records do not count.
         Query(*m_c, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = :t WHERE DESKNO = '201'"))
             .bind(QStringLiteral(":t"), true)
@@ -103,8 +96,7 @@ private slots:
 
     // Workstations opening one free desk at once: the record and the status move together,
     // and exactly one of them succeeds.
-    void concurrentOpeningsLeaveOneRecord()
-    {
+    void concurrentOpeningsLeaveOneRecord() {
         addDesk(QStringLiteral("301"), QStringLiteral("0"));
         constexpr int workers = 4;
         std::atomic<int> opened{0}, refused{0};
@@ -115,8 +107,8 @@ private slots:
                 try {
                     Transaction t(*c);
                     openRecord(*c, QStringLiteral("Y2026121300%1001").arg(w), QStringLiteral("301"));
-                    if (!ChangeDeskStatus(*c, QStringLiteral("301"), {QStringLiteral("0"), QStringLiteral("4")},
-                                          QStringLiteral("1")))
+                    if (!ChangeDeskStatus(*c, QStringLiteral("301"),
+                                          {QStringLiteral("0"), QStringLiteral("4")}, QStringLiteral("1")))
                         throw DbError(QStringLiteral("只有空闲才能开台！"));
                     t.commit();
                     ++opened;

@@ -72,8 +72,10 @@ private slots:
         run(u8("INSERT INTO CONSUMESORT (CSNO, CSNAME) VALUES ('02', '包房最低消费')"));
         run(u8("INSERT INTO DESKSORT (DSNO, DSName, CSNO, ManCount) VALUES ('04', '豪华包房', '02', '12')"));
         run(u8("INSERT INTO DESKSORT (DSNO, DSName, ManCount) VALUES ('01', '大厅4人台', '4')"));
-        run(u8("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('201', '牡丹厅', '04', '01', '0')"));
-        run(u8("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('101', '大厅01', '01', '01', '0')"));
+        run(u8("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('201', '牡丹厅', '04', '01', "
+               "'0')"));
+        run(u8("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('101', '大厅01', '01', '01', "
+               "'0')"));
         run(QStringLiteral("INSERT INTO WORKSHIFT (WSNAME, NMNO) VALUES ('CASHIER1', '02')"));
     }
 
@@ -224,9 +226,10 @@ private slots:
     }
 
     void reservationTakenOver() {
-        run(u8("INSERT INTO ORDERDISHES (ID, deskNO, DESKNAME, CLIENTNAME, MANCOUNT, ORDERDATE, ORDERTIME, TEL, "
-               "REMARK, czDATE, BNNO, Valid) VALUES ('20031105100000', '201', '牡丹厅', '陈女士', 10, "
-               "'2003-11-05', '18:30:00', '13802581234', '寿宴', '2003-11-05 10:00:00', '002', 1)"));
+        run(u8(
+            "INSERT INTO ORDERDISHES (ID, deskNO, DESKNAME, CLIENTNAME, MANCOUNT, ORDERDATE, ORDERTIME, TEL, "
+            "REMARK, czDATE, BNNO, Valid) VALUES ('20031105100000', '201', '牡丹厅', '陈女士', 10, "
+            "'2003-11-05', '18:30:00', '13802581234', '寿宴', '2003-11-05 10:00:00', '002', 1)"));
         run(u8("INSERT INTO ORDERDISHES (ID, deskNO, CLIENTNAME, czDATE, Valid) VALUES "
                "('20031104090000', '201', '已转入', '2003-11-04 09:00:00', 0)"));
         run(u8("INSERT INTO ORDERDISHES (ID, deskNO, CLIENTNAME, czDATE, Valid) VALUES "
@@ -250,7 +253,8 @@ private slots:
         const OpenDeskResult r = store().OpenDesk(in);
         QVERIFY(r.ok);
         QVERIFY(store().Reservations(QStringLiteral("201")).isEmpty());
-        QCOMPARE(one(QStringLiteral("SELECT ORDERNO FROM OPENDESK WHERE XFLSH = :K"), r.xflsh), QStringLiteral("002"));
+        QCOMPARE(one(QStringLiteral("SELECT ORDERNO FROM OPENDESK WHERE XFLSH = :K"), r.xflsh),
+                 QStringLiteral("002"));
         QCOMPARE(store().Reservations(QStringLiteral("101")).size(), 1);
     }
 

@@ -316,7 +316,8 @@ private slots:
         // A pending return counts against the next one, but not against itself.
         const qint64 pendingReturn = pend(QStringLiteral("1001"), 1, "退单");
         QVERIFY(!m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1)).ok);
-        QVERIFY(m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1), pendingReturn).ok);
+        QVERIFY(
+            m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1), pendingReturn).ok);
         m_store->DeletePendingLine(pendingReturn);
 
         pend(QStringLiteral("1001"), 1, "退单");
@@ -335,7 +336,8 @@ private slots:
         QCOMPARE(stock(QStringLiteral("1001"), "XCSL"), units(2));
         QCOMPARE(stock(QStringLiteral("1001"), "YYSL"), Money());
         // Returned once already: nothing is left to return.
-        const StepResult again = m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1));
+        const StepResult again =
+            m_store->CheckOrderCount(Serial, QStringLiteral("1001"), u8("退单"), units(1));
         QVERIFY(!again.ok);
         QCOMPARE(again.message, u8("已点数量只有0,无法退单!"));
     }

@@ -188,6 +188,70 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // Enter on a selected desk opens it, as a double click does; on a spare cell nothing opens.
+    void enterOpensDeskBill() {
+        TfrmOrderDishesPos w;
+        QVERIFY(activate(&w));
+        QString opened;
+        whenModal<TfrmDeskTab>([&](TfrmDeskTab *tab) {
+            opened = tab->deskNo();
+            tab->reject();
+        });
+        w.dgDesk()->setCurrentIndex(w.deskModel()->index(0, 4));
+        QTest::keyClick(w.dgDesk(), Qt::Key_Return);
+        QCOMPARE(opened, QStringLiteral("105"));
+        QCOMPARE(w.dgDesk()->currentIndex(), w.deskModel()->index(0, 4));
+
+        // A window opened by mistake is closed again, by a watcher that ends with this test.
+        opened.clear();
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (auto *tab = qobject_cast<TfrmDeskTab *>(QApplication::activeModalWidget())) {
+                opened = tab->deskNo();
+                tab->reject();
+            }
+        });
+        watcher.start(10);
+        w.dgDesk()->setCurrentIndex(w.deskModel()->index(1, 5));
+        QTest::keyClick(w.dgDesk(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(w.dgDesk()->currentIndex(), w.deskModel()->index(1, 5));
+    }
+
+    // Each line of a cell shows whole: a long desk type name takes a smaller font, or two rows of
+    // it, inside the cell; short ones keep the full size.
+    void cellTextsFitWhole_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fullSize");
+        QTest::newRow("desk number") << 0 << "101" << true;
+        QTest::newRow("desk name") << 1 << u("大厅01") << true;
+        QTest::newRow("short type") << 2 << u("雅座") << true;
+        QTest::newRow("type with digits") << 2 << u("大厅10人台") << true;
+        QTest::newRow("longest type") << 2 << u("豪华商务宴会包房大厅甲") << false;
+        QTest::newRow("twelve characters") << 2 << u("豪华商务宴会包房大厅甲乙") << false;
+        QTest::newRow("latin letters") << 2 << u("VIP豪华包房KTV") << false;
+        QTest::newRow("amount") << 2 << QStringLiteral("99999.99") << true;
+    }
+    void cellTextsFitWhole() {
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(bool, fullSize);
+        const QRect box = TfrmBaseOrderDishes::cellLineBox(line);
+        QVERIFY(box.right() < 78);
+        QVERIFY(box.bottom() < DeskMapModel::RowHeight);
+        const CellText fit = FitCellText(text, QApplication::font(), box.size());
+        QCOMPARE(fit.rows.join(QString()), text);
+        QCOMPARE(fit.pixelSize == 12, fullSize);
+        QVERIFY(fit.pixelSize >= 7);
+        QFont f = QApplication::font();
+        f.setPixelSize(fit.pixelSize);
+        const QFontMetrics fm(f);
+        for (const QString &row : fit.rows)
+            QVERIFY2(fm.horizontalAdvance(row) <= box.width(), qPrintable(row));
+        QVERIFY(fit.rowHeight * fit.rows.size() <= box.height());
+    }
+
     // The open-desk totals follow every rebuild: the timer's, and the one the desk bill window
     // asks for right after a clearing, while it is still open.
     void totalsFollowRebuilds() {

@@ -270,6 +270,76 @@ private slots:
         QVERIFY(drop.exec(QStringLiteral("ALTER TABLE DAYCONSUME_GONE RENAME TO DAYCONSUME")));
     }
 
+    // Guest counts stop at the open-desk dialog's limit, and the message names it; nothing beyond
+    // is written, however many digits were typed.
+    void guestCountLimit_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("message"); // empty: saved
+        const QString beyond = u(texts::deskstatus::GuestsOutOfRange);
+        QTest::newRow("eleven 9s") << "99999999999" << 4
+                                   << beyond.arg(QStringLiteral("99999999999")).arg(9999);
+        QTest::newRow("one over") << "10000" << 4 << beyond.arg(QStringLiteral("10000")).arg(9999);
+        QTest::newRow("the limit") << "9999" << 9999 << QString();
+        QTest::newRow("nobody") << "0" << 0 << QString();
+        QTest::newRow("no number") << "4a" << 4 << u(texts::desktab::BadClientCount).arg(u("4a"));
+    }
+    void guestCountLimit() {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        QFETCH(QString, message);
+        MessageRecorder messages;
+        TfrmDeskTab w(nullptr, Desk);
+        QVERIFY(activate(&w));
+        w.pcDesk()->setCurrentIndex(1);
+        QLineEdit *count = w.field(u("人数"));
+        type(count, typed);
+        QCOMPARE(count->text(), typed);
+        w.edClientCountExit();
+        QCOMPARE(messages.lastText(), message);
+        Query q(db(), QStringLiteral("SELECT CLIENTCOUNT FROM OPENDESK"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(QStringLiteral("CLIENTCOUNT")), stored);
+        QCOMPARE(count->text(), QString::number(stored));
+    }
+
+    // Every saved field shows in the bill at once, without waiting for the 20-second refresh:
+    // the guests of a per-guest seat charge, and whatever another workstation ordered meanwhile.
+    void billFollowsEverySave_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("guests") << u("人数") << 1 << "6" << int(TfrmDeskTab::Room) << "60";
+        QTest::newRow("guest name") << u("客人") << 1 << u("王先生") << int(TfrmDeskTab::Food) << "139";
+        QTest::newRow("written bill number")
+            << u("手工单号") << 0 << "A15" << int(TfrmDeskTab::Food) << "139";
+        QTest::newRow("remark") << u("备注") << 0 << u("靠窗") << int(TfrmDeskTab::Food) << "139";
+    }
+    void billFollowsEverySave() {
+        QFETCH(QString, caption);
+        QFETCH(int, tab);
+        QFETCH(QString, typed);
+        QFETCH(int, amount);
+        QFETCH(QString, shown);
+        // A seat charge (茶位消费) of 10 per guest.
+        run(QStringLiteral(
+            "UPDATE CONSUMESORT SET CONSUMENO = '08', CONSUMEMONEY = 100000 WHERE CSNO = '00'"));
+        TfrmDeskTab w(nullptr, Desk);
+        QVERIFY(activate(&w));
+        QCOMPARE(w.lbBill(TfrmDeskTab::Room)->text(), QStringLiteral("40"));
+        QCOMPARE(w.lbBill(TfrmDeskTab::Food)->text(), QStringLiteral("134"));
+        addLine(3, true, 50000);
+        w.pcDesk()->setCurrentIndex(tab);
+        QLineEdit *edit = w.field(caption);
+        type(edit, typed);
+        emit edit->editingFinished();
+        QCOMPARE(w.lbBill(TfrmDeskTab::BillAmount(amount))->text(), shown);
+        QCOMPARE(w.lines()->rowCount(), 3);
+    }
+
     // A guest count that is no whole number is refused and the box shows the stored one again.
     void badGuestCount() {
         MessageRecorder messages;

@@ -6,6 +6,9 @@
 #include "TfrmDeskTab.h"
 #include "TfrmOpenDesk.h"
 #include "TfrmOrder.h"
+#include "TfrmOrderDishesPos.h"
+#include "TfrmSelDesk.h"
+#include "TfrmUpdateFood.h"
 #include "UiTest.h"
 
 #include <QLabel>
@@ -38,6 +41,50 @@ private slots:
     void cleanup() {
         m_dm.reset();
         m_db.reset();
+    }
+
+    // Every window of the front desk fits a 1024×768 screen with its frame: its size as it opens
+    // and the least its layout needs.
+    void windowsFitTheScreen_data() {
+        QTest::addColumn<QString>("window");
+        for (const char *w : {"map", "desk bill", "open desk", "order", "line change", "desk prompt"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void windowsFitTheScreen() {
+        QFETCH(QString, window);
+        // Room for a frame of 12 pixels a side and a caption of 36.
+        const QSize client(1000, 720);
+        const QString serial = QStringLiteral("Y20240501001001");
+        Query(db(),
+              QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, CLIENTCOUNT, BALAFLAG, isMainDesk, "
+                             "BNNO) VALUES (:x, '201', '02', 8, :f, :t, '001')"))
+            .bind(QStringLiteral(":x"), serial)
+            .bind(QStringLiteral(":f"), false)
+            .bind(QStringLiteral(":t"), true)
+            .exec();
+        QVERIFY(SetDeskStatus(db(), QStringLiteral("201"), DeskStatusCode::Occupied));
+        std::unique_ptr<QWidget> w;
+        if (window == QLatin1String("map"))
+            w = std::make_unique<TfrmOrderDishesPos>();
+        else if (window == QLatin1String("desk bill"))
+            w = std::make_unique<TfrmDeskTab>(nullptr, QStringLiteral("201"));
+        else if (window == QLatin1String("open desk"))
+            w = std::make_unique<TfrmOpenDesk>(nullptr, QStringLiteral("104"));
+        else if (window == QLatin1String("order"))
+            w = std::make_unique<TfrmOrder>(nullptr, serial, QStringLiteral("201"));
+        else if (window == QLatin1String("line change"))
+            w = std::make_unique<TfrmUpdateFood>(nullptr, 1);
+        else
+            w = std::make_unique<TfrmSelDesk>();
+        MessageRecorder quiet;
+        QVERIFY(activate(w.get()));
+        QVERIFY2(w->width() <= client.width() && w->height() <= client.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(w->width()).arg(w->height())));
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        QVERIFY2(least.width() <= client.width() && least.height() <= client.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
+        // Nothing is squeezed below what it needs.
+        QVERIFY(least.width() <= w->width() && least.height() <= w->height());
     }
 
     void openOrderAndClear() {

@@ -1,8 +1,8 @@
 // The open-desk dialog: what it shows for a desk, the reservation taken over, and opening.
-#include "UiTest.h"
 #include "DeskStatus.h"
 #include "Messages.h"
 #include "TfrmOpenDesk.h"
+#include "UiTest.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,8 +40,10 @@ private slots:
         run(u("INSERT INTO CONSUMESORT (CSNO, CSNAME) VALUES ('02', '包房最低消费')"));
         run(u("INSERT INTO DESKSORT (DSNO, DSName, CSNO, ManCount) VALUES ('04', '豪华包房', '02', '12')"));
         run(u("INSERT INTO DESKSORT (DSNO, DSName, CSNO, ManCount) VALUES ('09', '临时台', '77', '4')"));
-        run(u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('201', '牡丹厅', '04', '02', '0')"));
-        run(u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('209', '加台', '09', '02', '0')"));
+        run(u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('201', '牡丹厅', '04', '02', "
+              "'0')"));
+        run(u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('209', '加台', '09', '02', "
+              "'0')"));
     }
 
     void cleanup() {
@@ -69,6 +71,24 @@ private slots:
         QCOMPARE(w.btnExit()->text(), u("&X退出"));
     }
 
+    // Esc leaves as "&X退出" does: nothing is written.
+    void escLeaves() {
+        MessageRecorder messages;
+        TfrmOpenDesk w(nullptr, QStringLiteral("201"));
+        QVERIFY(activate(&w));
+        type(w.edClientName(), u("王先生"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(w.openedSerial().isEmpty());
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(GetDeskStatus(db(), QStringLiteral("201")), DeskStatusCode::Free);
+        Query q(db(), QStringLiteral("SELECT COUNT(*) AS N FROM OPENDESK"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(QStringLiteral("N")), 0);
+    }
+
     // A desk type naming a sort that does not exist leaves the choice to the operator.
     void noConsumeSortRefused() {
         MessageRecorder messages;
@@ -83,9 +103,11 @@ private slots:
     }
 
     void transferAndOpen() {
-        run(u("INSERT INTO ORDERDISHES (ID, deskNO, DESKNAME, CLIENTNAME, MANCOUNT, ORDERDATE, ORDERTIME, TEL, "
-              "CLIENTUNIT, REMARK, czDATE, BNNO, Valid) VALUES ('20031105100000', '201', '牡丹厅', '陈女士', 10, "
-              "'2003-11-05', '18:30:00', '13802581234', '华南贸易', '寿宴', '2003-11-05 10:00:00', '002', 1)"));
+        run(u(
+            "INSERT INTO ORDERDISHES (ID, deskNO, DESKNAME, CLIENTNAME, MANCOUNT, ORDERDATE, ORDERTIME, TEL, "
+            "CLIENTUNIT, REMARK, czDATE, BNNO, Valid) VALUES ('20031105100000', '201', '牡丹厅', '陈女士', "
+            "10, "
+            "'2003-11-05', '18:30:00', '13802581234', '华南贸易', '寿宴', '2003-11-05 10:00:00', '002', 1)"));
         MessageRecorder messages(QMessageBox::Yes);
         TfrmOpenDesk w(nullptr, QStringLiteral("201"));
         QVERIFY(activate(&w));

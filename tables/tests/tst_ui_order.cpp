@@ -333,6 +333,177 @@ private slots:
         QCOMPARE(sharedLines(), 0);
     }
 
+    // Typed quantities and prices stop at the line limits, and the message names the limit; a
+    // number longer than any amount is refused for its size, not as no number.
+    void typedLimits_data() {
+        QTest::addColumn<bool>("price");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        const QString count = u("数量不能超过999！");
+        const QString price = u("价格不能超过99999.99！");
+        QTest::newRow("999 portions") << false << "999" << QString();
+        QTest::newRow("1000 portions") << false << "1000" << count;
+        QTest::newRow("999999 portions") << false << "999999" << count;
+        QTest::newRow("17-digit quantity") << false << "99999999999999999" << count;
+        QTest::newRow("negative quantity") << false << "-1" << u("数量必须是不小于0的数字！");
+        QTest::newRow("quantity no number") << false << "x" << u("数量必须是不小于0的数字！");
+        QTest::newRow("highest price") << true << "99999.99" << QString();
+        QTest::newRow("price over the limit") << true << "100000" << price;
+        QTest::newRow("17-digit price") << true << "99999999999999999" << price;
+        QTest::newRow("negative price") << true << "-5" << u("价格必须是不小于0的数字！");
+    }
+    void typedLimits() {
+        QFETCH(bool, price);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        run(u("UPDATE CONTENTS SET TIMEPRICE = 1 WHERE FOODNO = '1002'"));
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        order(w, "1002");
+        messages.clear();
+        QLineEdit *field = price ? w.edPrice() : w.edCount();
+        type(field, typed);
+        price ? w.PriceEdited() : w.CountEdited();
+        const PendingRow line = pending().value(0);
+        if (message.isEmpty()) {
+            QVERIFY(messages.messages().isEmpty());
+            QCOMPARE(price ? line.price : line.count, *Money::parse(typed));
+            return;
+        }
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.lastText(), message);
+        // Nothing saved; the field shows the line again.
+        QCOMPARE(line.count, Money::units(1));
+        QCOMPARE(line.price, Money::units(30));
+        QCOMPARE(field->text(), price ? QStringLiteral("30") : QStringLiteral("1"));
+    }
+
+    // The spinner stops where typing is refused.
+    void spinnerStopsAtTheLimit() {
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        order(w, "1002");
+        type(w.edCount(), QStringLiteral("99"));
+        w.CountEdited();
+        w.UpDownClick(1);
+        QCOMPARE(pending().value(0).count, Money::units(100));
+        w.UpDownClick(1);
+        QCOMPARE(pending().value(0).count, Money::units(101));
+        type(w.edCount(), QStringLiteral("998"));
+        w.CountEdited();
+        w.UpDownClick(1);
+        w.UpDownClick(1);
+        QCOMPARE(pending().value(0).count, Money::units(999));
+        QCOMPARE(w.edCount()->text(), QStringLiteral("999"));
+        QVERIFY(messages.messages().isEmpty());
+    }
+
+    // "&X放弃", Esc and the frame leave the same way: pending lines go only after a Yes; No keeps
+    // the window and its lines; with nothing pending nobody is asked.
+    void leavingAsks_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("withLines");
+        QTest::addColumn<int>("answer");
+        const char *ways[] = {"X放弃", "Esc", "frame"};
+        for (int way = 0; way < 3; ++way) {
+            QTest::addRow("%s, Yes", ways[way]) << way << true << int(QMessageBox::Yes);
+            QTest::addRow("%s, No", ways[way]) << way << true << int(QMessageBox::No);
+            QTest::addRow("%s, nothing pending", ways[way]) << way << false << int(QMessageBox::No);
+        }
+    }
+    void leavingAsks() {
+        QFETCH(int, way);
+        QFETCH(bool, withLines);
+        QFETCH(int, answer);
+        MessageRecorder messages{QMessageBox::StandardButton(answer)};
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        if (withLines)
+            order(w, "1002");
+        messages.clear();
+        if (way == 0)
+            w.btnDiscard()->click();
+        else if (way == 1)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            w.close();
+        if (!withLines) {
+            QVERIFY(messages.messages().isEmpty());
+            QVERIFY(!w.isVisible());
+            return;
+        }
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.lastText(), u("确定要放弃未落单的酒菜吗？"));
+        const bool yes = answer == QMessageBox::Yes;
+        QCOMPARE(w.isVisible(), !yes);
+        QCOMPARE(pending().size(), yes ? 0 : 1);
+        if (!yes)
+            QCOMPARE(w.gridPending()->rowCount(), 1);
+        QCOMPARE(sharedLines(), 0);
+    }
+
+    // The dish list shows each dish's price beside its code and name.
+    void dishListShowsPrices() {
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        w.lbCategories()->setCurrentRow(0);
+        QTableWidget *dishes = w.gridDishes();
+        QCOMPARE(dishes->columnCount(), 3);
+        QCOMPARE(dishes->horizontalHeaderItem(2)->text(), u("单价"));
+        QCOMPARE(dishes->item(0, 0)->text(), QStringLiteral("1002"));
+        QCOMPARE(dishes->item(0, 2)->text(), QStringLiteral("30.00"));
+        QCOMPARE(dishes->item(1, 2)->text(), QStringLiteral("168.00"));
+    }
+
+    // The line change refuses quantities and prices beyond the line limits, naming the limit.
+    void lineChangeLimits_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
+        const QString count = u("数量不能超过999！");
+        const QString price = u("价格不能超过99999.99！");
+        QTest::newRow("1000 portions") << "1000"
+                                       << "30" << count;
+        QTest::newRow("17-digit quantity") << "99999999999999999"
+                                           << "30" << count;
+        QTest::newRow("price over the limit") << "1"
+                                              << "100000" << price;
+        QTest::newRow("17-digit price") << "1"
+                                        << "99999999999999999" << price;
+        QTest::newRow("no number") << "1"
+                                   << "3x" << u("价格必须是数字！");
+    }
+    void lineChangeLimits() {
+        QFETCH(QString, count);
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        run(u("UPDATE CONTENTS SET TIMEPRICE = 1 WHERE FOODNO = '1002'"));
+        QVERIFY(store().AddPendingLine(Serial, QStringLiteral("1002")));
+        QVERIFY(store().ConfirmOrder(Serial).ok);
+        Query q(db(), QStringLiteral("SELECT ID FROM DAYCONSUME"));
+        q.exec();
+        QVERIFY(q.next());
+        const qint64 id = q.integer(QStringLiteral("ID"));
+
+        MessageRecorder messages;
+        TfrmUpdateFood w(nullptr, id);
+        QVERIFY(activate(&w));
+        type(w.edCount(), count);
+        type(w.edPrice(), price);
+        w.OkClick();
+        QCOMPARE(messages.lastText(), message);
+        QVERIFY(w.isVisible());
+        Query saved(db(),
+                    QStringLiteral("SELECT ORDERCOUNT, PRICE, TOTALMONEY FROM DAYCONSUME WHERE ID = :id"));
+        saved.bind(QStringLiteral(":id"), id).exec();
+        QVERIFY(saved.next());
+        QCOMPARE(saved.money(QStringLiteral("ORDERCOUNT")), Money::units(1));
+        QCOMPARE(saved.money(QStringLiteral("PRICE")), Money::units(30));
+        QCOMPARE(saved.money(QStringLiteral("TOTALMONEY")), Money::units(30));
+    }
+
     // The amount follows quantity × price; only a market-price dish opens its price.
     void lineChangeDialog() {
         run(u("UPDATE CONTENTS SET TIMEPRICE = 1 WHERE FOODNO = '1002'"));

@@ -42,7 +42,6 @@ void sampleLines() {
         dm.Settings = &settings;
     }
     WriteLocalOutType(dm.Settings, LocalOutMode::Part);
-
 }
 
 QWidget *board() {

@@ -1,7 +1,9 @@
 // The point-of-sale desk map over the demo evening, in each display mode: the hall with its open,
 // settled, continued, reserved and disabled desks.
 
+#include "Query.h"
 #include "ShotRegistry.h"
+#include "TfrmBaseDataModule.h"
 #include "TfrmOrderDishesPos.h"
 
 #include <QTableView>
@@ -19,10 +21,26 @@ QWidget *inMode(int clicks) {
     return w;
 }
 
+// The hall with a desk type of the longest name the setup takes (twelve characters): the cells
+// show it whole, on two rows of a smaller font. The name is put back once the map has read it.
+QWidget *longTypeName() {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    const auto rename = [&db](const QString &name) {
+        Query(db, QStringLiteral("UPDATE DESKSORT SET DSName = :n WHERE DSNO = '03'"))
+            .bind(QStringLiteral(":n"), name)
+            .exec();
+    };
+    rename(QString::fromUtf8("豪华商务宴会包房大厅甲乙"));
+    QWidget *w = inMode(0);
+    rename(QString::fromUtf8("大厅10人台"));
+    return w;
+}
+
 const bool registered = [] {
     render::ShotRegistry::add(QStringLiteral("deskmap-mode0"), [] { return inMode(0); });
     render::ShotRegistry::add(QStringLiteral("deskmap-mode1"), [] { return inMode(1); });
     render::ShotRegistry::add(QStringLiteral("deskmap-mode3"), [] { return inMode(2); });
+    render::ShotRegistry::add(QStringLiteral("deskmap-longtype"), longTypeName);
     return true;
 }();
 
