@@ -153,12 +153,6 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
     setTabOrder(GBaseTable(), count);
     setTabOrder(count, btnAdd());
 
-    // Adding takes the current candidate and saving checks the recipe, so both replace the generic steps.
-    disconnect(btnAdd(), &QPushButton::clicked, this, &TfrmBaseInput::AddClick);
-    disconnect(btnOk(), &QPushButton::clicked, this, &TfrmBaseInput::OkClick);
-    connect(btnAdd(), &QPushButton::clicked, this, &TfrmInputMakeup::AddComponentClick);
-    connect(btnOk(), &QPushButton::clicked, this, [this] { ConfirmClick(); });
-
     connect(m_code, &QLineEdit::textChanged, this, &TfrmInputMakeup::edCodeChange);
     connect(m_code, &QLineEdit::editingFinished, this, &TfrmInputMakeup::edCodeExit);
     connect(m_candidateGrid, &QAbstractItemView::doubleClicked, this, [this] {

@@ -89,10 +89,6 @@ TfrmInputfssz::TfrmInputfssz(QWidget *parent, const QString &modeNo)
     grid->setColumnStretch(3, 1);
     static_cast<QVBoxLayout *>(pnBaseHint()->layout())->insertWidget(0, box);
 
-    // A segment is checked against the others of the mode before it is written.
-    disconnect(btnOk(), &QPushButton::clicked, this, &TfrmBaseInput::OkClick);
-    connect(btnOk(), &QPushButton::clicked, this, &TfrmInputfssz::SaveClick);
-
     auto *help = new QPushButton(tr8(texts::HelpButton), btnAdd()->parentWidget());
     help->setObjectName(QStringLiteral("btnHelp"));
     static_cast<QHBoxLayout *>(btnAdd()->parentWidget()->layout())->insertWidget(0, help);
