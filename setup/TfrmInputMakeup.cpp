@@ -4,6 +4,7 @@
 #include "DbNavigator.h"
 #include "EditableTable.h"
 #include "FoodTexts.h"
+#include "InputActions.h"
 #include "MakeupStore.h"
 #include "Messages.h"
 #include "StorePage.h"
@@ -264,8 +265,8 @@ bool TfrmInputMakeup::ConfirmClick() {
     MakeupSaveResult saved;
     try {
         saved = SaveComponent(database(), row, operatorNo());
-    } catch (const DbError &) {
-        Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
+    } catch (const DbError &e) {
+        Messages::error(this, InputActions::saveFailureText(e, qy()), tr8(texts::ErrorCaption));
         return false;
     }
     if (!saved.result) {

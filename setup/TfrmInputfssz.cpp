@@ -3,6 +3,7 @@
 #include "DeskSetupStore.h"
 #include "DeskSetupTexts.h"
 #include "EditableTable.h"
+#include "InputActions.h"
 #include "Messages.h"
 #include "StorePage.h"
 #include "Texts.h"
@@ -145,8 +146,8 @@ void TfrmInputfssz::SaveClick() {
         t->close();
         t->open();
         t->locate({id});
-    } catch (const DbError &) {
-        Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
+    } catch (const DbError &e) {
+        Messages::error(this, InputActions::saveFailureText(e, t), tr8(texts::ErrorCaption));
         return;
     }
     if (btnAdd()->isEnabled() && btnAdd()->isVisible())

@@ -429,7 +429,10 @@ QString EditableTable::captionOf(const QString &name) const {
 QString EditableTable::keyTakenText() const {
     QStringList captions, values;
     for (const QString &k : m_keys) {
-        captions.append(captionOf(k));
+        const ColumnDef *def = column(k);
+        if (!def || def->caption.isEmpty())
+            return QString::fromUtf8(texts::RowTaken);
+        captions.append(def->caption);
         values.append(text(k));
     }
     return QString::fromUtf8(texts::KeyTaken)

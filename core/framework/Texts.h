@@ -28,6 +28,7 @@ inline constexpr const char *CannotDelete = "不能删除记录，数据已被�
 inline constexpr const char *AskSaveChanges = "当前记录已修改，是否保存？";
 // What a failed save names, instead of the list of possible reasons when the cause is known.
 inline constexpr const char *KeyTaken = "%1“%2”已存在！";
+inline constexpr const char *RowTaken = "该记录已存在！"; // a key the user never sees
 inline constexpr const char *FieldRequired = "%1不能为空！";
 inline constexpr const char *BadValue = "%1的值“%2”无效！";
 inline constexpr const char *CannotSave =
