@@ -234,7 +234,7 @@ void TfrmInputMakeup::AddComponentClick() {
         showDbError(e);
         return;
     }
-    AddClick();
+    TfrmBaseInputAcross::AddClick(); // the generic append
     if (qy()->state() != EditableTable::State::Insert)
         return;
     qy()->setFieldValue(QStringLiteral("MAINFOODNO"), m_mainNo);
