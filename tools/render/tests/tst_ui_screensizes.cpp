@@ -2,6 +2,7 @@
 // tool shows it over the demo venue.
 
 #include "DemoData.h"
+#include "Messages.h"
 #include "ShotRegistry.h"
 #include "SysVariables.h"
 #include "TestDb.h"
@@ -64,7 +65,8 @@ private slots:
     void everyWindowFitsTheSmallestScreen_data() {
         QTest::addColumn<QString>("shot");
         for (const render::Shot &s : render::ShotRegistry::all())
-            if (!isFrontDesk(s.name))
+            // The login shot points the data module at the render tool's own SQLite file.
+            if (!isFrontDesk(s.name) && s.name != QLatin1String("login"))
                 QTest::newRow(qPrintable(s.name)) << s.name;
     }
 
@@ -73,6 +75,8 @@ private slots:
         for (const render::Shot &s : render::ShotRegistry::all()) {
             if (s.name != shot)
                 continue;
+            // A window that has something to say must not hold the run up.
+            MessageRecorder messages;
             std::unique_ptr<QWidget> w(s.create());
             w->show();
             QApplication::processEvents();
@@ -83,6 +87,8 @@ private slots:
                                       .arg(w->minimumSizeHint().height());
             QVERIFY2(fits(w->size()), qPrintable(sizes));
             QVERIFY2(fits(w->minimumSizeHint().expandedTo(w->minimumSize())), qPrintable(sizes));
+            for (const MessageRequest &m : messages.messages())
+                qWarning("%s", qPrintable(m.text));
             w->close();
             return;
         }
