@@ -33,7 +33,7 @@ TfrmPreview::TfrmPreview(QWidget *parent) : TfrmBase(parent, tr8(texts::PreviewC
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
-    resize(980, 760);
+    resize(980, 700);
     if (!g_current)
         g_current = this;
 }

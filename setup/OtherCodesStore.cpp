@@ -1,6 +1,7 @@
 #include "OtherCodesStore.h"
 
 #include "OperationLog.h"
+#include "PayKinds.h"
 #include "Query.h"
 #include "RightsTexts.h"
 
@@ -59,16 +60,8 @@ const QList<OtherCodeTable> &OtherCodeTables() {
 
 namespace {
 
-struct FixedKind {
-    const char *code;
-    const char *meaning;
-};
-
-// Checkout gives these codes their meaning, whatever name a venue shows for them.
-const FixedKind fixedKinds[] = {{"01", "现金"}, {"10", "免单"}, {"11", "挂帐"}, {"12", "会员卡"}};
-
-const FixedKind *fixedKind(const QString &psno) {
-    for (const FixedKind &k : fixedKinds)
+const paykind::Fixed *fixedKind(const QString &psno) {
+    for (const paykind::Fixed &k : paykind::FixedKinds)
         if (psno == QLatin1String(k.code))
             return &k;
     return nullptr;
@@ -95,7 +88,7 @@ StepResult AddPaymentKind(Connection &c, const QString &psno, const QString &nam
 }
 
 StepResult DeletePaymentKind(Connection &c, const QString &psno, const QString &operatorNo) {
-    if (const FixedKind *k = fixedKind(psno))
+    if (const paykind::Fixed *k = fixedKind(psno))
         return StepResult::refused(
             QString::fromUtf8(othercodes::FixedKindRefusal).arg(psno, QString::fromUtf8(k->meaning)));
     return DeleteOtherCode(c, OtherCodeTables().at(0), psno, operatorNo);

@@ -4,6 +4,7 @@
 #include "DbNavigator.h"
 #include "EditableTable.h"
 #include "FoodTexts.h"
+#include "InputActions.h"
 #include "MakeupStore.h"
 #include "Messages.h"
 #include "StorePage.h"
@@ -153,12 +154,6 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
     setTabOrder(GBaseTable(), count);
     setTabOrder(count, btnAdd());
 
-    // Adding takes the current candidate and saving checks the recipe, so both replace the generic steps.
-    disconnect(btnAdd(), &QPushButton::clicked, this, &TfrmBaseInput::AddClick);
-    disconnect(btnOk(), &QPushButton::clicked, this, &TfrmBaseInput::OkClick);
-    connect(btnAdd(), &QPushButton::clicked, this, &TfrmInputMakeup::AddComponentClick);
-    connect(btnOk(), &QPushButton::clicked, this, [this] { ConfirmClick(); });
-
     connect(m_code, &QLineEdit::textChanged, this, &TfrmInputMakeup::edCodeChange);
     connect(m_code, &QLineEdit::editingFinished, this, &TfrmInputMakeup::edCodeExit);
     connect(m_candidateGrid, &QAbstractItemView::doubleClicked, this, [this] {
@@ -239,7 +234,7 @@ void TfrmInputMakeup::AddComponentClick() {
         showDbError(e);
         return;
     }
-    AddClick();
+    TfrmBaseInputAcross::AddClick(); // the generic append
     if (qy()->state() != EditableTable::State::Insert)
         return;
     qy()->setFieldValue(QStringLiteral("MAINFOODNO"), m_mainNo);
@@ -270,8 +265,8 @@ bool TfrmInputMakeup::ConfirmClick() {
     MakeupSaveResult saved;
     try {
         saved = SaveComponent(database(), row, operatorNo());
-    } catch (const DbError &) {
-        Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
+    } catch (const DbError &e) {
+        Messages::error(this, InputActions::saveFailureText(e, qy()), tr8(texts::ErrorCaption));
         return false;
     }
     if (!saved.result) {

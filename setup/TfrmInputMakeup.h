@@ -41,6 +41,11 @@ public:
     bool ConfirmClick();
     void UpDownClick(int step);
 
+    // Adding takes the current candidate and saving checks the recipe, so both replace the
+    // generic steps.
+    void AddClick() override { AddComponentClick(); }
+    void OkClick() override { ConfirmClick(); }
+
 protected:
     void FormActivate() override;
 

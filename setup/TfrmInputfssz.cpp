@@ -3,6 +3,7 @@
 #include "DeskSetupStore.h"
 #include "DeskSetupTexts.h"
 #include "EditableTable.h"
+#include "InputActions.h"
 #include "Messages.h"
 #include "StorePage.h"
 #include "Texts.h"
@@ -89,10 +90,6 @@ TfrmInputfssz::TfrmInputfssz(QWidget *parent, const QString &modeNo)
     grid->setColumnStretch(3, 1);
     static_cast<QVBoxLayout *>(pnBaseHint()->layout())->insertWidget(0, box);
 
-    // A segment is checked against the others of the mode before it is written.
-    disconnect(btnOk(), &QPushButton::clicked, this, &TfrmBaseInput::OkClick);
-    connect(btnOk(), &QPushButton::clicked, this, &TfrmInputfssz::SaveClick);
-
     auto *help = new QPushButton(tr8(texts::HelpButton), btnAdd()->parentWidget());
     help->setObjectName(QStringLiteral("btnHelp"));
     static_cast<QHBoxLayout *>(btnAdd()->parentWidget()->layout())->insertWidget(0, help);
@@ -149,8 +146,8 @@ void TfrmInputfssz::SaveClick() {
         t->close();
         t->open();
         t->locate({id});
-    } catch (const DbError &) {
-        Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
+    } catch (const DbError &e) {
+        Messages::error(this, InputActions::saveFailureText(e, t), tr8(texts::ErrorCaption));
         return;
     }
     if (btnAdd()->isEnabled() && btnAdd()->isVisible())

@@ -24,6 +24,8 @@ public:
 
     // "确定": the segment through its routine instead of the generic post.
     void SaveClick();
+    // A segment is checked against the others of the mode before it is written.
+    void OkClick() override { SaveClick(); }
 
 protected:
     void FormActivate() override;

@@ -121,7 +121,7 @@ TfrmPageInputftsz::TfrmPageInputftsz(QWidget *parent)
     static_cast<QHBoxLayout *>(buttonPanel()->layout())->insertWidget(0, m_help);
     connect(m_help, &QPushButton::clicked, this,
             [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
-    resize(1020, 660);
+    resize(1000, 660);
 }
 
 TfrmPageInputftsz::~TfrmPageInputftsz() = default;

@@ -4,6 +4,7 @@
 #include "EditableTable.h"
 #include "FoodStore.h"
 #include "FoodTexts.h"
+#include "InputActions.h"
 #include "MakeupStore.h"
 #include "Messages.h"
 #include "StorePage.h"
@@ -1054,8 +1055,8 @@ void TfrmpageInputFood::PostSchemeLine() {
     SchemeLineResult r;
     try {
         r = SaveSchemeLine(database(), line, operatorNo());
-    } catch (const DbError &) {
-        Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
+    } catch (const DbError &e) {
+        Messages::error(this, InputActions::saveFailureText(e, m_schemeLines), tr8(texts::ErrorCaption));
         return;
     }
     if (r.outcome == SchemeLineResult::Outcome::Refused)

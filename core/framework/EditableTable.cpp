@@ -3,6 +3,7 @@
 #include "OperationLog.h"
 
 #include "Query.h"
+#include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QCheckBox>
@@ -337,8 +338,9 @@ void EditableTable::cancel() {
 
 void EditableTable::bindValue(Query &q, const QString &param, const ColumnDef *def, const QVariant &v) const {
     if (v.metaType() == QMetaType::fromType<BadInput>())
-        throw DbError(
-            QStringLiteral("%1 的值“%2”无效").arg(def ? def->caption : param, v.value<BadInput>().text));
+        throw SaveRefused(
+            QString::fromUtf8(texts::BadValue)
+                .arg(def && !def->caption.isEmpty() ? def->caption : param, v.value<BadInput>().text));
     const ColumnKind kind = def ? def->kind : ColumnKind::Text;
     if (kind != ColumnKind::Text && (v.isNull() || !v.isValid())) {
         q.bindNull(param);
@@ -373,16 +375,27 @@ void EditableTable::post() {
         m_beforePost();
     for (const QString &k : m_keys)
         if (text(k).trimmed().isEmpty())
-            throw DbError(QStringLiteral("%1 不能为空").arg(column(k) ? column(k)->caption : k));
-    {
+            throw SaveRefused(QString::fromUtf8(texts::FieldRequired).arg(captionOf(k)));
+    try {
         // The change and its log line stand or fall together.
         Transaction t(conn());
+        // A key in use is named before the insert or update tries it.
+        if ((m_state == State::Insert || keyValues() != m_originalKey) && keyTaken())
+            throw SaveRefused(keyTakenText());
         if (m_state == State::Insert)
             postInsert();
         else
             postUpdate();
         logChange(m_state == State::Insert ? QStringLiteral("增加") : QStringLiteral("修改"), m_buffer);
         t.commit();
+    } catch (const SaveRefused &) {
+        throw;
+    } catch (const RowChangedError &) {
+        throw;
+    } catch (const DbError &e) {
+        if (const QString cause = failureCause(e); !cause.isEmpty())
+            throw SaveRefused(cause);
+        throw;
     }
     m_rows[m_current] = m_buffer;
     m_buffer.clear();
@@ -406,6 +419,53 @@ void EditableTable::postInsert() {
     for (int i = 0; i < defs.size(); ++i)
         bindValue(q, params[i], defs[i], m_buffer[fieldIndex(defs[i]->name)]);
     q.exec();
+}
+
+QString EditableTable::captionOf(const QString &name) const {
+    const ColumnDef *def = column(name);
+    return def && !def->caption.isEmpty() ? def->caption : name;
+}
+
+QString EditableTable::keyTakenText() const {
+    QStringList captions, values;
+    for (const QString &k : m_keys) {
+        const ColumnDef *def = column(k);
+        if (!def || def->caption.isEmpty())
+            return QString::fromUtf8(texts::RowTaken);
+        captions.append(def->caption);
+        values.append(text(k));
+    }
+    return QString::fromUtf8(texts::KeyTaken)
+        .arg(captions.join(QStringLiteral("、")), values.join(QLatin1Char('/')));
+}
+
+bool EditableTable::keyTaken() {
+    if (m_keys.isEmpty() || m_table.isEmpty())
+        return false;
+    Query q(conn(), QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(m_table, keyWhere(QStringLiteral("k"))));
+    QVariantList key;
+    for (const QString &k : m_keys)
+        key.append(value(k));
+    bindKey(q, QStringLiteral("k"), key);
+    return q.exec().next();
+}
+
+QString EditableTable::failureCause(const DbError &e) const {
+    const QString text = e.message();
+    // The drivers' own words: SQLite "UNIQUE constraint failed: T.C" / "NOT NULL constraint
+    // failed: T.C", PostgreSQL "duplicate key value violates unique constraint" / "null value in
+    // column "c"".
+    if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("duplicate key value"), Qt::CaseInsensitive))
+        return keyTakenText();
+    static const QRegularExpression notNull(
+        QStringLiteral("NOT NULL constraint failed: \\w+\\.(\\w+)|null value in column \"(\\w+)\""),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = notNull.match(text); m.hasMatch()) {
+        const QString name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        return QString::fromUtf8(texts::FieldRequired).arg(captionOf(name));
+    }
+    return {};
 }
 
 QString EditableTable::keyWhere(const QString &prefix) const {

@@ -40,6 +40,13 @@ public:
     using DbError::DbError;
 };
 
+// A save refused for a cause the user can correct (a key already taken, a field left empty, a
+// value that is none of its column's); message() names it in the system's words. Nothing was written.
+class SaveRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Values of a select's named parameters (":LNO") in the order they are bound.
 using SqlParams = QList<QPair<QString, QVariant>>;
 
@@ -119,7 +126,12 @@ public:
 
     void append();
     void edit();
+    // Throws SaveRefused for a key left empty or already taken and for a field the database
+    // requires, RowChangedError as described above, DbError for anything else.
     void post();
+    // The cause of a database failure of a save in the system's words when it is one the user
+    // can correct (a key taken, a required field left empty); empty otherwise.
+    QString failureCause(const DbError &e) const;
     void cancel();
     bool isInUse();
     // Deletes the current row in one transaction with its in-use check; false (nothing deleted)
@@ -174,6 +186,9 @@ private:
     void postInsert();
     void postUpdate();
     QString keyWhere(const QString &prefix) const;
+    QString captionOf(const QString &column) const;
+    QString keyTakenText() const;
+    bool keyTaken();
     void bindKey(class Query &q, const QString &prefix, const QVariantList &key) const;
 
     Connection *m_conn = nullptr;

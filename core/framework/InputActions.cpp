@@ -117,12 +117,37 @@ void InputActions::Confirm() {
     } catch (const RowChangedError &) {
         rowChangedElsewhere();
         return;
-    } catch (const DbError &) {
-        Messages::error(m_window, QString::fromUtf8(texts::CannotSave),
-                        QString::fromUtf8(texts::ErrorCaption));
+    } catch (const DbError &e) {
+        Messages::error(m_window, saveFailureText(e, m_table), QString::fromUtf8(texts::ErrorCaption));
         return;
     }
     focusAdd();
+}
+
+QString InputActions::saveFailureText(const DbError &e, const EditableTable *table) {
+    if (dynamic_cast<const SaveRefused *>(&e))
+        return e.message();
+    const QString cause = table ? table->failureCause(e) : QString();
+    return cause.isEmpty() ? QString::fromUtf8(texts::CannotSave) : cause;
+}
+
+bool InputActions::mayLeave(const std::function<void()> &save) {
+    if (!m_table || !m_table->isEditing())
+        return true;
+    const TfrmBase::ActivationHold hold(m_window);
+    const auto answer = Messages::show(
+        m_window, {QString::fromUtf8(texts::AskSaveChanges), QString::fromUtf8(texts::QuestionCaption),
+                   QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+    if (answer == QMessageBox::Yes) {
+        m_window->guarded(save);
+        // A refused save has said why and keeps the row in edit: the user stays to correct it.
+        return !m_table || !m_table->isEditing();
+    }
+    if (answer == QMessageBox::No) {
+        m_table->cancel();
+        return true;
+    }
+    return false;
 }
 
 void InputActions::Cancel() {

@@ -2,12 +2,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QPushButton;
 class QWidget;
 
 namespace vz {
 
+class DbError;
 class EditableTable;
 class TfrmBase;
 
@@ -40,6 +42,13 @@ public:
     // Cancels a pending edit and closes the target.
     void CloseTarget();
     void updateButtons();
+    // Before the user leaves the target (another page, closing the window): a pending edit is
+    // saved by save, dropped, or kept as the user answers. False when the user stays, having
+    // chosen so or because the save did not go through.
+    bool mayLeave(const std::function<void()> &save);
+    // The cause of a failed save in the system's words: the refusal's own text, what the
+    // database named, or else the generic list of reasons.
+    static QString saveFailureText(const DbError &e, const EditableTable *table);
 
 signals:
     // After the generic states were set, so that a screen can adjust them.

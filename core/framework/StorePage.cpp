@@ -1,6 +1,7 @@
 #include "StorePage.h"
 
 #include "EditableTable.h"
+#include "InputActions.h"
 #include "Messages.h"
 #include "Texts.h"
 
@@ -58,11 +59,11 @@ void StorePage::Confirm()
             Messages::info(m_window, r.message);
             return; // the row stays in edit so that it can be corrected
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         if (!m_saveFailure.isEmpty())
             Messages::info(m_window, m_saveFailure);
         else
-            Messages::error(m_window, QString::fromUtf8(texts::CannotSave),
+            Messages::error(m_window, InputActions::saveFailureText(e, m_table),
                             QString::fromUtf8(texts::ErrorCaption));
         return;
     }

@@ -25,6 +25,12 @@ inline constexpr const char *NotInThisVersion = "该功能在本版本中尚未�
 inline constexpr const char *AskDelete = "你确定要删除该记录吗？";
 inline constexpr const char *Deleted = "删除记录成功！";
 inline constexpr const char *CannotDelete = "不能删除记录，数据已被使用";
+inline constexpr const char *AskSaveChanges = "当前记录已修改，是否保存？";
+// What a failed save names, instead of the list of possible reasons when the cause is known.
+inline constexpr const char *KeyTaken = "%1“%2”已存在！";
+inline constexpr const char *RowTaken = "该记录已存在！"; // a key the user never sees
+inline constexpr const char *FieldRequired = "%1不能为空！";
+inline constexpr const char *BadValue = "%1的值“%2”无效！";
 inline constexpr const char *CannotSave =
     "不能插入/修改记录,可能由以下原因造成：\n1．输入不完整\n2．键值重复\n3．数据已经被使用（关联）";
 

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -248,6 +249,14 @@ bool TfrmBase::eventFilter(QObject *watched, QEvent *event) {
     }
     focusNextChild();
     return false; // the control still receives the key
+}
+
+void TfrmBase::closeEvent(QCloseEvent *event) {
+    if (isVisible() && !mayClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TfrmBase::keyPressEvent(QKeyEvent *event) {

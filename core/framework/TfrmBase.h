@@ -71,10 +71,15 @@ protected:
     virtual void FormDeactivate() {}
     // The login and main windows build their own captions.
     virtual bool decoratesCaption() const { return true; }
-    virtual void escapePressed() {}
+    // Esc leaves a window the way its frame and its exit button do, through close(), so that a
+    // window's question before leaving applies to all three. A window may give Esc its own step.
+    virtual void escapePressed() { close(); }
+    // Asked before the window closes; false keeps it open (the user chose to stay).
+    virtual bool mayClose() { return true; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -26,7 +26,6 @@ public:
     QPushButton *btnExit() const { return m_exit; }
 
 protected:
-    void escapePressed() override { close(); }
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -113,6 +113,10 @@ void TfrmBaseInput::FormActivate() {
     m_actions->updateButtons();
 }
 
+bool TfrmBaseInput::mayClose() {
+    return m_actions->mayLeave([this] { OkClick(); });
+}
+
 void TfrmBaseInput::FormDeactivate() {
     m_actions->CloseTarget();
 }

@@ -44,10 +44,11 @@ public:
     QPushButton *btnCancel() const { return m_cancel; }
     QPushButton *btnExit() const { return m_exit; }
 
-    void AddClick();
-    void DeleteClick();
-    void OkClick();
-    void CancelClick();
+    // The button steps; a screen with its own step for a button overrides it.
+    virtual void AddClick();
+    virtual void DeleteClick();
+    virtual void OkClick();
+    virtual void CancelClick();
 
 protected:
     enum class Arrangement { GridAbove, GridBelow };
@@ -55,6 +56,8 @@ protected:
 
     void FormActivate() override;
     void FormDeactivate() override;
+    // A pending edit is saved (by OkClick), dropped or kept as the user answers.
+    bool mayClose() override;
 
 private:
     EditableTable *m_table = nullptr;

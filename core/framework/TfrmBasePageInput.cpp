@@ -169,11 +169,33 @@ void TfrmBasePageInput::setCurrentPage(int n) {
     m_pages->setCurrentIndex(n - 1);
 }
 
+bool TfrmBasePageInput::mayLeavePage(const Page *p) {
+    if (!p || !p->table || !p->table->isEditing())
+        return true;
+    // The actions still point at the page being left.
+    return m_actions->mayLeave([this, p] {
+        if (p->buttons.onOk)
+            p->buttons.onOk();
+        else
+            m_actions->Confirm();
+    });
+}
+
+bool TfrmBasePageInput::mayClose() {
+    return mayLeavePage(pageAt(m_shownIndex + 1));
+}
+
 void TfrmBasePageInput::pageChanged(int index) {
-    // A pending edit does not travel to another page.
-    if (m_shownIndex != index)
-        if (Page *old = pageAt(m_shownIndex + 1); old && old->table && old->table->isEditing())
-            old->table->cancel();
+    if (m_returning)
+        return;
+    // A pending edit does not travel to another page: it is saved or dropped first, or the
+    // user goes back to it.
+    if (m_shownIndex != index && !mayLeavePage(pageAt(m_shownIndex + 1))) {
+        m_returning = true;
+        m_pages->setCurrentIndex(m_shownIndex);
+        m_returning = false;
+        return;
+    }
     m_shownIndex = index;
     Page *p = pageAt(index + 1);
     if (!p)

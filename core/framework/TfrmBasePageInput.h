@@ -88,6 +88,8 @@ public:
 protected:
     void FormActivate() override;
     void FormDeactivate() override;
+    // A pending edit of the current page is saved, dropped or kept as the user answers.
+    bool mayClose() override;
     // After the generic button states of page n were set.
     virtual void adjustButtons(int n) { Q_UNUSED(n); }
     // After page n became current and its table was opened.
@@ -99,6 +101,7 @@ private:
     void pageChanged(int index);
     void openCurrent();
     void placeBeforeButtons(QWidget *w);
+    bool mayLeavePage(const Page *p);
 
     QTabWidget *m_pages = nullptr;
     QWidget *m_buttonPanel = nullptr;
@@ -111,6 +114,7 @@ private:
     QList<Page *> m_pageList;
     QList<EditableTable *> m_masters;
     int m_shownIndex = -1;
+    bool m_returning = false; // back to a page the user would not leave
 };
 
 } // namespace vz

@@ -43,13 +43,14 @@ const ActionDef Actions[] = {
     {"miBarOut", "吧厨出品", Qt::Key_F4},
     {"miOutQuery", "出品查询", {}},
     {"miBarSet", "吧厨设置", {}},
-    {"miStore", "库存设置", {}},
+    // Two screens set stock up: each entry is named by the screen it opens.
+    {"miStore", "库存管理", {}},
     {"miWL", "物流管理", {}},
     {"miSell", "销售管理", {}},
     {"miSupplyBalance", "供应商结算", {}},
     {"miStoreStat", "库存统计", {}},
     {"miQyStore", "库存查询", {}},
-    {"miWLUnit", "库存设置", {}},
+    {"miWLUnit", "库存基础设置", {}},
     {"miQySell", "销售分析", Qt::Key_F5},
     {"miQyDesk", "房台分析", Qt::Key_F6},
     {"miQyFood", "酒菜分析", Qt::Key_F7},
@@ -123,7 +124,7 @@ const struct {
       {"供应商结算", "miSupplyBalance"},
       {"库存统计", "miStoreStat"},
       {"库存查询", "miQyStore"},
-      {"库存设置", "miWLUnit"}}},
+      {"库存基础设置", "miWLUnit"}}},
     {"营业分析",
      0x2e86c1,
      {{"销售分析", "miQySell"},
@@ -171,7 +172,7 @@ TfrmMenu::TfrmMenu(QWidget *parent) : TfrmBaseMenu(parent, QString::fromUtf8(tex
     buildMenuBar();
     buildToolBar();
     buildLists();
-    resize(1024, 700);
+    resize(1000, 700);
 }
 
 void TfrmMenu::buildActions() {
@@ -244,7 +245,7 @@ void TfrmMenu::buildLists() {
     m_lvMenu->setFlow(QListView::TopToBottom);
     m_lvMenu->setWrapping(false);
     m_lvMenu->setMovement(QListView::Static);
-    // Nine groups must fit the height of a 1024x700 window without scrolling.
+    // Nine groups must fit the height of the main window without scrolling.
     m_lvMenu->setIconSize(QSize(36, 36));
     m_lvMenu->setGridSize(QSize(140, 61));
     m_lvMenu->setFixedWidth(144);
@@ -362,8 +363,10 @@ void TfrmMenu::miOrderPosExecute() {
 }
 
 void TfrmMenu::miDestoryOperExecute() {
-    if (Messages::askYesNo(this, tr8(texts::AskLogOff)))
+    if (Messages::askYesNo(this, tr8(texts::AskLogOff))) {
         LogOff();
+        rebuildCaption();
+    }
 }
 
 void TfrmMenu::miReloginExecute() {
@@ -426,9 +429,12 @@ void TfrmMenu::openAutoDayOver() {
 void TfrmMenu::rebuildCaption() {
     auto &dm = TfrmBaseDataModule::instance();
     const QString unit = dm.Database ? GetSysVariable(dm.db(), QStringLiteral("Unit")) : QString();
-    setWindowTitle(tr8(texts::AppTitle) + tr8(texts::VersionTag) + QStringLiteral("--") + unit +
-                   QStringLiteral("   ") + tr8(texts::CaptionOperator) + dm.Context.OperatorName +
-                   QStringLiteral("  ") + tr8(texts::CaptionLevel) + dm.Context.LevelName);
+    QString caption = tr8(texts::AppTitle) + tr8(texts::VersionTag) + QStringLiteral("--") + unit;
+    // Logged off, nobody works at this workstation until the next login.
+    if (!loggedOff())
+        caption += QStringLiteral("   ") + tr8(texts::CaptionOperator) + dm.Context.OperatorName +
+                   QStringLiteral("  ") + tr8(texts::CaptionLevel) + dm.Context.LevelName;
+    setWindowTitle(caption);
 }
 
 } // namespace vz

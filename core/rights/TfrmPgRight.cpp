@@ -226,8 +226,10 @@ void TfrmPgRight::buildLevelsPage()
             // A level number nobody holds has no rights rows and so may use everything: the
             // logged-in operator's level follows its new number.
             LoginContext &ctx = TfrmBaseDataModule::instance().Context;
-            if (r.ok && !original.isEmpty() && original == ctx.LevelNo)
+            if (r.ok && !original.isEmpty() && original == ctx.LevelNo) {
                 ctx.LevelNo = row.LNO;
+                ctx.LevelName = row.LNAME;
+            }
             return r;
         },
         [](const QString &key) { return DeleteLevel(database(), key); });

@@ -1,4 +1,3 @@
-#include "UiTest.h"
 #include "DbGrid.h"
 #include "DbNavigator.h"
 #include "EditableTable.h"
@@ -8,14 +7,17 @@
 #include "TestDb.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
+#include "TfrmBaseDesk.h"
 #include "TfrmBaseInput.h"
 #include "TfrmBasePage.h"
 #include "TfrmBasePageInput.h"
 #include "TfrmBaseQueryOther.h"
+#include "UiTest.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -235,15 +237,16 @@ private slots:
 
     void confirmWritesOrRefuses_data() {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("new key") << QStringLiteral("09") << true;
-        QTest::newRow("duplicate key") << QStringLiteral("01") << false;
-        QTest::newRow("empty key") << QString() << false;
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::newRow("new key") << QStringLiteral("09") << QString();
+        QTest::newRow("duplicate key") << QStringLiteral("01") << u("编号“01”已存在！");
+        QTest::newRow("empty key") << QString() << u("编号不能为空！");
     }
 
     void confirmWritesOrRefuses() {
         QFETCH(QString, key);
-        QFETCH(bool, saved);
+        QFETCH(QString, refusal);
+        const bool saved = refusal.isEmpty();
         MessageRecorder rec;
         AreaScreen w;
         QVERIFY(activate(&w));
@@ -260,7 +263,7 @@ private slots:
             QVERIFY(w.btnAdd()->isEnabled() && !w.btnOk()->isEnabled());
         } else {
             QCOMPARE(rec.messages().size(), 1);
-            QCOMPARE(rec.lastText(), u(texts::CannotSave));
+            QCOMPARE(rec.lastText(), refusal);
             QCOMPARE(rec.messages().last().caption, u("错误"));
             QCOMPARE(rec.messages().last().icon, QMessageBox::Critical);
             QCOMPARE(w.qy()->state(), EditableTable::State::Insert);
@@ -393,6 +396,99 @@ private slots:
         QCOMPARE(t.fieldText(QStringLiteral("StandARD")), Money::fromRaw(stored).toString());
     }
 
+    // A refused save names its cause, whether it is found before writing or named by the
+    // database; nothing is written and the row stays in edit.
+    void aRefusedSaveNamesItsCause_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("step"); // column=value,... typed into a new row, or "edit:" a row
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("key taken") << "AREA"
+                                   << "ANO=01,ANAME=北区" << u("编号“01”已存在！");
+        QTest::newRow("key empty") << "AREA"
+                                   << "ANO= ,ANAME=北区" << u("编号不能为空！");
+        QTest::newRow("key renamed onto a taken one") << "AREA"
+                                                      << "edit:ANO=01" << u("编号“01”已存在！");
+        QTest::newRow("required field") << "GZRYB"
+                                        << "ZYNO=0009" << u("业绩不能为空！");
+        QTest::newRow("not a value") << "GZRYB"
+                                     << "ZYNO=0009,StandARD=9x" << u("业绩的值“9x”无效！");
+    }
+
+    void aRefusedSaveNamesItsCause() {
+        QFETCH(QString, table);
+        QFETCH(QString, step);
+        QFETCH(QString, cause);
+        EditableTable t;
+        if (table == QLatin1String("AREA")) {
+            t.setTable(table, {QStringLiteral("ANO")});
+            t.setSelect(QStringLiteral("SELECT * FROM AREA ORDER BY ANO"));
+            t.setColumns({{.name = QStringLiteral("ANO"), .caption = u("编号"), .maxLength = 3},
+                          {.name = QStringLiteral("ANAME"), .caption = u("名称"), .maxLength = 10}});
+        } else {
+            t.setTable(table, {QStringLiteral("ZYNO")});
+            t.setSelect(QStringLiteral("SELECT * FROM GZRYB ORDER BY ZYNO"));
+            t.setColumns(
+                {{.name = QStringLiteral("ZYNO"), .caption = u("编号"), .maxLength = 4},
+                 {.name = QStringLiteral("StandARD"), .caption = u("业绩"), .kind = ColumnKind::Money}});
+        }
+        t.open();
+        const QStringList before = areaNames();
+        QString values = step;
+        if (values.startsWith(QLatin1String("edit:"))) {
+            values.remove(0, 5);
+            t.last();
+        } else {
+            t.append();
+        }
+        for (const QString &pair : values.split(QLatin1Char(','))) {
+            const qsizetype eq = pair.indexOf(QLatin1Char('='));
+            t.setFieldText(pair.left(eq), pair.mid(eq + 1));
+        }
+        try {
+            t.post();
+            QFAIL("saved");
+        } catch (const SaveRefused &e) {
+            QCOMPARE(e.message(), cause);
+        }
+        QVERIFY(t.isEditing());
+        QCOMPARE(areaNames(), before);
+        Query staff(db(), QStringLiteral("SELECT COUNT(*) AS N FROM GZRYB"));
+        QVERIFY(staff.exec().next());
+        QCOMPARE(staff.integer("N"), 0);
+        QVERIFY(logLines().isEmpty());
+    }
+
+    // The database's own refusal of a duplicate key or a missing value, as each back end words it.
+    void theDatabasesRefusalIsNamed_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("duplicate key")
+            << "INSERT INTO GZRYB (ZYNO, StandARD) VALUES ('0001', 0)" << u("编号“0001”已存在！");
+        QTest::newRow("null value") << "INSERT INTO GZRYB (ZYNO, StandARD) VALUES ('0002', NULL)"
+                                    << u("业绩不能为空！");
+        QTest::newRow("anything else") << "INSERT INTO NO_SUCH_TABLE (X) VALUES (1)" << QString();
+    }
+
+    void theDatabasesRefusalIsNamed() {
+        QFETCH(QString, statement);
+        QFETCH(QString, cause);
+        Query(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, StandARD) VALUES ('0001', 0)")).exec();
+        EditableTable t;
+        t.setTable(QStringLiteral("GZRYB"), {QStringLiteral("ZYNO")});
+        t.setSelect(QStringLiteral("SELECT * FROM GZRYB ORDER BY ZYNO"));
+        t.setColumns({{.name = QStringLiteral("ZYNO"), .caption = u("编号"), .maxLength = 4},
+                      {.name = QStringLiteral("StandARD"), .caption = u("业绩"), .kind = ColumnKind::Money}});
+        t.open();
+        t.append();
+        t.setFieldText(QStringLiteral("ZYNO"), QStringLiteral("0001"));
+        try {
+            Query(db(), statement).exec();
+            QFAIL("the statement went through");
+        } catch (const DbError &e) {
+            QCOMPARE(t.failureCause(e), cause);
+        }
+    }
+
     void shownOnlyColumnsAreNeitherWrittenNorRevealed() {
         EditableTable t;
         t.setTable(QStringLiteral("BMAN"), {QStringLiteral("BNNO")});
@@ -434,6 +530,147 @@ private slots:
         QCOMPARE(edit(w, "ANAME")->text(), u("东区"));
         QCOMPARE(areaNames().first(), u("01=东区"));
         QVERIFY(w.btnAdd()->isEnabled() && !w.btnOk()->isEnabled());
+    }
+
+    // Leaving a row in edit by another page, the exit button, the frame or Esc asks first: Yes
+    // saves and leaves, No drops the edit and leaves, Cancel stays with the edit as it was. A
+    // save that is refused keeps the user there to correct it.
+    void leavingAnEditAsks_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("key"); // typed into the row's key: a taken one refuses the save
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QString>("stored");
+        const struct {
+            const char *name;
+            QMessageBox::StandardButton button;
+            bool left;
+            const char *stored;
+        } answers[] = {{"yes", QMessageBox::Yes, true, "01=新名"},
+                       {"no", QMessageBox::No, true, "01=东区"},
+                       {"cancel", QMessageBox::Cancel, false, "01=东区"}};
+        for (const char *window : {"input", "pages"})
+            for (const char *way : {"page", "exit", "frame", "escape"}) {
+                if (QLatin1String(window) == QLatin1String("input") &&
+                    QLatin1String(way) == QLatin1String("page"))
+                    continue;
+                for (const auto &a : answers)
+                    QTest::addRow("%s, %s, %s", window, way, a.name)
+                        << QString::fromLatin1(window) << QString::fromLatin1(way) << QStringLiteral("01")
+                        << int(a.button) << a.left << u(a.stored);
+                QTest::addRow("%s, %s, yes but refused", window, way)
+                    << QString::fromLatin1(window) << QString::fromLatin1(way) << QStringLiteral("02")
+                    << int(QMessageBox::Yes) << false << u("01=东区");
+            }
+    }
+
+    void leavingAnEditAsks() {
+        QFETCH(QString, window);
+        QFETCH(QString, way);
+        QFETCH(QString, key);
+        QFETCH(int, answer);
+        QFETCH(bool, left);
+        QFETCH(QString, stored);
+        std::unique_ptr<TfrmBase> w;
+        EditableTable *table = nullptr;
+        QPushButton *exit = nullptr;
+        if (window == QLatin1String("input")) {
+            auto *input = new AreaScreen;
+            table = input->qy();
+            exit = input->btnExit();
+            w.reset(input);
+        } else {
+            auto *pages = new AreaTeamScreen;
+            table = pages->pageTable(1);
+            exit = pages->btnExit();
+            w.reset(pages);
+        }
+        QVERIFY(activate(w.get()));
+        type(edit(*w, "ANO"), key);
+        type(edit(*w, "ANAME"), u("新名"));
+        QVERIFY(table->isEditing());
+
+        MessageRecorder rec{QMessageBox::StandardButton(answer)};
+        if (way == QLatin1String("page"))
+            static_cast<AreaTeamScreen *>(w.get())->setCurrentPage(2);
+        else if (way == QLatin1String("exit"))
+            exit->click();
+        else if (way == QLatin1String("frame"))
+            w->close();
+        else
+            QTest::keyClick(edit(*w, "ANAME"), Qt::Key_Escape);
+
+        QVERIFY(!rec.messages().isEmpty());
+        const MessageRequest &ask = rec.messages().first();
+        QCOMPARE(ask.text, u("当前记录已修改，是否保存？"));
+        QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (key != QLatin1String("01"))
+            QCOMPARE(rec.lastText(), u("编号“02”已存在！"));
+        else
+            QCOMPARE(rec.messages().size(), 1);
+        QCOMPARE(areaNames().first(), stored);
+        if (way == QLatin1String("page"))
+            QCOMPARE(static_cast<AreaTeamScreen *>(w.get())->currentPage(), left ? 2 : 1);
+        else
+            QCOMPARE(w->isVisible(), !left);
+        if (!left) {
+            // Still there, as typed.
+            QVERIFY(table->isEditing());
+            QCOMPARE(edit(*w, "ANAME")->text(), u("新名"));
+        }
+    }
+
+    // Without an edit, every way out leaves at once.
+    void leavingWithoutAnEditAsksNothing_data() {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"page", "exit", "frame", "escape"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+
+    void leavingWithoutAnEditAsksNothing() {
+        QFETCH(QString, way);
+        MessageRecorder rec;
+        AreaTeamScreen w;
+        QVERIFY(activate(&w));
+        if (way == QLatin1String("page"))
+            w.setCurrentPage(2);
+        else if (way == QLatin1String("exit"))
+            w.btnExit()->click();
+        else if (way == QLatin1String("frame"))
+            w.close();
+        else
+            QTest::keyClick(edit(w, "ANAME"), Qt::Key_Escape);
+        QVERIFY(rec.messages().isEmpty());
+        if (way == QLatin1String("page"))
+            QCOMPARE(w.currentPage(), 2);
+        else
+            QVERIFY(!w.isVisible());
+    }
+
+    // Esc leaves every kind of window the way its frame does.
+    void escapeClosesEveryKindOfWindow_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"base", "page", "page input", "query", "input", "desk"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void escapeClosesEveryKindOfWindow() {
+        QFETCH(QString, kind);
+        std::unique_ptr<TfrmBase> w;
+        if (kind == QLatin1String("base"))
+            w = std::make_unique<TfrmBase>(nullptr, u("对话框"));
+        else if (kind == QLatin1String("input"))
+            w = std::make_unique<AreaScreen>();
+        else if (kind == QLatin1String("desk"))
+            w = std::make_unique<TfrmBaseDesk>(nullptr, u("房台"));
+        else
+            w = windowWithStep(kind, [] {}).first;
+        QVERIFY(activate(w.get()));
+        QSignalSpy rejected(w.get(), &QDialog::rejected);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(rejected.size(), 1);
     }
 
     // A button whose step fails says why in one message; the window stays.

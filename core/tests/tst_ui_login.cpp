@@ -172,8 +172,14 @@ private slots:
         const QStringList locked{QStringLiteral("miRelogin"), QStringLiteral("miExit"),
                                  QStringLiteral("miHelp"), QStringLiteral("miRefreshHelp")};
         QCOMPARE(enabledActions(menu), locked);
+        // Nobody is named while the workstation is logged off, not even after the window returns.
+        const QString operatorName = v.dm->Context.OperatorName;
+        QVERIFY(!operatorName.isEmpty());
+        QVERIFY(!menu.windowTitle().contains(operatorName));
+        QVERIFY(!menu.windowTitle().contains(u(texts::CaptionOperator)));
         QVERIFY(reactivate(&menu));
         QCOMPARE(enabledActions(menu), locked);
+        QVERIFY(!menu.windowTitle().contains(operatorName));
 
         // A failed re-login keeps the window locked.
         relogin(menu, QStringLiteral("002"), QStringLiteral("wrong"));

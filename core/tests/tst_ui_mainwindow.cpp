@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSqlError>
@@ -276,6 +277,36 @@ private slots:
         status.exec();
         QVERIFY(status.next());
         QCOMPARE(status.text(QStringLiteral("W")), u("退出系统"));
+    }
+
+    // Each entry of a group is named by what it opens: no two look alike, and the menu bar and
+    // the icon list name an action the same way.
+    void noTwoEntriesOfAGroupLookAlike() {
+        Venue v{true};
+        TfrmMenu menu;
+        QHash<QString, QString> listCaption;
+        for (int g = 0; g < menu.lvMenu()->count(); ++g) {
+            menu.lvMenu()->setCurrentRow(g);
+            QStringList entries;
+            for (int i = 0; i < menu.lvMenuList()->count(); ++i) {
+                const QListWidgetItem *item = menu.lvMenuList()->item(i);
+                entries << item->text();
+                listCaption.insert(item->data(Qt::UserRole).toString(), item->text());
+            }
+            QVERIFY2(entries.removeDuplicates() == 0, qPrintable(menu.lvMenu()->item(g)->text()));
+        }
+        for (QAction *group : menu.menuBar()->actions()) {
+            QStringList captions;
+            for (QAction *a : group->menu()->actions()) {
+                if (a->isSeparator())
+                    continue;
+                captions << a->text();
+                QCOMPARE(a->text(), listCaption.value(a->objectName(), a->text()));
+            }
+            QVERIFY2(captions.removeDuplicates() == 0, qPrintable(group->text()));
+        }
+        QCOMPARE(menu.findAction(QStringLiteral("miStore"))->text(), u("库存管理"));
+        QCOMPARE(menu.findAction(QStringLiteral("miWLUnit"))->text(), u("库存基础设置"));
     }
 
     void aGroupStaysSelectedAndFillsTheEntries() {

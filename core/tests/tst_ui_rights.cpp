@@ -219,11 +219,14 @@ private slots:
         w.setCurrentPage(3);
         QVERIFY(w.qy3()->locate({QStringLiteral("001")}));
         type(entry(w, 3, "LNO"), QStringLiteral("009"));
+        type(entry(w, 3, "LNAME"), u("店长"));
         w.btnOk()->click();
         QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
         QCOMPARE(one(db(), QStringLiteral("SELECT LNO FROM BMAN WHERE BNNO = :K"), QStringLiteral("001")),
                  QStringLiteral("009"));
         QCOMPARE(m_dm->Context.LevelNo, QStringLiteral("009"));
+        // Captions name the level the operator now holds.
+        QCOMPARE(m_dm->Context.LevelName, u("店长"));
         QVERIFY(w.qyLevel()->locate({QStringLiteral("009")}));
     }
 

@@ -208,7 +208,7 @@ private slots:
             d->btnAdd()->click();
             QVERIFY(d->cbDesk()->choose("B01"));
             d->btnOk()->click();
-            QCOMPARE(messages.lastText(), u(texts::CannotSave));
+            QCOMPARE(messages.lastText(), u(texts::RowTaken));
             d->btnCancel()->click();
             d->btnExit()->click();
         });

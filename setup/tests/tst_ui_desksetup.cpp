@@ -235,12 +235,14 @@ private slots:
             EditableTable *t = dlg->qy();
             seen << dlg->windowTitle().section(QStringLiteral("--"), 0, 0) << dlg->lbModeNo()->text()
                  << dlg->lbModeType()->text() << cell(t, 0, 0) + QLatin1Char('-') + cell(t, 0, 1);
+            messages.clear();
             dlg->btnAdd()->click();
             type(dlg->edBegTime(), QStringLiteral("18:00"));
             type(dlg->edEndTime(), QStringLiteral("23:59:59"));
             type(dlg->edPrice(), QStringLiteral("58"));
             dlg->btnOk()->click();
-            seen << QString::number(t->count())
+            // Saved by the segment's own step alone: the generic save never runs beside it.
+            seen << QString::number(messages.messages().size()) << QString::number(t->count())
                  << cell(t, t->currentRow(), 0) + QLatin1Char('-') + cell(t, t->currentRow(), 1) +
                         QLatin1Char('=') + cell(t, t->currentRow(), 2);
             dlg->btnAdd()->click();
@@ -249,13 +251,17 @@ private slots:
             dlg->btnOk()->click();
             afterOverlap = messages.lastText();
             seen << QString::number(int(t->state()));
+            // Leaving the refused segment asks first; it is dropped.
+            messages.setAnswer(QMessageBox::No);
             dlg->close();
+            seen << messages.lastText();
         });
         w.btnPriceSet()->click();
         QCOMPARE(seen, (QStringList{u("分时消费价格设置"), QStringLiteral("K1"), u("分时消费"),
-                                    QStringLiteral("12:00:00-18:00:00"), QStringLiteral("2"),
-                                    QStringLiteral("18:00:00-23:59:59=58"),
-                                    QString::number(int(EditableTable::State::Insert))}));
+                                    QStringLiteral("12:00:00-18:00:00"), QStringLiteral("0"),
+                                    QStringLiteral("2"), QStringLiteral("18:00:00-23:59:59=58"),
+                                    QString::number(int(EditableTable::State::Insert)),
+                                    u(vz::texts::AskSaveChanges)}));
         QCOMPARE(afterOverlap,
                  u(texts::SegmentOverlaps).arg(QStringLiteral("12:00:00"), QStringLiteral("18:00:00")));
         QCOMPARE(values(db(), QStringLiteral("SELECT CONSUMENO FROM TIMEPRICECONSUME")),

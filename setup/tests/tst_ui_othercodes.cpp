@@ -193,6 +193,76 @@ private slots:
         QCOMPARE(t->text(QStringLiteral("DSName")), u("微辣"));
     }
 
+    // A code already taken is named as such, whether the page saves through the framework or
+    // through its routine.
+    void aTakenCodeIsNamed_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("payment kinds") << 1;
+        QTest::newRow("taste notes") << 2;
+    }
+    void aTakenCodeIsNamed() {
+        QFETCH(int, page);
+        MessageRecorder messages;
+        TfrmpageInputqtsz w;
+        QVERIFY(activate(&w));
+        w.setCurrentPage(page);
+        const int before = w.qy(page)->count();
+        w.btnAdd()->click();
+        type(w.codeEdit(page), QStringLiteral("01"));
+        type(w.nameEdit(page), u("重复"));
+        w.btnOk()->click();
+        QCOMPARE(messages.lastText(), u("编号“01”已存在！"));
+        QVERIFY(w.qy(page)->isEditing());
+        w.btnCancel()->click();
+        QCOMPARE(w.qy(page)->count(), before);
+    }
+
+    // A renamed taste note is not lost by leaving the page or the window: the user is asked.
+    void leavingAnEditAsks_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("left");
+        for (const char *way : {"page", "exit", "escape"}) {
+            QTest::addRow("%s, yes", way)
+                << QString::fromLatin1(way) << int(QMessageBox::Yes) << u("微辣") << true;
+            QTest::addRow("%s, no", way)
+                << QString::fromLatin1(way) << int(QMessageBox::No) << u("少辣") << true;
+            QTest::addRow("%s, cancel", way)
+                << QString::fromLatin1(way) << int(QMessageBox::Cancel) << u("少辣") << false;
+        }
+    }
+    void leavingAnEditAsks() {
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        QFETCH(bool, left);
+        TfrmpageInputqtsz w;
+        QVERIFY(activate(&w));
+        w.setCurrentPage(2);
+        QVERIFY(w.qy(2)->locate({QStringLiteral("01")}));
+        typeOver(w.nameEdit(2), u("微辣"));
+        QCOMPARE(w.qy(2)->state(), EditableTable::State::Edit);
+
+        MessageRecorder messages{QMessageBox::StandardButton(answer)};
+        if (way == QLatin1String("page"))
+            w.setCurrentPage(3);
+        else if (way == QLatin1String("exit"))
+            w.btnExit()->click();
+        else
+            QTest::keyClick(w.nameEdit(2), Qt::Key_Escape);
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.lastText(), u(texts::AskSaveChanges));
+        QCOMPARE(
+            one(db(), QStringLiteral("SELECT DSName FROM DISHSORT WHERE DSNO = :K"), QStringLiteral("01")),
+            stored);
+        if (way == QLatin1String("page"))
+            QCOMPARE(w.currentPage(), left ? 3 : 2);
+        else
+            QCOMPARE(w.isVisible(), !left);
+        QCOMPARE(w.qy(2)->isEditing(), !left);
+    }
+
     // The page's delete keeps a taste note that an ordered line names, and says why.
     void tasteNoteInUseKept_data() {
         QTest::addColumn<bool>("ordered");
