@@ -14,9 +14,42 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <functional>
 
 using namespace vz;
 using vz::test::TestDatabase;
+
+namespace {
+// Several workstations at once, each on a connection of its own running `draw(connection,
+// workstation)` `draws` times in a transaction of its own; the number of workstations that failed.
+int DrawOnWorkstations(const TestDatabase &db, int workers, int draws,
+                       const std::function<void(Connection &, int)> &draw)
+{
+    std::atomic<int> failures{0};
+    QList<QThread *> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads << QThread::create([&, w] {
+            try {
+                auto c = db.connect();
+                for (int i = 0; i < draws; ++i) {
+                    Transaction t(*c);
+                    draw(*c, w);
+                    t.commit();
+                }
+            } catch (const DbError &e) {
+                qWarning("%s", qPrintable(e.message()));
+                ++failures;
+            }
+        });
+        threads.last()->start();
+    }
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    return failures.load();
+}
+} // namespace
 
 class TestDbCore : public QObject {
     Q_OBJECT
@@ -248,31 +281,13 @@ private slots:
         constexpr int draws = 40;
         QList<QStringList> serials(workers);
         QList<QList<qint64>> ids(workers);
-        std::atomic<int> failures{0};
-        QList<QThread *> threads;
-        for (int w = 0; w < workers; ++w) {
-            threads << QThread::create([&, w] {
-                try {
-                    auto c = m_db->connect();
-                    for (int i = 0; i < draws; ++i) {
-                        // The same operator logged in at several workstations draws one counter.
-                        Transaction t(*c);
-                        serials[w] << NextSerial(*c, QStringLiteral("404"), 'Y');
-                        ids[w] << NextOrderID(*c);
-                        t.commit();
-                    }
-                } catch (const DbError &e) {
-                    qWarning("%s", qPrintable(e.message()));
-                    ++failures;
-                }
-            });
-            threads.last()->start();
-        }
-        for (QThread *t : threads) {
-            t->wait();
-            delete t;
-        }
-        QCOMPARE(failures.load(), 0);
+        // The same operator logged in at several workstations draws one counter.
+        QCOMPARE(DrawOnWorkstations(*m_db, workers, draws,
+                                    [&](Connection &c, int w) {
+                                        serials[w] << NextSerial(c, QStringLiteral("404"), 'Y');
+                                        ids[w] << NextOrderID(c);
+                                    }),
+                 0);
         QSet<QString> s;
         QSet<qint64> i;
         for (int w = 0; w < workers; ++w) {
@@ -393,32 +408,12 @@ private slots:
             delete other;
             keys << second;
         }
+        QCOMPARE(failures.load(), 0);
         // Then several workstations in a loop.
         constexpr int workers = 3;
         constexpr int draws = 20;
         QList<QStringList> drawn(workers);
-        QList<QThread *> threads;
-        for (int w = 0; w < workers; ++w) {
-            threads << QThread::create([&, w] {
-                try {
-                    auto c = m_db->connect();
-                    for (int i = 0; i < draws; ++i) {
-                        Transaction t(*c);
-                        drawn[w] << add(*c);
-                        t.commit();
-                    }
-                } catch (const DbError &e) {
-                    qWarning("%s", qPrintable(e.message()));
-                    ++failures;
-                }
-            });
-            threads.last()->start();
-        }
-        for (QThread *t : threads) {
-            t->wait();
-            delete t;
-        }
-        QCOMPARE(failures.load(), 0);
+        QCOMPARE(DrawOnWorkstations(*m_db, workers, draws, [&](Connection &c, int w) { drawn[w] << add(c); }), 0);
         for (const QStringList &d : drawn)
             keys << d;
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 2 + workers * draws);
