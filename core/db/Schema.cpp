@@ -29,6 +29,23 @@ QStringList scriptFiles(const QString &dir)
 // Any fixed number, the same in every copy of the program.
 constexpr qint64 UpgradeLockKey = 0x767A5343; // "vzSC"
 
+// Clear card passwords of older databases become salted hashes, the clear column emptied.
+void hashCardPasswords(Connection &c)
+{
+    QList<QPair<QString, QString>> cards;
+    {
+        Query q(c, QStringLiteral("SELECT CARDNO, Pwd FROM BMEMBER WHERE Pwd IS NOT NULL AND PWDHASH IS NULL"));
+        q.exec();
+        while (q.next())
+            cards.append({q.text(QStringLiteral("CARDNO")), q.text(QStringLiteral("Pwd"))});
+    }
+    for (const auto &[cardNo, clear] : cards)
+        Query(c, QStringLiteral("UPDATE BMEMBER SET PWDHASH = :h, Pwd = NULL WHERE CARDNO = :c"))
+            .bind(QStringLiteral(":h"), HashPassword(clear))
+            .bind(QStringLiteral(":c"), cardNo)
+            .exec();
+}
+
 void writeVersion(Connection &c, int version)
 {
     Query(c, QStringLiteral("UPDATE SCHEMAINFO SET VERSION = :v WHERE K = 1")).bind(QStringLiteral(":v"), version).exec();
@@ -50,6 +67,8 @@ QList<SchemaStep> Schema::steps()
             s.script.net += QLatin1Char('\n') + ref;
             s.script.single += QLatin1Char('\n') + ref;
         }
+        if (s.version == 5)
+            s.convert = hashCardPasswords;
         out.append(s);
     }
     return out;
@@ -149,6 +168,8 @@ int Schema::open(Connection &c, const QList<SchemaStep> &steps)
         if (s.version <= now)
             continue;
         runScript(c, s.script.choose(c.verType()));
+        if (s.convert)
+            s.convert(c);
         writeVersion(c, s.version);
     }
     t.commit();

@@ -3,12 +3,16 @@
 #include "Connection.h"
 
 #include <QList>
+#include <functional>
 
 namespace vz {
 
 struct SchemaStep {
     int version = 0;
     SqlPair script; // statements separated by ";" at the end of a line
+    // What a script cannot do, run after it in the same transaction (upgrades only: a new
+    // database has nothing to convert).
+    std::function<void(Connection &)> convert;
 };
 
 struct FirstOperator {

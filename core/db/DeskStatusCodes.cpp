@@ -1,0 +1,54 @@
+#include "DeskStatusCodes.h"
+
+#include "Query.h"
+#include "Sql.h"
+
+namespace vz {
+
+QString GetDeskStatus(Connection &c, const QString &deskNo) {
+    try {
+        Query q(c, QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :strDeskNo"));
+        q.bind(QStringLiteral(":strDeskNo"), deskNo).exec();
+        if (q.next())
+            return q.text(QStringLiteral("STATUS")).trimmed();
+    } catch (const DbError &) {
+        // Callers treat it as no such desk; the connection already keeps a surrounding
+        // transaction from committing.
+    }
+    return DeskStatusCode::Unknown;
+}
+
+bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status) {
+    try {
+        Query q(c, QStringLiteral("UPDATE DESK SET STATUS = :cStatus WHERE DESKNO = :strDeskNo"));
+        q.bind(QStringLiteral(":cStatus"), status).bind(QStringLiteral(":strDeskNo"), deskNo).exec();
+        return q.rowsAffected() == 1;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &from, const QString &to) {
+    // The allowed statuses are few and fixed: one bound parameter each.
+    QStringList marks;
+    for (int i = 0; i < from.size(); ++i)
+        marks << QStringLiteral(":f%1").arg(i);
+    Query q(c, QStringLiteral("UPDATE DESK SET STATUS = :to WHERE DESKNO = :desk AND STATUS IN (%1)")
+                   .arg(marks.join(QStringLiteral(", "))));
+    q.bind(QStringLiteral(":to"), to).bind(QStringLiteral(":desk"), deskNo);
+    for (int i = 0; i < from.size(); ++i)
+        q.bind(marks[i], from[i]);
+    q.exec();
+    return q.rowsAffected() == 1;
+}
+
+QString LockDeskStatus(Connection &c, const QString &deskNo) {
+    Query q(c, SqlPair{QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO FOR UPDATE"),
+                       QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :DESKNO")});
+    q.bind(QStringLiteral(":DESKNO"), deskNo).exec();
+    const QString status = q.next() ? q.text(QStringLiteral("STATUS")).trimmed() : QString();
+    q.raw().finish();
+    return status;
+}
+
+} // namespace vz
