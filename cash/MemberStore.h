@@ -26,25 +26,25 @@ inline constexpr int Remark = 100;
 
 // What the member information page edits of a card; balances are never part of it.
 struct CardInfo {
-    QString cardNo;
-    QString mtno;     // card type, fixed when the card is added
-    QString cardKind; // cardkind::
-    QString cardName;
-    QString idCard;
-    QString telephone;
-    QString memUnit;
-    QString address;
-    QString remark;
+    QString cardNo{};
+    QString mtno{};     // card type, fixed when the card is added
+    QString cardKind{}; // cardkind::
+    QString cardName{};
+    QString idCard{};
+    QString telephone{};
+    QString memUnit{};
+    QString address{};
+    QString remark{};
 };
 
 // What the guests page edits of a credit account; the limit and the debt are not part of it.
 struct CreditInfo {
-    QString vipNo;
-    QString vipName;
-    QString telephone;
-    QString memUnit;
-    QString address;
-    QString remark;
+    QString vipNo{};
+    QString vipName{};
+    QString telephone{};
+    QString memUnit{};
+    QString address{};
+    QString remark{};
 };
 
 // An amount typed into the top-up, deduction or repayment dialog: a number with at most two
