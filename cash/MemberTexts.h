@@ -81,6 +81,7 @@ inline constexpr const char *KindHasBalance = "储值卡%1还有剩余金额%2�
 inline constexpr const char *NoTypeChosen = "请先在“会员类别”中选中一个类别！";
 inline constexpr const char *PasswordTooLong = "密码不能超过%1个字符！";
 inline constexpr const char *KeyFixed = "%1不能修改！";
+inline constexpr const char *LimitNegative = "挂帐上限不能小于0！";
 inline constexpr const char *RebateRange = "折扣率必须在0到100之间！";
 
 } // namespace vz::membertexts
