@@ -51,6 +51,7 @@ inline constexpr const char *PasswordNotSet = "未设置";
 inline constexpr const char *CardDialog = "会员卡";
 inline constexpr const char *RepayDialog = "挂帐归还";
 inline constexpr const char *AmountLabel = "输入金额";
+inline constexpr const char *RepayWho = "挂帐人";
 inline constexpr const char *RepayLabel = "归还金额";
 inline constexpr const char *PayKindLabel = "付款方式";
 inline constexpr const char *Confirm = "确认";

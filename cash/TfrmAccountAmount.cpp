@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -26,6 +27,9 @@ TfrmAccountAmount::TfrmAccountAmount(QWidget *parent, AmountStep step, const QSt
     setObjectName(QStringLiteral("frmAccountAmount"));
     auto *outer = new QVBoxLayout(pnBaseHint());
     auto *form = new QFormLayout;
+    auto *who = new QLabel(name.isEmpty() ? accNo : accNo + QStringLiteral("  ") + name, pnBaseHint());
+    who->setObjectName(QStringLiteral("lbAccount"));
+    form->addRow(tr8(step == AmountStep::Repay ? mt::RepayWho : mt::CardNo), who);
     m_edAmount = new QLineEdit(pnBaseHint());
     m_edAmount->setObjectName(QStringLiteral("edAmount"));
     m_edAmount->setMaxLength(16);

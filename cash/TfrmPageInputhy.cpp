@@ -67,7 +67,7 @@ TfrmPageInputhy::TfrmPageInputhy(QWidget *parent) : TfrmBasePageInput(parent, tr
     help->setObjectName(QStringLiteral("btnHelp"));
     static_cast<QHBoxLayout *>(buttonPanel()->layout())->insertWidget(0, help);
     connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
-    resize(900, 620);
+    resize(920, 700);
 }
 
 void TfrmPageInputhy::buildTypes()
@@ -136,6 +136,7 @@ void TfrmPageInputhy::buildCards()
     });
 
     const int n = addPage(tr8(mt::PageCards), m_cards);
+    pageGrid(n)->setColumnWidths({90, 70, 60, 70, 80, 150, 110, 150, 200, 160});
     m_edCardNo = addEntry(n, QStringLiteral("CARDNO"), tr8("卡    号："));
     m_edCardNo->setMaximumWidth(200);
     QLineEdit *type = addEntry(n, QStringLiteral("CARDTYPE"), tr8("类    别："));
@@ -227,6 +228,7 @@ void TfrmPageInputhy::buildUse()
     });
 
     const int n = addPage(tr8(mt::PageUse), m_use);
+    pageGrid(n)->setColumnWidths({100, 100, 160, 80, 70, 110, 110});
     for (const auto &[column, label] : {std::pair{"CARDNO", "卡    号："}, std::pair{"CARDNAME", "姓    名："},
                                         std::pair{"enddate", "终止日期："}}) {
         QLineEdit *e = addEntry(n, QString::fromLatin1(column), tr8(label));
