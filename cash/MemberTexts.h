@@ -4,13 +4,13 @@
 namespace vz::membertexts {
 
 inline constexpr const char *MemberCaption = "会员管理";
-inline constexpr const char *MemberHelp = "htm/会员管理窗口.htm";
+inline constexpr const char *MemberHelp = "htm\\会员管理窗口.htm";
 inline constexpr const char *CreditCaption = "挂帐管理";
-inline constexpr const char *CreditHelp = "htm/挂帐管理窗口.htm";
+inline constexpr const char *CreditHelp = "htm\\挂帐管理窗口.htm";
 inline constexpr const char *VerifyCaption = "会员验证";
-inline constexpr const char *VerifyHelp = "htm/会员验证窗口.htm";
+inline constexpr const char *VerifyHelp = "htm\\会员验证窗口.htm";
 inline constexpr const char *VipCaption = "VIP客户信息";
-inline constexpr const char *VipHelp = "htm/VIP客户信息窗口.htm";
+inline constexpr const char *VipHelp = "htm\\VIP客户信息窗口.htm";
 
 inline constexpr const char *PageTypes = "会员类别";
 inline constexpr const char *PageCards = "会员信息";
