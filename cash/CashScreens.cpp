@@ -6,8 +6,7 @@
 
 namespace vz {
 
-void RegisterCashScreens()
-{
+void RegisterCashScreens() {
     MenuScreens::set(QStringLiteral("miMember"), makeMemberSet);
     MenuScreens::set(QStringLiteral("miVip"), makeCreditSet);
 }

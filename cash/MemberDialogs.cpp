@@ -5,16 +5,14 @@
 
 namespace vz {
 
-std::optional<MemberCard> PickMemberCard(QWidget *owner, MemberPickCaller caller)
-{
+std::optional<MemberCard> PickMemberCard(QWidget *owner, MemberPickCaller caller) {
     TfrmMemVerify dialog(owner, caller);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
 }
 
-std::optional<QString> PickCreditAccount(QWidget *owner)
-{
+std::optional<QString> PickCreditAccount(QWidget *owner) {
     TfrmVipVerify dialog(owner);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenVipNo().isEmpty())
         return std::nullopt;

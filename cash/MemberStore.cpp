@@ -17,10 +17,11 @@ namespace {
 
 namespace mt = membertexts;
 
-QString t8(const char *s) { return QString::fromUtf8(s); }
+QString t8(const char *s) {
+    return QString::fromUtf8(s);
+}
 
-StepResult refused(const char *text, const QString &a, const QString &b = {}, const QString &c = {})
-{
+StepResult refused(const char *text, const QString &a, const QString &b = {}, const QString &c = {}) {
     QString s = t8(text).arg(a);
     if (!b.isNull())
         s = s.arg(b);
@@ -29,19 +30,21 @@ StepResult refused(const char *text, const QString &a, const QString &b = {}, co
     return StepResult::refused(s);
 }
 
-QString amountText(Money m) { return m.toString(2); }
+QString amountText(Money m) {
+    return m.toString(2);
+}
 
-QString payKindOrCash(const QString &psno) { return psno.isEmpty() ? QString::fromLatin1(paykind::Cash) : psno; }
+QString payKindOrCash(const QString &psno) {
+    return psno.isEmpty() ? QString::fromLatin1(paykind::Cash) : psno;
+}
 
-bool usablePayKind(const QString &psno)
-{
+bool usablePayKind(const QString &psno) {
     return psno != QLatin1String(paykind::Free) && psno != QLatin1String(paykind::Credit) &&
            psno != QLatin1String(paykind::Card);
 }
 
 // Checks every (label, value, limit) and gives the first refusal.
-StepResult checkLengths(std::initializer_list<std::tuple<const char *, QString, int>> fields)
-{
+StepResult checkLengths(std::initializer_list<std::tuple<const char *, QString, int>> fields) {
     for (const auto &[label, value, limit] : fields)
         if (auto r = CheckLength(t8(label), value, limit); !r)
             return r;
@@ -53,8 +56,7 @@ struct CardState {
     Money remaining;
 };
 
-std::optional<CardState> lockCard(Connection &c, const QString &cardNo)
-{
+std::optional<CardState> lockCard(Connection &c, const QString &cardNo) {
     const QString sql = QStringLiteral("SELECT ISMEMCard, RemainMoney FROM BMEMBER WHERE CARDNO = :no");
     Query q(c, SqlPair{sql + QStringLiteral(" FOR UPDATE"), sql});
     q.bind(QStringLiteral(":no"), cardNo).exec();
@@ -63,8 +65,7 @@ std::optional<CardState> lockCard(Connection &c, const QString &cardNo)
     return CardState{q.text(QStringLiteral("ISMEMCard")).trimmed(), q.money(QStringLiteral("RemainMoney"))};
 }
 
-std::optional<Money> lockDebt(Connection &c, const QString &vipNo)
-{
+std::optional<Money> lockDebt(Connection &c, const QString &vipNo) {
     const QString sql = QStringLiteral("SELECT OWEMONEY FROM VIPMEMBER WHERE VIPNO = :no");
     Query q(c, SqlPair{sql + QStringLiteral(" FOR UPDATE"), sql});
     q.bind(QStringLiteral(":no"), vipNo).exec();
@@ -73,8 +74,7 @@ std::optional<Money> lockDebt(Connection &c, const QString &vipNo)
     return q.money(QStringLiteral("OWEMONEY"));
 }
 
-StepResult checkMove(Money amount, const QString &psno)
-{
+StepResult checkMove(Money amount, const QString &psno) {
     if (amount.isZero())
         return StepResult::refused(t8(mt::AmountZero));
     if (!usablePayKind(psno))
@@ -83,8 +83,7 @@ StepResult checkMove(Money amount, const QString &psno)
 }
 
 AccountMove moveOf(const QString &kind, const QString &no, const QString &why, const QString &psno,
-                   const QString &bnno)
-{
+                   const QString &bnno) {
     AccountMove m;
     m.accKind = kind;
     m.accNo = no;
@@ -96,16 +95,14 @@ AccountMove moveOf(const QString &kind, const QString &no, const QString &why, c
 
 } // namespace
 
-std::optional<Money> ParseAmount(const QString &text)
-{
+std::optional<Money> ParseAmount(const QString &text) {
     const std::optional<Money> m = Money::parse(text);
     if (!m || m->raw() % 100 != 0)
         return std::nullopt;
     return m;
 }
 
-CodeList TopUpPaymentKinds(Connection &c)
-{
+CodeList TopUpPaymentKinds(Connection &c) {
     CodeList out;
     Query q(c, QStringLiteral("SELECT PSNO, PSNAME FROM PAYSORT WHERE PSNO NOT IN (:free, :credit, :card) "
                               "ORDER BY PSNO"));
@@ -118,8 +115,8 @@ CodeList TopUpPaymentKinds(Connection &c)
     return out;
 }
 
-StepResult TopUpCard(Connection &c, const QString &cardNo, Money amount, const QString &psno, const QString &bnno)
-{
+StepResult TopUpCard(Connection &c, const QString &cardNo, Money amount, const QString &psno,
+                     const QString &bnno) {
     if (auto r = checkMove(amount, psno); !r)
         return r;
     Transaction t(c);
@@ -143,8 +140,8 @@ StepResult TopUpCard(Connection &c, const QString &cardNo, Money amount, const Q
     return StepResult::done();
 }
 
-StepResult DeductCard(Connection &c, const QString &cardNo, Money amount, const QString &psno, const QString &bnno)
-{
+StepResult DeductCard(Connection &c, const QString &cardNo, Money amount, const QString &psno,
+                      const QString &bnno) {
     if (auto r = checkMove(amount, psno); !r)
         return r;
     Transaction t(c);
@@ -162,8 +159,8 @@ StepResult DeductCard(Connection &c, const QString &cardNo, Money amount, const 
     return StepResult::done();
 }
 
-StepResult RepayCredit(Connection &c, const QString &vipNo, Money amount, const QString &psno, const QString &bnno)
-{
+StepResult RepayCredit(Connection &c, const QString &vipNo, Money amount, const QString &psno,
+                       const QString &bnno) {
     if (amount <= Money())
         return StepResult::refused(t8(mt::RepayNotPositive));
     if (auto r = checkMove(amount, psno); !r)
@@ -187,9 +184,8 @@ StepResult RepayCredit(Connection &c, const QString &vipNo, Money amount, const 
     return StepResult::done();
 }
 
-StepResult SaveMemberCard(Connection &c, const QString &originalNo, const CardInfo &card, const QString &password,
-                          const QString &bnno)
-{
+StepResult SaveMemberCard(Connection &c, const QString &originalNo, const CardInfo &card,
+                          const QString &password, const QString &bnno) {
     if (auto r = CheckKey(t8(mt::CardNo), card.cardNo, memberlimits::CardNo); !r)
         return r;
     if (!originalNo.isEmpty() && originalNo != card.cardNo)
@@ -212,19 +208,22 @@ StepResult SaveMemberCard(Connection &c, const QString &originalNo, const CardIn
         type.bind(QStringLiteral(":mt"), card.mtno).exec();
         if (card.mtno.isEmpty() || !type.next())
             return StepResult::refused(t8(mt::NoTypeChosen));
-        if (RowExists(c, QStringLiteral("SELECT 1 FROM BMEMBER WHERE CARDNO = :no"), QStringLiteral(":no"), card.cardNo))
+        if (RowExists(c, QStringLiteral("SELECT 1 FROM BMEMBER WHERE CARDNO = :no"), QStringLiteral(":no"),
+                      card.cardNo))
             return StepResult::refused(t8(texts::KeyTaken).arg(t8(mt::CardNo), card.cardNo));
         static const SqlPair insert = SqlPair::build([](const Dialect &d) {
-            return QStringLiteral("INSERT INTO BMEMBER (CARDNO, MTNO, CARDTYPE, ISMEMCard, CARDNAME, IDCARD, "
-                                  "TELEPHONE, MEMUNIT, ADRESS, Remark, REBATE, PWDHASH, JOINDATE) VALUES (:no, :mt, "
-                                  ":ct, :kind, :name, :id, :tel, :unit, :addr, :rem, :rebate, :hash, %1)")
+            return QStringLiteral(
+                       "INSERT INTO BMEMBER (CARDNO, MTNO, CARDTYPE, ISMEMCard, CARDNAME, IDCARD, "
+                       "TELEPHONE, MEMUNIT, ADRESS, Remark, REBATE, PWDHASH, JOINDATE) VALUES (:no, :mt, "
+                       ":ct, :kind, :name, :id, :tel, :unit, :addr, :rem, :rebate, :hash, %1)")
                 .arg(d.now());
         });
         Query(c, insert)
             .bind(QStringLiteral(":no"), card.cardNo)
             .bind(QStringLiteral(":mt"), card.mtno)
             .bindTextOrNull(QStringLiteral(":ct"), type.text(QStringLiteral("CARDTYPE")))
-            .bind(QStringLiteral(":kind"), card.cardKind == cardkind::Points ? cardkind::Points : cardkind::StoredValue)
+            .bind(QStringLiteral(":kind"),
+                  card.cardKind == cardkind::Points ? cardkind::Points : cardkind::StoredValue)
             .bindTextOrNull(QStringLiteral(":name"), card.cardName)
             .bindTextOrNull(QStringLiteral(":id"), card.idCard)
             .bindTextOrNull(QStringLiteral(":tel"), card.telephone)
@@ -258,8 +257,7 @@ StepResult SaveMemberCard(Connection &c, const QString &originalNo, const CardIn
 }
 
 StepResult SaveCardTerms(Connection &c, const QString &cardNo, int rebate, const QString &cardKind,
-                         const QString &bnno)
-{
+                         const QString &bnno) {
     if (rebate < 0 || rebate > 100)
         return StepResult::refused(t8(mt::RebateRange));
     const QString kind = cardKind == cardkind::Points ? cardkind::Points : cardkind::StoredValue;
@@ -279,8 +277,7 @@ StepResult SaveCardTerms(Connection &c, const QString &cardNo, int rebate, const
     return StepResult::done();
 }
 
-StepResult DeleteMemberCard(Connection &c, const QString &cardNo, const QString &bnno)
-{
+StepResult DeleteMemberCard(Connection &c, const QString &cardNo, const QString &bnno) {
     Transaction t(c);
     const std::optional<CardState> card = lockCard(c, cardNo);
     if (!card)
@@ -296,8 +293,8 @@ StepResult DeleteMemberCard(Connection &c, const QString &cardNo, const QString 
     return r;
 }
 
-StepResult SaveCreditAccount(Connection &c, const QString &originalNo, const CreditInfo &a, const QString &bnno)
-{
+StepResult SaveCreditAccount(Connection &c, const QString &originalNo, const CreditInfo &a,
+                             const QString &bnno) {
     if (auto r = CheckKey(t8(mt::VipNo), a.vipNo, memberlimits::CardNo); !r)
         return r;
     if (!originalNo.isEmpty() && originalNo != a.vipNo)
@@ -311,12 +308,15 @@ StepResult SaveCreditAccount(Connection &c, const QString &originalNo, const Cre
         return r;
     Transaction t(c);
     const bool adding = originalNo.isEmpty();
-    if (adding && RowExists(c, QStringLiteral("SELECT 1 FROM VIPMEMBER WHERE VIPNO = :no"), QStringLiteral(":no"), a.vipNo))
+    if (adding && RowExists(c, QStringLiteral("SELECT 1 FROM VIPMEMBER WHERE VIPNO = :no"),
+                            QStringLiteral(":no"), a.vipNo))
         return StepResult::refused(t8(texts::KeyTaken).arg(t8(mt::VipNo), a.vipNo));
-    Query q(c, adding ? QStringLiteral("INSERT INTO VIPMEMBER (VIPNO, VIPNAME, TELEPHONE, MEMUNIT, ADRESS, Remark, "
-                                       "VALID) VALUES (:no, :name, :tel, :unit, :addr, :rem, 1)")
-                      : QStringLiteral("UPDATE VIPMEMBER SET VIPNAME = :name, TELEPHONE = :tel, MEMUNIT = :unit, "
-                                       "ADRESS = :addr, Remark = :rem WHERE VIPNO = :no"));
+    Query q(c,
+            adding
+                ? QStringLiteral("INSERT INTO VIPMEMBER (VIPNO, VIPNAME, TELEPHONE, MEMUNIT, ADRESS, Remark, "
+                                 "VALID) VALUES (:no, :name, :tel, :unit, :addr, :rem, 1)")
+                : QStringLiteral("UPDATE VIPMEMBER SET VIPNAME = :name, TELEPHONE = :tel, MEMUNIT = :unit, "
+                                 "ADRESS = :addr, Remark = :rem WHERE VIPNO = :no"));
     q.bind(QStringLiteral(":no"), a.vipNo)
         .bindTextOrNull(QStringLiteral(":name"), a.vipName)
         .bindTextOrNull(QStringLiteral(":tel"), a.telephone)
@@ -326,14 +326,13 @@ StepResult SaveCreditAccount(Connection &c, const QString &originalNo, const Cre
         .exec();
     if (q.rowsAffected() != 1)
         return RowMissingRefusal(t8(mt::VipNo), originalNo);
-    LogOperation(c, bnno, adding ? QStringLiteral("增加") : QStringLiteral("修改"), QStringLiteral("VIPMEMBER"),
-                 a.vipNo);
+    LogOperation(c, bnno, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
+                 QStringLiteral("VIPMEMBER"), a.vipNo);
     t.commit();
     return StepResult::done();
 }
 
-StepResult DeleteCreditAccount(Connection &c, const QString &vipNo, const QString &bnno)
-{
+StepResult DeleteCreditAccount(Connection &c, const QString &vipNo, const QString &bnno) {
     Transaction t(c);
     const std::optional<Money> debt = lockDebt(c, vipNo);
     if (!debt)

@@ -58,17 +58,20 @@ CodeList TopUpPaymentKinds(Connection &c);
 // its movement row (payment kind psno, empty meaning cash, and the operator). Refusals say why
 // in the system's words and write nothing; database errors throw DbError.
 // RemainMoney += amount of a stored-value card; a negative amount never takes it below 0.
-StepResult TopUpCard(Connection &c, const QString &cardNo, Money amount, const QString &psno, const QString &bnno);
+StepResult TopUpCard(Connection &c, const QString &cardNo, Money amount, const QString &psno,
+                     const QString &bnno);
 // CONSUMEMONEY -= amount of a points card.
-StepResult DeductCard(Connection &c, const QString &cardNo, Money amount, const QString &psno, const QString &bnno);
+StepResult DeductCard(Connection &c, const QString &cardNo, Money amount, const QString &psno,
+                      const QString &bnno);
 // OWEMONEY -= amount (more than 0) of a credit account, never more than it owes.
-StepResult RepayCredit(Connection &c, const QString &vipNo, Money amount, const QString &psno, const QString &bnno);
+StepResult RepayCredit(Connection &c, const QString &vipNo, Money amount, const QString &psno,
+                       const QString &bnno);
 
 // Adds (originalNo empty) or changes a card's own details; the card number of an existing card
 // stays. A non-empty password replaces the stored hash, an empty one keeps it. Empty texts are
 // stored as NULL. A new card takes its type's name and discount rate.
-StepResult SaveMemberCard(Connection &c, const QString &originalNo, const CardInfo &card, const QString &password,
-                          const QString &bnno);
+StepResult SaveMemberCard(Connection &c, const QString &originalNo, const CardInfo &card,
+                          const QString &password, const QString &bnno);
 // The discount rate and kind of a card (page "会员消费"); a stored-value card keeps its kind
 // while it holds money.
 StepResult SaveCardTerms(Connection &c, const QString &cardNo, int rebate, const QString &cardKind,

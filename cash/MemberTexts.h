@@ -18,9 +18,12 @@ inline constexpr const char *PageUse = "会员消费";
 inline constexpr const char *PageGuests = "客人管理";
 inline constexpr const char *PageCredit = "挂帐管理";
 
-inline constexpr const char *TypesNote = "提示：当选中会员类别，再到会员信息中增加会员卡，可将新增会员卡设定为指定类别";
-inline constexpr const char *CardsNote = "提示：新增会员卡的消费类型（储值卡、积分卡）默认为与当前选中会员卡相同";
-inline constexpr const char *UseNote = "提示：储值卡续钱、积分卡扣减允许输入负数，会员卡中有效金额为0时才允许删除";
+inline constexpr const char *TypesNote =
+    "提示：当选中会员类别，再到会员信息中增加会员卡，可将新增会员卡设定为指定类别";
+inline constexpr const char *CardsNote =
+    "提示：新增会员卡的消费类型（储值卡、积分卡）默认为与当前选中会员卡相同";
+inline constexpr const char *UseNote =
+    "提示：储值卡续钱、积分卡扣减允许输入负数，会员卡中有效金额为0时才允许删除";
 
 inline constexpr const char *StoredValue = "储值卡";
 inline constexpr const char *Points = "积分卡";

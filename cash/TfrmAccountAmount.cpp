@@ -20,10 +20,10 @@ namespace vz {
 
 namespace mt = membertexts;
 
-TfrmAccountAmount::TfrmAccountAmount(QWidget *parent, AmountStep step, const QString &accNo, const QString &name)
+TfrmAccountAmount::TfrmAccountAmount(QWidget *parent, AmountStep step, const QString &accNo,
+                                     const QString &name)
     : TfrmBase(parent, tr8(step == AmountStep::Repay ? mt::RepayDialog : mt::CardDialog)), m_step(step),
-      m_accNo(accNo), m_name(name)
-{
+      m_accNo(accNo), m_name(name) {
     setObjectName(QStringLiteral("frmAccountAmount"));
     auto *outer = new QVBoxLayout(pnBaseHint());
     auto *form = new QFormLayout;
@@ -59,8 +59,7 @@ TfrmAccountAmount::TfrmAccountAmount(QWidget *parent, AmountStep step, const QSt
     guardedQuiet([this] { loadPayKinds(); });
 }
 
-void TfrmAccountAmount::loadPayKinds()
-{
+void TfrmAccountAmount::loadPayKinds() {
     for (const CodeName &k : TopUpPaymentKinds(database()))
         m_cbPayKind->addItem(k.name, k.code);
     const int cash = m_cbPayKind->findData(QString::fromLatin1(paykind::Cash));
@@ -68,8 +67,7 @@ void TfrmAccountAmount::loadPayKinds()
     m_edAmount->setFocus();
 }
 
-void TfrmAccountAmount::OkClick()
-{
+void TfrmAccountAmount::OkClick() {
     const ActivationHold hold(this);
     const std::optional<Money> amount = ParseAmount(m_edAmount->text());
     if (!amount) {
@@ -86,9 +84,10 @@ void TfrmAccountAmount::OkClick()
     if (!Messages::askYesNo(this, tr8(question).arg(who, shown)))
         return;
     const QString psno = m_cbPayKind->currentData().toString();
-    const StepResult r = m_step == AmountStep::TopUp    ? TopUpCard(database(), m_accNo, *amount, psno, operatorNo())
-                         : m_step == AmountStep::Deduct ? DeductCard(database(), m_accNo, *amount, psno, operatorNo())
-                                                        : RepayCredit(database(), m_accNo, *amount, psno, operatorNo());
+    const StepResult r =
+        m_step == AmountStep::TopUp    ? TopUpCard(database(), m_accNo, *amount, psno, operatorNo())
+        : m_step == AmountStep::Deduct ? DeductCard(database(), m_accNo, *amount, psno, operatorNo())
+                                       : RepayCredit(database(), m_accNo, *amount, psno, operatorNo());
     if (!r) {
         Messages::info(this, r.message);
         m_edAmount->setFocus();
@@ -98,8 +97,7 @@ void TfrmAccountAmount::OkClick()
     accept();
 }
 
-bool AskAccountAmount(QWidget *parent, AmountStep step, const QString &accNo, const QString &name)
-{
+bool AskAccountAmount(QWidget *parent, AmountStep step, const QString &accNo, const QString &name) {
     TfrmAccountAmount dialog(parent, step, accNo, name);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -21,15 +21,14 @@ namespace mt = membertexts;
 namespace {
 // The card's figures shown under the number: object name and label.
 const std::pair<const char *, const char *> InfoFields[] = {
-    {"lbCardType", "类别"},   {"lbCardKind", "消费类型"}, {"lbCardName", "姓名"},
-    {"lbIdCard", "身份证号"}, {"lbUnit", "单位"},         {"lbRebate", "折扣率"},
+    {"lbCardType", "类别"},   {"lbCardKind", "消费类型"},   {"lbCardName", "姓名"},
+    {"lbIdCard", "身份证号"}, {"lbUnit", "单位"},           {"lbRebate", "折扣率"},
     {"lbRemain", "剩余金额"}, {"lbConsumed", "已消费金额"},
 };
 } // namespace
 
 TfrmMemVerify::TfrmMemVerify(QWidget *parent, MemberPickCaller caller)
-    : TfrmBase(parent, tr8(mt::VerifyCaption)), m_caller(caller)
-{
+    : TfrmBase(parent, tr8(mt::VerifyCaption)), m_caller(caller) {
     setObjectName(QStringLiteral("frmMemVerify"));
     setHelpTopic(tr8(mt::VerifyHelp));
     auto *outer = new QVBoxLayout(pnBaseHint());
@@ -96,18 +95,18 @@ TfrmMemVerify::TfrmMemVerify(QWidget *parent, MemberPickCaller caller)
     setMinimumWidth(460);
 }
 
-QLabel *TfrmMemVerify::info(const QString &name) const
-{
+QLabel *TfrmMemVerify::info(const QString &name) const {
     for (QLabel *l : m_info)
         if (l->objectName() == name)
             return l;
     return nullptr;
 }
 
-QString TfrmMemVerify::rebateText() const { return QString::number(m_card ? m_card->rebate : 0); }
+QString TfrmMemVerify::rebateText() const {
+    return QString::number(m_card ? m_card->rebate : 0);
+}
 
-void TfrmMemVerify::showCard(const std::optional<MemberCard> &card)
-{
+void TfrmMemVerify::showCard(const std::optional<MemberCard> &card) {
     m_card = card;
     const QStringList values =
         card ? QStringList{card->cardType,
@@ -118,14 +117,13 @@ void TfrmMemVerify::showCard(const std::optional<MemberCard> &card)
                            QString::number(card->rebate) + QLatin1Char('%'),
                            card->remaining.toString(2),
                            card->consumed.toString(2)}
-             : QStringList{QString(), QString(), QString(), QString(), QString(), QStringLiteral("0%"), QString(),
-                           QString()};
+             : QStringList{QString(), QString(), QString(), QString(), QString(), QStringLiteral("0%"),
+                           QString(), QString()};
     for (int i = 0; i < m_info.size(); ++i)
         m_info[i]->setText(values.value(i));
 }
 
-void TfrmMemVerify::FindClick()
-{
+void TfrmMemVerify::FindClick() {
     const ActivationHold hold(this);
     showCard(VerifyMemberCard(database(), m_edCardNo->text().trimmed(), m_edPassword->text()));
     if (!m_card) {
@@ -135,8 +133,7 @@ void TfrmMemVerify::FindClick()
     }
 }
 
-void TfrmMemVerify::OkClick()
-{
+void TfrmMemVerify::OkClick() {
     // Without a card found yet, the typed number and password are looked up first.
     if (!m_card)
         FindClick();

@@ -5,8 +5,8 @@
 #include "MemberTexts.h"
 #include "MenuScreens.h"
 #include "StorePage.h"
-#include "TfrmAccountAmount.h"
 #include "Texts.h"
+#include "TfrmAccountAmount.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,8 +18,7 @@ namespace vz {
 
 namespace mt = membertexts;
 
-TfrmPageInputgz::TfrmPageInputgz(QWidget *parent) : TfrmBasePageInput(parent, tr8(mt::CreditCaption))
-{
+TfrmPageInputgz::TfrmPageInputgz(QWidget *parent) : TfrmBasePageInput(parent, tr8(mt::CreditCaption)) {
     setObjectName(QStringLiteral("TfrmPageInputgz"));
     setReportTitle(tr8(mt::CreditCaption));
     setHelpTopic(tr8(mt::CreditHelp));
@@ -29,12 +28,12 @@ TfrmPageInputgz::TfrmPageInputgz(QWidget *parent) : TfrmBasePageInput(parent, tr
     auto *help = new QPushButton(tr8(texts::HelpButton), buttonPanel());
     help->setObjectName(QStringLiteral("btnHelp"));
     static_cast<QHBoxLayout *>(buttonPanel()->layout())->insertWidget(0, help);
-    connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
+    connect(help, &QPushButton::clicked, this,
+            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
     resize(820, 560);
 }
 
-void TfrmPageInputgz::buildGuests()
-{
+void TfrmPageInputgz::buildGuests() {
     m_guests = new EditableTable(this);
     m_guests->setObjectName(QStringLiteral("qyGuests"));
     m_guests->setTable(QStringLiteral("VIPMEMBER"), {QStringLiteral("VIPNO")});
@@ -82,19 +81,25 @@ void TfrmPageInputgz::buildGuests()
     setPageButtons(n, store->buttons());
 }
 
-void TfrmPageInputgz::buildCredit()
-{
+void TfrmPageInputgz::buildCredit() {
     m_credit = new EditableTable(this);
     m_credit->setObjectName(QStringLiteral("qyCredit"));
     m_credit->setTable(QStringLiteral("VIPMEMBER"), {QStringLiteral("VIPNO")});
-    m_credit->setSelect(QStringLiteral("SELECT VIPNO, VIPNAME, MAXOWEMONEY, OWEMONEY FROM VIPMEMBER ORDER BY VIPNO"));
+    m_credit->setSelect(
+        QStringLiteral("SELECT VIPNO, VIPNAME, MAXOWEMONEY, OWEMONEY FROM VIPMEMBER ORDER BY VIPNO"));
     // Only the limit is written; the debt moves through repayments and bills alone.
     m_credit->setColumns({
         {.name = QStringLiteral("VIPNO"), .caption = tr8(mt::VipNo), .gridEditable = false, .stored = false},
-        {.name = QStringLiteral("VIPNAME"), .caption = tr8(mt::CardName), .gridEditable = false, .stored = false},
+        {.name = QStringLiteral("VIPNAME"),
+         .caption = tr8(mt::CardName),
+         .gridEditable = false,
+         .stored = false},
         {.name = QStringLiteral("MAXOWEMONEY"), .caption = tr8(mt::MaxOwe), .kind = ColumnKind::Money},
-        {.name = QStringLiteral("OWEMONEY"), .caption = tr8(mt::Owe), .kind = ColumnKind::Money,
-         .gridEditable = false, .stored = false},
+        {.name = QStringLiteral("OWEMONEY"),
+         .caption = tr8(mt::Owe),
+         .kind = ColumnKind::Money,
+         .gridEditable = false,
+         .stored = false},
     });
     m_credit->setBeforePost([this] {
         if (m_credit->money(QStringLiteral("MAXOWEMONEY")) < Money())
@@ -115,8 +120,7 @@ void TfrmPageInputgz::buildCredit()
     setPageButtons(n, buttons);
 }
 
-void TfrmPageInputgz::repay()
-{
+void TfrmPageInputgz::repay() {
     if (!m_credit->isOpen() || m_credit->currentRow() < 0 || m_credit->isEditing())
         return;
     const QString no = m_credit->text(QStringLiteral("VIPNO"));
@@ -129,13 +133,14 @@ void TfrmPageInputgz::repay()
     m_credit->locate({no});
 }
 
-void TfrmPageInputgz::pageShown(int n)
-{
+void TfrmPageInputgz::pageShown(int n) {
     // Both pages show the same accounts: each shows what the other saved.
     if (pageTable(n)->isOpen() && !pageTable(n)->isEditing())
         pageTable(n)->reopen();
 }
 
-std::unique_ptr<QDialog> makeCreditSet(QWidget *owner) { return std::make_unique<TfrmPageInputgz>(owner); }
+std::unique_ptr<QDialog> makeCreditSet(QWidget *owner) {
+    return std::make_unique<TfrmPageInputgz>(owner);
+}
 
 } // namespace vz

@@ -8,8 +8,8 @@
 #include "MenuScreens.h"
 #include "Messages.h"
 #include "StorePage.h"
-#include "TfrmAccountAmount.h"
 #include "Texts.h"
+#include "TfrmAccountAmount.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -26,16 +26,14 @@ namespace mt = membertexts;
 
 namespace {
 
-QString kindText(const QVariant &v)
-{
+QString kindText(const QVariant &v) {
     const QString k = v.toString().trimmed();
     if (k.isEmpty())
         return {};
     return tr8(k == cardkind::Points ? mt::Points : mt::StoredValue);
 }
 
-QLabel *note(QWidget *parent, const char *text)
-{
+QLabel *note(QWidget *parent, const char *text) {
     auto *l = new QLabel(tr8(text), parent);
     l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
@@ -43,8 +41,7 @@ QLabel *note(QWidget *parent, const char *text)
 }
 
 // Figures only shown: never typed into and never written by the page.
-ColumnDef shown(const char *name, const char *caption, ColumnKind kind = ColumnKind::Text)
-{
+ColumnDef shown(const char *name, const char *caption, ColumnKind kind = ColumnKind::Text) {
     return {.name = QString::fromLatin1(name),
             .caption = tr8(caption),
             .kind = kind,
@@ -54,8 +51,7 @@ ColumnDef shown(const char *name, const char *caption, ColumnKind kind = ColumnK
 
 } // namespace
 
-TfrmPageInputhy::TfrmPageInputhy(QWidget *parent) : TfrmBasePageInput(parent, tr8(mt::MemberCaption))
-{
+TfrmPageInputhy::TfrmPageInputhy(QWidget *parent) : TfrmBasePageInput(parent, tr8(mt::MemberCaption)) {
     setObjectName(QStringLiteral("TfrmPageInputhy"));
     setReportTitle(tr8(mt::MemberCaption));
     setHelpTopic(tr8(mt::MemberHelp));
@@ -66,19 +62,21 @@ TfrmPageInputhy::TfrmPageInputhy(QWidget *parent) : TfrmBasePageInput(parent, tr
     auto *help = new QPushButton(tr8(texts::HelpButton), buttonPanel());
     help->setObjectName(QStringLiteral("btnHelp"));
     static_cast<QHBoxLayout *>(buttonPanel()->layout())->insertWidget(0, help);
-    connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
+    connect(help, &QPushButton::clicked, this,
+            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
     resize(920, 700);
 }
 
-void TfrmPageInputhy::buildTypes()
-{
+void TfrmPageInputhy::buildTypes() {
     m_types = new EditableTable(this);
     m_types->setObjectName(QStringLiteral("qyTypes"));
     m_types->setTable(QStringLiteral("MEMBERTYPE"), {QStringLiteral("MTNO")});
     m_types->setSelect(QStringLiteral("SELECT * FROM MEMBERTYPE ORDER BY MTNO"));
     m_types->setColumns({
         {.name = QStringLiteral("MTNO"), .caption = tr8(mt::TypeNo), .maxLength = memberlimits::TypeNo},
-        {.name = QStringLiteral("CARDTYPE"), .caption = tr8(mt::TypeName), .maxLength = memberlimits::TypeName},
+        {.name = QStringLiteral("CARDTYPE"),
+         .caption = tr8(mt::TypeName),
+         .maxLength = memberlimits::TypeName},
         {.name = QStringLiteral("SELLPRICE"), .caption = tr8("售价"), .kind = ColumnKind::Money},
         {.name = QStringLiteral("TOTALCONSUME"), .caption = tr8("可消费金额"), .kind = ColumnKind::Money},
         {.name = QStringLiteral("TIMELIMIT"), .caption = tr8("期限（天）"), .kind = ColumnKind::Integer},
@@ -107,8 +105,7 @@ void TfrmPageInputhy::buildTypes()
     pageLayout(n)->addWidget(note(page(n), mt::TypesNote));
 }
 
-void TfrmPageInputhy::buildCards()
-{
+void TfrmPageInputhy::buildCards() {
     m_cards = new EditableTable(this);
     m_cards->setObjectName(QStringLiteral("qyCards"));
     m_cards->setTable(QStringLiteral("BMEMBER"), {QStringLiteral("CARDNO")});
@@ -117,14 +114,22 @@ void TfrmPageInputhy::buildCards()
         return ColumnDef{.name = QString::fromLatin1(name), .caption = tr8(caption), .maxLength = length};
     };
     m_cards->setColumns({
-        {.name = QStringLiteral("CARDNO"), .caption = tr8(mt::CardNo), .maxLength = memberlimits::CardNo,
+        {.name = QStringLiteral("CARDNO"),
+         .caption = tr8(mt::CardNo),
+         .maxLength = memberlimits::CardNo,
          .gridEditable = false},
         shown("CARDTYPE", mt::CardType),
-        {.name = QStringLiteral("PWDHASH"), .caption = tr8(mt::Password), .gridEditable = false, .stored = false,
-         .display = [](const QVariant &v) {
-             return tr8(v.toString().isEmpty() ? mt::PasswordNotSet : mt::PasswordSet);
-         }},
-        {.name = QStringLiteral("ISMEMCard"), .caption = tr8(mt::KindGroup), .gridEditable = false,
+        {.name = QStringLiteral("PWDHASH"),
+         .caption = tr8(mt::Password),
+         .gridEditable = false,
+         .stored = false,
+         .display =
+             [](const QVariant &v) {
+                 return tr8(v.toString().isEmpty() ? mt::PasswordNotSet : mt::PasswordSet);
+             }},
+        {.name = QStringLiteral("ISMEMCard"),
+         .caption = tr8(mt::KindGroup),
+         .gridEditable = false,
          .display = kindText},
         text("CARDNAME", mt::CardName, memberlimits::Name),
         text("MEMUNIT", mt::Unit, memberlimits::Unit),
@@ -189,8 +194,7 @@ void TfrmPageInputhy::buildCards()
     setPageButtons(n, buttons);
 }
 
-void TfrmPageInputhy::addCard()
-{
+void TfrmPageInputhy::addCard() {
     if (m_cards->isEditing() || !m_cards->isOpen())
         return;
     if (m_typeNo.isEmpty()) {
@@ -198,8 +202,8 @@ void TfrmPageInputhy::addCard()
         return;
     }
     // A new card is of the kind of the card selected before it.
-    const QString kind =
-        m_cards->currentRow() >= 0 ? m_cards->text(QStringLiteral("ISMEMCard")).trimmed() : cardkind::StoredValue;
+    const QString kind = m_cards->currentRow() >= 0 ? m_cards->text(QStringLiteral("ISMEMCard")).trimmed()
+                                                    : cardkind::StoredValue;
     m_cards->append();
     m_cards->setFieldValue(QStringLiteral("MTNO"), m_typeNo);
     m_cards->setFieldValue(QStringLiteral("CARDTYPE"), m_typeName);
@@ -207,13 +211,12 @@ void TfrmPageInputhy::addCard()
     m_edCardNo->setFocus();
 }
 
-void TfrmPageInputhy::buildUse()
-{
+void TfrmPageInputhy::buildUse() {
     m_use = new EditableTable(this);
     m_use->setObjectName(QStringLiteral("qyUse"));
     m_use->setTable(QStringLiteral("BMEMBER"), {QStringLiteral("CARDNO")});
-    m_use->setSelect(QStringLiteral(
-        "SELECT CARDNO, CARDNAME, enddate, ISMEMCard, REBATE, RemainMoney, CONSUMEMONEY FROM BMEMBER ORDER BY CARDNO"));
+    m_use->setSelect(QStringLiteral("SELECT CARDNO, CARDNAME, enddate, ISMEMCard, REBATE, RemainMoney, "
+                                    "CONSUMEMONEY FROM BMEMBER ORDER BY CARDNO"));
     ColumnDef kind = shown("ISMEMCard", mt::KindGroup);
     kind.display = kindText;
     kind.stored = true;
@@ -229,14 +232,16 @@ void TfrmPageInputhy::buildUse()
 
     const int n = addPage(tr8(mt::PageUse), m_use);
     pageGrid(n)->setColumnWidths({100, 100, 160, 80, 70, 110, 110});
-    for (const auto &[column, label] : {std::pair{"CARDNO", "卡    号："}, std::pair{"CARDNAME", "姓    名："},
-                                        std::pair{"enddate", "终止日期："}}) {
+    for (const auto &[column, label] :
+         {std::pair{"CARDNO", "卡    号："}, std::pair{"CARDNAME", "姓    名："},
+          std::pair{"enddate", "终止日期："}}) {
         QLineEdit *e = addEntry(n, QString::fromLatin1(column), tr8(label));
         e->setReadOnly(true);
         e->setMaximumWidth(200);
     }
     addEntry(n, QStringLiteral("REBATE"), tr8("折 扣 率：（%）"))->setMaximumWidth(80);
-    for (const auto &[column, label] : {std::pair{"RemainMoney", "剩余金额："}, std::pair{"CONSUMEMONEY", "已 消 费："}}) {
+    for (const auto &[column, label] :
+         {std::pair{"RemainMoney", "剩余金额："}, std::pair{"CONSUMEMONEY", "已 消 费："}}) {
         QLineEdit *e = addEntry(n, QString::fromLatin1(column), tr8(label));
         e->setReadOnly(true);
         e->setMaximumWidth(200);
@@ -267,14 +272,19 @@ void TfrmPageInputhy::buildUse()
     connect(m_rbPoints, &QRadioButton::toggled, this, [this](bool on) {
         if (m_use->currentRow() >= 0 && usePointsCard() != on)
             guarded([this, on] {
-                m_use->setFieldValue(QStringLiteral("ISMEMCard"), on ? cardkind::Points : cardkind::StoredValue);
+                m_use->setFieldValue(QStringLiteral("ISMEMCard"),
+                                     on ? cardkind::Points : cardkind::StoredValue);
             });
     });
 
     auto *store = new StorePage(
         this, m_use, QStringLiteral("CARDNO"),
         [this](const QString &original) {
-            return SaveCardTerms(database(), original, int(m_use->value(QStringLiteral("REBATE")).toLongLong()),
+            bool number = false;
+            const int rebate = m_use->fieldText(QStringLiteral("REBATE")).trimmed().toInt(&number);
+            if (!number)
+                return StepResult::refused(tr8(mt::RebateRange));
+            return SaveCardTerms(database(), original, rebate,
                                  m_use->text(QStringLiteral("ISMEMCard")).trimmed(), operatorNo());
         },
         {});
@@ -287,13 +297,11 @@ void TfrmPageInputhy::buildUse()
     setPageButtons(n, buttons);
 }
 
-bool TfrmPageInputhy::usePointsCard() const
-{
+bool TfrmPageInputhy::usePointsCard() const {
     return m_use->currentRow() >= 0 && m_use->text(QStringLiteral("ISMEMCard")).trimmed() == cardkind::Points;
 }
 
-void TfrmPageInputhy::moveBalance()
-{
+void TfrmPageInputhy::moveBalance() {
     if (!m_use->isOpen() || m_use->currentRow() < 0 || m_use->isEditing())
         return;
     const QString card = m_use->text(QStringLiteral("CARDNO"));
@@ -307,14 +315,12 @@ void TfrmPageInputhy::moveBalance()
     m_use->locate({card});
 }
 
-void TfrmPageInputhy::adjustButtons(int n)
-{
+void TfrmPageInputhy::adjustButtons(int n) {
     if (n == UsePage)
         btnAdd()->setText(tr8(usePointsCard() ? mt::Deduct : mt::TopUp));
 }
 
-void TfrmPageInputhy::pageShown(int n)
-{
+void TfrmPageInputhy::pageShown(int n) {
     // Pages 2 and 3 show the same cards: each shows what the other saved.
     if ((n == CardsPage || n == UsePage) && pageTable(n)->isOpen() && !pageTable(n)->isEditing()) {
         const QVariantList key = pageTable(n)->keyValues();
@@ -324,6 +330,8 @@ void TfrmPageInputhy::pageShown(int n)
     }
 }
 
-std::unique_ptr<QDialog> makeMemberSet(QWidget *owner) { return std::make_unique<TfrmPageInputhy>(owner); }
+std::unique_ptr<QDialog> makeMemberSet(QWidget *owner) {
+    return std::make_unique<TfrmPageInputhy>(owner);
+}
 
 } // namespace vz

@@ -50,7 +50,7 @@ private:
     QLineEdit *m_edCardNo = nullptr;
     QRadioButton *m_rbStoredValue = nullptr;
     QRadioButton *m_rbPoints = nullptr;
-    QString m_typeNo;   // the type selected last on page 1, for new cards
+    QString m_typeNo; // the type selected last on page 1, for new cards
     QString m_typeName;
 };
 

@@ -18,13 +18,12 @@ namespace mt = membertexts;
 
 namespace {
 const std::pair<const char *, const char *> InfoFields[] = {
-    {"lbAddress", "地址"}, {"lbUnit", "单位"},         {"lbRemark", "备注"},      {"lbMaxOwe", "挂帐上限"},
-    {"lbOwe", "已挂金额"}, {"lbTelephone", "电话"},    {"lbAvailable", "可挂金额"},
+    {"lbAddress", "地址"}, {"lbUnit", "单位"},      {"lbRemark", "备注"},        {"lbMaxOwe", "挂帐上限"},
+    {"lbOwe", "已挂金额"}, {"lbTelephone", "电话"}, {"lbAvailable", "可挂金额"},
 };
 } // namespace
 
-TfrmVipVerify::TfrmVipVerify(QWidget *parent) : TfrmBase(parent, tr8(mt::VipCaption))
-{
+TfrmVipVerify::TfrmVipVerify(QWidget *parent) : TfrmBase(parent, tr8(mt::VipCaption)) {
     setObjectName(QStringLiteral("frmVipVerify"));
     setHelpTopic(tr8(mt::VipHelp));
     auto *outer = new QVBoxLayout(pnBaseHint());
@@ -78,18 +77,18 @@ TfrmVipVerify::TfrmVipVerify(QWidget *parent) : TfrmBase(parent, tr8(mt::VipCapt
     guardedQuiet([this] { reload(); });
 }
 
-QLabel *TfrmVipVerify::info(const QString &name) const
-{
+QLabel *TfrmVipVerify::info(const QString &name) const {
     for (QLabel *l : m_info)
         if (l->objectName() == name)
             return l;
     return nullptr;
 }
 
-QString TfrmVipVerify::chosenVipNo() const { return m_cbVip->currentData().toString(); }
+QString TfrmVipVerify::chosenVipNo() const {
+    return m_cbVip->currentData().toString();
+}
 
-void TfrmVipVerify::reload()
-{
+void TfrmVipVerify::reload() {
     const QString was = chosenVipNo();
     m_accounts = CreditAccounts(database());
     const QSignalBlocker block(m_cbVip);
@@ -101,13 +100,17 @@ void TfrmVipVerify::reload()
     showAccount();
 }
 
-void TfrmVipVerify::showAccount()
-{
+void TfrmVipVerify::showAccount() {
     const int i = m_cbVip->currentIndex();
     QStringList values(m_info.size());
     if (i >= 0 && i < m_accounts.size()) {
         const CreditAccount &a = m_accounts[i];
-        values = {a.address, a.memUnit, a.remark, a.maxOwe.toString(2), a.owe.toString(2), a.telephone,
+        values = {a.address,
+                  a.memUnit,
+                  a.remark,
+                  a.maxOwe.toString(2),
+                  a.owe.toString(2),
+                  a.telephone,
                   a.available().toString(2)};
     }
     for (int k = 0; k < m_info.size(); ++k)

@@ -1,7 +1,7 @@
 // The open-desk dialog: what it shows for a desk, the reservation taken over, and opening.
 #include "DeskStatus.h"
-#include "Messages.h"
 #include "MemberStore.h"
+#include "Messages.h"
 #include "TfrmMemVerify.h"
 #include "TfrmOpenDesk.h"
 #include "UiTest.h"
@@ -173,8 +173,10 @@ private slots:
     void cardButtonVerifies_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("card");
-        QTest::newRow("right") << "123456" << "880001";
-        QTest::newRow("wrong") << "654321" << "";
+        QTest::newRow("right") << "123456"
+                               << "880001";
+        QTest::newRow("wrong") << "654321"
+                               << "";
     }
     void cardButtonVerifies() {
         QFETCH(QString, password);
@@ -202,7 +204,8 @@ private slots:
         q.exec();
         QVERIFY(q.next());
         QCOMPARE(q.text(QStringLiteral("CARDNO")), card);
-        QCOMPARE(q.text(QStringLiteral("Rebate")).trimmed(), card.isEmpty() ? QString() : QStringLiteral("15"));
+        QCOMPARE(q.text(QStringLiteral("Rebate")).trimmed(),
+                 card.isEmpty() ? QString() : QStringLiteral("15"));
     }
 
     void deskTakenMeanwhile() {

@@ -29,12 +29,14 @@ const bool registered = [] {
             return w;
         });
     render::ShotRegistry::add(QStringLiteral("members-topup"), [] {
-        auto *w = new TfrmAccountAmount(nullptr, AmountStep::TopUp, QStringLiteral("880001"), QString::fromUtf8("黄志强"));
+        auto *w = new TfrmAccountAmount(nullptr, AmountStep::TopUp, QStringLiteral("880001"),
+                                        QString::fromUtf8("黄志强"));
         w->edAmount()->setText(QStringLiteral("500"));
         return w;
     });
     render::ShotRegistry::add(QStringLiteral("credit-repay"), [] {
-        auto *w = new TfrmAccountAmount(nullptr, AmountStep::Repay, QStringLiteral("GZ001"), QString::fromUtf8("骏业公司"));
+        auto *w = new TfrmAccountAmount(nullptr, AmountStep::Repay, QStringLiteral("GZ001"),
+                                        QString::fromUtf8("骏业公司"));
         w->edAmount()->setText(QStringLiteral("3000"));
         return w;
     });
