@@ -9,6 +9,7 @@
 #include "TestDb.h"
 
 #include <QTest>
+#include <QThread>
 
 using namespace vz;
 
@@ -238,6 +239,27 @@ private slots:
             QCOMPARE(q.text(QStringLiteral("PSNO")), psno.isEmpty() ? QStringLiteral("01") : psno);
             QCOMPARE(q.text(QStringLiteral("BNNO")), op);
         }
+    }
+
+    // Two workstations take 30 off a card holding 50 at once: the second waits for the first and
+    // is refused, the card never goes below 0.
+    void concurrentTopUpsNeverOverdraw() {
+        const QString no = QStringLiteral("880001");
+        Transaction held(*m_c);
+        QVERIFY(TopUpCard(*m_c, no, yuan("-30"), {}, QStringLiteral("002")));
+        StepResult second;
+        QThread *other = QThread::create([&] {
+            auto c = m_db->connect(); // a connection belongs to the thread that opened it
+            second = TopUpCard(*c, no, yuan("-30"), {}, QStringLiteral("003"));
+        });
+        other->start();
+        test::waitUntilBlockedOrDone(*m_c, other);
+        held.commit();
+        other->wait();
+        delete other;
+        QCOMPARE(second.message, u("储值卡880001的剩余金额只有20.00元，不能减少30.00元！"));
+        QCOMPARE(remaining(no), yuan("20"));
+        QCOMPARE(moves(no), 2);
     }
 
     void amounts_data() {
