@@ -1,3 +1,4 @@
+#include "CashScreens.h"
 #include "CommandLine.h"
 #include "DispatchScreens.h"
 #include "GuardedApplication.h"
@@ -43,5 +44,6 @@ int main(int argc, char *argv[]) {
     vz::RegisterStockScreens();
     vz::RegisterDispatchScreens();
     vz::RegisterTablesScreens();
+    vz::RegisterCashScreens();
     return vz::StartUp(arguments).run();
 }

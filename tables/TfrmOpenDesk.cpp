@@ -1,6 +1,7 @@
 #include "TfrmOpenDesk.h"
 
 #include "FrontDeskLimits.h"
+#include "MemberDialogs.h"
 #include "Messages.h"
 #include "Texts.h"
 
@@ -67,11 +68,17 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_cbConsumeSort->setMaxVisibleItems(10);
     m_edRemark = editable(info, "edREMARK", 200);
     // Only the member verification fills the card number: a typed number would give a card's
-    // discount without its card. Until verification arrives with the member cards, it stays empty.
+    // discount without its card.
     m_edCardNo = readOnly(info, "edCARDNO", true);
     m_btnCard = new QPushButton(tr8("．．．"), info);
     m_btnCard->setObjectName(QStringLiteral("btnCard"));
-    m_btnCard->setEnabled(false);
+    connect(m_btnCard, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            const ActivationHold hold(this);
+            if (const std::optional<MemberCard> card = PickMemberCard(this, MemberPickCaller::OpenDesk))
+                setVerifiedCard(card->cardNo, QString::number(card->rebate));
+        });
+    });
     m_edOperator = readOnly(info, "edBNNO", true);
 
     auto *cardRow = new QHBoxLayout;

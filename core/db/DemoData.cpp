@@ -134,6 +134,10 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
             Schema::runScript(c, QString::fromUtf8(f.readAll()));
         }
         spreadEveningTimes(c);
+        // Every demo card opens with the same password; one hash serves them all.
+        Query(c, QStringLiteral("UPDATE BMEMBER SET PWDHASH = :h WHERE PWDHASH IS NULL"))
+            .bind(QStringLiteral(":h"), HashPassword(QString::fromLatin1(DemoCardPassword)))
+            .exec();
         registerDemoStations(c, here);
         SetSysVariable(c, QStringLiteral("Unit"), QStringLiteral("粤香楼酒家"));
         for (const auto &op : demoOperators)

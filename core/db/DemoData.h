@@ -21,6 +21,9 @@ void CreateEmptyDatabase(Connection &c, const QString &password);
 // password), rights, staff areas, teams and employees, the venue name and business date, the
 // evening in progress and, when a workstation is named, its stations on its ticket printer with
 // the desk map's automatic tickets switched on. One transaction.
+// The password of every member card of the demo venue.
+inline constexpr const char *DemoCardPassword = "123456";
+
 void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows = true,
                         const DemoWorkstation &here = {});
 

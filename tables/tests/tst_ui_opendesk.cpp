@@ -1,6 +1,8 @@
 // The open-desk dialog: what it shows for a desk, the reservation taken over, and opening.
 #include "DeskStatus.h"
+#include "MemberStore.h"
 #include "Messages.h"
+#include "TfrmMemVerify.h"
 #include "TfrmOpenDesk.h"
 #include "UiTest.h"
 
@@ -64,7 +66,7 @@ private slots:
         QCOMPARE(w.edOperator()->text(), u("001  管理员"));
         QCOMPARE(w.edDocNo()->toolTip(), u("输入服务员手写单据的编号"));
         QCOMPARE(QApplication::focusWidget(), w.edDocNo());
-        QVERIFY(!w.btnCard()->isEnabled());
+        QVERIFY(w.btnCard()->isEnabled());
         QVERIFY(!w.btnTransfer()->isEnabled());
         QCOMPARE(w.dgReserve()->rowCount(), 0);
         QCOMPARE(w.btnOpen()->text(), u("&Y开台"));
@@ -164,6 +166,46 @@ private slots:
         QCOMPARE(q.value(QStringLiteral("CARDNO")).isNull(), !verified);
         QCOMPARE(q.text(QStringLiteral("CARDNO")), verified ? QStringLiteral("C0001") : QString());
         QCOMPARE(q.text(QStringLiteral("Rebate")).trimmed(), verified ? QStringLiteral("102") : QString());
+    }
+
+    // The card button asks for the card and its password; a wrong password leaves the box empty,
+    // the right one brings the card and its type's rate into the record.
+    void cardButtonVerifies_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("right") << "123456"
+                               << "880001";
+        QTest::newRow("wrong") << "654321"
+                               << "";
+    }
+    void cardButtonVerifies() {
+        QFETCH(QString, password);
+        QFETCH(QString, card);
+        MessageRecorder messages;
+        run(u("INSERT INTO MEMBERTYPE (MTNO, CARDTYPE, REBATE) VALUES ('01', '金卡', 15)"));
+        QVERIFY(SaveMemberCard(db(), {}, {.cardNo = QStringLiteral("880001"), .mtno = QStringLiteral("01")},
+                               QStringLiteral("123456"), QStringLiteral("001")));
+        TfrmOpenDesk w(nullptr, QStringLiteral("201"));
+        QVERIFY(activate(&w));
+        whenModal<TfrmMemVerify>([&](TfrmMemVerify *d) {
+            QCOMPARE(d->caller(), MemberPickCaller::OpenDesk);
+            d->edCardNo()->setText(QStringLiteral("880001"));
+            d->edPassword()->setText(password);
+            d->OkClick();
+            if (d->isVisible())
+                d->reject();
+        });
+        w.btnCard()->click();
+        QCOMPARE(w.edCardNo()->text(), card);
+        if (card.isEmpty())
+            QCOMPARE(messages.lastText(), u("没有该卡号信息或密码错误！"));
+        w.OpenClick();
+        Query q(db(), QStringLiteral("SELECT CARDNO, Rebate FROM OPENDESK"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("CARDNO")), card);
+        QCOMPARE(q.text(QStringLiteral("Rebate")).trimmed(),
+                 card.isEmpty() ? QString() : QStringLiteral("15"));
     }
 
     void deskTakenMeanwhile() {
