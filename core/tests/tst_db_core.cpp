@@ -130,13 +130,15 @@ private slots:
 
         // A failing step leaves the old version and no trace of the step before it.
         SchemaStep broken{v1 + 1, {QStringLiteral("CREATE TABLE NEWONE (A INTEGER);\nCREATE TABLE BROKEN (;"),
-                                    QStringLiteral("CREATE TABLE NEWONE (A INTEGER);\nCREATE TABLE BROKEN (;")}};
+                                    QStringLiteral("CREATE TABLE NEWONE (A INTEGER);\nCREATE TABLE BROKEN (;")},
+                          {}};
         QVERIFY_THROWS_EXCEPTION(DbError, Schema::open(*c, steps + QList<SchemaStep>{broken}));
         QCOMPARE(Schema::storedVersion(*c), v1);
         QVERIFY(!Schema::tableExists(*c, QStringLiteral("NEWONE")));
 
         SchemaStep good{v1 + 1, {QStringLiteral("CREATE TABLE NEWONE (A INTEGER);"),
-                                  QStringLiteral("CREATE TABLE NEWONE (A INTEGER);")}};
+                                  QStringLiteral("CREATE TABLE NEWONE (A INTEGER);")},
+                        {}};
         QCOMPARE(Schema::open(*c, steps + QList<SchemaStep>{good}), v1 + 1);
         QCOMPARE(Schema::storedVersion(*c), v1 + 1);
         QVERIFY(Schema::tableExists(*c, QStringLiteral("NEWONE")));

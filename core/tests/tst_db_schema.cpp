@@ -150,7 +150,7 @@ QList<SchemaStep> stepsWithMarker(int *markerVersion) {
     *markerVersion = Schema::currentVersion(steps) + 1;
     const QString script =
         QStringLiteral("CREATE TABLE UPGRADEMARK (N INTEGER);\nINSERT INTO UPGRADEMARK (N) VALUES (1);");
-    steps.append({*markerVersion, SqlPair{script, script}});
+    steps.append({*markerVersion, SqlPair{script, script}, {}});
     return steps;
 }
 
