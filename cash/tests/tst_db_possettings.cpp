@@ -1,4 +1,5 @@
 // Cashier settings (checkout options, bill items, their order) and the cashier statistics.
+#include "DemoData.h"
 #include "PosSettingsStore.h"
 #include "PosStatStore.h"
 #include "PosTexts.h"
@@ -357,6 +358,24 @@ private slots:
                        .join(QLatin1Char(' '));
         QCOMPARE(got, (QStringList{u("大厅 2 809 1 130 3 939"), u("包房 0 0 1 88 1 88"),
                                    u("总计 2 809 2 218 4 1027")}));
+    }
+
+    // The demo venue's settings are ones the screen itself accepts, and its bills are 80 mm
+    // receipts closing with the two custom lines.
+    void demoVenue() {
+        test::TestDatabase demo;
+        auto c = demo.connect();
+        CreateDemoDatabase(*c, QStringLiteral("demo"));
+        const PosSettings s = LoadPosSettings(*c);
+        QCOMPARE(s.BillStyle, QStringLiteral("80mm"));
+        QCOMPARE(s.CashDrawer, QStringLiteral("1"));
+        const StepResult r = SavePosSettings(*c, s);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const BillPrintChoices p = LoadBillPrint(*c);
+        QVERIFY(p.ticked.last());
+        QVERIFY(!p.custom1.isEmpty() && !p.custom2.isEmpty());
+        QVERIFY(SaveBillPrint(*c, p));
+        QCOMPARE(LoadContentOrder(*c).size(), ContentBoxes);
     }
 
     void wholeAmounts_data() {
