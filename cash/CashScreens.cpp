@@ -3,12 +3,16 @@
 #include "MenuScreens.h"
 #include "TfrmPageInputgz.h"
 #include "TfrmPageInputhy.h"
+#include "TfrmPosSet.h"
 
 namespace vz {
 
 void RegisterCashScreens() {
     MenuScreens::set(QStringLiteral("miMember"), makeMemberSet);
     MenuScreens::set(QStringLiteral("miVip"), makeCreditSet);
+    MenuScreens::set(QStringLiteral("miPosSet"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmPosSet>(owner);
+    });
 }
 
 } // namespace vz

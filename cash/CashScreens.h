@@ -2,7 +2,7 @@
 
 namespace vz {
 
-// The member and credit screens behind the main window's actions.
+// The member, credit and cashier settings screens behind the main window's actions.
 void RegisterCashScreens();
 
 } // namespace vz

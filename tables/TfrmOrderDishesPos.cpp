@@ -6,6 +6,7 @@
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmDeskTab.h"
+#include "TfrmQyPosStat.h"
 #include "TfrmSelDesk.h"
 
 #include <QActionGroup>
@@ -245,8 +246,8 @@ void TfrmOrderDishesPos::SelDeskClick() {
 }
 
 void TfrmOrderDishesPos::StatClick() {
-    const ActivationHold hold(this);
-    ShowNotInThisVersion(this);
+    TfrmQyPosStat stat(this);
+    stat.exec();
 }
 
 void TfrmOrderDishesPos::QueryClick() {

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "TfrmDeskTab.h"
 #include "TfrmOrderDishesPos.h"
+#include "TfrmQyPosStat.h"
 #include "UiTest.h"
 
 #include <QComboBox>
@@ -186,6 +187,21 @@ private slots:
         QTest::mouseClick(w.dgDesk()->viewport(), Qt::LeftButton, {}, spare.center());
         QTest::mouseDClick(w.dgDesk()->viewport(), Qt::LeftButton, {}, spare.center());
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // "统计" opens the cashier statistics over the open desk of the fixture.
+    void statisticsButtonOpensCashierStatistics() {
+        TfrmOrderDishesPos w;
+        QVERIFY(activate(&w));
+        QStringList total;
+        whenModal<TfrmQyPosStat>([&](TfrmQyPosStat *stat) {
+            QTRY_VERIFY(stat->grid()->rowCount() == 3);
+            for (int c = 0; c < stat->grid()->columnCount(); ++c)
+                total << stat->grid()->item(2, c)->text();
+            stat->reject();
+        });
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnStat")), Qt::LeftButton);
+        QCOMPARE(total, (QStringList{u("总计"), u("0"), u("0"), u("1"), u("129"), u("1"), u("129")}));
     }
 
     // Enter on a selected desk opens it, as a double click does; on a spare cell nothing opens.
