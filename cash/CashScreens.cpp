@@ -4,6 +4,7 @@
 #include "TfrmPageInputgz.h"
 #include "TfrmPageInputhy.h"
 #include "TfrmPosSet.h"
+#include "TfrmQyPosStat.h"
 
 namespace vz {
 
@@ -12,6 +13,9 @@ void RegisterCashScreens() {
     MenuScreens::set(QStringLiteral("miVip"), makeCreditSet);
     MenuScreens::set(QStringLiteral("miPosSet"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
         return std::make_unique<TfrmPosSet>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miPosStat"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyPosStat>(owner);
     });
 }
 

@@ -40,6 +40,7 @@ const ActionDef Actions[] = {
     {"miOrderPos", "点菜收银", Qt::Key_F1},
     {"miPay", "银台交班", {}},
     {"miPosSet", "收银设置", {}},
+    {"miPosStat", "收银统计", {}},
     {"miBarOut", "吧厨出品", Qt::Key_F4},
     {"miOutQuery", "出品查询", {}},
     {"miBarSet", "吧厨设置", {}},
@@ -82,7 +83,7 @@ const struct {
     const char *title;
     std::initializer_list<const char *> items;
 } MenuGroups[] = {
-    {"&O前台营业", {"miDayOver", "miOrderDishs", "miOrderPos", "miPay", "miPosSet"}},
+    {"&O前台营业", {"miDayOver", "miOrderDishs", "miOrderPos", "miPay", "miPosSet", "miPosStat"}},
     {"&B吧厨出品", {"miBarOut", "miBarSet", "miOutQuery"}},
     {"&S库存管理", {"miStore", "miWL", "miSell", "miSupplyBalance", "miStoreStat", "miQyStore", "miWLUnit"}},
     {"&C营业分析", {"miQySell", "miQyDesk", "miQyFood", "miQyOper", "miOrderStat"}},
@@ -114,7 +115,8 @@ const struct {
       {"接待预订", "miOrderDishs"},
       {"点菜收银", "miOrderPos"},
       {"银台交班", "miPay"},
-      {"收银设置", "miPosSet"}}},
+      {"收银设置", "miPosSet"},
+      {"收银统计", "miPosStat"}}},
     {"吧厨出品", 0xe67e22, {{"吧厨出品", "miBarOut"}, {"出品查询", "miOutQuery"}, {"吧厨设置", "miBarSet"}}},
     {"库存管理",
      0x8e6e3c,
