@@ -135,7 +135,8 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         return refusedReceipt(tr8(RemarkTooLong).arg(QuotedTyped(remark)).arg(RemarkLength));
     if (creditAmount > Money() && e.vipNo.trimmed().isEmpty())
         return refusedReceipt(tr8(NoCreditAccount));
-    if (e.grid.total() != e.trueMoney)
+    // A pre-bill may carry part of the payment; the checkout's lines are the amount collected.
+    if (settle && e.grid.total() != e.trueMoney)
         return refusedReceipt(tr8(LinesNotCollected).arg(e.grid.total().toString(), e.trueMoney.toString()));
 
     try {
