@@ -42,7 +42,7 @@ TfrmCombineAccount::TfrmCombineAccount(QWidget *parent, const QString &deskNo)
     connect(m_btnOk, &QPushButton::clicked, this, [this] { guarded([this] { OkClick(); }); });
     connect(m_edDeskNo, &QLineEdit::returnPressed, this, [this] { guarded([this] { OkClick(); }); });
     connect(m_btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    resize(320, 120);
+    resize(400, 120);
 }
 
 void TfrmCombineAccount::OkClick() {
