@@ -3,6 +3,7 @@
 #include "AccountMoves.h"
 #include "CheckoutStore.h"
 #include "CheckoutTexts.h"
+#include "DemoData.h"
 #include "DeskStatusCodes.h"
 #include "DeskStatusTexts.h"
 #include "PayGrid.h"
@@ -83,6 +84,7 @@ class TestCheckout : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestDatabase> m_demo;
     std::unique_ptr<Connection> m_c;
     int m_lineId = 0;
 
@@ -253,6 +255,7 @@ private slots:
     }
     void cleanup() {
         m_c.reset();
+        m_demo.reset();
         m_db.reset();
     }
 
@@ -785,6 +788,49 @@ private slots:
         QCOMPARE(money(QStringLiteral("SELECT SERVICE FROM DAYCONSUME WHERE XFLSH = '%1'").arg(y)),
                  Money::units(4));
         QCOMPARE(money(QStringLiteral("SELECT SERVICE FROM DAYCONSUME WHERE XFLSH = '%1'").arg(z)), Money());
+    }
+
+    // The demo's settled desks: each receipt is its bill, its lines add up to what was collected,
+    // and every card and account balance is the sum of its movements.
+    void demoReceipts() {
+        m_c.reset();
+        m_demo = std::make_unique<TestDatabase>();
+        m_c = m_demo->connect();
+        CreateDemoDatabase(*m_c, QStringLiteral("demo"));
+        QStringList desks;
+        {
+            Query q(*m_c,
+                    QStringLiteral("SELECT O.DESKNO FROM OPENDESK O, DESK D WHERE O.DESKNO = D.DESKNO AND "
+                                   "O.BALAFLAG = 0 AND D.STATUS = '2' AND O.CSNO = '00' ORDER BY O.DESKNO"));
+            q.exec();
+            while (q.next())
+                desks << q.text(QStringLiteral("DESKNO"));
+        }
+        QVERIFY(desks.size() >= 5);
+        for (const QString &desk : desks) {
+            const Money total = billTotal(desk);
+            QCOMPARE(money(QStringLiteral(
+                               "SELECT R.TOTALMONEY FROM RECEMONEY R, OPENDESK O WHERE R.SKLSH = O.SKLSH "
+                               "AND O.BALAFLAG = 0 AND O.DESKNO = '%1'")
+                               .arg(desk)),
+                     total);
+            QCOMPARE(
+                money(QStringLiteral("SELECT SUM(K.SKMONEY) FROM SKMXB K, OPENDESK O WHERE K.SKLSH = O.SKLSH "
+                                     "AND O.BALAFLAG = 0 AND O.DESKNO = '%1'")
+                          .arg(desk)),
+                total);
+        }
+        for (const auto &[kind, table, key] : {std::tuple{accountmove::Card, "BMEMBER", "CARDNO"},
+                                               std::tuple{accountmove::Credit, "VIPMEMBER", "VIPNO"}}) {
+            Query q(*m_c,
+                    QStringLiteral("SELECT %1 AS NO FROM %2").arg(QLatin1String(key), QLatin1String(table)));
+            q.exec();
+            QStringList numbers;
+            while (q.next())
+                numbers << q.text(QStringLiteral("NO"));
+            for (const QString &no : numbers)
+                QVERIFY2(!account(kind, no).contains(QStringLiteral("differ")), qPrintable(no));
+        }
     }
 
     // Desk 002 merged into 001: one bill of both records, 002 settled with it, then one checkout.
