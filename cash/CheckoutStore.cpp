@@ -141,28 +141,32 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
 
     try {
         Transaction t(m_c);
-        // The desk first, then its record: the order every step of the desk keeps.
-        const QString status = LockDeskStatus(m_c, deskNo);
-        if (status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued)
+        // The desk first, then its record: the order every step of the desk keeps. The checkout's
+        // status change holds the desk row as the lock does; a refusal later rolls it back.
+        const QStringList inUse{DeskStatusCode::Occupied, DeskStatusCode::Continued};
+        const bool deskInUse = settle ? ChangeDeskStatus(m_c, deskNo, inUse, DeskStatusCode::Settled)
+                                      : inUse.contains(LockDeskStatus(m_c, deskNo));
+        if (!deskInUse)
             return refusedReceipt(tr8(texts::deskstatus::StatusChanged));
 
         BillKey key;
-        QString cardNo, staff, rewardCode, sklsh;
+        QString cardNo, staff, rewardCode, sklsh, busiDateText, balaMoneyInt;
         CommissionRates rates;
         int records = 0;
         {
-            Query q(m_c,
-                    SqlPair{QStringLiteral(
-                                "SELECT O.XFLSH, O.RELATIONNO, O.CARDNO, O.ZYBH, O.REWARD, O.SKLSH, "
-                                "C.MINMONEY, C.RATE, C.OVERRATE, C.SPECRATE, C.SPECOVERRATE, C.MANARATE, "
-                                "C.MANAOVERRATE FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO "
-                                "WHERE O.DESKNO = :d AND O.BALAFLAG = :f FOR UPDATE OF O"),
-                            QStringLiteral(
-                                "SELECT O.XFLSH, O.RELATIONNO, O.CARDNO, O.ZYBH, O.REWARD, O.SKLSH, "
-                                "C.MINMONEY, C.RATE, C.OVERRATE, C.SPECRATE, C.SPECOVERRATE, C.MANARATE, "
-                                "C.MANAOVERRATE FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO "
-                                "WHERE O.DESKNO = :d AND O.BALAFLAG = :f")});
-            q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":f"), false).exec();
+            // The record with its sort's commission rates and the two settings the save needs.
+            static const QString record =
+                QStringLiteral("SELECT O.XFLSH, O.RELATIONNO, O.CARDNO, O.ZYBH, O.REWARD, O.SKLSH, "
+                               "C.MINMONEY, C.RATE, C.OVERRATE, "
+                               "C.SPECRATE, C.SPECOVERRATE, C.MANARATE, C.MANAOVERRATE, "
+                               "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v1) AS BUSIDATE, "
+                               "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v2) AS BALAMONEYINT "
+                               "FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO WHERE O.DESKNO = "
+                               ":d AND O.BALAFLAG = 0");
+            Query q(m_c, SqlPair{record + QStringLiteral(" FOR UPDATE OF O"), record});
+            q.bind(QStringLiteral(":v1"), QStringLiteral("BusiDate"))
+                .bind(QStringLiteral(":v2"), QStringLiteral("BalaMoneyInt"));
+            q.bind(QStringLiteral(":d"), deskNo).exec();
             while (q.next()) {
                 ++records;
                 key = {q.text(QStringLiteral("XFLSH")), q.text(QStringLiteral("RELATIONNO")).trimmed()};
@@ -170,6 +174,8 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
                 staff = q.text(QStringLiteral("ZYBH")).trimmed();
                 rewardCode = q.text(QStringLiteral("REWARD")).trimmed();
                 sklsh = q.text(QStringLiteral("SKLSH")).trimmed();
+                busiDateText = q.text(QStringLiteral("BUSIDATE")).trimmed();
+                balaMoneyInt = q.text(QStringLiteral("BALAMONEYINT"));
                 rates = {q.money(QStringLiteral("MINMONEY")),
                          int(q.integer(QStringLiteral("RATE"))),
                          int(q.integer(QStringLiteral("OVERRATE"))),
@@ -193,7 +199,8 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
 
         // The bill as it is now: lines ordered elsewhere since "F3 计算" stop the save.
         BillCalc calc(m_c, m_clock);
-        if (const BillCalcResult r = calc.CalcBill(deskNo, QStringLiteral("1")); !r)
+        if (const BillCalcResult r = calc.CalcBillOfRecord(deskNo, key.xflsh, key.relationNo, balaMoneyInt);
+            !r)
             return refusedReceipt(r.message.isEmpty() ? tr8(NotOneOpenRecord) : r.message);
         BillFigures fig = calc.figures();
         if (fig.BillTotal != e.shownTotal)
@@ -209,18 +216,22 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
                                        QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH = :s")})
                 Query(m_c, sql).bind(QStringLiteral(":s"), sklsh).exec();
         } else {
-            sklsh = NextSerial(m_c, m_operatorNo, QLatin1Char('S'));
+            sklsh = NextSerial(m_c, m_operatorNo, QLatin1Char('S'), busiDateText);
             if (sklsh.isEmpty())
                 return refusedReceipt(tr8(NoSerial));
         }
 
-        {
+        if (key.relationNo.isEmpty()) {
+            Query(m_c, QStringLiteral("UPDATE OPENDESK SET SKLSH = :s WHERE XFLSH = :x"))
+                .bind(QStringLiteral(":s"), sklsh)
+                .bind(QStringLiteral(":x"), key.xflsh)
+                .exec();
+        } else {
             Query q(m_c, QStringLiteral("UPDATE OPENDESK SET SKLSH = :s WHERE ") + BillRecords);
             q.bind(QStringLiteral(":s"), sklsh);
             bindBill(q, key).exec();
         }
-        const QDate busiDate =
-            QDate::fromString(ReadSysVariable(m_c, QStringLiteral("BusiDate")).trimmed(), Qt::ISODate);
+        const QDate busiDate = QDate::fromString(busiDateText, Qt::ISODate);
         {
             static const SqlPair insert = SqlPair::build([](const Dialect &d) {
                 return QStringLiteral(
@@ -301,9 +312,6 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
             if (o == MoveOutcome::NoAccount && creditAmount > Money())
                 return refusedReceipt(tr8(PickCreditFirst));
         }
-        if (settle && !ChangeDeskStatus(m_c, deskNo, {DeskStatusCode::Occupied, DeskStatusCode::Continued},
-                                        DeskStatusCode::Settled))
-            return refusedReceipt(tr8(texts::deskstatus::StatusChanged));
         t.commit();
 
         ReceiptResult done;
