@@ -771,9 +771,10 @@ void TfrmCheckAccount::FormActivate() {
         if ((isScot == QLatin1String("1") || isScot == QLatin1String("0")) &&
             m_cbScot->isChecked() != (isScot == QLatin1String("1"))) {
             m_cbScot->setChecked(isScot == QLatin1String("1"));
-            store().SetInvoice(m_deskNo, m_cbScot->isChecked());
+            refuse(store().SetInvoice(m_deskNo, m_cbScot->isChecked()));
         }
-        store().RefreshService(m_deskNo);
+        // A failed refresh has rolled back; the cashier hears of it instead of a silent old figure.
+        refuse(store().RefreshService(m_deskNo));
         CalcClick();
     });
 }
