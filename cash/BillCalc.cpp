@@ -40,21 +40,32 @@ const SqlPair SegmentSql{
         "Price FROM TIMEPRICECONSUME WHERE CONSUMENO = :CONSUMENO")};
 
 // Ordered and returned lines by the billing flags of their category; every base is a sum of
-// some of these groups. Returned lines are negative, so each base is a net amount.
+// some of these groups. Returned lines are negative, so each base is a net amount. The cost, the
+// gifts and the lines' commissions of every valid line come with them in the same statement; a
+// line without a category counts only there.
 void readLineSums(Connection &c, const QString &xflsh, DeskInputs &in) {
-    Query q(c,
-            QStringLiteral(
-                "SELECT S.TSCONSUME, S.SEVICE, S.isPERCENT, CAST(SUM(D.TOTALMONEY) AS BIGINT) AS TOTAL "
-                "FROM DAYCONSUME D, CONTENTS C, SPECSORT S "
-                "WHERE D.XFLSH = :XFLSH AND D.Valid = :valid AND (D.TYPE = :ordered OR D.TYPE = :returned) "
-                "AND D.FOODNO = C.FOODNO AND C.SSNO = S.SSNO "
-                "GROUP BY S.TSCONSUME, S.SEVICE, S.isPERCENT"));
-    q.bind(QStringLiteral(":XFLSH"), xflsh)
-        .bind(QStringLiteral(":valid"), true)
-        .bind(QStringLiteral(":ordered"), Ordered)
+    Query q(c, QStringLiteral(
+                   "SELECT S.TSCONSUME, S.SEVICE, S.isPERCENT, "
+                   "CAST(SUM(CASE WHEN D.TYPE = :ordered OR D.TYPE = :returned THEN D.TOTALMONEY ELSE 0 END) "
+                   "AS BIGINT) AS TOTAL, CAST(SUM(D.COST) AS BIGINT) AS TOTALCOST, "
+                   "CAST(SUM(CASE WHEN D.TYPE = :gift OR D.TYPE = :giftReturned THEN D.TOTALMONEY ELSE 0 END) "
+                   "AS BIGINT) AS PRESENT, CAST(SUM(D.REWARDMONEY) AS BIGINT) AS TOTALREWARDMONEY "
+                   "FROM DAYCONSUME D LEFT JOIN CONTENTS C ON D.FOODNO = C.FOODNO "
+                   "LEFT JOIN SPECSORT S ON C.SSNO = S.SSNO WHERE D.XFLSH = :XFLSH AND D.Valid = :valid "
+                   "GROUP BY S.TSCONSUME, S.SEVICE, S.isPERCENT"));
+    q.bind(QStringLiteral(":ordered"), Ordered)
         .bind(QStringLiteral(":returned"), Returned)
+        .bind(QStringLiteral(":gift"), Gift)
+        .bind(QStringLiteral(":giftReturned"), GiftReturned)
+        .bind(QStringLiteral(":XFLSH"), xflsh)
+        .bind(QStringLiteral(":valid"), true)
         .exec();
     while (q.next()) {
+        in.cost += q.money(QStringLiteral("TOTALCOST"));
+        in.present += q.money(QStringLiteral("PRESENT"));
+        in.orderReward += q.money(QStringLiteral("TOTALREWARDMONEY"));
+        if (q.value(QStringLiteral("TSCONSUME")).isNull())
+            continue;
         const Money total = q.money(QStringLiteral("TOTAL"));
         // Special consumption bears service and discount through DeskSpec already; its own
         // category flags must not count it a second time.
@@ -87,26 +98,6 @@ void readSchemeLines(Connection &c, const QString &xflsh, const QString &rbno, D
         .exec();
     while (q.next())
         in.schemeLines.append({int(q.integer(QStringLiteral("RATE"))), q.money(QStringLiteral("TOTAL"))});
-}
-
-void readLineTotals(Connection &c, const QString &xflsh, DeskInputs &in) {
-    Query q(c,
-            QStringLiteral(
-                "SELECT CAST(SUM(D.COST) AS BIGINT) AS TOTALCOST, "
-                "CAST(SUM(CASE WHEN D.TYPE = :gift OR D.TYPE = :giftReturned THEN D.TOTALMONEY ELSE 0 END) "
-                "AS BIGINT) AS PRESENT, "
-                "CAST(SUM(D.REWARDMONEY) AS BIGINT) AS TOTALREWARDMONEY "
-                "FROM DAYCONSUME D WHERE D.XFLSH = :XFLSH AND D.Valid = :valid"));
-    q.bind(QStringLiteral(":gift"), Gift)
-        .bind(QStringLiteral(":giftReturned"), GiftReturned)
-        .bind(QStringLiteral(":XFLSH"), xflsh)
-        .bind(QStringLiteral(":valid"), true)
-        .exec();
-    if (q.next()) {
-        in.cost = q.money(QStringLiteral("TOTALCOST"));
-        in.present = q.money(QStringLiteral("PRESENT"));
-        in.orderReward = q.money(QStringLiteral("TOTALREWARDMONEY"));
-    }
 }
 
 int deskClientCount(Connection &c, const QString &deskNo) {
@@ -201,7 +192,6 @@ BillCalcResult BillCalc::computeDesk(const QString &xflsh, const QString &deskNo
         in.segments = readSegments(m_c, csno);
     if (in.byScheme)
         readSchemeLines(m_c, xflsh, rebate, in);
-    readLineTotals(m_c, xflsh, in);
 
     out = ComputeDeskFigures(in);
     return {};
@@ -229,7 +219,16 @@ BillCalcResult BillCalc::CalcBill(const QString &deskNo, const QString &combine)
         xflsh = q.text(QStringLiteral("XFLSH"));
         relationNo = q.text(QStringLiteral("RELATIONNO")).trimmed();
     }
+    return computeBill(deskNo, xflsh, relationNo, combine == QLatin1String("1"), std::nullopt);
+}
 
+BillCalcResult BillCalc::CalcBillOfRecord(const QString &deskNo, const QString &xflsh,
+                                          const QString &relationNo, const QString &balaMoneyInt) {
+    return computeBill(deskNo, xflsh, relationNo.trimmed(), true, balaMoneyInt);
+}
+
+BillCalcResult BillCalc::computeBill(const QString &deskNo, const QString &xflsh, const QString &relationNo,
+                                     bool combine, const std::optional<QString> &balaMoneyInt) {
     DeskFigures desk;
     if (BillCalcResult r = computeDesk(xflsh, deskNo, desk); !r)
         return r;
@@ -249,7 +248,7 @@ BillCalcResult BillCalc::CalcBill(const QString &deskNo, const QString &combine)
     bill.BillOrderReward = desk.DeskOrderReward;
 
     // An empty RELATIONNO would match every record that was never combined.
-    if (combine == QLatin1String("1") && !relationNo.isEmpty()) {
+    if (combine && !relationNo.isEmpty()) {
         QStringList partners;
         {
             Query q(m_c, QStringLiteral(
@@ -282,7 +281,8 @@ BillCalcResult BillCalc::CalcBill(const QString &deskNo, const QString &combine)
     }
 
     // Read before any figure is stored: a failing read leaves the previous figures as they were.
-    bill.BillTrue = AmountToCollect(bill.BillTotal, ReadSysVariable(m_c, QStringLiteral("BalaMoneyInt")));
+    bill.BillTrue = AmountToCollect(
+        bill.BillTotal, balaMoneyInt ? *balaMoneyInt : ReadSysVariable(m_c, QStringLiteral("BalaMoneyInt")));
     bill.BillReward = m_fig.BillReward;
     m_fig = bill;
     return {};

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vz {
 
@@ -41,6 +42,11 @@ public:
     // "0": the desk's own record (desk bill window). No unsettled record on the desk, or a
     // discount or tax setting that is not a number: every figure stays as it was.
     BillCalcResult CalcBill(const QString &deskNo, const QString &combine);
+    // The whole bill (combine "1") of a record its caller has already read and holds, with the
+    // rounding setting it read alongside: the receipt save recomputes the bill this way inside its
+    // transaction without reading either again.
+    BillCalcResult CalcBillOfRecord(const QString &deskNo, const QString &xflsh, const QString &relationNo,
+                                    const QString &balaMoneyInt);
 
     // The Desk* figures of one open-desk record; deskNo is the desk named to CalcBill (its guests
     // make the per-guest minimum). The Bill* figures are left alone.
@@ -55,6 +61,8 @@ public:
 
 private:
     BillCalcResult computeDesk(const QString &xflsh, const QString &deskNo, DeskFigures &out);
+    BillCalcResult computeBill(const QString &deskNo, const QString &xflsh, const QString &relationNo,
+                               bool combine, const std::optional<QString> &balaMoneyInt);
     Connection &m_c;
     Clock m_clock;
     BillFigures m_fig;

@@ -1,5 +1,6 @@
 #include "DeskBillStore.h"
 
+#include "AccountMoves.h"
 #include "BillKinds.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
@@ -114,52 +115,25 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
 }
 
 void DeskBillStore::reverseAccountPayments(const QString &deskNo) {
-    struct Payment {
-        QString sklsh, psno, vipno, cardno;
-        Money money;
-    };
-    QList<Payment> payments;
+    QStringList receipts;
     {
-        Query q(m_db,
-                QStringLiteral("SELECT S.SKLSH, S.PSNO, S.SKMONEY, R.VIPNO, R.CARDNO "
-                               "FROM OPENDESK O, SKMXB S, RECEMONEY R WHERE O.DESKNO = :DeskNo "
-                               "AND O.BALAFLAG = :balaflag AND O.SKLSH = S.SKLSH AND O.SKLSH = R.SKLSH"));
+        Query q(m_db, QStringLiteral("SELECT DISTINCT SKLSH FROM OPENDESK WHERE DESKNO = :DeskNo "
+                                     "AND BALAFLAG = :balaflag AND SKLSH IS NOT NULL"));
         q.bind(QStringLiteral(":DeskNo"), deskNo).bind(QStringLiteral(":balaflag"), false).exec();
         while (q.next())
-            payments << Payment{q.text(QStringLiteral("SKLSH")), q.text(QStringLiteral("PSNO")).trimmed(),
-                                q.text(QStringLiteral("VIPNO")).trimmed(),
-                                q.text(QStringLiteral("CARDNO")).trimmed(),
-                                q.money(QStringLiteral("SKMONEY"))};
+            receipts << q.text(QStringLiteral("SKLSH"));
     }
-    QStringList receipts;
-    for (const Payment &p : payments) {
-        if (!receipts.contains(p.sklsh))
-            receipts << p.sklsh;
-        if (p.psno == PayCredit && !p.vipno.isEmpty()) {
-            Query(m_db, QStringLiteral("UPDATE VIPMEMBER SET OWEMONEY = OWEMONEY - :SKMONEY1, "
-                                       "CONSUMEMONEY = CONSUMEMONEY - :SKMONEY2, BUYTIME = BUYTIME - 1 "
-                                       "WHERE VIPNO = :vipno"))
-                .bind(QStringLiteral(":SKMONEY1"), p.money)
-                .bind(QStringLiteral(":SKMONEY2"), p.money)
-                .bind(QStringLiteral(":vipno"), p.vipno)
-                .exec();
-        } else if (p.psno == PayCard && !p.cardno.isEmpty()) {
-            Query(m_db, QStringLiteral("UPDATE BMEMBER SET RemainMoney = RemainMoney + :SKMONEY1, "
-                                       "CONSUMEMONEY = CONSUMEMONEY - :SKMONEY2, BUYTIME = BUYTIME - 1 "
-                                       "WHERE CARDNO = :CARDNO"))
-                .bind(QStringLiteral(":SKMONEY1"), p.money)
-                .bind(QStringLiteral(":SKMONEY2"), p.money)
-                .bind(QStringLiteral(":CARDNO"), p.cardno)
-                .exec();
-        }
-    }
-    for (const QString &sklsh : receipts)
+    // From the movements the receipt made, so each goes back once, to the card or account that
+    // was charged, whatever the receipt names now.
+    for (const QString &sklsh : receipts) {
+        ReverseReceiptMoves(m_db, sklsh, m_operatorNo);
         Query(m_db,
               QStringLiteral("DELETE FROM SKMXB WHERE SKLSH = :SKLSH AND (PSNO = :psno1 OR PSNO = :psno2)"))
             .bind(QStringLiteral(":SKLSH"), sklsh)
             .bind(QStringLiteral(":psno1"), PayCredit)
             .bind(QStringLiteral(":psno2"), PayCard)
             .exec();
+    }
 }
 
 StepResult DeskBillStore::giveStockBack(const QString &deskNo) {

@@ -26,11 +26,16 @@ inline constexpr const char *NoDayStockRow = "菜品%1在库房%2的%3日库存�
 class DeskBillStore {
 public:
     // Nothing here depends on the workstation: stock goes back where the confirmation took it.
-    explicit DeskBillStore(Connection &db) : m_db(db) {}
-    static DeskBillStore forWorkstation(TfrmBaseDataModule &dm) { return DeskBillStore(dm.db()); }
+    // operatorNo signs the movements that give card and credit payments back.
+    explicit DeskBillStore(Connection &db, QString operatorNo = {})
+        : m_db(db), m_operatorNo(std::move(operatorNo)) {}
+    static DeskBillStore forWorkstation(TfrmBaseDataModule &dm) {
+        return DeskBillStore(dm.db(), dm.Context.OperatorNo);
+    }
 
-    // "F2 续单": moves the desk from '2' to '5' and takes the credit-account and member-card
-    // payments of its receipt back off those accounts, deleting those payment lines. A desk that
+    // "F2 续单": moves the desk from '2' to '5' and takes back everything its receipt moved on
+    // member cards and credit accounts (once, on the ones actually charged), deleting the card and
+    // credit payment lines. A desk that
     // is not settled (also when another workstation continued it first) is refused with
     // "只有结帐时才能续单！" and nothing is written.
     StepResult ContinueBill(const QString &deskNo);
@@ -50,6 +55,7 @@ private:
     StepResult giveStockBack(const QString &deskNo);
 
     Connection &m_db;
+    QString m_operatorNo;
 };
 
 } // namespace vz

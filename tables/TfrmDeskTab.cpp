@@ -10,6 +10,7 @@
 #include "Sql.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
+#include "TfrmCheckAccount.h"
 #include "TfrmOpenDesk.h"
 #include "TfrmOrder.h"
 #include "TfrmSelDesk.h"
@@ -690,7 +691,11 @@ void TfrmDeskTab::SettleClick() {
         return;
     if (refuse(store().CheckSettlesHere(m_deskNo)))
         return;
-    ShowNotInThisVersion(this);
+    TfrmCheckAccount dialog(this, m_deskNo);
+    dialog.exec();
+    Show();
+    if (dialog.settled() && m_deskChanged)
+        m_deskChanged();
 }
 
 void TfrmDeskTab::ClearClick() {

@@ -129,6 +129,7 @@ bool Query::isRead() const {
 }
 
 Query &Query::exec() {
+    m_haveRecord = false;
     // Prepared before the connection was opened again: the server no longer knows it.
     if (m_generation != m_conn.generation()) {
         m_q = QSqlQuery(m_conn.db());
@@ -152,7 +153,11 @@ Query &Query::exec() {
 }
 
 QVariant Query::value(const QString &column) const {
-    const int i = m_q.record().indexOf(column);
+    if (!m_haveRecord) {
+        m_record = m_q.record();
+        m_haveRecord = true;
+    }
+    const int i = m_record.indexOf(column);
     if (i < 0)
         throw DbError(QStringLiteral("结果中没有列 %1：%2").arg(column, m_sql.simplified()));
     return m_q.value(i);

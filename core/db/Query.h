@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace vz {
@@ -62,6 +63,10 @@ private:
     // Kept to bind them again when a broken connection is opened again.
     QList<std::pair<QString, QVariant>> m_values;
     int m_generation = 0;
+    // The columns of the result, read once per execution: asking the driver for them on every
+    // value costs more than the value itself.
+    mutable QSqlRecord m_record;
+    mutable bool m_haveRecord = false;
 };
 
 // A LIKE pattern for "starts with the typed text", the text's own % _ \ taken literally;

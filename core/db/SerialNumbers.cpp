@@ -7,7 +7,11 @@ namespace vz {
 
 QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter)
 {
-    const QString busiText = GetSysVariable(c, QStringLiteral("BusiDate"));
+    return NextSerial(c, operatorNo, typeLetter, GetSysVariable(c, QStringLiteral("BusiDate")));
+}
+
+QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter, const QString &busiText)
+{
     const QDate busi = QDate::fromString(busiText, QStringLiteral("yyyy-MM-dd"));
     if (!busi.isValid())
         throw DbError(QStringLiteral("营业日期“%1”无效，无法生成单号").arg(busiText));

@@ -1,5 +1,6 @@
 // Desk bill steps: continuing a settled bill, clearing and forced clearing, on the back end of
 // VZ_TEST_BACKEND.
+#include "AccountMoves.h"
 #include "DeskBillStore.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
@@ -76,7 +77,7 @@ class TestDeskBill : public QObject {
             .exec();
     }
     // A receipt paid 100 by credit account, 60 by member card and 40 in cash; the accounts carry
-    // what the checkout wrote.
+    // what the checkout moved on them.
     void addPaidReceipt() {
         exec(QStringLiteral("UPDATE OPENDESK SET SKLSH = '%1'").arg(Receipt));
         exec(QStringLiteral("INSERT INTO RECEMONEY (SKLSH, VIPNO, CARDNO, TOTALMONEY, TRUEMONEY, PAYFLAG) "
@@ -86,17 +87,27 @@ class TestDeskBill : public QObject {
                             "('%1', '12', 600000), ('%1', '01', 400000)")
                  .arg(Receipt));
         exec(QStringLiteral("INSERT INTO VIPMEMBER (VIPNO, OWEMONEY, CONSUMEMONEY, BUYTIME) "
-                            "VALUES ('V01', 1000000, 1000000, 3)"));
+                            "VALUES ('V01', 0, 0, 2)"));
         exec(QStringLiteral("INSERT INTO BMEMBER (CARDNO, RemainMoney, CONSUMEMONEY, BUYTIME) "
-                            "VALUES ('C01', 400000, 600000, 5)"));
+                            "VALUES ('C01', 1000000, 0, 4)"));
+        QCOMPARE(PostAccountMove(*m_c, {accountmove::Credit, QStringLiteral("V01"), accountmove::Payment,
+                                        units(100), units(100), 1, QStringLiteral("11"), Receipt,
+                                        QStringLiteral("001")}),
+                 MoveOutcome::Done);
+        QCOMPARE(
+            PostAccountMove(*m_c, {accountmove::Card, QStringLiteral("C01"), accountmove::Payment, -units(60),
+                                   units(60), 1, QStringLiteral("12"), Receipt, QStringLiteral("001")}),
+            MoveOutcome::Done);
     }
     void setStatus(const QString &s) { QVERIFY(SetDeskStatus(*m_c, Desk, s)); }
     QString status() { return GetDeskStatus(*m_c, Desk); }
     // What a reversal changes: owed, card balance and the visit counters, and the account payments.
     QString accounts() {
-        Query q(*m_c,
-                QStringLiteral("SELECT V.OWEMONEY, V.CONSUMEMONEY AS VC, V.BUYTIME AS VB, B.RemainMoney, "
-                               "B.CONSUMEMONEY AS BC, B.BUYTIME AS BB FROM VIPMEMBER V, BMEMBER B"));
+        Query q(
+            *m_c,
+            QStringLiteral(
+                "SELECT V.OWEMONEY, V.CONSUMEMONEY AS VC, V.BUYTIME AS VB, B.RemainMoney, "
+                "B.CONSUMEMONEY AS BC, B.BUYTIME AS BB FROM VIPMEMBER V, BMEMBER B WHERE V.VIPNO = 'V01'"));
         q.exec();
         if (!q.next())
             return QString();
@@ -308,6 +319,63 @@ private slots:
         QVERIFY(!m_store->ForceClearDesk(Desk).ok);
         QCOMPARE(count(QStringLiteral("OPENDESK")), 1);
         QCOMPARE(accounts(), QStringLiteral("100 100 3 | 40 60 5 | 3"));
+    }
+
+    // The reversal goes to the account that was charged, even after the cashier picked another
+    // one for the receipt; a record combined into the bill shares the receipt and gives nothing
+    // back a second time.
+    void reversalOnceOnAccountCharged_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("continue") << "continue";
+        QTest::newRow("forced clear") << "force";
+    }
+    void reversalOnceOnAccountCharged() {
+        QFETCH(QString, step);
+        addPaidReceipt();
+        exec(QStringLiteral(
+            "INSERT INTO VIPMEMBER (VIPNO, OWEMONEY, CONSUMEMONEY, BUYTIME) VALUES ('V02', 0, 0, 0)"));
+        exec(QStringLiteral("UPDATE RECEMONEY SET VIPNO = 'V02'"));
+        exec(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS, ORDERNO) "
+                            "VALUES ('002', 'A2', '01', '01', '2', 2)"));
+        Query(*m_c, QStringLiteral(
+                        "INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, BALAFLAG, isMainDesk, RELATIONNO, "
+                        "SKLSH) VALUES ('Y20261213001002', :d, '002', :f, :f2, :r, :s)"))
+            .bind(QStringLiteral(":d"), Day)
+            .bind(QStringLiteral(":f"), false)
+            .bind(QStringLiteral(":f2"), false)
+            .bind(QStringLiteral(":r"), Serial)
+            .bind(QStringLiteral(":s"), Receipt)
+            .exec();
+        exec(QStringLiteral("UPDATE OPENDESK SET RELATIONNO = '%1' WHERE XFLSH = '%1'").arg(Serial));
+        const bool force = step == QLatin1String("force");
+        setStatus(force ? DeskStatusCode::Continued : DeskStatusCode::Settled);
+        QVERIFY(force ? m_store->ForceClearDesk(Desk).ok : m_store->ContinueBill(Desk).ok);
+        QCOMPARE(accounts().section(QLatin1Char('|'), 0, 1), QStringLiteral("0 0 2 | 100 0 4 "));
+        QCOMPARE(value(QStringLiteral("SELECT OWEMONEY + BUYTIME AS N FROM VIPMEMBER WHERE VIPNO = 'V02'")),
+                 Money());
+        // The desk combined into the bill continues too: nothing more goes back.
+        QVERIFY(m_store->ContinueBill(QStringLiteral("002")).ok);
+        QCOMPARE(accounts().section(QLatin1Char('|'), 0, 1), QStringLiteral("0 0 2 | 100 0 4 "));
+        QCOMPARE(value(QStringLiteral("SELECT SUM(BALANCE) AS N FROM ACCOUNTMOVE WHERE ACCNO = 'C01'")),
+                 Money());
+    }
+
+    // A card on the desk that paid nothing still counted the visit; continuing gives it back.
+    void continueGivesVisitBack() {
+        addPaidReceipt();
+        QCOMPARE(PostAccountMove(*m_c, {accountmove::Card,
+                                        QStringLiteral("C01"),
+                                        accountmove::Payment,
+                                        {},
+                                        {},
+                                        1,
+                                        QStringLiteral("12"),
+                                        Receipt,
+                                        QStringLiteral("001")}),
+                 MoveOutcome::Done);
+        setStatus(DeskStatusCode::Settled);
+        QVERIFY(m_store->ContinueBill(Desk).ok);
+        QCOMPARE(accounts(), QStringLiteral("0 0 2 | 100 0 4 | 1"));
     }
 
     void failurePartWayWritesNothing_data() {

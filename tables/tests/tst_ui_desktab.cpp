@@ -8,6 +8,7 @@
 #include "OpenDeskStore.h"
 #include "OrderTexts.h"
 #include "Texts.h"
+#include "TfrmCheckAccount.h"
 #include "TfrmDeskTab.h"
 #include "UiTest.h"
 #include <QSqlQuery>
@@ -104,8 +105,8 @@ private slots:
         QCOMPARE(w.lbStatus()->text(), FindDeskStatusLook(status)->caption);
     }
 
-    // Each key reads the status when pressed; a refused key changes nothing. Moving, combining
-    // and checkout pass their checks to a screen that is not in this version.
+    // Each key reads the status when pressed; a refused key changes nothing. Moving and combining
+    // pass their checks to a screen that is not in this version.
     void keyRefusals_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("shownStatus");
@@ -134,8 +135,6 @@ private slots:
                                     << "2" << u(texts::deskstatus::OnlyInUseSettles);
         QTest::newRow("F7 free") << int(Qt::Key_F7) << "0"
                                  << "0" << u(texts::deskstatus::OnlyInUseSettles);
-        QTest::newRow("F7 occupied") << int(Qt::Key_F7) << "1"
-                                     << "1" << u(texts::NotInThisVersion);
     }
 
     void keyRefusals() {
@@ -152,6 +151,25 @@ private slots:
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.lastText(), message);
         QCOMPARE(GetDeskStatus(db(), Desk), status);
+        QVERIFY(w.isVisible());
+    }
+
+    // F7 on a desk in use opens the checkout for it; leaving it unsettled leaves the desk as it was.
+    void settleOpensCheckout() {
+        setStatus(QStringLiteral("1"));
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmDeskTab w(nullptr, Desk);
+        QVERIFY(activate(&w));
+        QString caption, desk;
+        whenModal<TfrmCheckAccount>([&](TfrmCheckAccount *c) {
+            caption = c->windowTitle();
+            desk = c->headerText("房台编号");
+            c->reject();
+        });
+        QTest::keyClick(w.dgBase(), Qt::Key_F7);
+        QVERIFY(caption.startsWith(u("结帐")));
+        QCOMPARE(desk, Desk);
+        QCOMPARE(GetDeskStatus(db(), Desk), QStringLiteral("1"));
         QVERIFY(w.isVisible());
     }
 

@@ -6,6 +6,8 @@
 // EXPLAIN. Run on demand; nothing asserts a speed.
 #include "BenchSupport.h"
 #include "BillCalc.h"
+#include "CheckoutStore.h"
+#include "DeskBillStore.h"
 #include "DeskMapStore.h"
 #include "OpenDeskStore.h"
 #include "OrderStore.h"
@@ -616,6 +618,111 @@ void confirmFloor(Connection &c, Connection &local, const QString &xflsh, const 
     Query(local, QStringLiteral("DELETE FROM DayCONSUME WHERE XFLSH = :XFLSH")).bind(QStringLiteral(":XFLSH"), xflsh).exec();
 }
 
+// Checkout by hand: the desk settled (which holds it), its record held and read with its sort,
+// the bill summed by category, the serial drawn, the record stamped, the receipt and its two
+// payment lines written.
+void checkoutFloor(Connection &c, const QString &desk, const QDate &busiDate) {
+    static const SqlPair serialSql = SqlPair::build([](const Dialect &d) {
+        const QString counter = QStringLiteral("CAST(substr(SERIAL.SSERIAL, 13, 3) AS INTEGER)");
+        return QStringLiteral("INSERT INTO SERIAL(BNNO, SDATE, SSERIAL, SSERIALTYPE) "
+                              "VALUES(:BNNO, :BusiDate, :SerialNo, 'S') "
+                              "ON CONFLICT (BNNO, SSERIALTYPE, SDATE) DO UPDATE SET SSERIAL = ") +
+               d.concat({QStringLiteral(":Prefix"), d.zeroPad(counter + QStringLiteral(" + 1"), 3)}) +
+               QStringLiteral(" WHERE ") + counter + QStringLiteral(" < 999 RETURNING SSERIAL");
+    });
+    Transaction t(c);
+    Query status(
+        c, QStringLiteral("UPDATE DESK SET STATUS = '2' WHERE DESKNO = :desk AND STATUS IN ('1', '5')"));
+    status.bind(QStringLiteral(":desk"), desk).exec();
+    if (status.rowsAffected() != 1)
+        throw DbError(QStringLiteral("desk %1 not in use").arg(desk));
+    // The record with what the bill rules read of it: its sort and type, guests, discount, invoice.
+    static const QString recordSql = QStringLiteral(
+        "SELECT O.XFLSH, O.CARDNO, O.CLIENTCOUNT, O.REBATE, O.ISSCOT, O.CZDATE, C.CONSUMEMONEY, "
+        "C.SEVICERATE, "
+        "T.CONSUMENAME FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO LEFT JOIN CONSUMETYPE T "
+        "ON C.CONSUMENO = T.CONSUMENO WHERE O.DESKNO = :d AND O.BALAFLAG = 0");
+    Query rec(c, SqlPair{recordSql + QStringLiteral(" FOR UPDATE OF O"), recordSql});
+    rec.bind(QStringLiteral(":d"), desk).exec();
+    rec.next();
+    const QString xflsh = rec.text(QStringLiteral("XFLSH"));
+    rec.raw().finish();
+    // The bill: the lines by the billing flags of their category, in one statement.
+    Query sum(c, QStringLiteral(
+                     "SELECT S.TSCONSUME, S.SEVICE, S.isPERCENT, CAST(SUM(CASE WHEN D.TYPE = '点单' OR "
+                     "D.TYPE = '退单' THEN D.TOTALMONEY ELSE 0 END) AS BIGINT) AS T, "
+                     "CAST(SUM(D.COST) AS BIGINT) AS C, CAST(SUM(D.REWARDMONEY) AS BIGINT) AS R "
+                     "FROM DAYCONSUME D LEFT JOIN CONTENTS C ON D.FOODNO = C.FOODNO LEFT JOIN SPECSORT S "
+                     "ON C.SSNO = S.SSNO WHERE D.XFLSH = :x AND D.Valid = 1 "
+                     "GROUP BY S.TSCONSUME, S.SEVICE, S.isPERCENT"));
+    sum.bind(QStringLiteral(":x"), xflsh).exec();
+    Money total, cost, reward;
+    while (sum.next()) {
+        total += sum.money(QStringLiteral("T"));
+        cost += sum.money(QStringLiteral("C"));
+        reward += sum.money(QStringLiteral("R"));
+    }
+    sum.raw().finish();
+    const QString prefix =
+        QStringLiteral("S") + busiDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("009");
+    Query serial(c, serialSql);
+    serial.bind(QStringLiteral(":BNNO"), QStringLiteral("009"))
+        .bind(QStringLiteral(":BusiDate"), busiDate.startOfDay())
+        .bind(QStringLiteral(":SerialNo"), prefix + QStringLiteral("001"))
+        .bind(QStringLiteral(":Prefix"), prefix)
+        .exec();
+    serial.next();
+    const QString sklsh = serial.text(QStringLiteral("SSERIAL"));
+    serial.raw().finish();
+    Query(c, QStringLiteral("UPDATE OPENDESK SET SKLSH = :s WHERE XFLSH = :x"))
+        .bind(QStringLiteral(":s"), sklsh)
+        .bind(QStringLiteral(":x"), xflsh)
+        .exec();
+    Query(c, QStringLiteral(
+                 "INSERT INTO RECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, FOOD, COST, OrderReward, "
+                 "Remark, NMNO, BNNO, CZDATE) VALUES (:s, :d, :t1, :t2, :t3, :c, :r, :rm, "
+                 "(SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :ws), '009', :cz)"))
+        .bind(QStringLiteral(":s"), sklsh)
+        .bind(QStringLiteral(":d"), busiDate)
+        .bind(QStringLiteral(":t1"), total)
+        .bind(QStringLiteral(":t2"), total)
+        .bind(QStringLiteral(":t3"), total)
+        .bind(QStringLiteral(":c"), cost)
+        .bind(QStringLiteral(":r"), reward)
+        .bind(QStringLiteral(":rm"), QStringLiteral("现金:x;微信支付:10;"))
+        .bind(QStringLiteral(":ws"), Workstation)
+        .bind(QStringLiteral(":cz"), QDateTime::currentDateTime())
+        .exec();
+    Query(c, QStringLiteral(
+                 "INSERT INTO SKMXB (SKLSH, PSNO, SKMONEY) VALUES (:s1, '01', :m1), (:s2, '03', :m2)"))
+        .bind(QStringLiteral(":s1"), sklsh)
+        .bind(QStringLiteral(":m1"), total - Money::units(10))
+        .bind(QStringLiteral(":s2"), sklsh)
+        .bind(QStringLiteral(":m2"), Money::units(10))
+        .exec();
+    t.commit();
+}
+
+// Clearing a settled desk by hand: the desk freed, the receipt left for the handover, the lines
+// confirmed and the record closed.
+void clearFloor(Connection &c, const QString &desk) {
+    Transaction t(c);
+    Query status(c, QStringLiteral("UPDATE DESK SET STATUS = '0' WHERE DESKNO = :desk AND STATUS = '2'"));
+    status.bind(QStringLiteral(":desk"), desk).exec();
+    if (status.rowsAffected() != 1)
+        throw DbError(QStringLiteral("desk %1 not settled").arg(desk));
+    for (const QString &sql :
+         {QStringLiteral(
+              "UPDATE RECEMONEY SET PAYFLAG = 0 WHERE SKLSH IN (SELECT SKLSH FROM OPENDESK WHERE DESKNO = :d "
+              "AND BALAFLAG = 0)"),
+          QStringLiteral(
+              "UPDATE DAYCONSUME SET Valid = 1 WHERE XFLSH IN (SELECT XFLSH FROM OPENDESK WHERE DESKNO = :d "
+              "AND BALAFLAG = 0)"),
+          QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1 WHERE DESKNO = :d AND BALAFLAG = 0")})
+        Query(c, sql).bind(QStringLiteral(":d"), desk).exec();
+    t.commit();
+}
+
 // Ten pending lines as a waiter takes them: singles, a limited item, a set meal, one gift.
 void takeOrder(OrderStore &orders, const Venue &v, const QString &xflsh, int round) {
     for (int k = 0; k < 10; ++k) {
@@ -705,6 +812,47 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
         due = bill.figures().BillTotal;
     });
 
+    // Checkout in cash and WeChat of desks seated since the start of the evening, then their clearing.
+    Query(c, QStringLiteral("INSERT INTO PAYSORT (PSNO, PSNAME) VALUES ('03', '微信支付')")).exec();
+    const auto deskOf = [&](const QString &xflsh) {
+        Query q(c, QStringLiteral("SELECT DESKNO FROM OPENDESK WHERE XFLSH = :x"));
+        q.bind(QStringLiteral(":x"), xflsh).exec();
+        q.next();
+        const QString desk = q.text(QStringLiteral("DESKNO"));
+        q.raw().finish();
+        return desk;
+    };
+    CheckoutStore checkout(c, Operator, Workstation);
+    QStringList settledOurs, settledFloor;
+    QList<double> checkoutOurs, checkoutFloorMs;
+    for (int i = 0; i < rounds; ++i) {
+        const QString ours = deskOf(v.openXflsh[v.openXflsh.size() - 1 - 2 * i]);
+        BillCalc shown(c);
+        shown.CalcBill(ours, QStringLiteral("1"));
+        const Money total = shown.figures().BillTotal;
+        PayGrid grid;
+        grid.rows = {
+            PayRow{QStringLiteral("01"), QStringLiteral("现金"), (total - Money::units(10)).toString()},
+            PayRow{QStringLiteral("03"), QStringLiteral("微信支付"), QStringLiteral("10")}};
+        t.start();
+        const ReceiptResult r = checkout.SaveReceipt(ours, true, {grid, total, total, {}});
+        checkoutOurs << t.nsecsElapsed() / 1e6;
+        if (!r.ok)
+            throw DbError(QStringLiteral("SaveReceipt %1: %2").arg(ours, r.message));
+        settledOurs << ours;
+        const QString other = deskOf(v.openXflsh[v.openXflsh.size() - 2 - 2 * i]);
+        t.start();
+        checkoutFloor(c, other, v.busiDate);
+        checkoutFloorMs << t.nsecsElapsed() / 1e6;
+        settledFloor << other;
+    }
+    DeskBillStore clearing(c, Operator);
+    const QList<double> clearOurs = timeEach(rounds, [&](int i) {
+        if (const StepResult r = clearing.ClearDesk(settledOurs[i]); !r)
+            throw DbError(QStringLiteral("ClearDesk %1: %2").arg(settledOurs[i], r.message));
+    });
+    const QList<double> clearFloorMs = timeEach(rounds, [&](int i) { clearFloor(c, settledFloor[i]); });
+
     out << Qt::endl << QStringLiteral("%1, %2 rounds, milliseconds as median (min–max)").arg(backend).arg(rounds)
         << Qt::endl << Qt::endl;
     out << "| step | ours (median ms) | floor (median ms) | ratio |" << Qt::endl;
@@ -715,6 +863,8 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
     row(out, QStringLiteral("confirm an order of 10 lines"), confirmOurs, confirmFloorMs);
     row(out, QStringLiteral("CalcBill, desk of %1 lines (due %2)").arg(BillDeskLines).arg(due.toString()), billOurs,
         {});
+    row(out, QStringLiteral("checkout with two payment kinds"), checkoutOurs, checkoutFloorMs);
+    row(out, QStringLiteral("clear"), clearOurs, clearFloorMs);
     out << Qt::endl;
 }
 

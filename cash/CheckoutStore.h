@@ -1,0 +1,89 @@
+#pragma once
+
+#include "BillCalc.h"
+#include "Connection.h"
+#include "Money.h"
+#include "PayGrid.h"
+#include "StepResult.h"
+
+#include <QString>
+#include <QTime>
+
+namespace vz {
+
+// The rates of a consumption sort that the staff commission uses; rates are whole percents.
+struct CommissionRates {
+    Money quota;                        // MINMONEY
+    int rate = 0, overRate = 0;         // "001" reservation
+    int specRate = 0, specOverRate = 0; // "002" staff asked for by the guest
+    int manaRate = 0, manaOverRate = 0; // "003" head waiter
+};
+
+// The staff commission of a bill on the amount collected: the plain rate up to the quota, the
+// over rate beyond it. Unknown or empty codes give none.
+Money StaffCommission(const QString &rewardCode, const CommissionRates &rates, Money collected);
+
+// What the cashier entered on the checkout screen.
+struct ReceiptEntries {
+    PayGrid grid;     // the amounts the receipt carries
+    Money trueMoney;  // "F7 实 收"
+    Money shownTotal; // the amount due the screen showed after its last "F3 计算"
+    QString vipNo;    // the credit account chosen, empty when none
+};
+
+struct ReceiptResult {
+    bool ok = false;
+    QString message; // why it was refused
+    QString sklsh;
+    BillFigures figures; // as recomputed inside the save, with the commission
+};
+
+// Outcome of combining one desk's bill into another's.
+struct CombineResult {
+    enum class Outcome { Done, SameDesk, NoSuchDesk, NotInUse, Refused };
+    Outcome outcome = Outcome::Done;
+    QString message;
+    bool ok() const { return outcome == Outcome::Done; }
+};
+
+// The writing steps of the checkout screen and the combine dialog. Each runs in one transaction
+// that takes the desk row first; a refusal or a failure writes nothing and says why.
+class CheckoutStore {
+public:
+    CheckoutStore(Connection &c, QString operatorNo, QString workstation, BillCalc::Clock clock = {});
+
+    // The receipt of the desk's bill: settle true for the checkout (the desk becomes settled),
+    // false for a pre-bill. A later save of the same bill replaces the receipt under its serial,
+    // after taking back everything the previous save moved on cards and accounts.
+    ReceiptResult SaveReceipt(const QString &deskNo, bool settle, const ReceiptEntries &entries);
+
+    // "折 扣 率" / "折扣方案" (digits, up to 3; empty is none) on every record of the bill, and
+    // the discount column of their lines.
+    StepResult ApplyDiscount(const QString &deskNo, const QString &rebate);
+    // The card the member dialog verified, with its type's discount, then the discount change.
+    StepResult ApplyMemberCard(const QString &deskNo, const QString &cardNo, int rebate);
+    // The credit account chosen at checkout, on a receipt the desk already has.
+    StepResult PickCredit(const QString &deskNo, const QString &vipNo);
+    // The per-line service column of every record of the bill, each at its own sort's rate.
+    StepResult RefreshService(const QString &deskNo);
+    // "开票" on every record of the bill.
+    StepResult SetInvoice(const QString &deskNo, bool issued);
+    // "方式": the sort of this desk's record; its service rate on every record of the bill.
+    StepResult ChangeConsumeSort(const QString &deskNo, const QString &csno);
+    // "客人" and "开台说明".
+    StepResult SaveGuests(const QString &deskNo, const QString &clientName, int clientCount,
+                          const QString &remark);
+
+    // The combine dialog's checks of the typed desk before its question.
+    CombineResult CheckCombineTarget(const QString &oldDesk, const QString &newDesk);
+    // Merges the bill of oldDesk into newDesk's; `at` stamps the new desk's remark.
+    CombineResult CombineBills(const QString &oldDesk, const QString &newDesk, const QTime &at);
+
+private:
+    Connection &m_c;
+    QString m_operatorNo;
+    QString m_workstation;
+    BillCalc::Clock m_clock;
+};
+
+} // namespace vz

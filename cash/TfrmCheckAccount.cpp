@@ -1,0 +1,782 @@
+#include "TfrmCheckAccount.h"
+
+#include "BillCalc.h"
+#include "BillPrinting.h"
+#include "CheckoutTexts.h"
+#include "MemberDialogs.h"
+#include "Messages.h"
+#include "PayKinds.h"
+#include "SysVariables.h"
+#include "Texts.h"
+#include "TfrmBaseDataModule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vz {
+
+namespace {
+
+using namespace texts::checkout;
+
+enum PayColumn { ColCode, ColName, ColAmount };
+
+QLineEdit *readOnly(QWidget *parent, bool yellow = false) {
+    auto *e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    if (yellow)
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: #ffff99; }"));
+    return e;
+}
+
+const QRegularExpression AmountPattern(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?"));
+
+// Only the amount column takes keys: digits and one decimal point, two decimals at most.
+class AmountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override {
+        auto *e = new QLineEdit(parent);
+        e->setValidator(new QRegularExpressionValidator(AmountPattern, e));
+        return e;
+    }
+};
+
+// The questions of the checkout as message boxes titled "信息提示".
+class WindowDialogue : public CheckoutDialogue {
+public:
+    explicit WindowDialogue(TfrmBase *w) : m_w(w) {}
+    bool ask(const QString &q) override {
+        TfrmBase::ActivationHold hold(m_w);
+        return Messages::askYesNo(m_w, q);
+    }
+    void tell(const QString &m) override {
+        TfrmBase::ActivationHold hold(m_w);
+        Messages::info(m_w, m);
+    }
+
+private:
+    TfrmBase *m_w;
+};
+
+QTableWidgetItem *cell(const QString &text, bool editable = false) {
+    auto *item = new QTableWidgetItem(text);
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (editable)
+        f |= Qt::ItemIsEditable;
+    item->setFlags(f);
+    return item;
+}
+
+} // namespace
+
+TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
+    : TfrmBase(parent, tr8(Caption)), m_deskNo(deskNo) {
+    setObjectName(QStringLiteral("frmCheckAccount"));
+    setReportTitle(tr8(ScreenName));
+    setHelpTopic(tr8(HelpTopic));
+
+    auto *client = pnBaseHint();
+    auto *outer = new QVBoxLayout(client);
+
+    // Header of the desk.
+    auto *header = new QGroupBox(client);
+    auto *hl = new QHBoxLayout(header);
+    for (const char *caption : {"房台编号", "房台名称", "帐单编号", "开台时间", "消费类型"}) {
+        hl->addWidget(new QLabel(tr8(caption), header));
+        auto *e = readOnly(header, true);
+        hl->addWidget(e, 1);
+        m_header.insert(tr8(caption), e);
+    }
+    outer->addWidget(header);
+
+    auto *middle = new QHBoxLayout;
+    // Figures of the bill.
+    auto *figures = new QGroupBox(client);
+    auto *fl = new QFormLayout(figures);
+    for (const char *caption : {"酒菜消费", "特殊消费", "最低消费", "房 间 费", "总 消 费", "服 务 费",
+                                "折扣金额", "应收金额", "收税金额", "提成金额"}) {
+        auto *e = readOnly(figures, QByteArray(caption) == QByteArray("应收金额"));
+        e->setAlignment(Qt::AlignRight);
+        fl->addRow(tr8(caption), e);
+        m_figures.insert(tr8(caption), e);
+    }
+    m_edTrue = new QLineEdit(figures);
+    m_edTrue->setObjectName(QStringLiteral("edTrueMoney"));
+    m_edTrue->setAlignment(Qt::AlignRight);
+    m_edTrue->setToolTip(tr8(TrueMoneyHint));
+    m_edTrue->setValidator(new QRegularExpressionValidator(AmountPattern, m_edTrue));
+    m_edTrue->setStyleSheet(QStringLiteral("QLineEdit { font-weight: bold; color: #c00000; }"));
+    connect(m_edTrue, &QLineEdit::textEdited, this, [this] { updatePercent(); });
+    m_lbPercent = new QLabel(figures);
+    m_lbPercent->setObjectName(QStringLiteral("lbPercent"));
+    auto *trueRow = new QHBoxLayout;
+    trueRow->addWidget(m_edTrue, 1);
+    trueRow->addWidget(m_lbPercent);
+    trueRow->addWidget(new QLabel(tr8(Percent), figures));
+    fl->addRow(tr8("F7 实 收"), trueRow);
+    figures->setFixedWidth(280);
+    middle->addWidget(figures);
+
+    m_pages = new QTabWidget(client);
+    m_pages->setObjectName(QStringLiteral("pcPages"));
+
+    // 明细
+    m_dgDetail = new QTableWidget(0, 7);
+    m_dgDetail->setObjectName(QStringLiteral("dgDetail"));
+    m_dgDetail->setHorizontalHeaderLabels(
+        {tr8("消费项目"), tr8("类别"), tr8("数量"), tr8("单价"), tr8("金额"), tr8("折扣"), tr8("服务费")});
+    m_dgDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dgDetail->verticalHeader()->hide();
+    m_dgDetail->horizontalHeader()->setStretchLastSection(true);
+    m_pages->addTab(m_dgDetail, tr8("明细"));
+
+    // F5付款
+    auto *pay = new QWidget;
+    auto *pl = new QVBoxLayout(pay);
+    m_sgPay = new QTableWidget(0, 3, pay);
+    m_sgPay->setObjectName(QStringLiteral("sgPay"));
+    m_sgPay->setHorizontalHeaderLabels({tr8("付款代号"), tr8("付款方式"), tr8("付款金额")});
+    m_sgPay->setColumnHidden(ColCode, true);
+    m_sgPay->setItemDelegateForColumn(ColAmount, new AmountDelegate(m_sgPay));
+    m_sgPay->verticalHeader()->hide();
+    m_sgPay->horizontalHeader()->setStretchLastSection(true);
+    m_sgPay->setColumnWidth(ColName, 160);
+    m_sgPay->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_sgPay->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sgPay->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    connect(m_sgPay, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_filling && item->column() == ColAmount)
+            guarded([this, item] { payEdited(item->row()); });
+    });
+    pl->addWidget(m_sgPay, 1);
+    auto *sums = new QHBoxLayout;
+    sums->addWidget(new QLabel(tr8("付款总额"), pay));
+    m_lbPayTotal = new QLabel(QStringLiteral("0"), pay);
+    m_lbPayTotal->setObjectName(QStringLiteral("lbPayTotal"));
+    sums->addWidget(m_lbPayTotal);
+    sums->addSpacing(20);
+    sums->addWidget(new QLabel(tr8("已收金额"), pay));
+    m_lbPaid = new QLabel(QStringLiteral("0"), pay);
+    m_lbPaid->setObjectName(QStringLiteral("lbPaid"));
+    sums->addWidget(m_lbPaid);
+    sums->addStretch(1);
+    m_cbScot = new QCheckBox(tr8("开票"), pay);
+    m_cbScot->setObjectName(QStringLiteral("cbScot"));
+    connect(m_cbScot, &QCheckBox::clicked, this, [this](bool on) {
+        guarded([this, on] {
+            refuse(store().SetInvoice(m_deskNo, on));
+            CalcClick();
+        });
+    });
+    sums->addWidget(m_cbScot);
+    pl->addLayout(sums);
+    auto *note = new QLabel(tr8(PayNote), pay);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("QLabel { color: #000080; }"));
+    pl->addWidget(note);
+    m_pages->addTab(pay, tr8("F5付款"));
+
+    const auto infoPage = [this](const QList<const char *> &captions, QHash<QString, QLineEdit *> &into,
+                                 const QString &buttonText, const std::function<void()> &click) {
+        auto *page = new QWidget;
+        auto *v = new QVBoxLayout(page);
+        auto *form = new QFormLayout;
+        for (const char *c : captions) {
+            auto *e = readOnly(page);
+            form->addRow(tr8(c), e);
+            into.insert(tr8(c), e);
+        }
+        v->addLayout(form);
+        auto *b = new QPushButton(buttonText, page);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, click] { guarded(click); });
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(b);
+        v->addLayout(row);
+        v->addStretch(1);
+        return page;
+    };
+    m_pages->addTab(
+        infoPage({"卡号", "类别", "消费类型", "姓名", "身份证号", "单位", "折扣率", "剩余金额", "已消费金额"},
+                 m_member, tr8(ButtonMember), [this] { MemberClick(); }),
+        tr8("会员卡"));
+    m_pages->addTab(infoPage({"VIP客户", "地址", "单位", "备注", "挂帐上限", "已挂金额", "电话", "可挂金额"},
+                             m_vip, tr8(ButtonVip), [this] { VipClick(); }),
+                    tr8("VIP卡"));
+
+    // F6折扣
+    auto *rebate = new QWidget;
+    auto *rl = new QFormLayout(rebate);
+    m_edRebate = new QLineEdit(rebate);
+    m_edRebate->setObjectName(QStringLiteral("edRebate"));
+    m_edRebate->setToolTip(tr8(RebateHint));
+    m_edRebate->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_edRebate));
+    connect(m_edRebate, &QLineEdit::editingFinished, this, [this] {
+        if (m_edRebate->isModified())
+            guarded([this] { discountChanged(); });
+    });
+    m_cbScheme = new QComboBox(rebate);
+    m_cbScheme->setObjectName(QStringLiteral("cbRebateScheme"));
+    connect(m_cbScheme, &QComboBox::activated, this, [this](int i) {
+        guarded([this, i] {
+            m_edRebate->setText(m_cbScheme->itemData(i).toString());
+            discountChanged();
+        });
+    });
+    rl->addRow(tr8("折 扣 率"), m_edRebate);
+    rl->addRow(tr8("折扣方案"), m_cbScheme);
+    rl->addRow(new QLabel(tr8(RebateHint), rebate));
+    m_pages->addTab(rebate, tr8("F6折扣"));
+
+    // 客人
+    auto *guests = new QWidget;
+    auto *gl = new QFormLayout(guests);
+    m_edClientName = new QLineEdit(guests);
+    m_edClientName->setObjectName(QStringLiteral("edClientName"));
+    m_edClientName->setMaxLength(40);
+    m_edClientCount = new QSpinBox(guests);
+    m_edClientCount->setObjectName(QStringLiteral("edClientCount"));
+    m_edClientCount->setRange(0, 9999);
+    gl->addRow(tr8("客人姓名"), m_edClientName);
+    gl->addRow(tr8("人数"), m_edClientCount);
+    m_pages->addTab(guests, tr8("客人"));
+
+    // 方式
+    auto *sort = new QWidget;
+    auto *sl = new QFormLayout(sort);
+    m_cbSort = new QComboBox(sort);
+    m_cbSort->setObjectName(QStringLiteral("cbConsumeSort"));
+    connect(m_cbSort, &QComboBox::activated, this, [this] { guarded([this] { loadSortPage(true); }); });
+    m_edSortType = readOnly(sort);
+    m_edSortRate = readOnly(sort);
+    m_lbSortPrice = new QLabel(tr8("消费金额"), sort);
+    m_edSortPrice = readOnly(sort);
+    m_dgSegments = new QTableWidget(0, 3, sort);
+    m_dgSegments->setHorizontalHeaderLabels({tr8("开始时间"), tr8("结束时间"), tr8("单价")});
+    m_dgSegments->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dgSegments->verticalHeader()->hide();
+    sl->addRow(tr8("消费方式名称"), m_cbSort);
+    sl->addRow(tr8("消费类型"), m_edSortType);
+    sl->addRow(tr8("服务费率%"), m_edSortRate);
+    sl->addRow(m_lbSortPrice, m_edSortPrice);
+    sl->addRow(m_dgSegments);
+    m_pages->addTab(sort, tr8("方式"));
+
+    middle->addWidget(m_pages, 1);
+    outer->addLayout(middle, 1);
+
+    auto *bottom = new QFormLayout;
+    m_edRemark = new QLineEdit(client);
+    m_edRemark->setObjectName(QStringLiteral("edRemark"));
+    m_edRemark->setMaxLength(400);
+    m_edPayRemark = new QLineEdit(client);
+    bottom->addRow(tr8("开台说明"), m_edRemark);
+    bottom->addRow(tr8("付款说明"), m_edPayRemark);
+    outer->addLayout(bottom);
+    for (QLineEdit *e : {m_edClientName, m_edRemark})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!e->isModified())
+                return;
+            e->setModified(false);
+            guarded([this] {
+                refuse(store().SaveGuests(m_deskNo, m_edClientName->text(), m_edClientCount->value(),
+                                          m_edRemark->text()));
+            });
+        });
+    connect(m_edClientCount, &QSpinBox::editingFinished, this, [this] {
+        guarded([this] {
+            refuse(store().SaveGuests(m_deskNo, m_edClientName->text(), m_edClientCount->value(),
+                                      m_edRemark->text()));
+        });
+    });
+
+    auto *buttons = new QHBoxLayout;
+    auto *help = new QPushButton(tr8(texts::HelpButton), client);
+    help->setAutoDefault(false);
+    connect(help, &QPushButton::clicked, this,
+            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+    const auto button = [&](const char *text, const char *name, Qt::Key key, std::function<void()> step) {
+        auto *b = new QPushButton(tr8(text), client);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, step] { guarded(step); });
+        if (key != Qt::Key_unknown)
+            connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, b, &QPushButton::click);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_btnSettle = button(ButtonSettle, "btnSettle", Qt::Key_F1, [this] { SettleClick(); });
+    m_btnPrint = button(ButtonPrint, "btnPrint", Qt::Key_F2, [this] { PrintClick(); });
+    m_btnCalc = button(ButtonCalc, "btnCalc", Qt::Key_F3, [this] { CalcClick(); });
+    m_btnPreview = button(ButtonPreview, "btnPreview", Qt::Key_F4, [this] { PreviewClick(); });
+    m_btnExit = button(ButtonExit, "btnExit", Qt::Key_unknown, [this] { close(); });
+    outer->addLayout(buttons);
+
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+            [this] { m_pages->setCurrentIndex(PagePay); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this,
+            [this] { m_pages->setCurrentIndex(PageRebate); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F7), this), &QShortcut::activated, this, [this] {
+        m_edTrue->setFocus();
+        m_edTrue->selectAll();
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this,
+            [this] { guarded([this] { MemberClick(); }); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this,
+            [this] { guarded([this] { VipClick(); }); });
+
+    resize(1000, 680);
+    guarded([this] { showAll(); });
+    m_pages->setCurrentIndex(PagePay);
+    connect(m_pages, &QTabWidget::currentChanged, this,
+            [this](int i) { guarded([this, i] { pageChanged(i); }); });
+}
+
+CheckoutStore TfrmCheckAccount::store() {
+    auto &dm = TfrmBaseDataModule::instance();
+    return CheckoutStore(dm.db(), dm.Context.OperatorNo, dm.Context.ComputerName);
+}
+
+void TfrmCheckAccount::refuse(const StepResult &r) {
+    if (r)
+        return;
+    ActivationHold hold(this);
+    Messages::info(this, r.message);
+}
+
+QString TfrmCheckAccount::figureText(const char *caption) const {
+    const QLineEdit *e = m_figures.value(tr8(caption));
+    return e ? e->text() : QString();
+}
+QString TfrmCheckAccount::headerText(const char *caption) const {
+    const QLineEdit *e = m_header.value(tr8(caption));
+    return e ? e->text() : QString();
+}
+QString TfrmCheckAccount::memberText(const char *caption) const {
+    const QLineEdit *e = m_member.value(tr8(caption));
+    return e ? e->text() : QString();
+}
+QString TfrmCheckAccount::vipText(const char *caption) const {
+    const QLineEdit *e = m_vip.value(tr8(caption));
+    return e ? e->text() : QString();
+}
+
+void TfrmCheckAccount::showAll() {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    if (const auto rec = ReadCheckoutRecord(db, m_deskNo)) {
+        m_edRemark->setText(rec->remark);
+        m_cbScot->setChecked(rec->isScot);
+    }
+    fillPayPage();
+    loadHeader();
+    CalcClick();
+}
+
+void TfrmCheckAccount::fillPayPage() {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    PayGrid grid;
+    grid.rows = ReadPayKinds(db);
+    Money paid;
+    if (const auto rec = ReadCheckoutRecord(db, m_deskNo); rec && !rec->sklsh.isEmpty()) {
+        for (const auto &[psno, amount] : ReadReceiptLines(db, rec->sklsh)) {
+            paid += amount;
+            if (const int row = grid.rowOf(psno); row >= 0)
+                grid.rows[row].amount = amount.toString();
+        }
+    }
+    gridToTable(grid);
+    m_lbPaid->setText(paid.toString());
+    setPayTotal(grid.total());
+}
+
+void TfrmCheckAccount::loadHeader() {
+    const auto h = ReadCheckoutHeader(TfrmBaseDataModule::instance().db(), m_deskNo);
+    if (!h)
+        return;
+    m_header.value(tr8("房台编号"))->setText(h->deskNo);
+    m_header.value(tr8("房台名称"))->setText(h->deskName);
+    m_header.value(tr8("帐单编号"))->setText(h->billNo);
+    m_header.value(tr8("开台时间"))->setText(h->openTime);
+    m_header.value(tr8("消费类型"))->setText(h->consumeName);
+    m_cardNo = h->cardNo;
+}
+
+void TfrmCheckAccount::CalcClick() {
+    BillCalc calc(TfrmBaseDataModule::instance().db());
+    const BillCalcResult r = calc.CalcBill(m_deskNo, QStringLiteral("1"));
+    if (!r) {
+        if (!r.message.isEmpty())
+            refuse(StepResult::refused(r.message));
+        return;
+    }
+    const Money reward = m_fig.BillReward;
+    m_fig = calc.figures();
+    m_fig.BillReward = reward;
+    m_shownTotal = m_fig.BillTotal;
+    m_edTrue->setText(m_fig.BillTrue.toString());
+    showFigures();
+}
+
+void TfrmCheckAccount::showFigures() {
+    const auto set = [this](const char *caption, Money m) {
+        m_figures.value(tr8(caption))->setText(m.toString());
+    };
+    set("酒菜消费", m_fig.BillFood);
+    set("特殊消费", m_fig.BillSpec);
+    set("最低消费", m_fig.BillLow);
+    set("房 间 费", m_fig.BillRoom);
+    set("总 消 费", m_fig.BillConsume);
+    set("服 务 费", m_fig.BillService);
+    set("折扣金额", m_fig.BillRebate);
+    set("应收金额", m_fig.BillTotal);
+    set("收税金额", m_fig.BillScot);
+    set("提成金额", m_fig.BillReward);
+    updatePercent();
+}
+
+void TfrmCheckAccount::updatePercent() {
+    const std::optional<Money> t = Money::parse(m_edTrue->text());
+    m_lbPercent->setText(t ? CollectedPercent(*t, m_fig.BillTotal) : QString());
+}
+
+PayGrid TfrmCheckAccount::gridFromTable() const {
+    PayGrid grid;
+    for (int r = 0; r < m_sgPay->rowCount(); ++r)
+        grid.rows << PayRow{m_sgPay->item(r, ColCode)->text(), m_sgPay->item(r, ColName)->text(),
+                            m_sgPay->item(r, ColAmount)->text().trimmed()};
+    return grid;
+}
+
+void TfrmCheckAccount::gridToTable(const PayGrid &grid) {
+    m_filling = true;
+    m_sgPay->setRowCount(int(grid.rows.size()));
+    for (int r = 0; r < grid.rows.size(); ++r) {
+        m_sgPay->setItem(r, ColCode, cell(grid.rows[r].psno));
+        m_sgPay->setItem(r, ColName, cell(grid.rows[r].name));
+        auto *amount = cell(grid.rows[r].amount, true);
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_sgPay->setItem(r, ColAmount, amount);
+    }
+    m_filling = false;
+}
+
+void TfrmCheckAccount::setPayTotal(Money total) {
+    m_lbPayTotal->setText(total.toString());
+}
+
+PayParties TfrmCheckAccount::parties() const {
+    return PayParties{m_cardNo, m_card, m_vipNo, m_credit};
+}
+
+void TfrmCheckAccount::payEdited(int row) {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    if (!m_cardNo.isEmpty())
+        m_card = FindMemberCard(db, m_cardNo);
+    if (!m_vipNo.isEmpty())
+        m_credit = FindCreditAccount(db, m_vipNo);
+    PayGrid grid = gridFromTable();
+    if (!ValidPayAmountText(grid.rows[row].amount)) {
+        grid.rows[row].amount.clear();
+        gridToTable(grid);
+    }
+    WindowDialogue dialogue(this);
+    const PayCheck check = CheckPayGrid(grid, PayCheckMode::Edit, row, parties(), dialogue);
+    if (!check.ok)
+        gridToTable(grid);
+    setPayTotal(check.total);
+}
+
+void TfrmCheckAccount::setPayAmount(const QString &psno, const QString &amount) {
+    const int row = gridFromTable().rowOf(psno);
+    if (row >= 0)
+        m_sgPay->item(row, ColAmount)->setText(amount);
+}
+
+QString TfrmCheckAccount::payAmount(const QString &psno) const {
+    const int row = gridFromTable().rowOf(psno);
+    return row >= 0 ? m_sgPay->item(row, ColAmount)->text() : QString();
+}
+
+void TfrmCheckAccount::selectPayKind(const QString &psno) {
+    const int row = gridFromTable().rowOf(psno);
+    if (row >= 0)
+        m_sgPay->setCurrentCell(row, ColName);
+}
+
+bool TfrmCheckAccount::saveReceipt(bool settle) {
+    const std::optional<Money> trueMoney = Money::parse(m_edTrue->text().trimmed());
+    if (!trueMoney) {
+        refuse(StepResult::refused(tr8(BadAmount)));
+        return false;
+    }
+    const ReceiptResult r =
+        store().SaveReceipt(m_deskNo, settle, {gridFromTable(), *trueMoney, m_shownTotal, m_vipNo});
+    if (!r.ok) {
+        refuse(StepResult::refused(r.message));
+        return false;
+    }
+    m_fig.BillReward = r.figures.BillReward;
+    showFigures();
+    return true;
+}
+
+void TfrmCheckAccount::SettleClick() {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    m_card = m_cardNo.isEmpty() ? std::nullopt : FindMemberCard(db, m_cardNo);
+    m_credit = m_vipNo.isEmpty() ? std::nullopt : FindCreditAccount(db, m_vipNo);
+    const std::optional<Money> trueMoney = Money::parse(m_edTrue->text().trimmed());
+    if (!trueMoney) {
+        refuse(StepResult::refused(tr8(BadAmount)));
+        return;
+    }
+    PayGrid grid = gridFromTable();
+    WindowDialogue dialogue(this);
+    const CheckoutPlan plan = PlanCheckout(grid, *trueMoney, m_sgPay->currentRow(), parties(), dialogue);
+    gridToTable(grid);
+    setPayTotal(grid.total());
+    if (!plan.settle)
+        return;
+    // A refused save keeps the screen with the cashier's entries; nothing is printed.
+    if (!saveReceipt(true))
+        return;
+    m_settled = true;
+    {
+        ActivationHold hold(this);
+        PrintBill(this, m_deskNo, BillPrintMode::Print);
+    }
+    accept();
+}
+
+void TfrmCheckAccount::PrintClick() {
+    if (!saveReceipt(false))
+        return;
+    fillPayPage();
+    ActivationHold hold(this);
+    PrintBill(this, m_deskNo, BillPrintMode::Print);
+}
+
+void TfrmCheckAccount::PreviewClick() {
+    if (m_btnPreview->text() == tr8(ButtonHide)) {
+        m_btnPreview->setText(tr8(ButtonPreview));
+        return;
+    }
+    if (!saveReceipt(false))
+        return;
+    fillPayPage();
+    {
+        ActivationHold hold(this);
+        PrintBill(this, m_deskNo, BillPrintMode::Preview);
+    }
+    m_btnPreview->setText(tr8(ButtonHide));
+}
+
+void TfrmCheckAccount::MemberClick() {
+    const std::optional<MemberCard> card = PickMemberCard(this, MemberPickCaller::CheckAccount);
+    if (!card)
+        return;
+    const StepResult r = store().ApplyMemberCard(m_deskNo, card->cardNo, card->rebate);
+    if (!r) {
+        refuse(r);
+        return;
+    }
+    m_cardNo = card->cardNo;
+    m_card = card;
+    loadMember();
+    CalcClick();
+}
+
+void TfrmCheckAccount::VipClick() {
+    const std::optional<QString> vipNo = PickCreditAccount(this);
+    if (!vipNo)
+        return;
+    m_vipNo = vipNo->trimmed();
+    loadVip();
+    refuse(store().PickCredit(m_deskNo, m_vipNo));
+}
+
+void TfrmCheckAccount::discountChanged() {
+    m_edRebate->setModified(false);
+    refuse(store().ApplyDiscount(m_deskNo, m_edRebate->text()));
+    CalcClick();
+}
+
+void TfrmCheckAccount::loadDetail() {
+    const QList<DetailLine> lines = ReadDetailLines(TfrmBaseDataModule::instance().db(), m_deskNo);
+    m_dgDetail->setRowCount(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        const DetailLine &l = lines[r];
+        const QStringList values{l.name,
+                                 l.type,
+                                 l.count.toString(),
+                                 l.price.toString(),
+                                 l.total.toString(),
+                                 l.rebate.toString(),
+                                 l.service.toString()};
+        for (int c = 0; c < values.size(); ++c)
+            m_dgDetail->setItem(r, c, cell(values[c]));
+    }
+}
+
+void TfrmCheckAccount::loadMember() {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    if (const auto rec = ReadCheckoutRecord(db, m_deskNo))
+        m_cardNo = rec->cardNo;
+    m_card = m_cardNo.isEmpty() ? std::nullopt : FindMemberCard(db, m_cardNo);
+    const MemberCard c = m_card.value_or(MemberCard{});
+    const auto set = [this](const char *caption, const QString &v) {
+        m_member.value(tr8(caption))->setText(v);
+    };
+    set("卡号", c.cardNo);
+    set("类别", c.cardType);
+    set("消费类型", !m_card ? QString() : tr8(c.storedValue() ? StoredValue : PointsCard));
+    set("姓名", c.cardName);
+    set("身份证号", c.idCard);
+    set("单位", c.memUnit);
+    set("折扣率", m_card ? QString::number(c.rebate) + QLatin1Char('%') : QString());
+    set("剩余金额", m_card ? c.remaining.toString() : QString());
+    set("已消费金额", m_card ? c.consumed.toString() : QString());
+}
+
+void TfrmCheckAccount::loadVip() {
+    m_credit =
+        m_vipNo.isEmpty() ? std::nullopt : FindCreditAccount(TfrmBaseDataModule::instance().db(), m_vipNo);
+    const CreditAccount a = m_credit.value_or(CreditAccount{});
+    const auto set = [this](const char *caption, const QString &v) { m_vip.value(tr8(caption))->setText(v); };
+    set("VIP客户", m_credit ? a.vipNo + QLatin1Char(' ') + a.vipName : QString());
+    set("地址", a.address);
+    set("单位", a.memUnit);
+    set("备注", a.remark);
+    set("挂帐上限", m_credit ? a.maxOwe.toString() : QString());
+    set("已挂金额", m_credit ? a.owe.toString() : QString());
+    set("电话", a.telephone);
+    set("可挂金额", m_credit ? a.available().toString() : QString());
+}
+
+void TfrmCheckAccount::loadRebatePage() {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    m_cbScheme->clear();
+    for (const RebateScheme &s : ReadRebateSchemes(db))
+        m_cbScheme->addItem(s.rbname, s.rbno);
+    if (const auto rec = ReadCheckoutRecord(db, m_deskNo)) {
+        m_edRebate->setText(rec->rebate);
+        m_cbScheme->setCurrentIndex(m_cbScheme->findData(rec->rebate));
+    }
+    m_edRebate->setModified(false);
+}
+
+void TfrmCheckAccount::loadGuests() {
+    if (const auto rec = ReadCheckoutRecord(TfrmBaseDataModule::instance().db(), m_deskNo)) {
+        m_edClientName->setText(rec->clientName);
+        m_edClientCount->setValue(rec->clientCount);
+    }
+}
+
+void TfrmCheckAccount::loadSortPage(bool changeSort) {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    if (changeSort) {
+        const QString csno = m_cbSort->currentData().toString();
+        refuse(store().ChangeConsumeSort(m_deskNo, csno));
+        loadHeader();
+    } else {
+        m_sorts = ReadConsumeSorts(db);
+        m_cbSort->clear();
+        for (const ConsumeSortChoice &s : m_sorts)
+            m_cbSort->addItem(s.csname, s.csno);
+        if (const auto rec = ReadCheckoutRecord(db, m_deskNo))
+            m_cbSort->setCurrentIndex(m_cbSort->findData(rec->csno));
+    }
+    const int i = m_cbSort->currentIndex();
+    if (i < 0 || i >= m_sorts.size())
+        return;
+    const ConsumeSortChoice &s = m_sorts[i];
+    m_edSortType->setText(s.consumeName);
+    m_edSortRate->setText(QString::number(s.serviceRate));
+    m_lbSortPrice->setText(PriceCaption(s.consumeName));
+    m_edSortPrice->setText(s.price.toString());
+    m_dgSegments->setVisible(s.isTime);
+    if (s.isTime) {
+        const QList<SegmentRow> rows = ReadSegments(db, s.csno);
+        m_dgSegments->setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r) {
+            m_dgSegments->setItem(r, 0, cell(rows[r].begin));
+            m_dgSegments->setItem(r, 1, cell(rows[r].end));
+            m_dgSegments->setItem(r, 2, cell(rows[r].price.toString()));
+        }
+    }
+}
+
+void TfrmCheckAccount::pageChanged(int index) {
+    if (m_lastPage == PageDetail)
+        m_dgDetail->setRowCount(0);
+    m_lastPage = index;
+    switch (index) {
+    case PageDetail:
+        loadDetail();
+        break;
+    case PageMember:
+        loadMember();
+        break;
+    case PageVip:
+        loadVip();
+        break;
+    case PageRebate:
+        if (!CheckRight(QStringLiteral("miRebate"))) {
+            m_edRebate->setEnabled(false);
+            m_cbScheme->setEnabled(false);
+            return;
+        }
+        m_edRebate->setEnabled(true);
+        m_cbScheme->setEnabled(true);
+        loadRebatePage();
+        break;
+    case PageGuests:
+        loadGuests();
+        break;
+    case PageSort:
+        loadSortPage(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmCheckAccount::FormActivate() {
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    guardedQuiet([this] {
+        Connection &db = TfrmBaseDataModule::instance().db();
+        const QString isScot = GetSysVariable(db, QStringLiteral("isScot")).trimmed();
+        if ((isScot == QLatin1String("1") || isScot == QLatin1String("0")) &&
+            m_cbScot->isChecked() != (isScot == QLatin1String("1"))) {
+            m_cbScot->setChecked(isScot == QLatin1String("1"));
+            refuse(store().SetInvoice(m_deskNo, m_cbScot->isChecked()));
+        }
+        // A failed refresh has rolled back; the cashier hears of it instead of a silent old figure.
+        refuse(store().RefreshService(m_deskNo));
+        CalcClick();
+    });
+}
+
+} // namespace vz

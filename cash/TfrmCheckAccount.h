@@ -1,0 +1,146 @@
+#pragma once
+
+#include "BillFigures.h"
+#include "CheckoutReads.h"
+#include "CheckoutStore.h"
+#include "MemberCards.h"
+#include "TfrmBase.h"
+
+#include <QHash>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+
+namespace vz {
+
+// "结帐" (screen "房台结帐"): the bill of one desk, its payment over the payment kinds and the
+// receipt. The desk bill window runs it modally for its desk and shows the desk again after.
+class TfrmCheckAccount : public TfrmBase {
+    Q_OBJECT
+public:
+    TfrmCheckAccount(QWidget *parent, const QString &deskNo);
+
+    enum Page { PageDetail, PagePay, PageMember, PageVip, PageRebate, PageGuests, PageSort };
+
+    const QString &deskNo() const { return m_deskNo; }
+    const QString &vipNo() const { return m_vipNo; }
+    const QString &cardNo() const { return m_cardNo; }
+    bool settled() const { return m_settled; }
+    const BillFigures &figures() const { return m_fig; }
+
+    QTabWidget *pcPages() const { return m_pages; }
+    QTableWidget *sgPay() const { return m_sgPay; }
+    QTableWidget *dgDetail() const { return m_dgDetail; }
+    QLineEdit *edTrueMoney() const { return m_edTrue; }
+    QLabel *lbPercent() const { return m_lbPercent; }
+    QLabel *lbPayTotal() const { return m_lbPayTotal; }
+    QLabel *lbPaid() const { return m_lbPaid; }
+    QCheckBox *cbScot() const { return m_cbScot; }
+    QLineEdit *edRebate() const { return m_edRebate; }
+    QComboBox *cbRebateScheme() const { return m_cbScheme; }
+    QComboBox *cbConsumeSort() const { return m_cbSort; }
+    QLineEdit *edClientName() const { return m_edClientName; }
+    QSpinBox *edClientCount() const { return m_edClientCount; }
+    QLineEdit *edRemark() const { return m_edRemark; }
+    QPushButton *btnSettle() const { return m_btnSettle; }
+    QPushButton *btnPrint() const { return m_btnPrint; }
+    QPushButton *btnCalc() const { return m_btnCalc; }
+    QPushButton *btnPreview() const { return m_btnPreview; }
+    QPushButton *btnExit() const { return m_btnExit; }
+    // The figure shown under its caption ("应收金额", …).
+    QString figureText(const char *caption) const;
+    QString headerText(const char *caption) const;
+    QString memberText(const char *caption) const;
+    QString vipText(const char *caption) const;
+
+    // The amount typed into the grid for a payment kind, as the cashier would type it.
+    void setPayAmount(const QString &psno, const QString &amount);
+    QString payAmount(const QString &psno) const;
+    void selectPayKind(const QString &psno);
+
+    // The buttons and keys.
+    void SettleClick();  // F1
+    void PrintClick();   // F2
+    void CalcClick();    // F3
+    void PreviewClick(); // F4
+    void MemberClick();  // F8
+    void VipClick();     // F9
+
+protected:
+    void FormActivate() override;
+
+private:
+    CheckoutStore store();
+    void showAll();
+    void fillPayPage();
+    void loadHeader();
+    void loadDetail();
+    void loadMember();
+    void loadVip();
+    void loadRebatePage();
+    void loadGuests();
+    void loadSortPage(bool changeSort);
+    void pageChanged(int index);
+    void showFigures();
+    void updatePercent();
+    void payEdited(int row);
+    void setPayTotal(Money total);
+    PayGrid gridFromTable() const;
+    void gridToTable(const PayGrid &grid);
+    PayParties parties() const;
+    bool saveReceipt(bool settle);
+    void discountChanged();
+    void refuse(const StepResult &r);
+
+    QString m_deskNo;
+    QString m_cardNo;
+    std::optional<MemberCard> m_card;
+    QString m_vipNo;
+    std::optional<CreditAccount> m_credit;
+    BillFigures m_fig;
+    Money m_shownTotal;
+    QList<ConsumeSortChoice> m_sorts;
+    bool m_settled = false;
+    bool m_filling = false;
+    bool m_firstActivation = true;
+    int m_lastPage = PagePay;
+
+    QHash<QString, QLineEdit *> m_header;
+    QHash<QString, QLineEdit *> m_figures;
+    QHash<QString, QLineEdit *> m_member;
+    QHash<QString, QLineEdit *> m_vip;
+    QTabWidget *m_pages = nullptr;
+    QTableWidget *m_dgDetail = nullptr;
+    QTableWidget *m_sgPay = nullptr;
+    QLabel *m_lbPayTotal = nullptr;
+    QLabel *m_lbPaid = nullptr;
+    QCheckBox *m_cbScot = nullptr;
+    QLineEdit *m_edTrue = nullptr;
+    QLabel *m_lbPercent = nullptr;
+    QLineEdit *m_edRebate = nullptr;
+    QComboBox *m_cbScheme = nullptr;
+    QLineEdit *m_edClientName = nullptr;
+    QSpinBox *m_edClientCount = nullptr;
+    QComboBox *m_cbSort = nullptr;
+    QLineEdit *m_edSortType = nullptr;
+    QLineEdit *m_edSortRate = nullptr;
+    QLabel *m_lbSortPrice = nullptr;
+    QLineEdit *m_edSortPrice = nullptr;
+    QTableWidget *m_dgSegments = nullptr;
+    QLineEdit *m_edRemark = nullptr;
+    QLineEdit *m_edPayRemark = nullptr;
+    QPushButton *m_btnSettle = nullptr;
+    QPushButton *m_btnPrint = nullptr;
+    QPushButton *m_btnCalc = nullptr;
+    QPushButton *m_btnPreview = nullptr;
+    QPushButton *m_btnExit = nullptr;
+};
+
+} // namespace vz
