@@ -252,11 +252,11 @@ private slots:
         QString codes;
         for (const TDeskStatus &d : hall.desks)
             codes += d.Status;
-        QCOMPARE(codes, QStringLiteral("0110400050030200"));
+        QCOMPARE(codes, QStringLiteral("0110422250030200"));
         QCOMPARE(desk(hall, "103").Amount, QStringLiteral("213.5"));
         QCOMPARE(desk(hall, "109").Amount, QStringLiteral("320"));
-        QCOMPARE(store.OpenTotals().openCount, 8);
-        QCOMPARE(store.OpenTotals().clientCount, 57);
+        QCOMPARE(store.OpenTotals().openCount, 13);
+        QCOMPARE(store.OpenTotals().clientCount, 76);
         for (const char *op : {"002", "003"}) {
             OpenDeskStore open(*demo, QLatin1String(op), QStringLiteral("CASHIER1"));
             OpenDeskInput in;

@@ -1,5 +1,5 @@
--- Bills of the evening already paid and waiting to be cleared: 大厅04 in cash, 大厅05 in cash and
--- WeChat, 大厅06 by Alipay, 荷花厅 by the member card 880001 with the rest in cash, 雅座3 on the
+-- Bills of the evening already paid and waiting to be cleared: 大厅06 in cash, 大厅07 in cash and
+-- WeChat, 大厅08 by Alipay, 兰花厅 by the member card 880001 with the rest in cash, 雅座3 on the
 -- credit account GZ001. Each card and account moves by a relative update and its movement row, so
 -- its balance stays the sum of its movements. The tables were charged at the ordinary sort, so each
 -- receipt is the sum of its lines. Money and quantities in 1/10000.
@@ -7,15 +7,15 @@ INSERT INTO OPENDESK (XFLSH, BusiDate, SKLSH, DESKNO, CSNO, DOCNO, CLIENTCOUNT, 
 SELECT 'Y' || REPLACE(S.vrvalue, '-', '') || V.column1, date(S.vrvalue), 'S' || REPLACE(S.vrvalue, '-', '') || V.column2,
        V.column3, V.column4, V.column5, V.column6, V.column7, V.column8, V.column9, 0, 0, 1, '03', V.column10, CURRENT_TIMESTAMP
 FROM SYSVARIABLE S, (VALUES
-    ('002905', '002903', '104', '00', 'A1041', 2, NULL, NULL, NULL, '002'),
-    ('002906', '002904', '105', '00', 'A1051', 4, '周先生', NULL, NULL, '002'),
-    ('002907', '002905', '106', '00', 'A1061', 3, NULL, NULL, NULL, '002'),
-    ('003905', '003901', '203', '00', 'B2031', 6, '林女士', '会员', '880001', '003'),
+    ('002905', '002903', '106', '00', 'A1061', 2, NULL, NULL, NULL, '002'),
+    ('002906', '002904', '107', '00', 'A1071', 4, '周先生', NULL, NULL, '002'),
+    ('002907', '002905', '108', '00', 'A1081', 3, NULL, NULL, NULL, '002'),
+    ('003905', '003901', '204', '00', 'B2041', 6, '林女士', '会员', '880001', '003'),
     ('003906', '003902', '303', '00', 'C3031', 4, '华信公司', '挂帐', NULL, '003')
 ) V
 WHERE S.vrname = 'BusiDate';
 
-UPDATE DESK SET STATUS = '2' WHERE DESKNO IN ('104', '105', '106', '203', '303');
+UPDATE DESK SET STATUS = '2' WHERE DESKNO IN ('106', '107', '108', '204', '303');
 
 INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, TOTALMONEY, COST, SERVICE, REBATEMONEY, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, Valid, SendFlag, PrintFlag, DisplayFlag, OutFlag)
 SELECT V.column1, 'Y' || REPLACE(S.vrvalue, '-', '') || V.column2, CURRENT_TIMESTAMP, C.FOODNO, C.NAME, C.UNIT, C.PRICE, V.column4,
