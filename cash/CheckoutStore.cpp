@@ -51,6 +51,13 @@ Query &bindBill(Query &q, const BillKey &k) {
         .bindTextOrNull(QStringLiteral(":br"), k.relationNo);
 }
 
+// One column of every record of the bill; the column is always one of ours, never typed text.
+void setOnBill(Connection &c, const BillKey &k, const QString &column, const QString &value) {
+    Query q(c, QStringLiteral("UPDATE OPENDESK SET %1 = :v WHERE ").arg(column) + BillRecords);
+    q.bindTextOrNull(QStringLiteral(":v"), value);
+    bindBill(q, k).exec();
+}
+
 // The discount column of the bill's lines for the discount now on its records; 100 leaves them.
 void refreshRebateLines(Connection &c, const BillKey &k, int rebate) {
     const QString ofBill = QStringLiteral("XFLSH IN (SELECT XFLSH FROM OPENDESK WHERE %1)").arg(BillRecords);
@@ -227,9 +234,7 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
                 .bind(QStringLiteral(":x"), key.xflsh)
                 .exec();
         } else {
-            Query q(m_c, QStringLiteral("UPDATE OPENDESK SET SKLSH = :s WHERE ") + BillRecords);
-            q.bind(QStringLiteral(":s"), sklsh);
-            bindBill(q, key).exec();
+            setOnBill(m_c, key, QStringLiteral("SKLSH"), sklsh);
         }
         const QDate busiDate = QDate::fromString(busiDateText, Qt::ISODate);
         {
@@ -336,9 +341,7 @@ StepResult CheckoutStore::ApplyDiscount(const QString &deskNo, const QString &re
         const std::optional<BillKey> key = billOf(m_c, deskNo);
         if (!key)
             return StepResult::refused(tr8(texts::deskstatus::RecordClosed));
-        Query q(m_c, QStringLiteral("UPDATE OPENDESK SET Rebate = :rb WHERE ") + BillRecords);
-        q.bindTextOrNull(QStringLiteral(":rb"), rebate.trimmed());
-        bindBill(q, *key).exec();
+        setOnBill(m_c, *key, QStringLiteral("Rebate"), rebate.trimmed());
         refreshRebateLines(m_c, *key, *value);
         return StepResult::done();
     });
@@ -359,9 +362,7 @@ StepResult CheckoutStore::ApplyMemberCard(const QString &deskNo, const QString &
         if (u.rowsAffected() != 1)
             return StepResult::refused(tr8(texts::deskstatus::RecordClosed));
         const std::optional<BillKey> key = billOf(m_c, deskNo);
-        Query q(m_c, QStringLiteral("UPDATE OPENDESK SET Rebate = :rb WHERE ") + BillRecords);
-        q.bind(QStringLiteral(":rb"), QString::number(rebate));
-        bindBill(q, *key).exec();
+        setOnBill(m_c, *key, QStringLiteral("Rebate"), QString::number(rebate));
         refreshRebateLines(m_c, *key, rebate);
         return StepResult::done();
     });
@@ -434,9 +435,7 @@ StepResult CheckoutStore::ChangeConsumeSort(const QString &deskNo, const QString
         if (u.rowsAffected() != 1)
             return StepResult::refused(tr8(texts::deskstatus::RecordClosed));
         const std::optional<BillKey> key = billOf(m_c, deskNo);
-        Query p(m_c, QStringLiteral("UPDATE OPENDESK SET ServicePrecent = :sp WHERE ") + BillRecords);
-        p.bind(QStringLiteral(":sp"), QString::number(rate));
-        bindBill(p, *key).exec();
+        setOnBill(m_c, *key, QStringLiteral("ServicePrecent"), QString::number(rate));
         Query l(m_c, QStringLiteral("UPDATE DAYCONSUME SET SERVICE = TOTALMONEY * :rate / 100 WHERE XFLSH IN "
                                     "(SELECT XFLSH FROM OPENDESK WHERE %1) AND FOODNO IN (SELECT C.FOODNO "
                                     "FROM CONTENTS C, SPECSORT S WHERE C.SSNO = S.SSNO AND S.SEVICE = :t)")

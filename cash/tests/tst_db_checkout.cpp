@@ -211,6 +211,28 @@ class TestCheckout : public QObject {
         return out.join(QLatin1Char('|'));
     }
 
+    // Workstation one settles `mine` and holds its transaction while workstation two settles
+    // `theirs`; two's result is what it found once one committed.
+    std::pair<ReceiptResult, ReceiptResult> settleAtOnce(const QString &mine, const QString &theirs,
+                                                         const ReceiptEntries &entries) {
+        auto first = m_db->connect();
+        ReceiptResult one, two;
+        Transaction held(*first);
+        one = CheckoutStore(*first, Op, Ws, [] { return Now; }).SaveReceipt(mine, true, entries);
+        QThread *t = QThread::create([&] {
+            auto c = m_db->connect();
+            two = CheckoutStore(*c, QStringLiteral("002"), Ws, [] {
+                      return Now;
+                  }).SaveReceipt(theirs, true, entries);
+        });
+        t->start();
+        waitUntilBlockedOrDone(*first, t);
+        held.commit();
+        t->wait();
+        delete t;
+        return {one, two};
+    }
+
 private slots:
     void initTestCase() { qInfo("back end: %s", qPrintable(backendName())); }
     void init() {
@@ -637,25 +659,7 @@ private slots:
         addLine(x, QStringLiteral("F2"), "100");
         const Money shown = billTotal(QStringLiteral("001"));
         const ReceiptEntries entries{gridWith(QStringLiteral("12=60;01=40")), Money::units(100), shown, {}};
-        auto first = m_db->connect();
-        ReceiptResult mine, other;
-        {
-            Transaction held(*first);
-            mine = CheckoutStore(*first, Op, Ws, [] {
-                       return Now;
-                   }).SaveReceipt(QStringLiteral("001"), true, entries);
-            QThread *t = QThread::create([&] {
-                auto c = m_db->connect();
-                other = CheckoutStore(*c, QStringLiteral("002"), Ws, [] {
-                            return Now;
-                        }).SaveReceipt(QStringLiteral("001"), true, entries);
-            });
-            t->start();
-            waitUntilBlockedOrDone(*first, t);
-            held.commit();
-            t->wait();
-            delete t;
-        }
+        const auto [mine, other] = settleAtOnce(QStringLiteral("001"), QStringLiteral("001"), entries);
         QVERIFY2(mine.ok, qPrintable(mine.message));
         QVERIFY(!other.ok);
         QCOMPARE(other.message, u8(texts::deskstatus::StatusChanged));
@@ -672,25 +676,7 @@ private slots:
         }
         const Money shown = billTotal(QStringLiteral("001"));
         const ReceiptEntries entries{gridWith(QStringLiteral("12=70")), Money::units(70), shown, {}};
-        auto first = m_db->connect();
-        ReceiptResult mine, other;
-        {
-            Transaction held(*first);
-            mine = CheckoutStore(*first, Op, Ws, [] {
-                       return Now;
-                   }).SaveReceipt(QStringLiteral("001"), true, entries);
-            QThread *t = QThread::create([&] {
-                auto c = m_db->connect();
-                other = CheckoutStore(*c, QStringLiteral("002"), Ws, [] {
-                            return Now;
-                        }).SaveReceipt(QStringLiteral("002"), true, entries);
-            });
-            t->start();
-            waitUntilBlockedOrDone(*first, t);
-            held.commit();
-            t->wait();
-            delete t;
-        }
+        const auto [mine, other] = settleAtOnce(QStringLiteral("001"), QStringLiteral("002"), entries);
         QVERIFY2(mine.ok, qPrintable(mine.message));
         QVERIFY(!other.ok);
         QCOMPARE(other.message, u8(texts::checkout::CardBalanceLow));
