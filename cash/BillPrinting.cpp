@@ -36,7 +36,8 @@ bool SendBill(Connection &c, const QString &deskNo, const TicketPrinterFactory &
     }
     const BillText bill = BuildBillText(c, deskNo, layout, today);
     const bool drawerOn = ReadSysVariable(c, QStringLiteral("CashDrawer")).trimmed() != QLatin1String("0");
-    const std::unique_ptr<TicketPrinter> printer = printers(ReadSysVariable(c, QStringLiteral("PrintPort")).trimmed());
+    const std::unique_ptr<TicketPrinter> printer =
+        printers(ReadSysVariable(c, QStringLiteral("PrintPort")).trimmed());
     return printer->print(BillJob(bill, layout, drawerOn), why);
 }
 
@@ -58,8 +59,8 @@ QString PrintBill(QWidget *owner, const QString &deskNo, BillPrintMode mode) {
         if (printSet == QLatin1String("2") && !Messages::askYesNo(owner, tr8(AskPrint)))
             return {};
         QString why;
-        if (!SendBill(c, deskNo, SystemTicketPrinters(TfrmBaseDataModule::instance().Settings), QDate::currentDate(),
-                      &why))
+        if (!SendBill(c, deskNo, SystemTicketPrinters(TfrmBaseDataModule::instance().Settings),
+                      QDate::currentDate(), &why))
             Messages::error(owner, tr8(PrintFailed).arg(why));
     } catch (const DbError &e) {
         Messages::error(owner, tr8(BuildFailed).arg(e.message()));

@@ -22,8 +22,8 @@ QString P(const QString &text, int width) {
 
 // What differs between the layouts; everything else is one sequence.
 struct Shape {
-    QString indent;      // before labels, headings and detail lines
-    int pairWidth = 30;  // left half of a pair line
+    QString indent;     // before labels, headings and detail lines
+    int pairWidth = 30; // left half of a pair line
     bool splitPairs = false;
     int nameWidth = 20, priceWidth = 10, countWidth = 8;
     int dashes = 50;
@@ -65,15 +65,16 @@ struct Head {
 
 Head readHead(Connection &c, const QString &deskNo) {
     // Outer joins: a record without lines, receipt operator or shift still has a head to print.
-    Query q(c, QStringLiteral(
-                   "SELECT O.CLIENTNAME, O.CLIENTCOUNT, D.NAME AS DESKNAME, O.XFLSH, O.CZDATE AS OPENTIME, "
-                   "R.SKLSH, R.CZDATE AS BALATIME, B.BNNAME, R.Remark AS PAYREMARK, R.CARDNO, R.VIPNO, R.FOOD, "
-                   "R.LOW, R.ROOM, R.SECIVE, R.REBATE, R.PRESENT, O.ServicePrecent, O.Rebate AS REBATEPRECENT, "
-                   "R.TOTALMONEY, R.TRUEMONEY, N.NMNAME "
-                   "FROM OPENDESK O LEFT JOIN RECEMONEY R ON O.SKLSH = R.SKLSH "
-                   "LEFT JOIN DESK D ON O.DESKNO = D.DESKNO LEFT JOIN BMAN B ON R.BNNO = B.BNNO "
-                   "LEFT JOIN NUMBERSHIFT N ON O.NMNO = N.NMNO "
-                   "WHERE O.BALAFLAG = :balaflag AND O.DESKNO = :DeskNo ORDER BY O.XFLSH"));
+    Query q(c,
+            QStringLiteral(
+                "SELECT O.CLIENTNAME, O.CLIENTCOUNT, D.NAME AS DESKNAME, O.XFLSH, O.CZDATE AS OPENTIME, "
+                "R.SKLSH, R.CZDATE AS BALATIME, B.BNNAME, R.Remark AS PAYREMARK, R.CARDNO, R.VIPNO, R.FOOD, "
+                "R.LOW, R.ROOM, R.SECIVE, R.REBATE, R.PRESENT, O.ServicePrecent, O.Rebate AS REBATEPRECENT, "
+                "R.TOTALMONEY, R.TRUEMONEY, N.NMNAME "
+                "FROM OPENDESK O LEFT JOIN RECEMONEY R ON O.SKLSH = R.SKLSH "
+                "LEFT JOIN DESK D ON O.DESKNO = D.DESKNO LEFT JOIN BMAN B ON R.BNNO = B.BNNO "
+                "LEFT JOIN NUMBERSHIFT N ON O.NMNO = N.NMNO "
+                "WHERE O.BALAFLAG = :balaflag AND O.DESKNO = :DeskNo ORDER BY O.XFLSH"));
     q.bind(QStringLiteral(":balaflag"), false).bind(QStringLiteral(":DeskNo"), deskNo).exec();
     Head h;
     if (!q.next())
@@ -184,27 +185,31 @@ void itemLines(Connection &c, Builder &b, const QString &xflsh) {
             first = false;
         }
         b.columns(FirstCharacters(q.text(QStringLiteral("NAME")).trimmed(), 6),
-                  q.money(QStringLiteral("PRICE")).toString(), q.money(QStringLiteral("ORDERCOUNT")).toString(),
+                  q.money(QStringLiteral("PRICE")).toString(),
+                  q.money(QStringLiteral("ORDERCOUNT")).toString(),
                   q.money(QStringLiteral("TOTALMONEY")).toString());
     }
 }
 
 void bandLines(Connection &c, Builder &b, const QString &xflsh) {
-    Query q(c, QStringLiteral(
-                   "SELECT B.BSNO, B.BSNAME, SUM(D.TOTALMONEY) AS TOTALMONEY, SUM(D.REBATEMONEY) AS REBATEMONEY, "
-                   "SUM(D.SERVICE) AS SERVICE FROM DAYCONSUME D, CONTENTS F, SPECSORT S, BRANDSORT B "
-                   "WHERE D.XFLSH = :XFLSH AND D.FOODNO = F.FOODNO AND F.SSNO = S.SSNO AND S.BSNO = B.BSNO "
-                   "GROUP BY B.BSNO, B.BSNAME ORDER BY B.BSNO"));
+    Query q(
+        c, QStringLiteral(
+               "SELECT B.BSNO, B.BSNAME, SUM(D.TOTALMONEY) AS TOTALMONEY, SUM(D.REBATEMONEY) AS REBATEMONEY, "
+               "SUM(D.SERVICE) AS SERVICE FROM DAYCONSUME D, CONTENTS F, SPECSORT S, BRANDSORT B "
+               "WHERE D.XFLSH = :XFLSH AND D.FOODNO = F.FOODNO AND F.SSNO = S.SSNO AND S.BSNO = B.BSNO "
+               "GROUP BY B.BSNO, B.BSNAME ORDER BY B.BSNO"));
     q.bind(QStringLiteral(":XFLSH"), xflsh).exec();
     while (q.next())
-        b.columns(q.text(QStringLiteral("BSNAME")).trimmed(), q.money(QStringLiteral("TOTALMONEY")).toString(),
-                  q.money(QStringLiteral("REBATEMONEY")).toString(), q.money(QStringLiteral("SERVICE")).toString());
+        b.columns(
+            q.text(QStringLiteral("BSNAME")).trimmed(), q.money(QStringLiteral("TOTALMONEY")).toString(),
+            q.money(QStringLiteral("REBATEMONEY")).toString(), q.money(QStringLiteral("SERVICE")).toString());
 }
 
 bool hasCashLine(Connection &c, const QString &sklsh) {
     if (sklsh.isEmpty())
         return false;
-    Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM SKMXB WHERE SKLSH = :s AND PSNO = :p AND SKMONEY <> 0"));
+    Query q(
+        c, QStringLiteral("SELECT COUNT(*) AS N FROM SKMXB WHERE SKLSH = :s AND PSNO = :p AND SKMONEY <> 0"));
     q.bind(QStringLiteral(":s"), sklsh).bind(QStringLiteral(":p"), paykind::Cash).exec();
     return q.next() && q.integer(QStringLiteral("N")) > 0;
 }
@@ -255,7 +260,8 @@ BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, 
 
     b.line(space);
     b.line(space);
-    b.line(s.titlePrefix + PadText(ReadSysVariable(c, QStringLiteral("Unit")), QStringLiteral("left"), 20), true);
+    b.line(s.titlePrefix + PadText(ReadSysVariable(c, QStringLiteral("Unit")), QStringLiteral("left"), 20),
+           true);
     b.line(space);
     if (printed("PrnDate"))
         b.pair(BusinessDate, today.toString(QStringLiteral("yyyy-MM-dd")), Shift, h.shiftName);
@@ -290,7 +296,8 @@ BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, 
     if (printed("ServiceMoney"))
         b.pair(ServiceMoney, amount(h, h.service), RebateMoney, amount(h, h.rebate));
     if (printed("Service"))
-        b.pair(ServiceRate, h.servicePercent + QStringLiteral("%"), RebateRate, h.rebatePercent + QStringLiteral("%"));
+        b.pair(ServiceRate, h.servicePercent + QStringLiteral("%"), RebateRate,
+               h.rebatePercent + QStringLiteral("%"));
     if (printed("TotalMoney"))
         b.pair(TotalMoney, amount(h, h.total), TrueMoney, amount(h, h.trueMoney));
     // The discount plus what the cashier waived.
@@ -310,8 +317,8 @@ BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, 
         Query q(c, QStringLiteral("SELECT VIPNAME, MEMUNIT FROM VIPMEMBER WHERE VIPNO = :VIPNO"));
         q.bind(QStringLiteral(":VIPNO"), h.vipNo).exec();
         if (q.next())
-            b.line(s.indent + tr8(CreditInfo) + q.text(QStringLiteral("VIPNAME")).trimmed() + tr8(CreditUnit) +
-                   q.text(QStringLiteral("MEMUNIT")).trimmed());
+            b.line(s.indent + tr8(CreditInfo) + q.text(QStringLiteral("VIPNAME")).trimmed() +
+                   tr8(CreditUnit) + q.text(QStringLiteral("MEMUNIT")).trimmed());
     }
     b.line(space);
     if (printed("PrnCustomInfo1"))

@@ -73,8 +73,8 @@ public:
     void CalcClick();    // F3
     void PreviewClick(); // F4
     void hidePreview();
-    void MemberClick();  // F8
-    void VipClick();     // F9
+    void MemberClick(); // F8
+    void VipClick();    // F9
 
 protected:
     void FormActivate() override;

@@ -31,7 +31,7 @@ QByteArray EscPosBytes(const TicketJob &job) {
         return {};
     const QByteArray init("\x1b\x40\x1c\x26", 4);      // ESC @ initialise, FS & Chinese characters
     const QByteArray cut("\n\n\n\x1d\x56\x42\x00", 7); // feed, GS V 66 0: feed to the cutter and cut
-    const QByteArray large("\x1d\x21\x11", 3); // GS ! double width and height
+    const QByteArray large("\x1d\x21\x11", 3);         // GS ! double width and height
     const QByteArray normal("\x1d\x21\x00", 3);
     QByteArray text;
     for (int i = 0; i < job.lines.size(); ++i) {

@@ -6,7 +6,6 @@
 #include "TicketTexts.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -15,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 namespace vz {
 
@@ -83,7 +83,8 @@ namespace {
 void fitReceiptRoll(QPdfWriter &writer, const TicketJob &job) {
     constexpr qreal RollMm = 80, MarginMm = 4, MmPerInch = 25.4;
     writer.setResolution(300);
-    const QFontMetricsF metrics(ticketFont(job, false), &writer), largeMetrics(ticketFont(job, true), &writer);
+    const QFontMetricsF metrics(ticketFont(job, false), &writer),
+        largeMetrics(ticketFont(job, true), &writer);
     qreal widest = 0, tall = 0;
     for (int i = 0; i < job.lines.size(); ++i) {
         const QFontMetricsF &m = job.largeLines.contains(i) ? largeMetrics : metrics;
@@ -93,7 +94,8 @@ void fitReceiptRoll(QPdfWriter &writer, const TicketJob &job) {
     const qreal dotsPerMm = writer.resolution() / MmPerInch;
     const qreal width = std::max(RollMm, widest / dotsPerMm + 2 * MarginMm + 1);
     const qreal height = std::max(tall, metrics.height()) / dotsPerMm + 2 * MarginMm + 1;
-    writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    writer.setPageSize(
+        QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
 }
 } // namespace
