@@ -3,11 +3,14 @@
 #include "../../dispatch/tests/ReceiptListener.h"
 #include "BillPrinting.h"
 #include "BillText.h"
+#include "Printers.h"
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
 
+#include <QDir>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vz;
@@ -508,6 +511,40 @@ private slots:
         QVERIFY(got.endsWith(kick ? cut + kickBytes : cut));
     }
 
+    // The PDF printer: one file per bill, the roll widened to the widest line. With
+    // VZ_BILL_PDF_DIR set the files are kept there to be looked at.
+    void pdfPrinter_data() {
+        QTest::addColumn<QString>("style");
+        for (const char *style : {"A4", "58mm", "80mm"})
+            QTest::newRow(style) << u8(style);
+    }
+    void pdfPrinter() {
+        QFETCH(QString, style);
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("BillStyle"), style));
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("PrintPort"), PdfPrinterName()));
+        QTemporaryDir dir;
+        const QString keep = qEnvironmentVariable("VZ_BILL_PDF_DIR");
+        const QString folder = keep.isEmpty() ? dir.path() : keep;
+        const TicketPrinterFactory printers = [&](const QString &name) -> std::unique_ptr<TicketPrinter> {
+            if (name != PdfPrinterName())
+                return std::make_unique<FailedTicketPrinter>(name);
+            return std::make_unique<PdfTicketPrinter>(folder);
+        };
+        QString why;
+        QVERIFY2(SendBill(*m_c, u8("001"), printers, Today, &why), qPrintable(why));
+        const QStringList jobs = QDir(folder).entryList({QStringLiteral("20*.pdf")});
+        QCOMPARE(jobs.size(), 1);
+        QFile pdf(QDir(folder).filePath(jobs.first()));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        pdf.close();
+        if (!keep.isEmpty()) {
+            const QString name = QDir(keep).filePath(QStringLiteral("bill-%1.pdf").arg(style));
+            QFile::remove(name);
+            QVERIFY(pdf.rename(name));
+        }
+    }
+
     void unknownStyleIsRefused() {
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("BillStyle"), u8("76mm")));
         QString why;
@@ -516,5 +553,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBillText)
+QTEST_MAIN(TestBillText)
 #include "tst_db_billtext.moc"
