@@ -1,6 +1,7 @@
 #include "TfrmCheckAccount.h"
 
 #include "BillCalc.h"
+#include "BillPrintTexts.h"
 #include "BillPrinting.h"
 #include "CheckoutTexts.h"
 #include "MemberDialogs.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
@@ -333,6 +335,13 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     m_btnExit = button(ButtonExit, "btnExit", Qt::Key_unknown, [this] { close(); });
     outer->addLayout(buttons);
 
+    m_preview = new QPlainTextEdit(this);
+    m_preview->setObjectName(QStringLiteral("billPreview"));
+    m_preview->setReadOnly(true);
+    m_preview->setStyleSheet(QStringLiteral("QPlainTextEdit { background: yellow; color: black; }"));
+    m_preview->setFont(QFont(TicketFontFamily(tr8(texts::billprint::Font)), 11));
+    m_preview->hide();
+
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
             [this] { m_pages->setCurrentIndex(PagePay); });
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this,
@@ -561,6 +570,7 @@ void TfrmCheckAccount::SettleClick() {
     if (!saveReceipt(true))
         return;
     m_settled = true;
+    hidePreview();
     {
         ActivationHold hold(this);
         PrintBill(this, m_deskNo, BillPrintMode::Print);
@@ -572,22 +582,37 @@ void TfrmCheckAccount::PrintClick() {
     if (!saveReceipt(false))
         return;
     fillPayPage();
+    hidePreview();
     ActivationHold hold(this);
     PrintBill(this, m_deskNo, BillPrintMode::Print);
 }
 
+void TfrmCheckAccount::hidePreview() {
+    m_preview->hide();
+    m_preview->clear();
+    m_btnPreview->setText(tr8(ButtonPreview));
+}
+
 void TfrmCheckAccount::PreviewClick() {
     if (m_btnPreview->text() == tr8(ButtonHide)) {
-        m_btnPreview->setText(tr8(ButtonPreview));
+        hidePreview();
         return;
     }
     if (!saveReceipt(false))
         return;
     fillPayPage();
+    hidePreview();
+    QString text;
     {
         ActivationHold hold(this);
-        PrintBill(this, m_deskNo, BillPrintMode::Preview);
+        text = PrintBill(this, m_deskNo, BillPrintMode::Preview);
     }
+    if (text.isEmpty())
+        return;
+    m_preview->setPlainText(text);
+    m_preview->setGeometry(QRect(m_pages->mapTo(this, QPoint(0, 0)), m_pages->size()));
+    m_preview->show();
+    m_preview->raise();
     m_btnPreview->setText(tr8(ButtonHide));
 }
 

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -53,6 +54,7 @@ public:
     QPushButton *btnPrint() const { return m_btnPrint; }
     QPushButton *btnCalc() const { return m_btnCalc; }
     QPushButton *btnPreview() const { return m_btnPreview; }
+    QPlainTextEdit *billPreview() const { return m_preview; }
     QPushButton *btnExit() const { return m_btnExit; }
     // The figure shown under its caption ("应收金额", …).
     QString figureText(const char *caption) const;
@@ -70,8 +72,9 @@ public:
     void PrintClick();   // F2
     void CalcClick();    // F3
     void PreviewClick(); // F4
-    void MemberClick();  // F8
-    void VipClick();     // F9
+    void hidePreview();
+    void MemberClick(); // F8
+    void VipClick();    // F9
 
 protected:
     void FormActivate() override;
@@ -140,6 +143,7 @@ private:
     QPushButton *m_btnPrint = nullptr;
     QPushButton *m_btnCalc = nullptr;
     QPushButton *m_btnPreview = nullptr;
+    QPlainTextEdit *m_preview = nullptr; // the bill text over the pages, read-only
     QPushButton *m_btnExit = nullptr;
 };
 

@@ -31,16 +31,25 @@ QByteArray EscPosBytes(const TicketJob &job) {
         return {};
     const QByteArray init("\x1b\x40\x1c\x26", 4);      // ESC @ initialise, FS & Chinese characters
     const QByteArray cut("\n\n\n\x1d\x56\x42\x00", 7); // feed, GS V 66 0: feed to the cutter and cut
+    const QByteArray large("\x1d\x21\x11", 3);         // GS ! double width and height
+    const QByteArray normal("\x1d\x21\x00", 3);
     QByteArray text;
-    for (const QString &line : job.lines) {
-        text += encoder.encode(line);
+    for (int i = 0; i < job.lines.size(); ++i) {
+        const bool big = job.largeLines.contains(i);
+        if (big)
+            text += large;
+        text += encoder.encode(job.lines.at(i));
         text += '\n';
+        if (big)
+            text += normal;
     }
     if (encoder.hasError())
         return {};
     QByteArray out = init;
     for (int copy = 0; copy < job.copies; ++copy)
         out += text + cut;
+    if (job.openDrawer)
+        out += QByteArray("\x1b\x70\x00\x19\xfa", 5); // ESC p: pulse pin 2, 50 ms on, 500 ms off
     return out;
 }
 

@@ -6,7 +6,6 @@
 #include "TicketTexts.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -15,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 namespace vz {
 
@@ -49,21 +49,30 @@ QString TicketFontFamily(const QString &name) {
     return name;
 }
 
+namespace {
+QFont ticketFont(const TicketJob &job, bool large) {
+    QFont font(TicketFontFamily(job.fontFamily));
+    font.setPointSize(large && job.largePointSize > 0 ? job.largePointSize : job.pointSize);
+    return font;
+}
+} // namespace
+
 bool PaintTicketJob(QPagedPaintDevice &device, const TicketJob &job) {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    QFont font(TicketFontFamily(job.fontFamily));
-    font.setPointSize(job.pointSize);
-    painter.setFont(font);
-    const QFontMetrics metrics(font, &device);
+    const QFont font = ticketFont(job, false), largeFont = ticketFont(job, true);
+    const QFontMetrics metrics(font, &device), largeMetrics(largeFont, &device);
     for (int copy = 0; copy < job.copies; ++copy) {
         if (copy > 0 && !device.newPage())
             return false;
         int y = 0;
-        for (const QString &line : job.lines) {
-            y += metrics.height();
-            painter.drawText(0, y - metrics.descent(), line);
+        for (int i = 0; i < job.lines.size(); ++i) {
+            const bool big = job.largeLines.contains(i);
+            const QFontMetrics &m = big ? largeMetrics : metrics;
+            painter.setFont(big ? largeFont : font);
+            y += m.height();
+            painter.drawText(0, y - m.descent(), job.lines.at(i));
         }
     }
     return painter.end();
@@ -73,17 +82,20 @@ namespace {
 // A ticket as it leaves a receipt printer: an 80 mm roll cut below the last line, not an A4 page.
 void fitReceiptRoll(QPdfWriter &writer, const TicketJob &job) {
     constexpr qreal RollMm = 80, MarginMm = 4, MmPerInch = 25.4;
-    QFont font(TicketFontFamily(job.fontFamily));
-    font.setPointSize(job.pointSize);
     writer.setResolution(300);
-    const QFontMetricsF metrics(font, &writer);
-    qreal widest = 0;
-    for (const QString &line : job.lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QFontMetricsF metrics(ticketFont(job, false), &writer),
+        largeMetrics(ticketFont(job, true), &writer);
+    qreal widest = 0, tall = 0;
+    for (int i = 0; i < job.lines.size(); ++i) {
+        const QFontMetricsF &m = job.largeLines.contains(i) ? largeMetrics : metrics;
+        widest = std::max(widest, m.horizontalAdvance(job.lines.at(i)));
+        tall += m.height();
+    }
     const qreal dotsPerMm = writer.resolution() / MmPerInch;
     const qreal width = std::max(RollMm, widest / dotsPerMm + 2 * MarginMm + 1);
-    const qreal height = std::max<qreal>(job.lines.size(), 1) * metrics.height() / dotsPerMm + 2 * MarginMm + 1;
-    writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    const qreal height = std::max(tall, metrics.height()) / dotsPerMm + 2 * MarginMm + 1;
+    writer.setPageSize(
+        QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
 }
 } // namespace

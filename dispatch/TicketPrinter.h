@@ -19,6 +19,9 @@ struct TicketJob {
     int pointSize = 10;
     QStringList lines;
     int copies = 1;
+    QList<int> largeLines;   // drawn at largePointSize; double size on a receipt printer
+    int largePointSize = 0;  // 0: as pointSize
+    bool openDrawer = false; // receipt printers: kick the cash drawer after the last cut
 };
 
 // Where a job goes. print() returns false with the reason in *why when the job did not reach

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -68,6 +69,8 @@ private slots:
         m_dm->Context.ComputerName = QStringLiteral("CASHIER1");
         m_id = 0;
         QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), QStringLiteral("2026-12-13")));
+        // No bill reaches a printer unless a test asks for one.
+        QVERIFY(SetSysVariable(db(), QStringLiteral("PrintSet"), QStringLiteral("1")));
         for (const char *sql :
              {"INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('001', '一号台', '01', '01', "
               "'1')",
@@ -114,6 +117,51 @@ private slots:
         QCOMPARE(w.dgDetail()->item(0, 0)->text(), u("清蒸鲈鱼"));
     }
 
+    // "F2 打印" after PrintSet: never, ask (answered no), or a printer that refuses; the receipt
+    // is saved each time and a failed print says why.
+    void printStep_data() {
+        QTest::addColumn<QString>("printSet");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("never") << QStringLiteral("1") << true << QString();
+        QTest::newRow("ask, no") << QStringLiteral("2") << false << u("是否要打印帐单？");
+        QTest::newRow("printer refuses") << QStringLiteral("0") << true << u("帐单打印失败：");
+    }
+    void printStep() {
+        QFETCH(QString, printSet);
+        QFETCH(bool, answer);
+        QFETCH(QString, said);
+        QVERIFY(SetSysVariable(db(), QStringLiteral("PrintSet"), printSet));
+        QVERIFY(SetSysVariable(db(), QStringLiteral("PrintPort"), QStringLiteral("escpos://127.0.0.1:1")));
+        MessageRecorder messages(answer ? QMessageBox::Yes : QMessageBox::No);
+        TfrmCheckAccount w(nullptr, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        QTest::keyClick(&w, Qt::Key_F2);
+        const QStringList got = texts(messages);
+        if (said.isEmpty()) {
+            QCOMPARE(got, QStringList{});
+        } else {
+            QCOMPARE(got.size(), 1);
+            QVERIFY2(got.first().startsWith(said), qPrintable(got.first()));
+        }
+        QCOMPARE(count(QStringLiteral("RECEMONEY")), 1);
+    }
+
+    // "F4 预览" shows the bill text read-only over the pages even when bills never print; F4 again hides it.
+    void previewToggles() {
+        TfrmCheckAccount w(nullptr, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        QTest::keyClick(&w, Qt::Key_F4);
+        QVERIFY(w.billPreview()->isVisible());
+        QVERIFY(w.billPreview()->isReadOnly());
+        QVERIFY2(w.billPreview()->toPlainText().contains(u("房台名称：一号台")),
+                 qPrintable(w.billPreview()->toPlainText()));
+        QCOMPARE(w.btnPreview()->text(), u(texts::checkout::ButtonHide));
+        QTest::keyClick(&w, Qt::Key_F4);
+        QVERIFY(!w.billPreview()->isVisible());
+        QCOMPARE(w.btnPreview()->text(), u(texts::checkout::ButtonPreview));
+    }
+
     // Cash only, 101 collected as 100: one question, the receipt, the print step, the desk settled.
     void cashCheckout() {
         MessageRecorder messages(QMessageBox::Yes);
@@ -122,7 +170,7 @@ private slots:
         type(w.edTrueMoney(), QStringLiteral("100"));
         w.selectPayKind(QStringLiteral("01"));
         QTest::keyClick(&w, Qt::Key_F1);
-        QCOMPARE(texts(messages), (QStringList{u("现金收款100,确定要结帐吗？"), u(texts::NotInThisVersion)}));
+        QCOMPARE(texts(messages), (QStringList{u("现金收款100,确定要结帐吗？")}));
         QVERIFY(w.settled());
         QVERIFY(!w.isVisible());
         QCOMPARE(GetDeskStatus(db(), QStringLiteral("001")), DeskStatusCode::Settled);
@@ -142,8 +190,7 @@ private slots:
         w.setPayAmount(QStringLiteral("03"), QStringLiteral("30.5"));
         QCOMPARE(w.lbPayTotal()->text(), QStringLiteral("30.5"));
         w.btnSettle()->click();
-        QCOMPARE(texts(messages),
-                 (QStringList{u("请收款：70.5元"), u("确定要结帐吗？"), u(texts::NotInThisVersion)}));
+        QCOMPARE(texts(messages), (QStringList{u("请收款：70.5元"), u("确定要结帐吗？")}));
         QCOMPARE(w.payAmount(QStringLiteral("01")), QStringLiteral("70.5"));
         QCOMPARE(count(QStringLiteral("SKMXB")), 2);
         Query q(db(), QStringLiteral("SELECT Remark FROM RECEMONEY"));
@@ -177,8 +224,7 @@ private slots:
         w.setPayAmount(QStringLiteral("03"), QString());
         w.selectPayKind(QStringLiteral("03"));
         w.btnSettle()->click();
-        QCOMPARE(texts(messages),
-                 (QStringList{u("微信支付收款121,确定要结帐吗？"), u(texts::NotInThisVersion)}));
+        QCOMPARE(texts(messages), (QStringList{u("微信支付收款121,确定要结帐吗？")}));
         QCOMPARE(GetDeskStatus(db(), QStringLiteral("001")), DeskStatusCode::Settled);
     }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the bill prints and what its printing tells the cashier.
+namespace vz::texts::billprint {
+
+inline constexpr const char *JobTitle = "打印帐单";
+inline constexpr const char *Font = "黑体";
+inline constexpr const char *AskPrint = "是否要打印帐单？";
+// %1 why. The receipt is saved before the bill is printed.
+inline constexpr const char *BuildFailed = "帐单生成失败：%1\n收款单已保存，可按“F2 打印”重新打印帐单。";
+inline constexpr const char *PrintFailed = "帐单打印失败：%1\n收款单已保存，可按“F2 打印”重新打印帐单。";
+inline constexpr const char *UnknownStyle = "帐单样式“%1”不存在，请在收银设置中选择帐单样式！";
+
+inline constexpr const char *BusinessDate = "营业日期：";
+inline constexpr const char *Shift = "班    次：";
+inline constexpr const char *BillNo = "帐单编号：";
+inline constexpr const char *DeskName = "房台名称：";
+inline constexpr const char *ClientName = "客人姓名：";
+inline constexpr const char *ClientCount = "客人人数：";
+inline constexpr const char *OpenTime = "开台时间：";
+inline constexpr const char *BalaTime = "结帐时间：";
+inline constexpr const char *BalaOperator = "结帐员工：";
+inline constexpr const char *PayKinds = "付款方式：";
+inline constexpr const char *ColItem = "项目";
+inline constexpr const char *ColPrice = "单价";
+inline constexpr const char *ColCount = "数量";
+inline constexpr const char *ColAmount = "金额";
+inline constexpr const char *ColBand = "大类名称";
+inline constexpr const char *ColRebate = "折扣";
+inline constexpr const char *ColService = "服务费";
+inline constexpr const char *Present = "赠单合计：";
+inline constexpr const char *Food = "项目合计：";
+inline constexpr const char *Low = "最低消费：";
+inline constexpr const char *Room = "房 间 费：";
+inline constexpr const char *ServiceMoney = "服 务 费：";
+inline constexpr const char *RebateMoney = "折扣金额：";
+inline constexpr const char *ServiceRate = "服务费率：";
+inline constexpr const char *RebateRate = "折 扣 率：";
+inline constexpr const char *TotalMoney = "应收金额：";
+inline constexpr const char *TrueMoney = "实收金额：";
+inline constexpr const char *RebateDetail = "优惠明细：消费合计";
+inline constexpr const char *RebateDetailWaived = " 优惠金额";
+inline constexpr const char *PayDetail = "付款明细：";
+inline constexpr const char *MemberInfo = "会员信息：卡号 ";
+inline constexpr const char *MemberName = " 姓名 ";
+inline constexpr const char *CreditInfo = "挂帐信息：姓名 ";
+inline constexpr const char *CreditUnit = " 单位 ";
+
+} // namespace vz::texts::billprint
