@@ -3,12 +3,18 @@
 #include "MenuScreens.h"
 #include "TfrmPageInputgz.h"
 #include "TfrmPageInputhy.h"
+#include "TfrmPay.h"
 #include "TfrmPosSet.h"
 #include "TfrmQyPosStat.h"
+#include "TfrmRepPay.h"
 
 namespace vz {
 
 void RegisterCashScreens() {
+    RegisterShiftReports();
+    MenuScreens::set(QStringLiteral("miPay"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmPay>(owner);
+    });
     MenuScreens::set(QStringLiteral("miMember"), makeMemberSet);
     MenuScreens::set(QStringLiteral("miVip"), makeCreditSet);
     MenuScreens::set(QStringLiteral("miPosSet"), [](QWidget *owner) -> std::unique_ptr<QDialog> {

@@ -21,4 +21,27 @@ inline constexpr const char *BadCounted = "实点现金只能输入数字和一�
 inline constexpr const char *Over = "长款";
 inline constexpr const char *Short = "短款";
 
+inline constexpr const char *PageReport = "交班报表";
+inline constexpr const char *PageFloats = "初始金额";
+inline constexpr const char *HandoverButton = "交班";
+inline constexpr const char *SaveButton = "确定";
+inline constexpr const char *PrintButton = "打印";
+inline constexpr const char *Cashier = "收银员";
+inline constexpr const char *PayTime = "缴款时间";
+inline constexpr const char *Remark = "说明：";
+inline constexpr const char *Counted = "实点现金";
+inline constexpr const char *Variance = "现金差额";
+inline constexpr const char *Totals = "合计：";
+inline constexpr const char *ColKindNo = "付款方式代号";
+inline constexpr const char *ColKind = "付款方式";
+inline constexpr const char *ColStart = "初始金额";
+inline constexpr const char *ColCount = "收入笔数";
+inline constexpr const char *ColIncome = "收入金额";
+inline constexpr const char *ColTotal = "交班金额";
+inline constexpr const char *ColFloat = "付款金额";
+inline constexpr const char *RepTitle = "交班报表";
+inline constexpr const char *RepTime = "交班时间";
+inline constexpr const char *RepOperator = "交班员工";
+inline constexpr const char *ReportName = "TfrmRepPay";
+
 } // namespace vz::texts::shift
