@@ -1,6 +1,8 @@
-// The cashier settings on each of its pages and the cashier statistics over the demo evening.
+// The cashier settings on each of its pages, the cashier statistics over the demo evening and the
+// shift handover on both pages.
 
 #include "ShotRegistry.h"
+#include "TfrmPay.h"
 #include "TfrmPosSet.h"
 #include "TfrmQyPosStat.h"
 
@@ -17,6 +19,12 @@ const bool registered = [] {
             return w;
         });
     render::ShotRegistry::add(QStringLiteral("posstat"), [] { return new TfrmQyPosStat; });
+    for (int n = 1; n <= 2; ++n)
+        render::ShotRegistry::add(QString::fromLatin1(n == 1 ? "pay" : "pay-floats"), [n] {
+            auto *w = new TfrmPay;
+            w->setCurrentPage(n);
+            return w;
+        });
     return true;
 }();
 
