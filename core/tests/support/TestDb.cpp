@@ -42,6 +42,10 @@ void waitUntilBlockedOrDone(Connection &observer, QThread *thread) {
         return;
     QSqlQuery q(observer.db());
     while (!thread->wait(QDeadlineTimer(10))) {
+        // Inside a transaction the activity view keeps its first snapshot: drop it every round,
+        // or a wait that began after the first look is never seen.
+        if (!q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()")))
+            throw DbError(q.lastError().text());
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
                                    "AND wait_event_type = 'Lock'")))
             throw DbError(q.lastError().text());
