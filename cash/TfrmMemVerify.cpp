@@ -80,9 +80,12 @@ TfrmMemVerify::TfrmMemVerify(QWidget *parent, MemberPickCaller caller)
     connect(m_edPassword, &QLineEdit::returnPressed, this, [this] { guarded([this] { FindClick(); }); });
     connect(m_btnFind, &QPushButton::clicked, this, [this] { guarded([this] { FindClick(); }); });
     connect(m_btnOk, &QPushButton::clicked, this, [this] { guarded([this] { OkClick(); }); });
+    // Building the management screen reads the database.
     connect(m_btnManage, &QPushButton::clicked, this, [this] {
-        const ActivationHold hold(this);
-        MenuScreens::open(QStringLiteral("miMember"), this);
+        guarded([this] {
+            const ActivationHold hold(this);
+            MenuScreens::open(QStringLiteral("miMember"), this);
+        });
     });
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // A changed number or password no longer names the card found.

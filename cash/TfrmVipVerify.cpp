@@ -68,10 +68,13 @@ TfrmVipVerify::TfrmVipVerify(QWidget *parent) : TfrmBase(parent, tr8(mt::VipCapt
         if (!chosenVipNo().isEmpty())
             accept();
     });
+    // Building the management screen reads the database.
     connect(m_btnManage, &QPushButton::clicked, this, [this] {
-        const ActivationHold hold(this);
-        MenuScreens::open(QStringLiteral("miVip"), this);
-        guarded([this] { reload(); });
+        guarded([this] {
+            const ActivationHold hold(this);
+            MenuScreens::open(QStringLiteral("miVip"), this);
+            reload();
+        });
     });
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     guardedQuiet([this] { reload(); });
