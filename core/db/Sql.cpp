@@ -35,6 +35,11 @@ QString Dialect::now() const
     return isNet() ? QStringLiteral("LOCALTIMESTAMP(0)") : QStringLiteral("datetime('now', 'localtime')");
 }
 
+QString Dialect::dateParam(const QString &param) const {
+    // SQLite keeps dates as text already; a cast there would make a number of it.
+    return isNet() ? QStringLiteral("CAST(%1 AS DATE)").arg(param) : param;
+}
+
 QString Dialect::timeOfDay(const QString &column) const
 {
     if (isNet())

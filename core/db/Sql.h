@@ -49,6 +49,8 @@ public:
     // Date part of a column within [begin, end], both bound.
     QString dayRange(const QString &column, const QString &beginParam, const QString &endParam) const;
     QString now() const;
+    // A bound date where nothing around it gives the type (a selected value, a CASE branch).
+    QString dateParam(const QString &param) const;
     // "hh:mm" of a date-time column.
     QString timeOfDay(const QString &column) const;
     // Text concatenation.

@@ -1,0 +1,360 @@
+#include "DayStore.h"
+
+#include "Query.h"
+#include "SysVariables.h"
+
+#include <QDateTime>
+
+namespace vz {
+
+namespace {
+
+const QString YES = QStringLiteral(":yes");
+const QString NO = QStringLiteral(":no");
+
+// The archive copies these columns; the working tables' flags for the dispatch and the stock
+// source stay behind.
+const QString DeskCols = QStringLiteral(
+    "XFLSH, BusiDate, SKLSH, DESKNO, CSNO, DOCNO, CLIENTCOUNT, CLIENTNAME, REMARK, RELATIONNO, CombineTime, "
+    "CARDNO, BALAFLAG, ZYBH, REWARD, ServicePrecent, Rebate, ISSCOT, isMainDesk, ORDERNO, NMNO, BNNO, CZDATE");
+const QString LineCols =
+    QStringLiteral("ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, TOTALMONEY, COST, SERVICE, "
+                   "REBATEMONEY, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, OldXFLSH");
+const QString ReceiptCols = QStringLiteral(
+    "SKLSH, BusiDate, CARDNO, VIPNO, TOTALMONEY, TRUEMONEY, FOOD, SPEC, LOW, ROOM, SECIVE, REBATE, PRESENT, "
+    "SCOT, REWARDMONEY, ORDERREWARD, Cost, Remark, PAYFLAG, NMNO, BNNO, CZDATE");
+const QString PayCols = QStringLiteral("SKLSH, PSNO, SKMONEY");
+
+// Finished receipts: handed over, and no record they pay for is still open.
+const QString ReceiptDone = QStringLiteral(
+    "R.PAYFLAG = :yes AND NOT EXISTS (SELECT 1 FROM OPENDESK O WHERE O.SKLSH = R.SKLSH AND O.BALAFLAG = :no)");
+// Finished records: cleared, and their receipt is not waiting for a handover (a record archived
+// before its receipt would keep that receipt out of every handover).
+const QString DeskDone = QStringLiteral(
+    "O.BALAFLAG = :yes AND NOT EXISTS (SELECT 1 FROM RECEMONEY R WHERE R.SKLSH = O.SKLSH AND R.PAYFLAG = :no)");
+
+QString prefixed(const QString &cols, const QString &alias) {
+    QStringList out;
+    for (const QString &c : cols.split(QStringLiteral(", ")))
+        out << alias + QLatin1Char('.') + c;
+    return out.join(QStringLiteral(", "));
+}
+
+void runFlags(Connection &c, const QString &sql) {
+    Query(c, sql).bind(YES, true).bind(NO, false).exec();
+}
+
+// Copy and delete under the same predicate. On PostgreSQL one statement deletes and feeds the
+// archive from what it deleted, so a row finished by another workstation meanwhile is neither
+// copied nor deleted; SQLite's immediate transaction keeps every other writer out.
+QList<QString> receiptSteps(const Dialect &d) {
+    if (d.isNet())
+        return {QStringLiteral("WITH r AS (DELETE FROM RECEMONEY R WHERE %1 RETURNING %2), "
+                               "ar AS (INSERT INTO ALLRECEMONEY (%3) SELECT %3 FROM r), "
+                               "s AS (DELETE FROM SKMXB S WHERE S.SKLSH IN (SELECT SKLSH FROM r) RETURNING %4) "
+                               "INSERT INTO ALLSKMXB (%5) SELECT %5 FROM s")
+                    .arg(ReceiptDone, prefixed(ReceiptCols, QStringLiteral("R")), ReceiptCols,
+                         prefixed(PayCols, QStringLiteral("S")), PayCols)};
+    const QString done = QStringLiteral("(SELECT R.SKLSH FROM RECEMONEY R WHERE %1)").arg(ReceiptDone);
+    return {QStringLiteral("INSERT INTO ALLSKMXB (%1) SELECT %1 FROM SKMXB WHERE SKLSH IN %2").arg(PayCols, done),
+            QStringLiteral("INSERT INTO ALLRECEMONEY (%1) SELECT %2 FROM RECEMONEY R WHERE %3")
+                .arg(ReceiptCols, prefixed(ReceiptCols, QStringLiteral("R")), ReceiptDone),
+            QStringLiteral("DELETE FROM SKMXB WHERE SKLSH IN %1").arg(done),
+            QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH IN %1").arg(done)};
+}
+
+QList<QString> deskSteps(const Dialect &d) {
+    if (d.isNet())
+        return {QStringLiteral("WITH o AS (DELETE FROM OPENDESK O WHERE %1 RETURNING %2), "
+                               "ao AS (INSERT INTO ALLOPENDESK (%3) SELECT %3 FROM o), "
+                               "l AS (DELETE FROM DAYCONSUME D WHERE D.Valid = :yes2 "
+                               "AND D.XFLSH IN (SELECT XFLSH FROM o) RETURNING %4) "
+                               "INSERT INTO CONSUME (%5) SELECT %5 FROM l")
+                    .arg(DeskDone, prefixed(DeskCols, QStringLiteral("O")), DeskCols,
+                         prefixed(LineCols, QStringLiteral("D")), LineCols)};
+    const QString done = QStringLiteral("(SELECT O.XFLSH FROM OPENDESK O WHERE %1)").arg(DeskDone);
+    return {QStringLiteral("INSERT INTO CONSUME (%1) SELECT %1 FROM DAYCONSUME WHERE Valid = :yes2 AND XFLSH IN %2")
+                .arg(LineCols, done),
+            QStringLiteral("INSERT INTO ALLOPENDESK (%1) SELECT %2 FROM OPENDESK O WHERE %3")
+                .arg(DeskCols, prefixed(DeskCols, QStringLiteral("O")), DeskDone),
+            QStringLiteral("DELETE FROM DAYCONSUME WHERE Valid = :yes2 AND XFLSH IN %1").arg(done),
+            QStringLiteral("DELETE FROM OPENDESK WHERE XFLSH IN %1").arg(done)};
+}
+
+struct LockedDay {
+    QString dayOver;
+    QDate busiDate;
+};
+
+// Holds the day's state rows until the commit, so that runs of several workstations follow one
+// another, and reads them under the lock.
+LockedDay lockDay(Connection &c) {
+    Query(c, QStringLiteral("INSERT INTO SYSVARIABLE (vrname, vrvalue) VALUES ('DayOver', '0') "
+                            "ON CONFLICT (vrname) DO NOTHING"))
+        .exec();
+    Query q(c, SqlPair{QStringLiteral("SELECT vrname, vrvalue FROM SYSVARIABLE "
+                                      "WHERE vrname IN ('DayOver', 'BusiDate') FOR UPDATE"),
+                       QStringLiteral("SELECT vrname, vrvalue FROM SYSVARIABLE "
+                                      "WHERE vrname IN ('DayOver', 'BusiDate')")});
+    q.exec();
+    LockedDay day;
+    while (q.next()) {
+        const QString name = q.text(QStringLiteral("vrname"));
+        if (name.compare(QLatin1String("DayOver"), Qt::CaseInsensitive) == 0)
+            day.dayOver = q.text(QStringLiteral("vrvalue"));
+        else
+            day.busiDate = QDate::fromString(q.text(QStringLiteral("vrvalue")), QStringLiteral("yyyy-MM-dd"));
+    }
+    if (!day.busiDate.isValid())
+        throw DbError(tr8("营业日期无效，请在收银设置中输入营业日期！"));
+    return day;
+}
+
+void setVariable(Connection &c, const QString &name, const QString &value) {
+    if (!SetSysVariable(c, name, value))
+        throw DbError(QStringLiteral("无法写入系统变量 %1").arg(name));
+}
+
+void stampRun(Connection &c, const QString &dayOver, const QString &operatorName) {
+    setVariable(c, QStringLiteral("DayOver"), dayOver);
+    setVariable(c, QStringLiteral("DayTime"),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    setVariable(c, QStringLiteral("DayOper"), operatorName);
+}
+
+bool exists(Connection &c, const QString &sql, const QDate &busiDate) {
+    Query q(c, sql);
+    q.bind(NO, false).bind(QStringLiteral(":d"), busiDate).exec();
+    return q.next();
+}
+
+DayRunStatus blockerOf(Connection &c, const QDate &busiDate, bool desksToo) {
+    if (desksToo &&
+        exists(c, QStringLiteral("SELECT 1 FROM OPENDESK WHERE BALAFLAG = :no AND BusiDate = :d"), busiDate))
+        return DayRunStatus::UnsettledDesks;
+    if (exists(c, QStringLiteral("SELECT 1 FROM RECEMONEY WHERE PAYFLAG = :no AND BusiDate = :d"), busiDate))
+        return DayRunStatus::PendingHandover;
+    return DayRunStatus::Done;
+}
+
+class Steps {
+public:
+    Steps(const DayRunRequest &req, int total) : m_req(req), m_total(total) {}
+    void done() {
+        ++m_done;
+        if (m_req.progress)
+            m_req.progress(qMin(m_done, m_total), m_total);
+    }
+
+private:
+    const DayRunRequest &m_req;
+    int m_total;
+    int m_done = 0;
+};
+
+int closeStepCount(const Dialect &d) {
+    return int(receiptSteps(d).size() + deskSteps(d).size());
+}
+const int BeginStepCount = 5;
+
+// A large day runs longer than a front-desk step may.
+constexpr int DayRunTimeoutMs = 120000;
+
+void archive(Connection &c, Steps &steps) {
+    for (const QString &sql : receiptSteps(c.dialect())) {
+        runFlags(c, sql);
+        steps.done();
+    }
+    for (const QString &sql : deskSteps(c.dialect())) {
+        Query(c, sql).bind(YES, true).bind(NO, false).bind(QStringLiteral(":yes2"), true).exec();
+        steps.done();
+    }
+}
+
+void begin(Connection &c, const QDate &busiDate, Steps &steps) {
+    const QDate next = NextBusinessDate(busiDate);
+    // Lines of records still open keep their numbers; new ones continue above them.
+    Query(c, QStringLiteral("UPDATE ORDERID SET ID = 1 WHERE NOT EXISTS (SELECT 1 FROM DAYCONSUME)")).exec();
+    steps.done();
+    // A desk whose party is still there stays as it is.
+    Query(c, QStringLiteral("UPDATE DESK SET STATUS = :free WHERE STATUS <> :disabled AND NOT EXISTS "
+                            "(SELECT 1 FROM OPENDESK O WHERE O.DESKNO = DESK.DESKNO AND O.BALAFLAG = :no)"))
+        .bind(QStringLiteral(":free"), QStringLiteral("0"))
+        .bind(QStringLiteral(":disabled"), QStringLiteral("3"))
+        .bind(NO, false)
+        .exec();
+    steps.done();
+    // The closed day's other income keeps its amounts; the new day's rows carry the new date.
+    const Dialect d = c.dialect();
+    Query(c, QStringLiteral("INSERT INTO OTHERRECE (ORDATE, ORNO, ORMONEY, isCurrDay) "
+                            "SELECT %1, S.ORNO, 0, CAST(:yes AS SMALLINT) FROM OTHERRECESORT S WHERE NOT EXISTS "
+                            "(SELECT 1 FROM OTHERRECE O WHERE O.ORDATE = :d2 AND O.ORNO = S.ORNO)")
+                 .arg(d.dateParam(QStringLiteral(":d"))))
+        .bind(QStringLiteral(":d"), next)
+        .bind(YES, true)
+        .bind(QStringLiteral(":d2"), next)
+        .exec();
+    Query(c, QStringLiteral("UPDATE OTHERRECE SET isCurrDay = CASE WHEN ORDATE = :d THEN CAST(:yes AS SMALLINT) "
+                            "ELSE CAST(:no AS SMALLINT) END "
+                            "WHERE isCurrDay = :yes2 OR ORDATE = :d2"))
+        .bind(QStringLiteral(":d"), next)
+        .bind(YES, true)
+        .bind(NO, false)
+        .bind(QStringLiteral(":yes2"), true)
+        .bind(QStringLiteral(":d2"), next)
+        .exec();
+    steps.done();
+    // A row already carried (or entered on the new date) is left as it is.
+    Query(c, QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, XCSL) "
+                            "SELECT D.STNO, %1, D.FOODNO, D.XCSL, D.XCSL FROM DAYJZB D "
+                            "WHERE D.BUSIDATE = :cur AND NOT EXISTS (SELECT 1 FROM DAYJZB N "
+                            "WHERE N.BUSIDATE = :next2 AND N.STNO = D.STNO AND N.FOODNO = D.FOODNO)")
+                 .arg(d.dateParam(QStringLiteral(":next"))))
+        .bind(QStringLiteral(":next"), next)
+        .bind(QStringLiteral(":cur"), busiDate)
+        .bind(QStringLiteral(":next2"), next)
+        .exec();
+    steps.done();
+    // Moves only from the date read under the lock.
+    Query move(c, QStringLiteral("UPDATE SYSVARIABLE SET vrvalue = :next WHERE vrname = 'BusiDate' AND vrvalue = :cur"));
+    move.bind(QStringLiteral(":next"), next.toString(QStringLiteral("yyyy-MM-dd")))
+        .bind(QStringLiteral(":cur"), busiDate.toString(QStringLiteral("yyyy-MM-dd")))
+        .exec();
+    if (move.rowsAffected() != 1)
+        throw DbError(tr8("营业日期已被其它工作站改变"));
+    steps.done();
+}
+
+} // namespace
+
+DayState LoadDayState(Connection &c) {
+    DayState s;
+    Query q(c, QStringLiteral("SELECT vrname, vrvalue FROM SYSVARIABLE "
+                              "WHERE vrname IN ('DayOver', 'DayTime', 'DayOper', 'AutoDay', 'BusiDate')"));
+    q.exec();
+    while (q.next()) {
+        const QString name = q.text(QStringLiteral("vrname")).toLower();
+        const QString value = q.text(QStringLiteral("vrvalue"));
+        if (name == QLatin1String("dayover"))
+            s.dayOver = value;
+        else if (name == QLatin1String("daytime"))
+            s.dayTime = value;
+        else if (name == QLatin1String("dayoper"))
+            s.dayOper = value;
+        else if (name == QLatin1String("autoday"))
+            s.autoDay = value == QLatin1String("1");
+        else
+            s.busiDate = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+    }
+    return s;
+}
+
+void SetAutoDay(Connection &c, bool on) {
+    setVariable(c, QStringLiteral("AutoDay"), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QDate NextBusinessDate(const QDate &d) {
+    return d.addDays(1);
+}
+
+QList<OtherIncomeRow> LoadOtherIncome(Connection &c) {
+    Query q(c, QStringLiteral("SELECT S.ORNO, S.ORNAME, O.ORMONEY FROM OTHERRECESORT S "
+                              "LEFT JOIN OTHERRECE O ON O.ORNO = S.ORNO AND O.isCurrDay = :yes ORDER BY S.ORNO"));
+    q.bind(YES, true).exec();
+    QList<OtherIncomeRow> rows;
+    while (q.next())
+        rows << OtherIncomeRow{q.text(QStringLiteral("ORNO")), q.text(QStringLiteral("ORNAME")),
+                               q.money(QStringLiteral("ORMONEY"))};
+    return rows;
+}
+
+void SaveOtherIncome(Connection &c, const QList<std::pair<QString, Money>> &amounts) {
+    Transaction t(c);
+    const QDate busiDate =
+        QDate::fromString(ReadSysVariable(c, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
+    for (const auto &[orno, amount] : amounts) {
+        Query up(c, QStringLiteral("UPDATE OTHERRECE SET ORMONEY = :m WHERE ORNO = :ORNO AND isCurrDay = :yes"));
+        up.bind(QStringLiteral(":m"), amount).bind(QStringLiteral(":ORNO"), orno).bind(YES, true).exec();
+        if (up.rowsAffected() > 0)
+            continue;
+        if (!busiDate.isValid())
+            throw DbError(tr8("营业日期无效，请在收银设置中输入营业日期！"));
+        Query(c, QStringLiteral("INSERT INTO OTHERRECE (ORDATE, ORNO, ORMONEY, isCurrDay) VALUES (:d, :ORNO, :m, :yes) "
+                                "ON CONFLICT (ORDATE, ORNO) DO UPDATE SET ORMONEY = excluded.ORMONEY, "
+                                "isCurrDay = excluded.isCurrDay"))
+            .bind(QStringLiteral(":d"), busiDate)
+            .bind(QStringLiteral(":ORNO"), orno)
+            .bind(QStringLiteral(":m"), amount)
+            .bind(YES, true)
+            .exec();
+    }
+    t.commit();
+}
+
+DayRunStatus CloseBlocker(Connection &c) {
+    const QDate busiDate =
+        QDate::fromString(ReadSysVariable(c, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
+    return blockerOf(c, busiDate, true);
+}
+
+DayRunStatus DayEnd(Connection &c, const DayRunRequest &req) {
+    StatementTimeout limit(c, DayRunTimeoutMs);
+    Transaction t(c);
+    const LockedDay day = lockDay(c);
+    if (day.dayOver == DayOverCode::Running)
+        return DayRunStatus::Running;
+    if (req.busiDate.isValid() && req.busiDate != day.busiDate)
+        return DayRunStatus::DateMoved;
+    if (day.dayOver == DayOverCode::Closed && !req.closeAgain)
+        return DayRunStatus::AlreadyClosed;
+    if (const DayRunStatus b = blockerOf(c, day.busiDate, true); b != DayRunStatus::Done)
+        return b;
+    Steps steps(req, closeStepCount(c.dialect()));
+    setVariable(c, QStringLiteral("DayOver"), DayOverCode::Running);
+    archive(c, steps);
+    stampRun(c, DayOverCode::Closed, req.operatorName);
+    t.commit();
+    return DayRunStatus::Done;
+}
+
+DayRunStatus DayBegin(Connection &c, const DayRunRequest &req) {
+    StatementTimeout limit(c, DayRunTimeoutMs);
+    Transaction t(c);
+    const LockedDay day = lockDay(c);
+    if (day.dayOver == DayOverCode::Running)
+        return DayRunStatus::Running;
+    if (day.dayOver != DayOverCode::Closed)
+        return DayRunStatus::DayOpen;
+    if (req.busiDate.isValid() && req.busiDate != day.busiDate)
+        return DayRunStatus::DateMoved;
+    Steps steps(req, BeginStepCount);
+    setVariable(c, QStringLiteral("DayOver"), DayOverCode::Running);
+    begin(c, day.busiDate, steps);
+    stampRun(c, DayOverCode::Open, req.operatorName);
+    t.commit();
+    return DayRunStatus::Done;
+}
+
+DayRunStatus AutoDayRun(Connection &c, const DayRunRequest &req, const QDate &today) {
+    StatementTimeout limit(c, DayRunTimeoutMs);
+    Transaction t(c);
+    const LockedDay day = lockDay(c);
+    if (day.dayOver == DayOverCode::Running)
+        return DayRunStatus::Running;
+    if (req.busiDate.isValid() && req.busiDate != day.busiDate)
+        return DayRunStatus::DateMoved;
+    if (day.busiDate >= today)
+        return DayRunStatus::NotDue;
+    // Records left open stay with their lines; only the handover is required.
+    if (const DayRunStatus b = blockerOf(c, day.busiDate, false); b != DayRunStatus::Done)
+        return b;
+    Steps steps(req, closeStepCount(c.dialect()) + BeginStepCount);
+    setVariable(c, QStringLiteral("DayOver"), DayOverCode::Running);
+    archive(c, steps);
+    begin(c, day.busiDate, steps);
+    stampRun(c, DayOverCode::Open, req.operatorName);
+    t.commit();
+    return DayRunStatus::Done;
+}
+
+} // namespace vz
