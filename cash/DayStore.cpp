@@ -1,5 +1,6 @@
 #include "DayStore.h"
 
+#include "DayTexts.h"
 #include "Query.h"
 #include "SysVariables.h"
 
@@ -106,7 +107,7 @@ LockedDay lockDay(Connection &c) {
             day.busiDate = QDate::fromString(q.text(QStringLiteral("vrvalue")), QStringLiteral("yyyy-MM-dd"));
     }
     if (!day.busiDate.isValid())
-        throw DbError(tr8("营业日期无效，请在收银设置中输入营业日期！"));
+        throw DbError(tr8(texts::day::BadBusiDate));
     return day;
 }
 
@@ -221,7 +222,7 @@ void begin(Connection &c, const QDate &busiDate, Steps &steps) {
         .bind(QStringLiteral(":cur"), busiDate.toString(QStringLiteral("yyyy-MM-dd")))
         .exec();
     if (move.rowsAffected() != 1)
-        throw DbError(tr8("营业日期已被其它工作站改变"));
+        throw DbError(tr8(texts::day::DateMoved));
     steps.done();
 }
 
@@ -278,7 +279,7 @@ void SaveOtherIncome(Connection &c, const QList<std::pair<QString, Money>> &amou
         if (up.rowsAffected() > 0)
             continue;
         if (!busiDate.isValid())
-            throw DbError(tr8("营业日期无效，请在收银设置中输入营业日期！"));
+            throw DbError(tr8(texts::day::BadBusiDate));
         Query(c, QStringLiteral("INSERT INTO OTHERRECE (ORDATE, ORNO, ORMONEY, isCurrDay) VALUES (:d, :ORNO, :m, :yes) "
                                 "ON CONFLICT (ORDATE, ORNO) DO UPDATE SET ORMONEY = excluded.ORMONEY, "
                                 "isCurrDay = excluded.isCurrDay"))

@@ -411,8 +411,9 @@ void TfrmMenu::FormActivate() {
     if (reported)
         guardedQuiet([&] {
             const QDate today = QDate::currentDate();
-            if (ApplyFirstTime(dm.db(), today))
-                refreshBusiDate();
+            ApplyFirstTime(dm.db(), today);
+            // The day may have been begun here or at another workstation meanwhile.
+            refreshBusiDate();
             if (NeedsAutoDayClose(dm.db(), today))
                 openAutoDayOver();
         });
