@@ -1,5 +1,6 @@
 #include "DayStore.h"
 
+#include "DayLock.h"
 #include "DayTexts.h"
 #include "Query.h"
 #include "SysVariables.h"
@@ -82,30 +83,9 @@ QList<QString> deskSteps(const Dialect &d) {
             QStringLiteral("DELETE FROM OPENDESK WHERE XFLSH IN %1").arg(done)};
 }
 
-struct LockedDay {
-    QString dayOver;
-    QDate busiDate;
-};
-
-// Holds the day's state rows until the commit, so that runs of several workstations follow one
-// another, and reads them under the lock.
+// The day lock, refusing a business date that is not a date.
 LockedDay lockDay(Connection &c) {
-    Query(c, QStringLiteral("INSERT INTO SYSVARIABLE (vrname, vrvalue) VALUES ('DayOver', '0') "
-                            "ON CONFLICT (vrname) DO NOTHING"))
-        .exec();
-    Query q(c, SqlPair{QStringLiteral("SELECT vrname, vrvalue FROM SYSVARIABLE "
-                                      "WHERE vrname IN ('DayOver', 'BusiDate') FOR UPDATE"),
-                       QStringLiteral("SELECT vrname, vrvalue FROM SYSVARIABLE "
-                                      "WHERE vrname IN ('DayOver', 'BusiDate')")});
-    q.exec();
-    LockedDay day;
-    while (q.next()) {
-        const QString name = q.text(QStringLiteral("vrname"));
-        if (name.compare(QLatin1String("DayOver"), Qt::CaseInsensitive) == 0)
-            day.dayOver = q.text(QStringLiteral("vrvalue"));
-        else
-            day.busiDate = QDate::fromString(q.text(QStringLiteral("vrvalue")), QStringLiteral("yyyy-MM-dd"));
-    }
+    const LockedDay day = LockBusinessDay(c);
     if (!day.busiDate.isValid())
         throw DbError(tr8(texts::day::BadBusiDate));
     return day;

@@ -1,9 +1,9 @@
 #include "ShiftStore.h"
 
+#include "DayLock.h"
 #include "PayKinds.h"
 #include "Query.h"
 #include "SerialNumbers.h"
-#include "SysVariables.h"
 
 #include <QMap>
 #include <QSet>
@@ -142,7 +142,8 @@ QString NextShift(Connection &c, const QString &current) {
 HandoverResult HandOver(Connection &c, const HandoverRequest &req) {
     HandoverResult out;
     Transaction t(c);
-    const QString busiDate = GetSysVariable(c, QStringLiteral("BusiDate"));
+    // Never during the day run: the receipts it marks must not be archived under it.
+    const QString busiDate = LockBusinessDay(c).busiDate.toString(QStringLiteral("yyyy-MM-dd"));
 
     // The floats are locked so that a float saved at another workstation waits for the handover.
     Query(c, SqlPair{QStringLiteral("SELECT PSNO FROM INITMONEY WHERE BNNO = :BNNO FOR UPDATE"),
