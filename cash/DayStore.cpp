@@ -51,10 +51,10 @@ void runFlags(Connection &c, const QString &sql) {
 // copied nor deleted; SQLite's immediate transaction keeps every other writer out.
 QList<QString> receiptSteps(const Dialect &d) {
     if (d.isNet())
-        return {QStringLiteral("WITH r AS (DELETE FROM RECEMONEY R WHERE %1 RETURNING %2), "
-                               "ar AS (INSERT INTO ALLRECEMONEY (%3) SELECT %3 FROM r), "
-                               "s AS (DELETE FROM SKMXB S WHERE S.SKLSH IN (SELECT SKLSH FROM r) RETURNING %4) "
-                               "INSERT INTO ALLSKMXB (%5) SELECT %5 FROM s")
+        return {QStringLiteral("WITH bills AS (DELETE FROM RECEMONEY R WHERE %1 RETURNING %2), "
+                               "bills_kept AS (INSERT INTO ALLRECEMONEY (%3) SELECT %3 FROM bills), "
+                               "pays AS (DELETE FROM SKMXB S WHERE S.SKLSH IN (SELECT SKLSH FROM bills) RETURNING %4) "
+                               "INSERT INTO ALLSKMXB (%5) SELECT %5 FROM pays")
                     .arg(ReceiptDone, prefixed(ReceiptCols, QStringLiteral("R")), ReceiptCols,
                          prefixed(PayCols, QStringLiteral("S")), PayCols)};
     const QString done = QStringLiteral("(SELECT R.SKLSH FROM RECEMONEY R WHERE %1)").arg(ReceiptDone);
@@ -67,11 +67,11 @@ QList<QString> receiptSteps(const Dialect &d) {
 
 QList<QString> deskSteps(const Dialect &d) {
     if (d.isNet())
-        return {QStringLiteral("WITH o AS (DELETE FROM OPENDESK O WHERE %1 RETURNING %2), "
-                               "ao AS (INSERT INTO ALLOPENDESK (%3) SELECT %3 FROM o), "
-                               "l AS (DELETE FROM DAYCONSUME D WHERE D.Valid = :yes2 "
-                               "AND D.XFLSH IN (SELECT XFLSH FROM o) RETURNING %4) "
-                               "INSERT INTO CONSUME (%5) SELECT %5 FROM l")
+        return {QStringLiteral("WITH desks AS (DELETE FROM OPENDESK O WHERE %1 RETURNING %2), "
+                               "desks_kept AS (INSERT INTO ALLOPENDESK (%3) SELECT %3 FROM desks), "
+                               "lines AS (DELETE FROM DAYCONSUME D WHERE D.Valid = :yes2 "
+                               "AND D.XFLSH IN (SELECT XFLSH FROM desks) RETURNING %4) "
+                               "INSERT INTO CONSUME (%5) SELECT %5 FROM lines")
                     .arg(DeskDone, prefixed(DeskCols, QStringLiteral("O")), DeskCols,
                          prefixed(LineCols, QStringLiteral("D")), LineCols)};
     const QString done = QStringLiteral("(SELECT O.XFLSH FROM OPENDESK O WHERE %1)").arg(DeskDone);
