@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnalysisChart.h"
 #include "Connection.h"
 #include "Money.h"
 
@@ -31,11 +32,6 @@ struct SalesBandRow {
     QString bsName;
     Money amount;
     Money cost;
-};
-
-struct NamedAmount {
-    QString name;
-    Money amount;
 };
 
 // Blank (hasBills false) when the range holds no settled bill.
