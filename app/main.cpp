@@ -1,6 +1,7 @@
 #include "CashScreens.h"
 #include "CommandLine.h"
 #include "DispatchScreens.h"
+#include "ReportScreens.h"
 #include "GuardedApplication.h"
 #include "Printers.h"
 #include "Settings.h"
@@ -45,5 +46,6 @@ int main(int argc, char *argv[]) {
     vz::RegisterDispatchScreens();
     vz::RegisterTablesScreens();
     vz::RegisterCashScreens();
+    vz::RegisterReportScreens();
     return vz::StartUp(arguments).run();
 }

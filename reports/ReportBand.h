@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 #include <Qt>
+#include <functional>
+
+class QPainter;
+class QRectF;
 
 namespace vz {
 
@@ -25,6 +29,8 @@ struct ReportBand {
     // Thin rules across the labels, the only lines the reports draw.
     bool ruleAbove = false;
     bool ruleBelow = false;
+    // A drawing across the band (a chart), given the band's rectangle in page units.
+    std::function<void(QPainter &, const QRectF &)> paint;
 };
 
 } // namespace vz

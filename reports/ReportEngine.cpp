@@ -129,6 +129,12 @@ void ReportGenerator::fail(const QString &message) {
 void ReportGenerator::drawBand(QPainter &p, const ReportBand &band, double y, QStringList &text) const {
     const double left = m_store.pageLayout().paintRect(QPageLayout::Millimeter).left();
     QStringList texts;
+    if (band.paint) {
+        const double width = m_store.pageLayout().paintRect(QPageLayout::Millimeter).width();
+        p.save();
+        band.paint(p, QRectF(left * U, y * U, width * U, band.height * U));
+        p.restore();
+    }
     double from = 0, to = 0;
     for (const ReportLabel &l : band.labels) {
         p.setFont(reportFont(l.pointSize, l.bold));

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config ccache git
-          qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+          qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
           libsodium-dev fonts-noto-cjk postgresql sqlite3)
 missing=()
 for p in "${packages[@]}"; do
