@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "DispatchScreens.h"
 #include "GuardedApplication.h"
+#include "MaintenanceScreens.h"
 #include "Printers.h"
 #include "Settings.h"
 #include "SetupScreens.h"
@@ -45,5 +46,6 @@ int main(int argc, char *argv[]) {
     vz::RegisterDispatchScreens();
     vz::RegisterTablesScreens();
     vz::RegisterCashScreens();
+    vz::RegisterMaintenanceScreens();
     return vz::StartUp(arguments).run();
 }
