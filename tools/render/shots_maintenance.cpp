@@ -21,9 +21,10 @@ using namespace vz;
 namespace {
 
 void station(const char *name, int minutesAgo, const char *window) {
-    Query(TfrmBaseDataModule::instance().db(),
-          QStringLiteral("INSERT INTO WORKSTATIONSTATUS (WSNAME, LoginTime, BNNO, \"window\", ManAction, Desk) "
-                         "VALUES (:w, :t, '001', :win, '', '') ON CONFLICT (WSNAME) DO NOTHING"))
+    Query(
+        TfrmBaseDataModule::instance().db(),
+        QStringLiteral("INSERT INTO WORKSTATIONSTATUS (WSNAME, LoginTime, BNNO, \"window\", ManAction, Desk) "
+                       "VALUES (:w, :t, '001', :win, '', '') ON CONFLICT (WSNAME) DO NOTHING"))
         .bind(QStringLiteral(":w"), QLatin1String(name))
         .bind(QStringLiteral(":t"), QDateTime::currentDateTime().addSecs(-60 * minutesAgo))
         .bind(QStringLiteral(":win"), QString::fromUtf8(window))
