@@ -1,9 +1,10 @@
 #include "CashScreens.h"
 #include "CommandLine.h"
 #include "DispatchScreens.h"
-#include "ReportScreens.h"
 #include "GuardedApplication.h"
+#include "MaintenanceScreens.h"
 #include "Printers.h"
+#include "ReportScreens.h"
 #include "Settings.h"
 #include "SetupScreens.h"
 #include "StartUp.h"
@@ -47,5 +48,6 @@ int main(int argc, char *argv[]) {
     vz::RegisterTablesScreens();
     vz::RegisterCashScreens();
     vz::RegisterReportScreens();
+    vz::RegisterMaintenanceScreens();
     return vz::StartUp(arguments).run();
 }

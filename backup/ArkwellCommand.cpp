@@ -1,0 +1,138 @@
+#include "ArkwellCommand.h"
+
+#include "ArkwellSettings.h"
+#include "BackupJobs.h"
+
+#include <QDir>
+
+namespace arkwell {
+
+namespace {
+
+const char *const Usage = "用法：Arkwell [--settings 文件]\n"
+                          "      Arkwell --backup [--to 文件夹] [--keep 份数] [--database 数据库]\n"
+                          "      Arkwell --restore 备份文件 [--end-sessions] [--database 数据库]\n"
+                          "      Arkwell --verify 备份文件\n";
+
+struct Options {
+    enum class Action { Window, Backup, Restore, Verify, Help } action = Action::Window;
+    QString file;
+    QString folder;
+    QString database;
+    QString settings;
+    int keep = 0;
+    bool endSessions = false;
+    QString error;
+};
+
+Options parse(const QStringList &args) {
+    Options o;
+    auto setAction = [&o](Options::Action a) {
+        if (o.action != Options::Action::Window && o.action != a)
+            o.error = QStringLiteral("--backup、--restore 和 --verify 只能选一个");
+        o.action = a;
+    };
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        // Options that take a value take the next argument whatever it looks like: a path may
+        // begin with "-".
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size()) {
+                o.error = QStringLiteral("%1 后缺少参数").arg(a);
+                return {};
+            }
+            return args[++i];
+        };
+        if (a == QLatin1String("--backup")) {
+            setAction(Options::Action::Backup);
+        } else if (a == QLatin1String("--restore")) {
+            setAction(Options::Action::Restore);
+            o.file = value();
+        } else if (a == QLatin1String("--verify")) {
+            setAction(Options::Action::Verify);
+            o.file = value();
+        } else if (a == QLatin1String("--to")) {
+            o.folder = value();
+        } else if (a == QLatin1String("--keep")) {
+            bool ok = false;
+            o.keep = value().toInt(&ok);
+            if (!ok || o.keep < 1)
+                o.error = QStringLiteral("--keep 需要一个正整数");
+        } else if (a == QLatin1String("--database")) {
+            o.database = value();
+        } else if (a == QLatin1String("--settings")) {
+            o.settings = value();
+        } else if (a == QLatin1String("--end-sessions")) {
+            o.endSessions = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.action = Options::Action::Help;
+        } else {
+            o.error = QStringLiteral("未知的参数：%1").arg(a);
+        }
+        if (!o.error.isEmpty())
+            break;
+    }
+    return o;
+}
+
+} // namespace
+
+std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QTextStream &err) {
+    const Options o = parse(arguments);
+    if (!o.error.isEmpty()) {
+        err << o.error << '\n' << QString::fromUtf8(Usage);
+        return 2;
+    }
+    if (o.action == Options::Action::Help) {
+        out << QString::fromUtf8(Usage);
+        return 0;
+    }
+    if (o.action == Options::Action::Window)
+        return std::nullopt;
+
+    const ArkwellSettings settings = ArkwellSettings::load(ArkwellSettings::resolvePath(arguments));
+    if (o.action == Options::Action::Verify) {
+        const Outcome v = Verify(o.file, settings.server);
+        (v.ok ? out : err) << (v.ok ? QStringLiteral("备份文件完好：%1").arg(v.file) : v.message) << '\n';
+        return v.ok ? 0 : 1;
+    }
+
+    Target target;
+    if (!o.database.isEmpty()) {
+        target = settings.target(o.database);
+    } else {
+        QString why;
+        const QList<Target> all = settings.listDatabases(&why);
+        if (all.isEmpty()) {
+            err << QString::fromUtf8("没有可备份的数据库。") << ' ' << why << '\n';
+            return 1;
+        }
+        target = all.first();
+    }
+
+    if (o.action == Options::Action::Backup) {
+        const QString folder = o.folder.isEmpty() ? settings.backupFolder : o.folder;
+        QDir().mkpath(folder);
+        const Outcome b = Backup(target, BackupFileName(target, folder, QDate::currentDate()));
+        if (!b.ok) {
+            err << b.message << '\n';
+            return 1;
+        }
+        out << QStringLiteral("已备份 %1 到 %2").arg(target.displayName(), b.file) << '\n';
+        if (o.keep > 0)
+            for (const QString &gone : PruneBackups(target, folder, o.keep))
+                out << QStringLiteral("已删除旧备份 %1").arg(gone) << '\n';
+        return 0;
+    }
+
+    const bool endSessions = o.endSessions;
+    const Outcome r = Restore(target, o.file, [endSessions](int) { return endSessions; });
+    if (!r.ok) {
+        err << r.message << '\n';
+        return 1;
+    }
+    out << QStringLiteral("已将 %1 恢复到 %2").arg(r.file, target.displayName()) << '\n';
+    return 0;
+}
+
+} // namespace arkwell

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
+
+namespace arkwell {
+
+// Answers the command-line uses of Arkwell, for scheduled backups and scripts:
+//   --backup [--to FOLDER] [--keep N]   --restore FILE [--end-sessions]   --verify FILE
+// each with [--database NAME] [--settings FILE]. Returns the exit code (0 success), or nothing
+// when the arguments ask for the window.
+std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+} // namespace arkwell

@@ -1,0 +1,362 @@
+#include "BackupJobs.h"
+
+#include "ArkwellTexts.h"
+#include "SqlSession.h"
+#include "ToolRunner.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QThread>
+#include <filesystem>
+#include <sqlite3.h>
+
+namespace arkwell {
+
+namespace {
+
+QString u8(const char *s) {
+    return QString::fromUtf8(s);
+}
+
+Outcome fail(const QString &message) {
+    return {false, message, {}};
+}
+
+void report(const Progress &progress, const char *stage, int percent) {
+    if (progress)
+        progress(u8(stage), percent);
+}
+
+enum class Format { Unknown, Postgres, Sqlite };
+
+Format formatOf(const QString &file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return Format::Unknown;
+    const QByteArray head = f.read(16);
+    if (head.startsWith("PGDMP"))
+        return Format::Postgres;
+    if (head == QByteArray("SQLite format 3\0", 16))
+        return Format::Sqlite;
+    return Format::Unknown;
+}
+
+QString kindName(Target::Kind k) {
+    return u8(k == Target::Kind::Postgres ? texts::KindPostgres : texts::KindSqlite);
+}
+
+// The temporary file beside the backup; a crash leaves it hidden, never in the backup's name.
+QString partialName(const QString &file) {
+    const QFileInfo fi(file);
+    return fi.absolutePath() +
+           QStringLiteral("/.%1.partial-%2").arg(fi.fileName()).arg(QCoreApplication::applicationPid());
+}
+
+bool moveInto(const QString &from, const QString &to, QString &why) {
+    std::error_code ec;
+    std::filesystem::rename(from.toStdString(), to.toStdString(), ec);
+    if (ec)
+        why = u8(texts::CannotWrite).arg(to, QString::fromLocal8Bit(ec.message().c_str()));
+    return !ec;
+}
+
+int serverMajor(SqlSession &s) {
+    return s.scalar(QStringLiteral("SHOW server_version_num")).toInt() / 10000;
+}
+
+// The tool exists and is not older than the server it talks to.
+QString checkTool(PgTools &tools, const QString &program, int server) {
+    if (tools.find(program).isEmpty())
+        return u8(texts::ToolMissing).arg(program);
+    const int tool = tools.majorVersion(program);
+    if (tool < server)
+        return u8(texts::ToolTooOld).arg(program).arg(tool).arg(server);
+    return {};
+}
+
+Outcome verifyPostgres(const QString &file, const PgServer &server) {
+    PgTools tools(server);
+    const ToolResult r = tools.run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
+    if (!r.ok)
+        return fail(u8(texts::BadBackup).arg(file, r.message));
+    static const QRegularExpression schemaTable(QStringLiteral("\\bTABLE\\s+\\S+\\s+schemainfo\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (!schemaTable.match(r.output).hasMatch())
+        return fail(u8(texts::NoSchema).arg(file, QStringLiteral("SCHEMAINFO")));
+    return {true, {}, file};
+}
+
+Outcome verifySqlite(const QString &file) {
+    SqlSession s(file, true);
+    if (!s.isOpen())
+        return fail(u8(texts::BadBackup).arg(file, s.error()));
+    const QStringList check = s.column(QStringLiteral("PRAGMA integrity_check"));
+    if (check != QStringList{QStringLiteral("ok")})
+        return fail(u8(texts::BadBackup)
+                        .arg(file, check.isEmpty() ? s.error() : check.join(QLatin1Char('\n')).left(600)));
+    if (const QString why = s.checkSchema(file); !why.isEmpty())
+        return fail(why);
+    return {true, {}, file};
+}
+
+Outcome backupPostgres(const Target &t, const QString &partial, const Progress &progress) {
+    int major = 0;
+    {
+        SqlSession s(t.server, t.database);
+        if (!s.isOpen())
+            return fail(u8(texts::CannotOpen).arg(t.database, s.error()));
+        major = serverMajor(s);
+    }
+    PgTools tools(t.server);
+    if (const QString why = checkTool(tools, QStringLiteral("pg_dump"), major); !why.isEmpty())
+        return fail(why);
+    report(progress, texts::StageDump, 10);
+    const ToolResult r = tools.run(QStringLiteral("pg_dump"),
+                                   tools.connectionArgs() << QStringLiteral("--format=custom")
+                                                          << QStringLiteral("--lock-wait-timeout=60000")
+                                                          << QStringLiteral("--file=%1").arg(partial)
+                                                          << QStringLiteral("--dbname=%1").arg(t.database));
+    if (!r.ok)
+        return fail(r.message);
+    report(progress, texts::StageVerify, 70);
+    return verifyPostgres(partial, t.server);
+}
+
+Outcome backupSqlite(const Target &t, const QString &partial, const Progress &progress) {
+    report(progress, texts::StageDump, 10);
+    {
+        SqlSession s(t.database);
+        if (!s.isOpen())
+            return fail(u8(texts::CannotOpen).arg(t.database, s.error()));
+        // A consistent copy while other programs go on reading and writing.
+        if (!s.exec(QStringLiteral("VACUUM INTO ?"), {partial}))
+            return fail(u8(texts::CannotWrite).arg(partial, s.error()));
+    }
+    report(progress, texts::StageVerify, 70);
+    return verifySqlite(partial);
+}
+
+void dropDatabase(SqlSession &admin, const QString &name) {
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdentifier(name)));
+}
+
+Outcome restorePostgres(const Target &t, const QString &file, const AskEndSessions &ask,
+                        const Progress &progress) {
+    SqlSession admin(t.server, QStringLiteral("postgres"));
+    if (!admin.isOpen())
+        return fail(u8(texts::CannotOpen).arg(QStringLiteral("postgres"), admin.error()));
+    if (admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {t.database}).isNull())
+        return fail(u8(texts::DatabaseUnknown).arg(t.database));
+    PgTools tools(t.server);
+    if (const QString why = checkTool(tools, QStringLiteral("pg_restore"), serverMajor(admin));
+        !why.isEmpty())
+        return fail(why);
+
+    const QString stamp = QStringLiteral("%1_%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QDateTime::currentMSecsSinceEpoch());
+    const QString scratch = QStringLiteral("arkwell_restore_") + stamp;
+    const QString before = (t.database.left(30) + QStringLiteral("_before_restore_") + stamp).left(63);
+    report(progress, texts::StageLoad, 20);
+    if (!admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
+                        .arg(quoteIdentifier(scratch))))
+        return fail(u8(texts::CannotOpen).arg(scratch, admin.error()));
+    const ToolResult r = tools.run(
+        QStringLiteral("pg_restore"),
+        tools.connectionArgs() << QStringLiteral("--dbname=%1").arg(scratch) << QStringLiteral("--no-owner")
+                               << QStringLiteral("--no-privileges") << QStringLiteral("--exit-on-error")
+                               << QStringLiteral("--single-transaction") << file);
+    if (!r.ok) {
+        dropDatabase(admin, scratch);
+        return fail(r.message);
+    }
+    report(progress, texts::StageCheck, 70);
+    {
+        SqlSession loaded(t.server, scratch);
+        const QString why = loaded.isOpen() ? loaded.checkSchema(file) : loaded.error();
+        if (!why.isEmpty()) {
+            dropDatabase(admin, scratch);
+            return fail(why);
+        }
+    }
+
+    const QString others =
+        QStringLiteral("FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()");
+    const int sessions = admin.scalar(QStringLiteral("SELECT COUNT(*) ") + others, {t.database}).toInt();
+    if (sessions > 0) {
+        if (!ask || !ask(sessions)) {
+            dropDatabase(admin, scratch);
+            return fail(u8(texts::SessionsRefused).arg(t.database));
+        }
+        admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid) ") + others, {t.database});
+    }
+
+    report(progress, texts::StageSwap, 90);
+    // Both renames or neither; an ended session takes a moment to leave.
+    bool swapped = false;
+    for (int attempt = 0; attempt < 50 && !swapped; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(100);
+        if (!admin.db().transaction())
+            break;
+        swapped = admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                                 .arg(quoteIdentifier(t.database), quoteIdentifier(before))) &&
+                  admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                                 .arg(quoteIdentifier(scratch), quoteIdentifier(t.database))) &&
+                  admin.db().commit();
+        if (!swapped)
+            admin.db().rollback();
+    }
+    if (!swapped) {
+        const QString why = admin.error();
+        dropDatabase(admin, scratch);
+        return fail(u8(texts::InUse).arg(t.database) + QLatin1Char('\n') + why);
+    }
+    dropDatabase(admin, before);
+    return {true, {}, file};
+}
+
+// Copies the backup into the live file inside one write transaction of SQLite's backup API:
+// either every page arrives or none.
+QString copyPages(SqlSession &live, const QString &file) {
+    const QVariant handle = live.db().driver()->handle();
+    sqlite3 *dst = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!dst)
+        return QStringLiteral("no SQLite handle");
+    sqlite3 *src = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &src, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(src));
+        sqlite3_close(src);
+        return why;
+    }
+    QString why;
+    sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
+    if (!b) {
+        why = QString::fromUtf8(sqlite3_errmsg(dst));
+    } else {
+        const int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE)
+            why = QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    sqlite3_close(src);
+    return why;
+}
+
+Outcome restoreSqlite(const Target &t, const QString &file, const Progress &progress) {
+    SqlSession live(t.database);
+    if (!live.isOpen())
+        return fail(u8(texts::CannotOpen).arg(t.database, live.error()));
+    // Leaving WAL mode needs the only connection to the file: any other program holding it
+    // (Mezzor keeps its connection for the whole run) makes this fail.
+    if (live.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"))
+            .toString()
+            .compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        return fail(u8(texts::InUse).arg(t.database));
+    auto backToWal = [&live] { live.scalar(QStringLiteral("PRAGMA journal_mode=WAL")); };
+
+    report(progress, texts::StageLoad, 30);
+    const QString safety = t.database + QStringLiteral(".before-restore-") +
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!live.exec(QStringLiteral("VACUUM INTO ?"), {safety})) {
+        const QString why = u8(texts::CannotWrite).arg(safety, live.error());
+        backToWal();
+        return fail(why);
+    }
+    QFile::setPermissions(safety, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    report(progress, texts::StageSwap, 60);
+    if (const QString why = copyPages(live, file); !why.isEmpty()) {
+        backToWal();
+        return fail(u8(texts::InUse).arg(t.database) + QLatin1Char('\n') + why);
+    }
+    backToWal();
+    report(progress, texts::StageCheck, 90);
+    const QStringList check = live.column(QStringLiteral("PRAGMA integrity_check"));
+    if (check != QStringList{QStringLiteral("ok")})
+        return fail(u8(texts::BadBackup).arg(t.database, check.join(QLatin1Char('\n')).left(600)));
+    if (const QString why = live.checkSchema(t.database); !why.isEmpty())
+        return fail(why);
+    return {true, {}, file};
+}
+
+} // namespace
+
+QString BackupFileName(const Target &target, const QString &folder, const QDate &day) {
+    return QDir(folder).absoluteFilePath(target.displayName() + day.toString(QStringLiteral("yyyy-MM-dd")) +
+                                         QStringLiteral(".dat"));
+}
+
+Outcome Backup(const Target &target, const QString &fileIn, const Progress &progress) {
+    const QString file = QFileInfo(fileIn).absoluteFilePath();
+    const QString partial = partialName(file);
+    QFile::remove(partial);
+    const Outcome made = target.kind == Target::Kind::Postgres ? backupPostgres(target, partial, progress)
+                                                               : backupSqlite(target, partial, progress);
+    if (!made.ok) {
+        QFile::remove(partial);
+        return made;
+    }
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString why;
+    if (!moveInto(partial, file, why)) {
+        QFile::remove(partial);
+        return fail(why);
+    }
+    report(progress, texts::StageDone, 100);
+    return {true, {}, file};
+}
+
+Outcome Verify(const QString &fileIn, const PgServer &server) {
+    const QString file = QFileInfo(fileIn).absoluteFilePath();
+    switch (formatOf(file)) {
+    case Format::Postgres:
+        return verifyPostgres(file, server);
+    case Format::Sqlite:
+        return verifySqlite(file);
+    case Format::Unknown:
+        break;
+    }
+    return fail(u8(texts::NotABackup).arg(file));
+}
+
+Outcome Restore(const Target &target, const QString &fileIn, const AskEndSessions &ask,
+                const Progress &progress) {
+    const QString file = QFileInfo(fileIn).absoluteFilePath();
+    report(progress, texts::StageVerify, 5);
+    const Format format = formatOf(file);
+    const Target::Kind kind = format == Format::Postgres ? Target::Kind::Postgres : Target::Kind::Sqlite;
+    if (format != Format::Unknown && kind != target.kind)
+        return fail(u8(texts::WrongKind).arg(file, kindName(kind), kindName(target.kind)));
+    if (const Outcome checked = Verify(file, target.server); !checked.ok)
+        return checked;
+    const Outcome done = target.kind == Target::Kind::Postgres ? restorePostgres(target, file, ask, progress)
+                                                               : restoreSqlite(target, file, progress);
+    if (done.ok)
+        report(progress, texts::StageDone, 100);
+    return done;
+}
+
+QStringList PruneBackups(const Target &target, const QString &folder, int keep) {
+    QDir dir(folder);
+    const QRegularExpression ours(QStringLiteral("^%1\\d{4}-\\d{2}-\\d{2}\\.dat$")
+                                      .arg(QRegularExpression::escape(target.displayName())));
+    QStringList files;
+    for (const QString &name : dir.entryList({QStringLiteral("*.dat")}, QDir::Files))
+        if (ours.match(name).hasMatch())
+            files << name;
+    // The date in the name orders them.
+    std::sort(files.begin(), files.end(), std::greater<>());
+    QStringList removed;
+    for (int i = std::max(keep, 0); i < files.size(); ++i)
+        if (dir.remove(files[i]))
+            removed << dir.absoluteFilePath(files[i]);
+    return removed;
+}
+
+} // namespace arkwell

@@ -1,0 +1,317 @@
+// Arkwell's backup and restore on the back end of VZ_TEST_BACKEND, with the real tools: a round
+// trip gives back every row, a damaged file is refused, a database in use is not replaced, odd
+// paths work, and the password never shows in a tool's arguments.
+#include "ArkwellSettings.h"
+#include "BackupJobs.h"
+#include "Query.h"
+#include "TestDb.h"
+#include "ToolRunner.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QtTest>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+// Row count and a checksum of the sorted rows, per table.
+using Fingerprint = QMap<QString, QPair<int, QByteArray>>;
+
+Fingerprint fingerprint(Connection &c) {
+    Fingerprint out;
+    for (const QString &table : c.db().tables()) {
+        QSqlQuery q(c.db());
+        if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(table)))
+            qFatal("%s", qPrintable(q.lastError().text()));
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.record().fieldName(i).toLower() + QLatin1Char('=') + q.value(i).toString();
+            rows << cells.join(QChar(0x1f));
+        }
+        rows.sort();
+        out.insert(table.toLower(),
+                   {int(rows.size()),
+                    QCryptographicHash::hash(rows.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha256)});
+    }
+    return out;
+}
+
+} // namespace
+
+class TestDbBackup : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_files;
+
+    arkwell::Target target() const {
+        arkwell::Target t;
+        if (backendUnderTest() == VerType::Net) {
+            const PostgresParams &p = m_db->postgres();
+            t.kind = arkwell::Target::Kind::Postgres;
+            t.server.host = p.host;
+            t.server.port = p.port;
+            t.server.user = p.user;
+            t.server.sslmode = QStringLiteral("disable");
+            t.database = p.database;
+        } else {
+            t.kind = arkwell::Target::Kind::Sqlite;
+            t.database = m_db->dir() + QStringLiteral("/Zozorurar.db");
+        }
+        return t;
+    }
+
+    Fingerprint liveFingerprint() {
+        auto c = m_db->connect();
+        return fingerprint(*c);
+    }
+
+    void change() {
+        auto c = m_db->connect();
+        Query(*c, QStringLiteral("DELETE FROM DESK WHERE DESKNO = '101'")).exec();
+        Query(*c, QStringLiteral("INSERT INTO DESK (DESKNO, NAME, STATUS) VALUES ('999', '后来', '0')"))
+            .exec();
+    }
+
+    QString folder(const QString &name) {
+        const QString path = m_files.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    arkwell::Outcome backupInto(const QString &dir) {
+        const arkwell::Target t = target();
+        return arkwell::Backup(t, arkwell::BackupFileName(t, dir, QDate(2026, 12, 13)));
+    }
+
+    QString arkwellSettings() {
+        const arkwell::Target t = target();
+        const QString path = m_files.filePath(QStringLiteral("Arkwell.ini"));
+        QSettings ini(path, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("QorvanSoft"));
+        ini.setValue(QStringLiteral("VerType"), backendUnderTest() == VerType::Net ? "net" : "single");
+        ini.setValue(QStringLiteral("qvsoftserver"), t.server.host);
+        ini.setValue(QStringLiteral("Port"), t.server.port);
+        ini.setValue(QStringLiteral("User"), t.server.user);
+        ini.setValue(QStringLiteral("SslMode"), QStringLiteral("disable"));
+        ini.setValue(QStringLiteral("SqliteFolder"), m_db->dir());
+        ini.endGroup();
+        ini.sync();
+        return path;
+    }
+
+    // Runs the built Arkwell; returns its exit code.
+    int arkwell(const QStringList &args, const QString &workDir, QString *output = nullptr) {
+        QProcess p;
+        p.setWorkingDirectory(workDir);
+        p.start(QStringLiteral(ARKWELL_BINARY),
+                QStringList{QStringLiteral("--settings"), arkwellSettings()} + args);
+        if (!p.waitForFinished(120000))
+            return -2;
+        if (output)
+            *output = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    }
+
+private slots:
+    void init() {
+        m_db = std::make_unique<TestDatabase>();
+        m_db->createSchema();
+        auto c = m_db->connect();
+        Query(*c, QStringLiteral("INSERT INTO DESK (DESKNO, NAME, STATUS) VALUES ('101', '牡丹厅', '1'), "
+                                 "('102', 'Hall \"B\"', '0')"))
+            .exec();
+        Query(*c,
+              QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, PRICE) VALUES ('1001', '龙井茶', 125000)"))
+            .exec();
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    // A backup put back after later changes gives every table its rows exactly as they were,
+    // written to and read from a folder whose name has spaces and begins with "-".
+    void roundTrip() {
+        const Fingerprint original = liveFingerprint();
+        QVERIFY(original.contains(QStringLiteral("desk")));
+        const arkwell::Outcome b = backupInto(folder(QStringLiteral("-back ups")));
+        QVERIFY2(b.ok, qPrintable(b.message));
+        QVERIFY(b.file.contains(QStringLiteral("/-back ups/")));
+        QVERIFY2(arkwell::Verify(b.file, target().server).ok, qPrintable(b.file));
+        // Only the finished file is left, nothing half-written beside it.
+        QCOMPARE(QDir(QFileInfo(b.file).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        change();
+        QVERIFY(liveFingerprint() != original);
+        const arkwell::Outcome r = arkwell::Restore(target(), b.file, [](int) { return false; });
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(liveFingerprint(), original);
+    }
+
+    void damagedBackupRefused_data() {
+        QTest::addColumn<int>("keep");  // bytes kept of the file, -1 all
+        QTest::addColumn<int>("spoil"); // offset overwritten with rubbish, -1 none
+        QTest::newRow("cut in half") << -2 << -1;
+        QTest::newRow("header only") << 100 << -1;
+        QTest::newRow("rubbish inside") << -1 << 3000;
+        QTest::newRow("not a backup") << 0 << -1;
+    }
+
+    // A damaged file is refused by the check and by the restore, and the live data stay.
+    void damagedBackupRefused() {
+        QFETCH(int, keep);
+        QFETCH(int, spoil);
+        const arkwell::Outcome b = backupInto(folder(QStringLiteral("damaged")));
+        QVERIFY2(b.ok, qPrintable(b.message));
+        QFile f(b.file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        if (keep == -2)
+            f.resize(size / 2);
+        else if (keep >= 0)
+            f.resize(keep);
+        if (keep == 0)
+            f.write("this is a shopping list, not a backup");
+        if (spoil >= 0) {
+            f.seek(std::min<qint64>(spoil, size / 2));
+            f.write(QByteArray(4096, '\x5a'));
+        }
+        f.close();
+
+        change();
+        const Fingerprint live = liveFingerprint();
+        const arkwell::Outcome r = arkwell::Restore(target(), b.file, [](int) { return true; });
+        QVERIFY(!r.ok);
+        QVERIFY(!r.message.isEmpty());
+        QCOMPARE(liveFingerprint(), live);
+    }
+
+    void restoreWhileInUse_data() {
+        QTest::addColumn<bool>("endSessions");
+        QTest::newRow("the other session is kept") << false;
+        QTest::newRow("asked to end the other session") << true;
+    }
+
+    // Another connection holds the database: SQLite refuses, PostgreSQL asks and refuses on no;
+    // on yes it ends the session and restores.
+    void restoreWhileInUse() {
+        QFETCH(bool, endSessions);
+        const Fingerprint original = liveFingerprint();
+        const arkwell::Outcome b = backupInto(folder(QStringLiteral("in use")));
+        QVERIFY2(b.ok, qPrintable(b.message));
+        change();
+        const Fingerprint changed = liveFingerprint();
+
+        auto other = m_db->connect();
+        Query(*other, QStringLiteral("SELECT COUNT(*) AS N FROM DESK")).exec();
+        int asked = 0;
+        const arkwell::Outcome r = arkwell::Restore(target(), b.file, [&](int sessions) {
+            asked = sessions;
+            return endSessions;
+        });
+        other.reset();
+        const bool postgres = backendUnderTest() == VerType::Net;
+        QCOMPARE(asked, postgres ? 1 : 0);
+        QCOMPARE(r.ok, postgres && endSessions);
+        QCOMPARE(liveFingerprint(), r.ok ? original : changed);
+    }
+
+    // pg_dump waits for a table the test holds; meanwhile its arguments and environment are
+    // read: the password is in neither.
+    void passwordNeverInArguments() {
+        if (backendUnderTest() != VerType::Net)
+            QSKIP("an SQLite file has no password and starts no tool");
+        const QString secret = QStringLiteral("pw-Secret-4711");
+        arkwell::Target t = target();
+        t.server.password = secret;
+
+        auto holder = m_db->connect();
+        Transaction hold(*holder);
+        QSqlQuery lock(holder->db());
+        QVERIFY2(lock.exec(QStringLiteral("LOCK TABLE DESK IN ACCESS EXCLUSIVE MODE")),
+                 qPrintable(lock.lastError().text()));
+
+        QAtomicInteger<qint64> pid = 0;
+        arkwell::PgTools::setStartedHook([&pid](qint64 p) { pid = p; });
+        arkwell::Outcome b;
+        const QString file = folder(QStringLiteral("secret")) + QStringLiteral("/dump.dat");
+        QThread *worker = QThread::create([&] { b = arkwell::Backup(t, file); });
+        worker->start();
+        auto observer = m_db->connect();
+        QByteArray cmdline, environ;
+        // The first tools only report their version; wait for the dump that blocks on the lock.
+        for (int i = 0; i < 3000 && !worker->isFinished(); ++i) {
+            QSqlQuery q(observer->db());
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND wait_event_type = 'Lock' AND application_name = 'pg_dump'"));
+            if (q.next() && q.value(0).toInt() > 0) {
+                QFile c(QStringLiteral("/proc/%1/cmdline").arg(pid.loadRelaxed()));
+                QFile e(QStringLiteral("/proc/%1/environ").arg(pid.loadRelaxed()));
+                QVERIFY(c.open(QIODevice::ReadOnly) && e.open(QIODevice::ReadOnly));
+                cmdline = c.readAll();
+                environ = e.readAll();
+                break;
+            }
+            QThread::msleep(10);
+        }
+        hold.commit();
+        worker->wait();
+        delete worker;
+        arkwell::PgTools::setStartedHook({});
+        QVERIFY2(cmdline.contains("pg_dump"), cmdline.constData());
+        QVERIFY(!cmdline.contains(secret.toUtf8()));
+        QVERIFY(!environ.contains(secret.toUtf8()));
+        QVERIFY(environ.contains("PGPASSFILE="));
+        QVERIFY2(b.ok, qPrintable(b.message));
+    }
+
+    // The command line for scheduled backups: the newest N backups stay; a file whose name
+    // begins with "-" is checked, a damaged one is not.
+    void commandLine() {
+        const QString dir = folder(QStringLiteral("-nightly dumps"));
+        const arkwell::Target t = target();
+        for (const char *day : {"2020-01-01", "2020-01-02", "2020-01-03"}) {
+            QFile old(dir + QLatin1Char('/') + t.displayName() + QLatin1String(day) + QStringLiteral(".dat"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+        }
+        QFile foreign(dir + QStringLiteral("/notes.dat"));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.close();
+
+        QString output;
+        QCOMPARE(arkwell({QStringLiteral("--backup"), QStringLiteral("--to"), dir, QStringLiteral("--keep"),
+                          QStringLiteral("2"), QStringLiteral("--database"), t.displayName()},
+                         m_files.path(), &output),
+                 0);
+        const QString today = t.displayName() + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                              QStringLiteral(".dat");
+        QStringList left = QDir(dir).entryList({QStringLiteral("*.dat")}, QDir::Files);
+        left.sort();
+        QStringList kept{t.displayName() + QStringLiteral("2020-01-03.dat"), today,
+                         QStringLiteral("notes.dat")};
+        kept.sort();
+        QCOMPARE(left, kept);
+
+        QVERIFY(QFile::copy(dir + QLatin1Char('/') + today, dir + QStringLiteral("/-copy of today.dat")));
+        QCOMPARE(arkwell({QStringLiteral("--verify"), QStringLiteral("-copy of today.dat")}, dir, &output),
+                 0);
+        QCOMPARE(arkwell({QStringLiteral("--verify"), QStringLiteral("notes.dat")}, dir, &output), 1);
+        QVERIFY(!output.isEmpty());
+        QCOMPARE(arkwell({QStringLiteral("--keep"), QStringLiteral("0"), QStringLiteral("--backup")}, dir),
+                 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbBackup)
+#include "tst_db_backup.moc"

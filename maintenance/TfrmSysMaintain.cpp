@@ -1,0 +1,100 @@
+#include "TfrmSysMaintain.h"
+
+#include "MaintenanceTexts.h"
+#include "Messages.h"
+#include "StorePage.h"
+#include "Texts.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vz {
+
+namespace mt = texts::maintenance;
+
+TfrmSysMaintain::TfrmSysMaintain(QWidget *parent) : TfrmBasePage(parent, tr8(mt::CleanupCaption)) {
+    setObjectName(QStringLiteral("frmSysMaintain"));
+    setReportTitle(tr8(mt::CleanupCaption));
+    setHelpTopic(tr8(mt::CleanupHelp));
+
+    const int n = addPage(tr8(mt::CleanupPage));
+    QWidget *p = page(n);
+    auto *layout = qobject_cast<QVBoxLayout *>(p->layout());
+    auto box = [p, layout](const char *name, const char *text) {
+        auto *b = new QCheckBox(tr8(text), p);
+        b->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(b);
+        return b;
+    };
+    m_stock = box("cbStock", mt::StockBox);
+    m_basic = box("cbBasic", mt::BasicBox);
+    m_currentDay = box("cbCurrentDay", mt::CurrentDayBox);
+    m_allHistory = box("cbAllHistory", mt::AllHistoryBox);
+
+    auto *range = new QHBoxLayout;
+    m_range = new QCheckBox(tr8(mt::RangeBox), p);
+    m_range->setObjectName(QStringLiteral("cbRange"));
+    range->addWidget(m_range);
+    auto dateEdit = [p](const char *name) {
+        auto *e = new QDateEdit(QDate::currentDate(), p);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setCalendarPopup(true);
+        return e;
+    };
+    m_from = dateEdit("dtFrom");
+    m_to = dateEdit("dtTo");
+    range->addWidget(new QLabel(tr8(mt::From), p));
+    range->addWidget(m_from);
+    range->addWidget(new QLabel(tr8(mt::To), p));
+    range->addWidget(m_to);
+    range->addStretch(1);
+    layout->addLayout(range);
+    layout->addStretch(1);
+
+    setPageButton(n, 1, tr8(mt::RunButton), [this] { RunClick(); });
+    resize(560, 360);
+}
+
+CleanupChoice TfrmSysMaintain::choice() const {
+    CleanupChoice c;
+    c.stock = m_stock->isChecked();
+    c.basicData = m_basic->isChecked();
+    c.currentDay = m_currentDay->isChecked();
+    c.allHistory = m_allHistory->isChecked();
+    c.range = m_range->isChecked();
+    c.from = m_from->date();
+    c.to = m_to->date();
+    return c;
+}
+
+void TfrmSysMaintain::RunClick() {
+    const CleanupChoice chosen = choice();
+    if (chosen.range && chosen.from > chosen.to) {
+        Messages::error(this, tr8(mt::RangeReversed));
+        return;
+    }
+    QString question = tr8(mt::AskCleanup);
+    const QStringList others = RecentlyActiveWorkstations(
+        database(), loginContext().ComputerName, QDateTime::currentDateTime().addSecs(-60 * ActiveMinutes));
+    if (!others.isEmpty())
+        question.prepend(tr8(mt::OthersActive).arg(ActiveMinutes).arg(others.join(QStringLiteral("、"))));
+    if (!Messages::askYesNo(this, question))
+        return;
+    try {
+        if (RunCleanup(database(), TfrmBaseDataModule::instance().Local_Database.get(), chosen) ==
+            CleanupStatus::RangeReversed) {
+            Messages::error(this, tr8(mt::RangeReversed));
+            return;
+        }
+    } catch (const DbError &) {
+        Messages::error(this, tr8(texts::SystemBusy), tr8(texts::InfoCaption));
+        return;
+    }
+    Messages::info(this, tr8(mt::CleanupDone));
+}
+
+} // namespace vz

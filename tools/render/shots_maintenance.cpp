@@ -1,0 +1,70 @@
+// The clean-up, the workstation monitor with a few workstations, and Arkwell's window and
+// folder dialog.
+
+#include "ShotRegistry.h"
+#include "TfrmDBOprate.h"
+#include "TfrmNetManager.h"
+#include "TfrmSelPathDlg.h"
+#include "TfrmSysMaintain.h"
+
+#include "Query.h"
+#include "TfrmBaseDataModule.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace vz;
+
+namespace {
+
+void station(const char *name, int minutesAgo, const char *window) {
+    Query(
+        TfrmBaseDataModule::instance().db(),
+        QStringLiteral("INSERT INTO WORKSTATIONSTATUS (WSNAME, LoginTime, BNNO, \"window\", ManAction, Desk) "
+                       "VALUES (:w, :t, '001', :win, '', '') ON CONFLICT (WSNAME) DO NOTHING"))
+        .bind(QStringLiteral(":w"), QLatin1String(name))
+        .bind(QStringLiteral(":t"), QDateTime::currentDateTime().addSecs(-60 * minutesAgo))
+        .bind(QStringLiteral(":win"), QString::fromUtf8(window))
+        .exec();
+}
+
+// Arkwell lists the SQLite files named after the system's database in its folder.
+QString arkwellFolder() {
+    static QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("Zozorurar.db"))).open(QIODevice::WriteOnly);
+    return dir.path();
+}
+
+const bool registered = [] {
+    render::ShotRegistry::add(QStringLiteral("sysmaintain"), [] {
+        auto *w = new TfrmSysMaintain;
+        w->currentDayBox()->setChecked(true);
+        w->rangeBox()->setChecked(true);
+        return w;
+    });
+    render::ShotRegistry::add(QStringLiteral("netmanager"), [] {
+        station("CASHIER-1", 2, "房台结帐");
+        station("BAR", 5, "吧厨出品");
+        station("OFFICE", 90, "退出系统");
+        return new TfrmNetManager;
+    });
+    render::ShotRegistry::add(QStringLiteral("arkwell"), [] {
+        arkwell::ArkwellSettings s;
+        s.sqliteFolder = arkwellFolder();
+        s.backupFolder = QStringLiteral("/home/cashier/备份");
+        auto *w = new arkwell::TfrmDBOprate(s);
+        w->pathEdit()->setText(QStringLiteral("/home/cashier/备份/Zozorurar2026-12-13.dat"));
+        return w;
+    });
+    render::ShotRegistry::add(QStringLiteral("arkwell-folder"), [] {
+        auto *w = new arkwell::TfrmSelPathDlg;
+        w->setFolder(QDir::tempPath());
+        return w;
+    });
+    return true;
+}();
+
+} // namespace
