@@ -462,6 +462,29 @@ void TotalPendingDocument(Connection &local, const QString &wlno) {
     q.bind(QStringLiteral(":WLNO"), wlno).exec();
 }
 
+namespace {
+CodeList codeNames(Connection &c, const QString &sql) {
+    Query q(c, sql);
+    q.exec();
+    CodeList out;
+    while (q.next())
+        out.append({q.raw().value(0).toString(), q.raw().value(1).toString()});
+    return out;
+}
+} // namespace
+
+CodeList LoadSupplierShortNames(Connection &shared) {
+    return codeNames(shared, QStringLiteral("SELECT UINO, UISHORTNAME FROM UNITINFO ORDER BY UINO"));
+}
+
+CodeList LoadStaffNames(Connection &shared) {
+    return codeNames(shared, QStringLiteral("SELECT ZYNO, NAME FROM GZRYB ORDER BY ZYNO"));
+}
+
+CodeList LoadOperatorNames(Connection &shared) {
+    return codeNames(shared, QStringLiteral("SELECT BNNO, BNNAME FROM BMAN ORDER BY BNNO"));
+}
+
 void RunPosting(Connection &c, const std::function<void()> &posting) {
     for (int attempt = 0;; ++attempt) {
         try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeName.h"
 #include "Connection.h"
 #include "Money.h"
 #include "StepResult.h"
@@ -98,6 +99,12 @@ void DeletePendingLine(Connection &local, const QString &lineId);
 // Closing the line dialog: a document with lines takes their sum as its total; one without
 // keeps the total it had.
 void TotalPendingDocument(Connection &local, const QString &wlno);
+
+// Names shown for codes on the screens, in code order: suppliers by short name, staff members
+// and operators by name.
+CodeList LoadSupplierShortNames(Connection &shared);
+CodeList LoadStaffNames(Connection &shared);
+CodeList LoadOperatorNames(Connection &shared);
 
 // Executing.
 
