@@ -76,6 +76,7 @@ TfrmSupplyBalance::TfrmSupplyBalance(QWidget *parent) : TfrmBase(parent, tr8(stt
     auto *stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(4, 2, 4, 2);
     m_method = MakeCodeBox(strip, QStringLiteral("cbMethod"), m_methods);
+    m_method->setMinimumWidth(90);
     m_voucher = new QLineEdit(strip);
     m_voucher->setObjectName(QStringLiteral("edVoucher"));
     m_voucher->setMaxLength(30);
