@@ -1,10 +1,20 @@
 #include "MaterialWidgets.h"
 
+#include "TfrmBaseDataModule.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTableWidget>
 
 namespace vz {
+
+Connection &shared() {
+    return TfrmBaseDataModule::instance().db();
+}
+
+Connection &scratch() {
+    return TfrmBaseDataModule::instance().local();
+}
 
 QTableWidget *MakeGrid(QWidget *parent, const QString &name, const QStringList &titles) {
     auto *grid = new QTableWidget(0, int(titles.size()), parent);

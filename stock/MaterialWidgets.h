@@ -11,6 +11,12 @@ class QWidget;
 
 namespace vz {
 
+class Connection;
+
+// The shared database and this workstation's scratch store of the logged-in session.
+Connection &shared();
+Connection &scratch();
+
 // Small pieces shared by the document and settlement windows.
 
 // A read-only grid with whole-row selection and the given column titles.

@@ -29,13 +29,6 @@ namespace {
 
 namespace mt = texts::material;
 
-Connection &shared() {
-    return TfrmBaseDataModule::instance().db();
-}
-Connection &scratch() {
-    return TfrmBaseDataModule::instance().local();
-}
-
 struct KindWords {
     DocKind kind;
     const char *page;

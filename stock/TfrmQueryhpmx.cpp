@@ -22,13 +22,6 @@ namespace {
 
 namespace mt = texts::material;
 
-Connection &shared() {
-    return TfrmBaseDataModule::instance().db();
-}
-Connection &scratch() {
-    return TfrmBaseDataModule::instance().local();
-}
-
 QLineEdit *field(QWidget *parent, const char *name, bool readOnly) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));

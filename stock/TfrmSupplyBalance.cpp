@@ -25,10 +25,6 @@ namespace {
 
 namespace stt = texts::settlement;
 
-Connection &shared() {
-    return TfrmBaseDataModule::instance().db();
-}
-
 CodeList balaTypes(Connection &c) {
     Query q(c, QStringLiteral("SELECT BTNO, BTNAME FROM BALATYPE ORDER BY BTNO"));
     q.exec();
