@@ -1,19 +1,24 @@
 #include "StockScreens.h"
 
+#include "MaterialReports.h"
 #include "MenuScreens.h"
 #include "StockReports.h"
+#include "TfrmInputWLGL.h"
 #include "TfrmPageInputSupplySet.h"
 #include "TfrmStoreStat.h"
+#include "TfrmSupplyBalance.h"
 #include "Tfrmpagekcgl.h"
 
 namespace vz {
 
-void RegisterStockScreens()
-{
+void RegisterStockScreens() {
     MenuScreens::set(QStringLiteral("miStore"), makeStockSettings);
     MenuScreens::set(QStringLiteral("miStoreStat"), makeStoreStat);
     MenuScreens::set(QStringLiteral("miWLUnit"), makeSupplySet);
+    MenuScreens::set(QStringLiteral("miWL"), makeMaterialDocuments);
+    MenuScreens::set(QStringLiteral("miSupplyBalance"), makeSupplyBalance);
     RegisterStockReports();
+    RegisterMaterialReports();
 }
 
 } // namespace vz

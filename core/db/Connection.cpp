@@ -211,10 +211,12 @@ DbError Connection::failure(const QSqlError &error, const QString &sql, bool uns
     }
     const QString code = error.nativeErrorCode();
     const QString lower = detail.toLower();
-    // SQLITE_BUSY / SQLITE_LOCKED, or PostgreSQL's lock_timeout.
+    // SQLITE_BUSY / SQLITE_LOCKED, or PostgreSQL's lock_timeout, deadlock or serialisation
+    // failure: another workstation was in the way, and the same step may succeed when run again.
     if ((!m_postgres && (code == QLatin1String("5") || code == QLatin1String("6") ||
                          lower.contains(QLatin1String("database is locked")))) ||
-        (m_postgres && code == QLatin1String("55P03")))
+        (m_postgres && (code == QLatin1String("55P03") || code == QLatin1String("40P01") ||
+                        code == QLatin1String("40001"))))
         return DbError(tr8(dbtexts::Busy) + QLatin1Char('\n') + detail, DbError::Kind::Busy);
     if (m_postgres && code == QLatin1String("57014"))
         return DbError(tr8(dbtexts::TimedOut) + QLatin1Char('\n') + detail, DbError::Kind::Timeout);
