@@ -3,8 +3,11 @@
 #include "MenuScreens.h"
 #include "ReportPreview.h"
 #include "SalesTexts.h"
+#include "TfrmQyOper.h"
+#include "TfrmQyOrderStat.h"
 #include "TfrmQySell.h"
 #include "TfrmRepSell.h"
+#include "TfrmRepStaffList.h"
 
 namespace vz {
 
@@ -13,6 +16,17 @@ void RegisterReportScreens() {
                    [](const QVariantMap &arguments) { return std::make_unique<TfrmRepSell>(arguments); });
     MenuScreens::set(QStringLiteral("miQySell"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
         return std::make_unique<TfrmQySell>(owner);
+    });
+
+    // Staff analyses and bill lists.
+    for (const QString &name : TfrmRepStaffList::reportNames())
+        RegisterReport(
+            name, [](const QVariantMap &arguments) { return std::make_unique<TfrmRepStaffList>(arguments); });
+    MenuScreens::set(QStringLiteral("miQyOper"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyOper>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miOrderStat"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyOrderStat>(owner);
     });
 }
 
