@@ -1,4 +1,5 @@
 // Reservations and the reception map's desk steps, on the back end of VZ_TEST_BACKEND.
+#include "DemoData.h"
 #include "DeskMapStore.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
@@ -303,6 +304,28 @@ private slots:
         QCOMPARE(rows[1].clientName, u8("李董")); // the open record only
         QCOMPARE(rows[1].clientCount, QStringLiteral("8"));
         QCOMPARE(rows[1].status, u8("使用"));
+    }
+
+    // The demo venue books tonight and the coming days, private rooms among them, on the real
+    // calendar.
+    void demoReservationsAhead() {
+        TestDatabase fresh;
+        auto c = fresh.connect();
+        CreateDemoDatabase(*c, QStringLiteral("demo"));
+        const QList<Reservation> rows = ReservationStore(*c).List();
+        QSet<int> daysAhead;
+        int rooms = 0;
+        for (const Reservation &r : rows) {
+            QVERIFY2(r.valid, qPrintable(r.id));
+            daysAhead.insert(int(QDate::currentDate().daysTo(r.orderDate)));
+            if (r.deskNo.startsWith(QLatin1Char('2')))
+                ++rooms;
+        }
+        QVERIFY(daysAhead.contains(0));
+        QVERIFY(daysAhead.contains(1));
+        QVERIFY(*std::max_element(daysAhead.cbegin(), daysAhead.cend()) >= 5);
+        QVERIFY(*std::min_element(daysAhead.cbegin(), daysAhead.cend()) >= 0);
+        QVERIFY(rooms >= 5);
     }
 };
 
