@@ -145,6 +145,7 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     m_dtQuery->setObjectName(QStringLiteral("dtQueryDate"));
     m_dtQuery->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtQuery->setCalendarPopup(true);
+    m_dtQuery->setMinimumWidth(110);
     m_dtQuery->setVisible(false);
     filters->addWidget(m_chkDate);
     filters->addWidget(m_dtQuery);

@@ -23,28 +23,9 @@ namespace vz {
 
 namespace {
 
-struct Mode {
-    const char *code;
-    const char *caption;
-};
-constexpr Mode Modes[] = {{"0", texts::deskmap::ModeTypes},
-                          {"1", texts::deskmap::ModeOpen},
-                          {"2", texts::reserve::ModeReservations}};
-
-int modeIndex(const QString &code) {
-    for (int i = 0; i < int(std::size(Modes)); ++i)
-        if (code == QLatin1String(Modes[i].code))
-            return i;
-    return 0;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(80);
-    return b;
-}
+constexpr DeskMapMode Modes[] = {{"0", texts::deskmap::ModeTypes},
+                                 {"1", texts::deskmap::ModeOpen},
+                                 {"2", texts::reserve::ModeReservations}};
 
 } // namespace
 
@@ -84,14 +65,14 @@ TfrmReserveDishes::TfrmReserveDishes(QWidget *parent, bool lookOnly)
     connect(m_rbDay, &QRadioButton::toggled, this, [this](bool on) { setOneDay(on); });
     connect(m_dtDay, &QDateEdit::dateChanged, this, [this](const QDate &d) { setDay(d); });
 
-    m_btnMode = button(pnBaseHint(), "btnMode", {});
+    m_btnMode = DeskMapButton(pnBaseHint(), "btnMode", {});
     m_btnMode->setMinimumWidth(100);
     connect(m_btnMode, &QPushButton::clicked, this, &TfrmReserveDishes::ModeClick);
-    m_btnReserve = button(pnBaseHint(), "btnReserve", tr8(Reserve));
-    m_btnDisable = button(pnBaseHint(), "btnDisable", tr8(Disable));
-    m_btnList = button(pnBaseHint(), "btnList", tr8(List));
-    auto *help = button(pnBaseHint(), "btnHelp", tr8(texts::HelpButton));
-    auto *exit = button(pnBaseHint(), "btnExit", tr8(texts::EscExit));
+    m_btnReserve = DeskMapButton(pnBaseHint(), "btnReserve", tr8(Reserve));
+    m_btnDisable = DeskMapButton(pnBaseHint(), "btnDisable", tr8(Disable));
+    m_btnList = DeskMapButton(pnBaseHint(), "btnList", tr8(List));
+    auto *help = DeskMapButton(pnBaseHint(), "btnHelp", tr8(texts::HelpButton));
+    auto *exit = DeskMapButton(pnBaseHint(), "btnExit", tr8(texts::EscExit));
     connect(m_btnReserve, &QPushButton::clicked, this, [this] { guarded([this] { ReserveClick(); }); });
     connect(m_btnDisable, &QPushButton::clicked, this, [this] { guarded([this] { DisableClick(); }); });
     connect(m_btnList, &QPushButton::clicked, this, [this] { guarded([this] { ListClick(); }); });
@@ -116,11 +97,11 @@ TfrmReserveDishes::TfrmReserveDishes(QWidget *parent, bool lookOnly)
 }
 
 void TfrmReserveDishes::ModeClick() {
-    applyMode(QLatin1String(Modes[(modeIndex(mode()) + 1) % std::size(Modes)].code));
+    applyMode(QLatin1String(Modes[(DeskMapModeIndex(Modes, mode()) + 1) % std::size(Modes)].code));
 }
 
 void TfrmReserveDishes::applyMode(const QString &code) {
-    const int i = modeIndex(code);
+    const int i = DeskMapModeIndex(Modes, code);
     // A new mode starts from every reservation, so no day filter is left on unseen.
     const QSignalBlocker block(m_rbDay);
     m_rbAll->setChecked(true);
