@@ -301,7 +301,8 @@ bool StartAskedTicketRun(TfrmBase *w, AutoTicketRunner *runner, const TicketRunO
     return false;
 }
 
-bool StartAskedReprint(TfrmBase *w, AutoTicketRunner *runner, const TicketRunOrder &order, const char *question) {
+bool StartAskedReprint(TfrmBase *w, AutoTicketRunner *runner, const TicketRunOrder &order,
+                       const char *question) {
     const TfrmBase::ActivationHold hold(w);
     const bool empty = order.mode == TicketRunMode::OneLine ? order.lineId == 0 : order.lineIds.isEmpty();
     if (empty) {
@@ -345,9 +346,10 @@ void TfrmOutRoom::PrintTicketClick() {
 
 void TfrmOutRoom::DeskMapClick() {
     guarded([this] {
-        // The reception map is not part of this version yet.
+        // The desk map lives with the front desk, which builds on this board: it is reached
+        // through the screen table, filled at start-up.
         const ActivationHold hold(this);
-        ShowNotInThisVersion(this);
+        MenuScreens::open(QString::fromLatin1(MenuScreens::ReceptionLookOnly), this);
     });
 }
 

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QStyledItemDelegate>
@@ -135,6 +136,14 @@ CellText FitCellText(const QString &text, const QFont &font, const QSize &box) {
     return {SmallestPixels,
             std::min(box.height(), fm.height()),
             {fm.elidedText(text, Qt::ElideRight, box.width())}};
+}
+
+QPushButton *DeskMapButton(QWidget *parent, const char *name, const QString &caption) {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(86);
+    return b;
 }
 
 QRect TfrmBaseOrderDishes::cellLineBox(int line) {

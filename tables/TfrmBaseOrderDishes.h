@@ -7,12 +7,14 @@
 #include <QFont>
 #include <QSize>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QTableView;
 class QTableWidget;
 class QTimer;
@@ -52,6 +54,21 @@ struct CellText {
     QStringList rows;
 };
 CellText FitCellText(const QString &text, const QFont &font, const QSize &box);
+
+// One display mode of a map's mode button: its code and the caption the button shows.
+struct DeskMapMode {
+    const char *code;
+    const char *caption;
+};
+// Where code stands in the cycle; the first mode for an unknown code.
+template <std::size_t N> int DeskMapModeIndex(const DeskMapMode (&modes)[N], const QString &code) {
+    for (int i = 0; i < int(N); ++i)
+        if (code == QLatin1String(modes[i].code))
+            return i;
+    return 0;
+}
+// A button under a desk map: Enter on the grid never presses it.
+QPushButton *DeskMapButton(QWidget *parent, const char *name, const QString &caption);
 
 // "点菜收银基类": the desk map of one department, its legend with counters, the desk information
 // panel, the clock and the 15-second refresh. Descendants add their actions.

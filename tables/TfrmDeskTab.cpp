@@ -3,9 +3,9 @@
 #include "BillCalc.h"
 #include "DbGrid.h"
 #include "DeskBillStore.h"
+#include "DeskMoveStore.h"
 #include "DeskStatus.h"
 #include "DeskTabTexts.h"
-#include "MenuScreens.h"
 #include "Messages.h"
 #include "Sql.h"
 #include "Texts.h"
@@ -673,14 +673,28 @@ void TfrmDeskTab::MoveClick() {
     saveEdits();
     if (refuse(DeskTabStore::StatusAllows(DeskAction::Move, currentStatus())))
         return;
-    ShowNotInThisVersion(this);
+    changeDesk(TfrmChangeDesk::Kind::Move, texts::deskmove::Moved);
 }
 
 void TfrmDeskTab::CombineClick() {
     saveEdits();
     if (refuse(DeskTabStore::StatusAllows(DeskAction::Combine, currentStatus())))
         return;
-    ShowNotInThisVersion(this);
+    changeDesk(TfrmChangeDesk::Kind::Combine, texts::deskmove::Combined);
+}
+
+void TfrmDeskTab::changeDesk(TfrmChangeDesk::Kind kind, const char *done) {
+    TfrmChangeDesk dialog(this, m_deskNo, kind);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The party sits at the other desk now: the window follows it.
+    m_deskNo = dialog.otherDesk();
+    dgBase()->setCurrentIndex({});
+    Show();
+    if (m_deskChanged)
+        m_deskChanged();
+    ActivationHold hold(this);
+    Messages::info(this, tr8(done));
 }
 
 void TfrmDeskTab::SettleClick() {

@@ -2,6 +2,7 @@
 
 #include "DeskTabStore.h"
 #include "TfrmBaseDesk.h"
+#include "TfrmChangeDesk.h"
 
 #include <QHash>
 #include <functional>
@@ -102,6 +103,8 @@ private:
     // Shows the refusal, if any; true when refused.
     bool refuse(const StepResult &r);
     bool ask(const QString &question);
+    // "转台" / "并台": runs the dialog and, when done, follows the party to the other desk.
+    void changeDesk(TfrmChangeDesk::Kind kind, const char *done);
     void buildTabs(QWidget *parent);
     void buildPanels(QWidget *info, QWidget *bill);
     void loadTab(int index);

@@ -26,28 +26,9 @@ namespace vz {
 
 namespace {
 
-struct Mode {
-    const char *code;
-    const char *caption;
-};
 // The cycle of the mode button, in order.
-constexpr Mode Modes[] = {
+constexpr DeskMapMode Modes[] = {
     {"0", texts::deskmap::ModeTypes}, {"1", texts::deskmap::ModeOpen}, {"3", texts::deskmap::ModeAmount}};
-
-int modeIndex(const QString &code) {
-    for (int i = 0; i < int(std::size(Modes)); ++i)
-        if (code == QLatin1String(Modes[i].code))
-            return i;
-    return 0;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setMinimumWidth(86);
-    return b;
-}
 
 } // namespace
 
@@ -86,7 +67,7 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     connect(m_cbShift, &QComboBox::activated, this,
             [this](int index) { guarded([&] { ShiftChosen(index); }); });
 
-    m_btnMode = button(pnBaseHint(), "btnMode", {});
+    m_btnMode = DeskMapButton(pnBaseHint(), "btnMode", {});
     m_btnMode->setMinimumWidth(100);
     m_btnModeMenu = new QToolButton(pnBaseHint());
     m_btnModeMenu->setObjectName(QStringLiteral("btnModeMenu"));
@@ -96,7 +77,7 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     m_modeMenu = new QMenu(m_btnModeMenu);
     m_modeActions = new QActionGroup(m_modeMenu);
     m_modeActions->setExclusive(true);
-    for (const Mode &m : Modes) {
+    for (const DeskMapMode &m : Modes) {
         QAction *a = m_modeMenu->addAction(tr8(m.caption));
         a->setCheckable(true);
         a->setData(QLatin1String(m.code));
@@ -112,11 +93,11 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     bar->addWidget(m_btnMode);
     bar->addWidget(m_btnModeMenu);
     bar->addSpacing(12);
-    auto *sel = button(pnBaseHint(), "btnSelDesk", tr8(texts::deskmap::SelectDesk));
-    auto *stat = button(pnBaseHint(), "btnStat", tr8(texts::deskmap::Statistics));
-    auto *query = button(pnBaseHint(), "btnQuery", tr8(texts::deskmap::Query));
-    auto *help = button(pnBaseHint(), "btnHelp", tr8(texts::HelpButton));
-    auto *exit = button(pnBaseHint(), "btnExit", tr8(texts::EscExit));
+    auto *sel = DeskMapButton(pnBaseHint(), "btnSelDesk", tr8(texts::deskmap::SelectDesk));
+    auto *stat = DeskMapButton(pnBaseHint(), "btnStat", tr8(texts::deskmap::Statistics));
+    auto *query = DeskMapButton(pnBaseHint(), "btnQuery", tr8(texts::deskmap::Query));
+    auto *help = DeskMapButton(pnBaseHint(), "btnHelp", tr8(texts::HelpButton));
+    auto *exit = DeskMapButton(pnBaseHint(), "btnExit", tr8(texts::EscExit));
     connect(sel, &QPushButton::clicked, this, [this] { guarded([this] { SelDeskClick(); }); });
     connect(stat, &QPushButton::clicked, this, &TfrmOrderDishesPos::StatClick);
     connect(query, &QPushButton::clicked, this, &TfrmOrderDishesPos::QueryClick);
@@ -164,7 +145,7 @@ void TfrmOrderDishesPos::rebuilt() {
 }
 
 void TfrmOrderDishesPos::applyMode(const QString &code) {
-    const int i = modeIndex(code);
+    const int i = DeskMapModeIndex(Modes, code);
     setMode(QLatin1String(Modes[i].code));
     m_btnMode->setText(tr8(Modes[i].caption));
     m_modeActions->actions().at(i)->setChecked(true);
@@ -174,7 +155,7 @@ void TfrmOrderDishesPos::applyMode(const QString &code) {
 }
 
 void TfrmOrderDishesPos::ModeClick() {
-    applyMode(QLatin1String(Modes[(modeIndex(mode()) + 1) % std::size(Modes)].code));
+    applyMode(QLatin1String(Modes[(DeskMapModeIndex(Modes, mode()) + 1) % std::size(Modes)].code));
 }
 
 void TfrmOrderDishesPos::showTotals() {

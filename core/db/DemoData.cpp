@@ -79,6 +79,25 @@ void spreadEveningTimes(Connection &c) {
 } // namespace
 
 namespace {
+// Reservations ahead are written as if today were 2000-01-01; they move onto this computer's
+// calendar, so the demo always has bookings for the coming days.
+void moveReservationDays(Connection &c) {
+    const QDate written(2000, 1, 1);
+    QList<std::pair<QString, QDate>> rows;
+    {
+        Query q(c, QStringLiteral("SELECT ID, ORDERDATE FROM ORDERDISHES WHERE ORDERDATE < :end"));
+        q.bind(QStringLiteral(":end"), written.addYears(1)).exec();
+        while (q.next())
+            rows.append({q.text(QStringLiteral("ID")), q.date(QStringLiteral("ORDERDATE"))});
+    }
+    const QDate today = QDate::currentDate();
+    Query move(c, QStringLiteral("UPDATE ORDERDISHES SET ORDERDATE = :d WHERE ID = :id"));
+    for (const auto &[id, day] : rows)
+        move.bind(QStringLiteral(":d"), today.addDays(written.daysTo(day)))
+            .bind(QStringLiteral(":id"), id)
+            .exec();
+}
+
 // The demo's stations print at the workstation that made it, so that its first evening gets
 // tickets without a visit to 吧厨设置; the computer's name is only known here.
 void registerDemoStations(Connection &c, const DemoWorkstation &here) {
@@ -134,6 +153,7 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
             Schema::runScript(c, QString::fromUtf8(f.readAll()));
         }
         spreadEveningTimes(c);
+        moveReservationDays(c);
         // Every demo card opens with the same password; one hash serves them all.
         Query(c, QStringLiteral("UPDATE BMEMBER SET PWDHASH = :h WHERE PWDHASH IS NULL"))
             .bind(QStringLiteral(":h"), HashPassword(QString::fromLatin1(DemoCardPassword)))

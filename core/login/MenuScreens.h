@@ -17,6 +17,8 @@ class MenuScreens {
 public:
     // Key of the automatic day close, opened by the main window itself.
     static constexpr const char *AutoDayOver = "TfrmAutoDayOver";
+    // The reception desk map opened to look only, by the dispatch board.
+    static constexpr const char *ReceptionLookOnly = "TfrmReserveDishes.lookOnly";
 
     static void set(const QString &action, ScreenFactory factory);
     static ScreenFactory get(const QString &action);

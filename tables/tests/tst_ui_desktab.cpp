@@ -125,12 +125,14 @@ private slots:
                                  << "0" << u(texts::deskstatus::OnlyOpenDeskOrders);
         QTest::newRow("F4 settled") << int(Qt::Key_F4) << "2"
                                     << "2" << u(texts::deskstatus::OnlyInUseMoves);
-        QTest::newRow("F4 continued") << int(Qt::Key_F4) << "5"
-                                      << "5" << u(texts::NotInThisVersion);
+        QTest::newRow("F4 free") << int(Qt::Key_F4) << "0"
+                                 << "0" << u(texts::deskstatus::OnlyInUseMoves);
+        QTest::newRow("F4 continued, settled meanwhile") << int(Qt::Key_F4) << "5"
+                                                         << "2" << u(texts::deskstatus::OnlyInUseMoves);
         QTest::newRow("F5 continued") << int(Qt::Key_F5) << "5"
                                       << "5" << u(texts::deskstatus::OnlyOccupiedCombines);
-        QTest::newRow("F5 occupied") << int(Qt::Key_F5) << "1"
-                                     << "1" << u(texts::NotInThisVersion);
+        QTest::newRow("F5 settled") << int(Qt::Key_F5) << "2"
+                                    << "2" << u(texts::deskstatus::OnlyOccupiedCombines);
         QTest::newRow("F7 settled") << int(Qt::Key_F7) << "2"
                                     << "2" << u(texts::deskstatus::OnlyInUseSettles);
         QTest::newRow("F7 free") << int(Qt::Key_F7) << "0"

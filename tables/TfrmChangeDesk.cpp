@@ -1,0 +1,90 @@
+#include "TfrmChangeDesk.h"
+
+#include "CheckoutTexts.h"
+#include "DeskMoveStore.h"
+#include "Messages.h"
+#include "TfrmBaseDataModule.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace vz {
+
+TfrmChangeDesk::TfrmChangeDesk(QWidget *parent, const QString &deskNo, Kind kind)
+    : TfrmBase(parent,
+               tr8(kind == Kind::Move ? texts::deskmove::MoveCaption : texts::deskmove::CombineCaption)),
+      m_deskNo(deskNo), m_kind(kind) {
+    setObjectName(kind == Kind::Move ? QStringLiteral("frmChangeDesk") : QStringLiteral("frmCombineDesk"));
+    setReportTitle(windowTitle());
+    auto *outer = new QVBoxLayout(pnBaseHint());
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(tr8(texts::combine::Prompt), pnBaseHint()));
+    m_edDeskNo = new QLineEdit(pnBaseHint());
+    m_edDeskNo->setObjectName(QStringLiteral("edDeskNo"));
+    m_edDeskNo->setMaxLength(3);
+    row->addWidget(m_edDeskNo, 1);
+    outer->addLayout(row);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_btnOk = new QPushButton(tr8(texts::combine::Ok), pnBaseHint());
+    m_btnOk->setObjectName(QStringLiteral("btnOk"));
+    m_btnExit = new QPushButton(tr8(texts::combine::Exit), pnBaseHint());
+    m_btnExit->setObjectName(QStringLiteral("btnExit"));
+    for (QPushButton *b : {m_btnOk, m_btnExit}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+    connect(m_btnOk, &QPushButton::clicked, this, [this] { guarded([this] { OkClick(); }); });
+    connect(m_edDeskNo, &QLineEdit::returnPressed, this, [this] { guarded([this] { OkClick(); }); });
+    connect(m_btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(360, 110);
+}
+
+void TfrmChangeDesk::OkClick() {
+    DeskMoveStore store(TfrmBaseDataModule::instance().db());
+    const QString typed = m_edDeskNo->text().trimmed();
+    const bool move = m_kind == Kind::Move;
+    ActivationHold hold(this);
+    const CombineResult check =
+        move ? store.CheckMoveTarget(m_deskNo, typed) : store.CheckCombineTarget(m_deskNo, typed);
+    switch (check.outcome) {
+    case CombineResult::Outcome::SameDesk:
+        reject();
+        return;
+    case CombineResult::Outcome::NoSuchDesk:
+        Messages::info(this, check.message);
+        m_edDeskNo->setFocus();
+        m_edDeskNo->selectAll();
+        return;
+    case CombineResult::Outcome::NotInUse:
+    case CombineResult::Outcome::Refused:
+        hide();
+        Messages::info(this, check.message);
+        reject();
+        return;
+    case CombineResult::Outcome::Done:
+        break;
+    }
+    hide();
+    const char *ask = move ? texts::deskmove::AskMove : texts::combine::AskPrefix;
+    if (!Messages::askYesNo(this, tr8(ask) + typed + tr8(texts::combine::AskSuffix))) {
+        reject();
+        return;
+    }
+    const CombineResult r =
+        move ? store.MoveDesk(m_deskNo, typed) : store.CombineDesk(m_deskNo, typed, QTime::currentTime());
+    if (!r.ok()) {
+        Messages::info(this, r.message);
+        reject();
+        return;
+    }
+    m_otherDesk = typed;
+    accept();
+}
+
+} // namespace vz
