@@ -49,5 +49,8 @@ int main(int argc, char *argv[]) {
     vz::RegisterCashScreens();
     vz::RegisterReportScreens();
     vz::RegisterMaintenanceScreens();
-    return vz::StartUp(arguments).run();
+    vz::StartUp start(arguments);
+    // A demo venue chosen at the first start prints its tickets on this computer's PDF printer.
+    start.setDemoWorkstation({vz::LocalHostName(), vz::PdfPrinterName()});
+    return start.run();
 }

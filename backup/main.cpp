@@ -1,6 +1,8 @@
+#include "ArkMessages.h"
 #include "ArkwellCommand.h"
 #include "ArkwellSettings.h"
 #include "TfrmDBOprate.h"
+#include "TfrmDbSettings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,6 +11,21 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.contains(QStringLiteral("--version")) || arguments.contains(QStringLiteral("-v"))) {
+        QTextStream(stdout) << "Arkwell (vavazavi) 0.9\n";
+        return 0;
+    }
+    if (arguments.contains(QStringLiteral("--connection"))) {
+        QApplication app(argc, argv);
+        vz::TfrmDbSettings window(arkwell::ArkwellSettings::resolvePath(arguments), vz::ConnectionKeys::arkwell(),
+                                  [](QWidget *parent, const QString &text) {
+                                      return arkwell::ArkMessages::show(parent, {text, QString::fromUtf8("提问"),
+                                                                                 QMessageBox::Question,
+                                                                                 QMessageBox::Yes | QMessageBox::No}) ==
+                                             QMessageBox::Yes;
+                                  });
+        return window.exec() == QDialog::Accepted ? 0 : 1;
+    }
     {
         // The command-line uses need no display: a scheduled backup runs without one.
         QCoreApplication core(argc, argv);

@@ -34,6 +34,9 @@ start)
   [ -n "$port" ] || port=$(free_port)
   as_owner "'$bindir/initdb' -D '$dir/data' -E UTF8 --locale=C.UTF-8 -A trust -U postgres" >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
+  # Every role is trusted except vz_pw_check, which must give its password: the tests of the
+  # connection settings need a server that refuses a wrong one.
+  as_owner "sed -i '1i host all vz_pw_check 127.0.0.1/32 scram-sha-256' '$dir/data/pg_hba.conf'"
   echo "$port" >"$dir/port"
   run_server "$port"
   echo "export VZ_TEST_PG_HOST=127.0.0.1 VZ_TEST_PG_PORT=$port VZ_TEST_PG_USER=postgres"

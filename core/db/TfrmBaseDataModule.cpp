@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "Workstation.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vz {
@@ -49,6 +50,9 @@ bool TfrmBaseDataModule::DataModuleConnect()
             Database = Connection::openSqlite(file);
         }
         Schema::open(*Database);
+        // The scratch store is this workstation's own: a workstation that joined a venue's
+        // server may not have its data folder yet.
+        QDir().mkpath(QFileInfo(Settings->localFile()).absolutePath());
         Local_Database = Connection::openSqlite(Settings->localFile());
         Schema::openLocal(*Local_Database);
         ConnectOK = true;

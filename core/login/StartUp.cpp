@@ -1,10 +1,13 @@
 #include "StartUp.h"
 
+#include "ConnectionWindow.h"
+#include "LoginTexts.h"
 #include "Messages.h"
 #include "Settings.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmCreateDatabase.h"
+#include "TfrmFirstStart.h"
 #include "TfrmLogin.h"
 #include "TfrmSplash.h"
 
@@ -41,29 +44,50 @@ int StartUp::run() {
         return 0;
     }
 
-    WorkstationSettings settings(WorkstationSettings::resolvePath(m_arguments));
-    if (!settings.exists())
-        settings.writeDefault();
+    const QString file = WorkstationSettings::resolvePath(m_arguments);
+    if (!QFileInfo::exists(file)) {
+        TfrmFirstStart first(file, m_demoHere);
+        if (first.exec() != QDialog::Accepted)
+            return 0;
+    }
+    for (;;) {
+        switch (runOnce(file)) {
+        case Outcome::Ended:
+            return 0;
+        case Outcome::Failed:
+            return 1;
+        case Outcome::Reconnect:
+            break;
+        }
+    }
+}
+
+StartUp::Outcome StartUp::runOnce(const QString &settingsFile) {
+    WorkstationSettings settings(settingsFile);
     if (const QString problem = settings.validate(); !problem.isEmpty()) {
         Messages::info(nullptr, problem);
-        return 1;
+        return Outcome::Failed;
     }
     if (settings.verType() == QLatin1String("single") && !QFileInfo::exists(settings.sqliteFile())) {
         TfrmCreateDatabase create(settings);
         if (create.exec() != QDialog::Accepted)
-            return 0;
+            return Outcome::Ended;
     }
 
     TfrmBaseDataModule base(&settings);
     TfrmLogin login;
-    if (!login.connected())
-        return 1;
+    if (!login.connected()) {
+        // The connection may simply be set wrong: offer the settings before giving up.
+        if (Messages::askYesNo(nullptr, tr8(texts::AskDbSettings)) &&
+            EditConnectionSettings(nullptr, settings.path()))
+            return Outcome::Reconnect;
+        return Outcome::Failed;
+    }
     {
         TfrmSplash splash;
         splash.exec();
     }
-    login.exec();
-    return 0;
+    return login.exec() == TfrmLogin::Reconnect ? Outcome::Reconnect : Outcome::Ended;
 }
 
 } // namespace vz

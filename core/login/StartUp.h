@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DemoData.h"
 #include "SingleInstance.h"
 
 #include <QStringList>
@@ -18,10 +19,18 @@ public:
     // Title, font, hint colour and Qt's own Chinese texts when they are installed.
     void applyLook();
 
+    // Where the demo venue of the first start prints its tickets.
+    void setDemoWorkstation(const DemoWorkstation &here) { m_demoHere = here; }
+
 private:
+    enum class Outcome { Ended, Failed, Reconnect };
+    // One connection's working life: from reading the settings to the end of the login display.
+    Outcome runOnce(const QString &settingsFile);
+
     QStringList m_arguments;
     SingleInstance m_instance;
     QTranslator m_qtTexts;
+    DemoWorkstation m_demoHere;
 };
 
 } // namespace vz

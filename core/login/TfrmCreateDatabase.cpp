@@ -17,18 +17,23 @@
 
 namespace vz {
 
-TfrmCreateDatabase::TfrmCreateDatabase(const WorkstationSettings &settings, QWidget *parent)
-    : QDialog(parent), m_settings(settings) {
+TfrmCreateDatabase::TfrmCreateDatabase(const WorkstationSettings &settings, QWidget *parent,
+                                       std::optional<DemoWorkstation> demo)
+    : QDialog(parent), m_settings(settings), m_demo(std::move(demo)) {
     setObjectName(QStringLiteral("frmCreateDatabase"));
     setWindowTitle(tr8(texts::CreateDatabaseCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 14);
-    auto *intro = new QLabel(tr8(texts::CreateDatabaseIntro), this);
+    auto *intro = new QLabel(tr8(m_demo ? texts::CreateDemoIntro : texts::CreateDatabaseIntro), this);
     intro->setWordWrap(true);
     column->addWidget(intro);
-    auto *file = new QLabel(settings.sqliteFile(), this);
+    const PostgresParams server = settings.postgresParams();
+    auto *file = new QLabel(settings.verType() == QLatin1String("net")
+                                ? QStringLiteral("%1:%2 / %3").arg(server.host).arg(server.port).arg(server.database)
+                                : settings.sqliteFile(),
+                            this);
     file->setStyleSheet(QStringLiteral("color: gray"));
     file->setWordWrap(true);
     column->addWidget(file);
@@ -72,7 +77,7 @@ void TfrmCreateDatabase::btnOKClick() {
     }
     try {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        CreateFirstDatabase(m_settings, m_password->text());
+        CreateFirstDatabase(m_settings, m_password->text(), m_demo ? &*m_demo : nullptr);
         QGuiApplication::restoreOverrideCursor();
     } catch (const DbError &e) {
         QGuiApplication::restoreOverrideCursor();

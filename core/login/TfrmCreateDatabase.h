@@ -1,6 +1,9 @@
 #pragma once
 
+#include "DemoData.h"
+
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -9,12 +12,13 @@ namespace vz {
 
 class WorkstationSettings;
 
-// First start on a workstation without its database file: asks for the first operator's
-// password and creates an empty venue.
+// First start on a workstation without its venue's database: asks for the first operator's
+// password and creates an empty venue, or the demo venue for the given workstation.
 class TfrmCreateDatabase : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmCreateDatabase(const WorkstationSettings &settings, QWidget *parent = nullptr);
+    explicit TfrmCreateDatabase(const WorkstationSettings &settings, QWidget *parent = nullptr,
+                                std::optional<DemoWorkstation> demo = std::nullopt);
 
     QLineEdit *edPassword() const { return m_password; }
     QLineEdit *edRepeat() const { return m_repeat; }
@@ -25,6 +29,7 @@ public:
 
 private:
     const WorkstationSettings &m_settings;
+    std::optional<DemoWorkstation> m_demo;
     QLineEdit *m_password = nullptr;
     QLineEdit *m_repeat = nullptr;
     QPushButton *m_ok = nullptr;

@@ -1,9 +1,11 @@
 #include "TfrmLogin.h"
 
+#include "ConnectionWindow.h"
 #include "LoginSteps.h"
 #include "LoginTexts.h"
 #include "Messages.h"
 #include "PasswordEdit.h"
+#include "Settings.h"
 #include "SysVariables.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
@@ -82,6 +84,10 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, tr8(texts::LoginCaption
     m_ok->setObjectName(QStringLiteral("btnOK"));
     m_exit = new QPushButton(tr8(texts::ButtonExit), pnBaseHint());
     m_exit->setObjectName(QStringLiteral("btnExit"));
+    m_settings = new QPushButton(tr8(texts::ButtonDbSettings), pnBaseHint());
+    m_settings->setObjectName(QStringLiteral("btnSettings"));
+    m_settings->setAutoDefault(false);
+    buttons->addWidget(m_settings);
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_exit);
@@ -90,6 +96,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, tr8(texts::LoginCaption
 
     connect(m_ok, &QPushButton::clicked, this, &TfrmLogin::btnOKClick);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_settings, &QPushButton::clicked, this, &TfrmLogin::btnSettingsClick);
 
     // The common creation steps need the connection, which exists only now.
     ClearEdits();
@@ -129,6 +136,12 @@ void TfrmLogin::btnOKClick() {
     }
     // The main window ends the program, and with it this window's modal run.
     accept();
+}
+
+void TfrmLogin::btnSettingsClick() {
+    auto &dm = TfrmBaseDataModule::instance();
+    if (dm.Settings && EditConnectionSettings(this, dm.Settings->path()))
+        done(Reconnect);
 }
 
 } // namespace vz

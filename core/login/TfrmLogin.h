@@ -14,6 +14,10 @@ class TfrmLogin : public TfrmBase {
 public:
     explicit TfrmLogin(QWidget *parent = nullptr);
 
+    // The result of the login display when new connection settings were saved: the program
+    // connects again with them.
+    static constexpr int Reconnect = 2;
+
     // False when the database could not be opened; the program then ends.
     bool connected() const { return m_connected; }
 
@@ -21,8 +25,10 @@ public:
     QLineEdit *edPassword() const { return m_password; }
     QPushButton *btnOK() const { return m_ok; }
     QPushButton *btnExit() const { return m_exit; }
+    QPushButton *btnSettings() const { return m_settings; }
 
     void btnOKClick();
+    void btnSettingsClick();
 
 protected:
     void FormActivate() override;
@@ -33,6 +39,7 @@ private:
     QLineEdit *m_password = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_exit = nullptr;
+    QPushButton *m_settings = nullptr;
     bool m_connected = false;
 };
 

@@ -6,6 +6,7 @@
 #include "StartUp.h"
 #include "Texts.h"
 #include "TfrmCreateDatabase.h"
+#include "TfrmFirstStart.h"
 #include "TfrmLogin.h"
 #include "TfrmMenu.h"
 #include "TfrmSplash.h"
@@ -79,14 +80,18 @@ private slots:
         MessageRecorder messages;
 
         QStringList seen;
-        whenModal<TfrmCreateDatabase>([&](TfrmCreateDatabase *dlg) {
-            seen << dlg->windowTitle();
-            dlg->edPassword()->setText(QStringLiteral("pw-1"));
-            dlg->edRepeat()->setText(QStringLiteral("pw-2"));
-            dlg->btnOK()->click();
-            QVERIFY(dlg->isVisible());
-            dlg->edRepeat()->setText(QStringLiteral("pw-1"));
-            dlg->btnOK()->click();
+        whenModal<TfrmFirstStart>([&](TfrmFirstStart *first) {
+            seen << first->windowTitle();
+            whenModal<TfrmCreateDatabase>([&](TfrmCreateDatabase *dlg) {
+                seen << dlg->windowTitle();
+                dlg->edPassword()->setText(QStringLiteral("pw-1"));
+                dlg->edRepeat()->setText(QStringLiteral("pw-2"));
+                dlg->btnOK()->click();
+                QVERIFY(dlg->isVisible());
+                dlg->edRepeat()->setText(QStringLiteral("pw-1"));
+                dlg->btnOK()->click();
+            });
+            first->btnEmpty()->click();
         });
         whenModal<TfrmSplash>([&](TfrmSplash *splash) {
             seen << QStringLiteral("splash");
@@ -106,7 +111,7 @@ private slots:
         });
         QCOMPARE(StartUp({QStringLiteral("Mezzor")}, home.path()).run(), 0);
 
-        QCOMPARE(seen, (QStringList{u("新建数据库"), QStringLiteral("splash"), u("系统登录"),
+        QCOMPARE(seen, (QStringList{u("欢迎使用 vavazavi"), u("新建数据库"), QStringLiteral("splash"), u("系统登录"),
                                     QStringLiteral("vavazavi")}));
         QCOMPARE(messages.lastText(), u("两次输入的口令不一致，请重新输入！"));
         const WorkstationSettings written(home.filePath(QStringLiteral("config/vavazavi/Mezzor.ini")));

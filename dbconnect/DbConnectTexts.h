@@ -1,0 +1,36 @@
+#pragma once
+
+// What the connection settings window says, in both programs.
+namespace vz::texts {
+
+inline constexpr const char *DbSettingsCaption = "数据库连接设置";
+inline constexpr const char *DbSingle = "单机：本机的数据库文件";
+inline constexpr const char *DbNet = "网络：酒家的数据库服务器";
+inline constexpr const char *DbFile = "数据库文件";
+inline constexpr const char *DbFolder = "数据库文件夹";
+inline constexpr const char *DbServer = "服务器";
+inline constexpr const char *DbPort = "端口";
+inline constexpr const char *DbName = "数据库";
+inline constexpr const char *DbUser = "用户";
+inline constexpr const char *DbPassword = "口令";
+inline constexpr const char *DbSslMode = "SSL 方式";
+inline constexpr const char *DbBrowse = "...";
+inline constexpr const char *DbTest = "测试连接";
+inline constexpr const char *DbSave = "确定";
+inline constexpr const char *DbCancel = "取消";
+inline constexpr const char *DbSettingsFile = "设置文件：%1";
+
+// %1: the server's name and version.
+inline constexpr const char *DbTestPassed = "连接成功：%1";
+// %1: why the connection could not be made, as the database said it.
+inline constexpr const char *DbTestFailed = "连接失败：%1";
+inline constexpr const char *DbNoFile = "数据库文件 %1 不存在";
+inline constexpr const char *DbNoFolder = "文件夹 %1 不存在";
+inline constexpr const char *DbNoServer = "没有填写服务器";
+inline constexpr const char *DbNotSqlite = "文件 %1 不是 SQLite 数据库：%2";
+// %1: the reason of the failed test.
+inline constexpr const char *DbSaveAnyway = "连接测试没有通过：\n%1\n\n仍然保存这些设置吗？";
+// %1: the settings file.
+inline constexpr const char *DbCannotWrite = "设置文件 %1 无法写入。";
+
+} // namespace vz::texts

@@ -1,0 +1,205 @@
+#include "TfrmDbSettings.h"
+
+#include "DbConnectTexts.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vz {
+
+namespace {
+QString u(const char *text) {
+    return QString::fromUtf8(text);
+}
+} // namespace
+
+TfrmDbSettings::TfrmDbSettings(const QString &file, const ConnectionKeys &keys, Ask ask, QWidget *parent)
+    : QDialog(parent), m_file(file), m_keys(keys), m_ask(std::move(ask)) {
+    setObjectName(QStringLiteral("frmDbSettings"));
+    setWindowTitle(u(texts::DbSettingsCaption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 12);
+    m_single = new QRadioButton(u(texts::DbSingle), this);
+    m_single->setObjectName(QStringLiteral("rbSingle"));
+    m_net = new QRadioButton(u(texts::DbNet), this);
+    m_net->setObjectName(QStringLiteral("rbNet"));
+    auto *modes = new QButtonGroup(this);
+    modes->addButton(m_single);
+    modes->addButton(m_net);
+
+    auto *form = new QGridLayout;
+    form->setHorizontalSpacing(12);
+    form->setColumnMinimumWidth(0, 24);
+    int row = 0;
+    const auto addRow = [&](const char *label, QWidget *field, QList<QWidget *> &rows) {
+        auto *l = new QLabel(u(label), this);
+        form->addWidget(l, row, 1);
+        form->addWidget(field, row, 2);
+        rows << l << field;
+        ++row;
+    };
+    form->addWidget(m_single, row++, 0, 1, 3);
+    auto *pathRow = new QWidget(this);
+    auto *pathLayout = new QHBoxLayout(pathRow);
+    pathLayout->setContentsMargins(0, 0, 0, 0);
+    m_path = new QLineEdit(pathRow);
+    m_path->setObjectName(QStringLiteral("edPath"));
+    m_browse = new QToolButton(pathRow);
+    m_browse->setText(u(texts::DbBrowse));
+    pathLayout->addWidget(m_path, 1);
+    pathLayout->addWidget(m_browse);
+    addRow(keys.sqliteIsFolder ? texts::DbFolder : texts::DbFile, pathRow, m_singleRows);
+
+    form->addWidget(m_net, row++, 0, 1, 3);
+    m_server = new QLineEdit(this);
+    m_server->setObjectName(QStringLiteral("edServer"));
+    addRow(texts::DbServer, m_server, m_netRows);
+    m_port = new QSpinBox(this);
+    m_port->setObjectName(QStringLiteral("edPort"));
+    m_port->setRange(1, 65535);
+    addRow(texts::DbPort, m_port, m_netRows);
+    m_database = new QLineEdit(this);
+    m_database->setObjectName(QStringLiteral("edDatabase"));
+    if (keys.database.isEmpty())
+        m_database->hide();
+    else
+        addRow(texts::DbName, m_database, m_netRows);
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("edUser"));
+    addRow(texts::DbUser, m_user, m_netRows);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("edPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    addRow(texts::DbPassword, m_password, m_netRows);
+    m_sslMode = new QComboBox(this);
+    m_sslMode->setObjectName(QStringLiteral("cbSslMode"));
+    m_sslMode->addItems({QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+                         QStringLiteral("require"), QStringLiteral("verify-ca"),
+                         QStringLiteral("verify-full")});
+    addRow(texts::DbSslMode, m_sslMode, m_netRows);
+    column->addLayout(form);
+
+    m_result = new QLabel(this);
+    m_result->setObjectName(QStringLiteral("lbResult"));
+    m_result->setWordWrap(true);
+    m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_result->setMinimumHeight(40);
+    column->addWidget(m_result);
+    auto *where = new QLabel(u(texts::DbSettingsFile).arg(QDir::toNativeSeparators(file)), this);
+    where->setStyleSheet(QStringLiteral("color: gray"));
+    where->setWordWrap(true);
+    column->addWidget(where);
+
+    auto *buttons = new QHBoxLayout;
+    m_test = new QPushButton(u(texts::DbTest), this);
+    m_test->setObjectName(QStringLiteral("btnTest"));
+    m_ok = new QPushButton(u(texts::DbSave), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(u(texts::DbCancel), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(m_test);
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    column->addLayout(buttons);
+
+    setEndpoint(keys.read(file));
+    connect(m_single, &QRadioButton::toggled, this, &TfrmDbSettings::showMode);
+    connect(m_browse, &QToolButton::clicked, this, &TfrmDbSettings::browse);
+    connect(m_test, &QPushButton::clicked, this, &TfrmDbSettings::btnTestClick);
+    connect(m_ok, &QPushButton::clicked, this, &TfrmDbSettings::btnOKClick);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(520, 400);
+}
+
+DbEndpoint TfrmDbSettings::endpoint() const {
+    DbEndpoint e;
+    e.net = m_net->isChecked();
+    e.sqlitePath = m_path->text().trimmed();
+    e.host = m_server->text().trimmed();
+    e.port = m_port->value();
+    e.database = m_database->text().trimmed();
+    e.user = m_user->text().trimmed();
+    e.password = m_password->text();
+    e.sslMode = m_sslMode->currentText();
+    return e;
+}
+
+void TfrmDbSettings::setEndpoint(const DbEndpoint &e) {
+    (e.net ? m_net : m_single)->setChecked(true);
+    m_path->setText(e.sqlitePath);
+    m_server->setText(e.host);
+    m_port->setValue(e.port);
+    m_database->setText(e.database);
+    m_user->setText(e.user);
+    m_password->setText(e.password);
+    const int ssl = m_sslMode->findText(e.sslMode);
+    m_sslMode->setCurrentIndex(ssl >= 0 ? ssl : m_sslMode->findText(QStringLiteral("prefer")));
+    showMode();
+}
+
+void TfrmDbSettings::showMode() {
+    const bool net = m_net->isChecked();
+    for (QWidget *w : m_netRows)
+        w->setEnabled(net);
+    for (QWidget *w : m_singleRows)
+        w->setEnabled(!net);
+}
+
+void TfrmDbSettings::browse() {
+    const QString start = m_path->text().trimmed();
+    const QString chosen =
+        m_keys.sqliteIsFolder
+            ? QFileDialog::getExistingDirectory(this, u(texts::DbFolder), start)
+            : QFileDialog::getSaveFileName(this, u(texts::DbFile), start, QStringLiteral("SQLite (*.db)"),
+                                           nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!chosen.isEmpty())
+        m_path->setText(chosen);
+}
+
+ConnectionCheck TfrmDbSettings::runTest() {
+    const DbEndpoint e = endpoint();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const ConnectionCheck check = CheckConnection(m_keys.tested(e), m_keys.sqliteIsFolder);
+    QGuiApplication::restoreOverrideCursor();
+    m_result->setText(u(check.ok ? texts::DbTestPassed : texts::DbTestFailed).arg(check.report));
+    m_result->setStyleSheet(check.ok ? QStringLiteral("color: darkgreen") : QStringLiteral("color: darkred"));
+    m_passed = check.ok ? std::optional<DbEndpoint>(e) : std::nullopt;
+    return check;
+}
+
+void TfrmDbSettings::btnTestClick() {
+    runTest();
+}
+
+void TfrmDbSettings::btnOKClick() {
+    if (m_passed != endpoint()) {
+        const ConnectionCheck check = runTest();
+        if (!check.ok && !m_ask(this, u(texts::DbSaveAnyway).arg(check.report)))
+            return;
+    }
+    if (!m_keys.write(m_file, endpoint())) {
+        m_result->setText(u(texts::DbCannotWrite).arg(QDir::toNativeSeparators(m_file)));
+        m_result->setStyleSheet(QStringLiteral("color: darkred"));
+        return;
+    }
+    accept();
+}
+
+} // namespace vz

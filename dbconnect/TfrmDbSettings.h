@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ConnectionCheck.h"
+#include "ConnectionKeys.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+
+namespace vz {
+
+// "数据库连接设置": where this program's database is, tested before it is written. The file is
+// written only when the test passed, or when the user answers yes to saving anyway.
+class TfrmDbSettings : public QDialog {
+    Q_OBJECT
+public:
+    // Asks a yes/no question; true on yes. Each program passes its own message seam.
+    using Ask = std::function<bool(QWidget *parent, const QString &text)>;
+
+    TfrmDbSettings(const QString &file, const ConnectionKeys &keys, Ask ask, QWidget *parent = nullptr);
+
+    DbEndpoint endpoint() const;
+    void setEndpoint(const DbEndpoint &e);
+
+    QRadioButton *rbSingle() const { return m_single; }
+    QRadioButton *rbNet() const { return m_net; }
+    QLineEdit *edPath() const { return m_path; }
+    QLineEdit *edServer() const { return m_server; }
+    QSpinBox *edPort() const { return m_port; }
+    QLineEdit *edDatabase() const { return m_database; }
+    QLineEdit *edUser() const { return m_user; }
+    QLineEdit *edPassword() const { return m_password; }
+    QComboBox *cbSslMode() const { return m_sslMode; }
+    QLabel *lbResult() const { return m_result; }
+    QPushButton *btnTest() const { return m_test; }
+    QPushButton *btnOK() const { return m_ok; }
+    QPushButton *btnCancel() const { return m_cancel; }
+
+    void btnTestClick();
+    void btnOKClick();
+
+private:
+    void browse();
+    void showMode();
+    ConnectionCheck runTest();
+
+    QString m_file;
+    ConnectionKeys m_keys;
+    Ask m_ask;
+    QRadioButton *m_single = nullptr;
+    QRadioButton *m_net = nullptr;
+    QLineEdit *m_path = nullptr;
+    QToolButton *m_browse = nullptr;
+    QLineEdit *m_server = nullptr;
+    QSpinBox *m_port = nullptr;
+    QLineEdit *m_database = nullptr;
+    QLineEdit *m_user = nullptr;
+    QLineEdit *m_password = nullptr;
+    QComboBox *m_sslMode = nullptr;
+    QLabel *m_result = nullptr;
+    QPushButton *m_test = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QList<QWidget *> m_singleRows;
+    QList<QWidget *> m_netRows;
+    // The values of the last passed test: saving them needs no second test.
+    std::optional<DbEndpoint> m_passed;
+};
+
+} // namespace vz
