@@ -1,10 +1,12 @@
 #include "StockScreens.h"
 
+#include "ConsumptionReports.h"
 #include "MaterialReports.h"
 #include "MenuScreens.h"
 #include "StockReports.h"
 #include "TfrmInputWLGL.h"
 #include "TfrmPageInputSupplySet.h"
+#include "TfrmPageSell.h"
 #include "TfrmStoreStat.h"
 #include "TfrmSupplyBalance.h"
 #include "Tfrmpagekcgl.h"
@@ -17,8 +19,10 @@ void RegisterStockScreens() {
     MenuScreens::set(QStringLiteral("miWLUnit"), makeSupplySet);
     MenuScreens::set(QStringLiteral("miWL"), makeMaterialDocuments);
     MenuScreens::set(QStringLiteral("miSupplyBalance"), makeSupplyBalance);
+    MenuScreens::set(QStringLiteral("miSell"), makeConsumption);
     RegisterStockReports();
     RegisterMaterialReports();
+    RegisterConsumptionReports();
 }
 
 } // namespace vz
