@@ -1,6 +1,7 @@
 #include "ConsumptionStore.h"
 #include "ConsumptionTexts.h"
 #include "DayLock.h"
+#include "LedgerQueries.h"
 #include "Query.h"
 #include "StockStore.h"
 #include "SysVariables.h"
@@ -371,6 +372,24 @@ private slots:
         QCOMPARE(printed.at(0).ZYNAME, QStringLiteral("li"));
         QCOMPARE(printed.at(1).ZYNAME, QString());
         QCOMPARE(printed.at(1).STNAME, u("主仓库"));
+    }
+
+    // Only executed lines appear, by item code or exact name, within the dates.
+    void theLedgerListsExecutedConsumptionOnly() {
+        QString no;
+        saved(&no, "9001", "3");
+        saved(&no, "9002", "1");
+        ExecuteConsumption(c(), no);
+        QString later;
+        saved(&later, "9001", "1");
+        QStringList found;
+        for (const ConsumptionLine &l : QueryLedgerConsumption(c(), Day, Day, {}))
+            found << l.FOODNO + QLatin1Char('/') + l.SL.toString() + QLatin1Char('/') + l.ZYNAME;
+        QCOMPARE(found, QStringList{QStringLiteral("9001/3/li")});
+        QCOMPARE(QueryLedgerConsumption(c(), Day, Day, QStringLiteral("pork")).size(), 1);
+        QCOMPARE(QueryLedgerConsumption(c(), Day, Day, QStringLiteral("9002")).size(), 0);
+        QCOMPARE(QueryLedgerConsumption(c(), Day, Day, QStringLiteral("9001' OR '1'='1")).size(), 0);
+        QCOMPARE(QueryLedgerConsumption(c(), Day.addDays(1), Day.addDays(1), {}).size(), 0);
     }
 };
 
