@@ -64,3 +64,43 @@ inline constexpr const char *PrintSubtotal = "小计";
 inline constexpr const char *PrintSum = "合计";
 
 } // namespace vz::texts::consumption
+
+// The stock ledger screen.
+namespace vz::texts::ledger {
+
+inline constexpr const char *Caption = "库存帐务";
+inline constexpr const char *Help = "htm\\库存帐务窗口.htm";
+inline constexpr const char *PageDocuments = "单据查询";
+inline constexpr const char *PageLines = "货品明细";
+inline constexpr const char *PageItem = "单品查询";
+inline constexpr const char *PageConsumption = "消耗查询";
+inline constexpr const char *Begin = "开始日期";
+inline constexpr const char *End = "结束日期";
+inline constexpr const char *Supplier = "往来单位";
+inline constexpr const char *Item = "指定货品";
+inline constexpr const char *ToLines = "明细";
+inline constexpr const char *ToDocuments = "单据";
+
+inline constexpr const char *ColDate = "日期";
+inline constexpr const char *ColType = "类型";
+inline constexpr const char *ColStore = "仓库";
+inline constexpr const char *ColDocument = "单据编号";
+inline constexpr const char *ColStaff = "经手员工";
+inline constexpr const char *ColTotal = "总金额";
+inline constexpr const char *ColCode = "编号";
+inline constexpr const char *ColName = "名称";
+inline constexpr const char *ColUnit = "单位";
+inline constexpr const char *ColPrice = "单价";
+inline constexpr const char *ColQuantity = "数量";
+inline constexpr const char *ColAmount = "金额";
+inline constexpr const char *ColRemark = "备注";
+inline constexpr const char *ColSerial = "消耗流水号";
+inline constexpr const char *ColCostPrice = "成本价";
+inline constexpr const char *ColCost = "成本";
+inline constexpr const char *ColSellPrice = "售价";
+inline constexpr const char *ColSales = "销售额";
+inline constexpr const char *ColHandler = "经手人";
+inline constexpr const char *ColOperator = "操作员工";
+inline constexpr const char *ColEntered = "操作日期";
+
+} // namespace vz::texts::ledger

@@ -7,6 +7,7 @@
 #include "TfrmInputWLGL.h"
 #include "TfrmPageInputSupplySet.h"
 #include "TfrmPageSell.h"
+#include "TfrmQyStoreBill.h"
 #include "TfrmStoreStat.h"
 #include "TfrmSupplyBalance.h"
 #include "Tfrmpagekcgl.h"
@@ -20,6 +21,7 @@ void RegisterStockScreens() {
     MenuScreens::set(QStringLiteral("miWL"), makeMaterialDocuments);
     MenuScreens::set(QStringLiteral("miSupplyBalance"), makeSupplyBalance);
     MenuScreens::set(QStringLiteral("miSell"), makeConsumption);
+    MenuScreens::set(QStringLiteral("miQyStore"), makeStockLedger);
     RegisterStockReports();
     RegisterMaterialReports();
     RegisterConsumptionReports();

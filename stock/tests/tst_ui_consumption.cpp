@@ -9,15 +9,18 @@
 #include "TfrmBaseDataModule.h"
 #include "TfrmBaseReport.h"
 #include "TfrmPageSell.h"
+#include "TfrmQyStoreBill.h"
 #include "UiTest.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -143,6 +146,35 @@ private slots:
         w.AddClick();
         QCOMPARE(messages.lastText(), u(ct::NothingChosen));
         QVERIFY(!w.isEditing());
+    }
+
+    // The ledger opens on its documents; a date set on one page is set on all of them, and a
+    // pending consumption line is not listed while an executed one is.
+    void theLedgerSharesItsDatesAndListsExecutedConsumption() {
+        QVERIFY(MenuScreens::get(QStringLiteral("miQyStore")) != nullptr);
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmQyStoreBill w;
+        QCOMPARE(w.windowTitle(), u(texts::ledger::Caption));
+        QCOMPARE(w.btnSwitch()->text(), u(texts::ledger::ToLines));
+        w.pages()->setCurrentIndex(TfrmQyStoreBill::ItemPage);
+        QVERIFY(w.btnSwitch()->isHidden());
+        w.endDate(TfrmQyStoreBill::ItemPage)->setDate(QDate(2025, 3, 31));
+        for (int page = 0; page < 4; ++page) {
+            QCOMPARE(w.endDate(page)->date(), QDate(2025, 3, 31));
+            QCOMPARE(w.beginDate(page)->date(), QDate(2025, 3, 3));
+        }
+
+        TfrmPageSell sell;
+        sell.codeBox()->setText(QStringLiteral("9001"));
+        sell.CodeEntered();
+        sell.OkClick();
+        w.pages()->setCurrentIndex(TfrmQyStoreBill::ConsumptionPage);
+        w.QueryClick();
+        QCOMPARE(w.grid(TfrmQyStoreBill::ConsumptionPage)->rowCount(), 0);
+        sell.ExecuteClick();
+        w.QueryClick();
+        QCOMPARE(w.grid(TfrmQyStoreBill::ConsumptionPage)->rowCount(), 1);
+        QCOMPARE(w.grid(TfrmQyStoreBill::ConsumptionPage)->item(0, 0)->text(), sell.lastExecuted());
     }
 };
 
