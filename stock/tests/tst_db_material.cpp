@@ -1,4 +1,5 @@
 #include "DayLock.h"
+#include "LedgerQueries.h"
 #include "MaterialStore.h"
 #include "MaterialTexts.h"
 #include "Query.h"
@@ -745,6 +746,64 @@ private slots:
         QCOMPARE(FindPaymentVoucher(c(), r.SPNO), std::optional<QString>(QStringLiteral("V-0042")));
         QCOMPARE(value(c(), QStringLiteral("SELECT ZY FROM GYSJSWLB WHERE DJNO = '%1'").arg(r.SPNO)),
                  u("转账"));
+    }
+
+    // Page 0 lists documents with a supplier, typed by short name or code (quotes taken as
+    // text), in order of saving; a write-off has none and is left out; a missing staff member
+    // is no reason to leave a document out.
+    void theLedgerListsDocumentsOfTheTypedSupplier_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("count");
+        QTest::newRow("all") << QString() << 3;
+        QTest::newRow("short name") << "fish" << 2;
+        QTest::newRow("code") << "002" << 1;
+        QTest::newRow("quote") << "fish' OR '1'='1" << 0;
+        QTest::newRow("percent") << "%" << 0;
+    }
+    void theLedgerListsDocumentsOfTheTypedSupplier() {
+        QFETCH(QString, typed);
+        QFETCH(int, count);
+        const QString first =
+            executed(DocKind::Purchase, QStringLiteral("01"), QStringLiteral("001"), {{"9001", "2.5", "10"}});
+        executed(DocKind::WriteOff, QStringLiteral("01"), {}, {{"9001", "1", "0"}});
+        executed(DocKind::Purchase, QStringLiteral("01"), QStringLiteral("002"), {{"9002", "1", "3"}});
+        const QString last =
+            executed(DocKind::Return, QStringLiteral("01"), QStringLiteral("001"), {{"9001", "1", "10"}});
+        exec(c(),
+             QStringLiteral("UPDATE FOODWLB SET CZDATE = '2025-03-03 08:00:00' WHERE WLNO = '%1'").arg(last));
+        exec(c(), QStringLiteral("UPDATE FOODWLB SET ZYNO = NULL WHERE WLNO = '%1'").arg(first));
+        const QList<LedgerDocument> docs = QueryLedgerDocuments(c(), Day, Day, typed);
+        QCOMPARE(docs.size(), count);
+        if (typed == QLatin1String("fish")) {
+            QCOMPARE(docs.at(0).WLNO, last);
+            QCOMPARE(docs.at(0).DOCTYPENAME, u("退货单"));
+            QCOMPARE(docs.at(1).WLNO, first);
+            QCOMPARE(docs.at(1).ZYNAME, QString());
+            const QList<LedgerLine> lines = QueryLedgerDocumentLines(c(), first);
+            QCOMPARE(lines.size(), 1);
+            QCOMPARE(lines.first().SL.toString(), "2.5");
+            QCOMPARE(lines.first().JE.toString(), "25");
+        }
+        QVERIFY(QueryLedgerDocuments(c(), Day.addDays(1), Day.addDays(2), typed).isEmpty());
+    }
+
+    void theLedgerListsTheLinesOfAnItem_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("count");
+        QTest::newRow("all") << QString() << 5;
+        QTest::newRow("code") << "9001" << 3;
+        QTest::newRow("exact name") << "fish" << 2;
+        QTest::newRow("no prefix") << "90" << 0;
+        QTest::newRow("quote") << "9001' OR '1'='1" << 0;
+    }
+    void theLedgerListsTheLinesOfAnItem() {
+        QFETCH(QString, typed);
+        QFETCH(int, count);
+        executed(DocKind::Purchase, QStringLiteral("01"), QStringLiteral("001"), {{"9001", "2", "10"}});
+        executed(DocKind::Transfer, QStringLiteral("01"), {}, {{"9001", "1", "0"}, {"9002", "1", "0"}},
+                 QStringLiteral("02"));
+        // The transfer-in copy has lines of its own.
+        QCOMPARE(QueryLedgerItemLines(c(), Day, Day, typed).size(), count);
     }
 };
 
