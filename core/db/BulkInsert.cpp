@@ -29,11 +29,13 @@ void BulkInsert::add(const QVariantList &row) {
 void BulkInsert::flush() {
     if (m_rows.isEmpty())
         return;
-    const QString one =
-        QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString one = QLatin1Char('(') +
+                        QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
     QSqlQuery q(m_c.db());
     q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                  .arg(m_table, m_columns.join(QLatin1Char(',')), QStringList(m_rows.size(), one).join(QLatin1Char(','))));
+                  .arg(m_table, m_columns.join(QLatin1Char(',')),
+                       QStringList(m_rows.size(), one).join(QLatin1Char(','))));
     for (const QVariantList &row : m_rows)
         for (const QVariant &v : row)
             q.addBindValue(v);

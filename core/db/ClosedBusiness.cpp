@@ -40,8 +40,9 @@ Venue readVenue(Connection &c, const ClosedBusinessPlan &plan) {
     v.shifts = column(c, QStringLiteral("SELECT NMNO AS X FROM NUMBERSHIFT ORDER BY NMNO"));
     v.employees = column(c, QStringLiteral("SELECT ZYNO AS X FROM GZRYB ORDER BY ZYNO"));
     v.otherKinds = column(c, QStringLiteral("SELECT ORNO AS X FROM OTHERRECESORT ORDER BY ORNO"));
-    v.cashiers = plan.cashiers.isEmpty() ? column(c, QStringLiteral("SELECT BNNO AS X FROM BMAN ORDER BY BNNO"))
-                                         : plan.cashiers;
+    v.cashiers = plan.cashiers.isEmpty()
+                     ? column(c, QStringLiteral("SELECT BNNO AS X FROM BMAN ORDER BY BNNO"))
+                     : plan.cashiers;
     // Kinds a guest pays with at the till; credit, cards and free bills have their own steps.
     Query pay(c, QStringLiteral("SELECT PSNO, PSNAME FROM PAYSORT ORDER BY PSNO"));
     pay.exec();
@@ -86,7 +87,9 @@ int weekdayPercent(const QDate &d) {
     return percent[d.dayOfWeek() - 1];
 }
 
-QVariant raw(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
+QVariant raw(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
 
 } // namespace
 
@@ -115,10 +118,10 @@ ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessP
                         QStringLiteral("BNNO"), QStringLiteral("CZDATE")});
     BulkInsert lines(c, QStringLiteral("CONSUME"),
                      {QStringLiteral("ID"), QStringLiteral("XFLSH"), QStringLiteral("CONSUMETIME"),
-                      QStringLiteral("FOODNO"), QStringLiteral("NAME"), QStringLiteral("UNIT"), QStringLiteral("PRICE"),
-                      QStringLiteral("ORDERCOUNT"), QStringLiteral("TOTALMONEY"), QStringLiteral("COST"),
-                      QStringLiteral("TYPE"), QStringLiteral("ZYNO"), QStringLiteral("TC"),
-                      QStringLiteral("REWARDMONEY")});
+                      QStringLiteral("FOODNO"), QStringLiteral("NAME"), QStringLiteral("UNIT"),
+                      QStringLiteral("PRICE"), QStringLiteral("ORDERCOUNT"), QStringLiteral("TOTALMONEY"),
+                      QStringLiteral("COST"), QStringLiteral("TYPE"), QStringLiteral("ZYNO"),
+                      QStringLiteral("TC"), QStringLiteral("REWARDMONEY")});
     BulkInsert receipts(c, QStringLiteral("ALLRECEMONEY"),
                         {QStringLiteral("SKLSH"), QStringLiteral("BusiDate"), QStringLiteral("TOTALMONEY"),
                          QStringLiteral("TRUEMONEY"), QStringLiteral("FOOD"), QStringLiteral("PRESENT"),
@@ -135,27 +138,32 @@ ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessP
     for (QDate day = plan.first; day <= plan.last; day = day.addDays(1)) {
         const QString dayText = sqlDateText(day);
         const QString dayDigits = day.toString(QStringLiteral("yyyyMMdd"));
-        const int bills = std::max(1, plan.billsPerDay * weekdayPercent(day) / 100 * (90 + rnd.below(21)) / 100);
+        const int bills =
+            std::max(1, int(qint64(plan.billsPerDay) * weekdayPercent(day) * (90 + rnd.below(21)) / 10000));
         QList<int> drawn(v.cashiers.size(), 0);
         qint64 lineId = 0;
         const auto serial = [&](QChar kind, int cashier) {
             if (++drawn[cashier] > 999)
-                throw DbError(QStringLiteral("收银员 %1 在 %2 的单号超过 999").arg(v.cashiers[cashier], dayText));
-            return kind + dayDigits + v.cashiers[cashier] + QStringLiteral("%1").arg(drawn[cashier], 3, 10, QLatin1Char('0'));
+                throw DbError(
+                    QStringLiteral("收银员 %1 在 %2 的单号超过 999").arg(v.cashiers[cashier], dayText));
+            return kind + dayDigits + v.cashiers[cashier] +
+                   QStringLiteral("%1").arg(drawn[cashier], 3, 10, QLatin1Char('0'));
         };
         for (int b = 0; b < bills; ++b) {
             const int cashier = b % int(v.cashiers.size());
             // Lunch for the first part of the shifts, dinner for the rest; the day's order of time.
-            const int shiftIndex = v.shifts.isEmpty() ? -1 : std::min(int(v.shifts.size()) - 1,
-                                                                   b * int(v.shifts.size()) / bills);
+            const int shiftIndex = v.shifts.isEmpty()
+                                       ? -1
+                                       : std::min(int(v.shifts.size()) - 1, b * int(v.shifts.size()) / bills);
             const QString shift = shiftIndex < 0 ? QString() : v.shifts[shiftIndex];
             const QDateTime opened(day, QTime(10, 30).addSecs(qint64(b) * 11 * 3600 / bills));
             const QDateTime paid = opened.addSecs(45 * 60 + rnd.below(60) * 60);
             const QString sklsh = serial(QLatin1Char('S'), cashier);
             const bool combined = v.desks.size() > 1 && rnd.chance(10);
             const bool free = !combined && rnd.chance(2);
-            const QString employee =
-                !v.employees.isEmpty() && rnd.chance(300) ? v.employees[rnd.below(int(v.employees.size()))] : QString();
+            const QString employee = !v.employees.isEmpty() && rnd.chance(300)
+                                         ? v.employees[rnd.below(int(v.employees.size()))]
+                                         : QString();
             const int guests = 1 + rnd.below(10);
             const int deskIndex = rnd.below(int(v.desks.size()));
             QStringList xflsh{serial(QLatin1Char('Y'), cashier)};
@@ -173,14 +181,17 @@ ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessP
                 const qint64 lineCost = d.cost * count;
                 const qint64 lineReward = employee.isEmpty() ? 0 : d.tc * yuan * count;
                 const QDateTime at = opened.addSecs(300 + 60 * l);
-                const auto add = [&](const QString &type, qint64 cnt, qint64 money, qint64 lcost, qint64 lreward) {
-                    lines.add({raw(++lineId), xflsh[rec], sqlDateTimeText(at), d.foodNo, d.name, d.unit, raw(d.price),
-                               raw(cnt * yuan), raw(money), raw(lcost), type,
-                               employee.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(employee), d.tc,
-                               raw(lreward)});
+                const auto add = [&](const QString &type, qint64 cnt, qint64 money, qint64 lcost,
+                                     qint64 lreward) {
+                    lines.add(
+                        {raw(++lineId), xflsh[rec], sqlDateTimeText(at), d.foodNo, d.name, d.unit,
+                         raw(d.price), raw(cnt * yuan), raw(money), raw(lcost), type,
+                         employee.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(employee),
+                         d.tc, raw(lreward)});
                     ++n.lines;
                 };
-                add(gift ? QStringLiteral("赠单") : QStringLiteral("点单"), count, total, lineCost, lineReward);
+                add(gift ? QStringLiteral("赠单") : QStringLiteral("点单"), count, total, lineCost,
+                    lineReward);
                 (gift ? present : food) += total;
                 cost += lineCost;
                 reward += lineReward;
@@ -199,15 +210,16 @@ ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessP
             for (int r = 0; r < xflsh.size(); ++r) {
                 const QString desk = v.desks[(deskIndex + r) % v.desks.size()];
                 const int share = combined ? (r == 0 ? guests - guests / 2 : guests / 2) : guests;
-                records.add({xflsh[r], dayText, sklsh, desk, std::max(1, share),
-                             r == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(xflsh[0]),
-                             r == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(sqlDateTimeText(opened)),
-                             1, employee.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(employee), 0,
-                             r == 0 ? 1 : 0, shift, v.cashiers[cashier], sqlDateTimeText(opened)});
+                records.add(
+                    {xflsh[r], dayText, sklsh, desk, std::max(1, share),
+                     r == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(xflsh[0]),
+                     r == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(sqlDateTimeText(opened)), 1,
+                     employee.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(employee), 0,
+                     r == 0 ? 1 : 0, shift, v.cashiers[cashier], sqlDateTimeText(opened)});
                 ++n.records;
             }
-            receipts.add({sklsh, dayText, raw(food), raw(received), raw(food), raw(present), raw(scot), raw(reward),
-                          raw(cost), 1, shift, v.cashiers[cashier], sqlDateTimeText(paid)});
+            receipts.add({sklsh, dayText, raw(food), raw(received), raw(food), raw(present), raw(scot),
+                          raw(reward), raw(cost), 1, shift, v.cashiers[cashier], sqlDateTimeText(paid)});
             ++n.bills;
             // Mostly one kind; a few bills split between cash and another kind.
             if (received > 0) {

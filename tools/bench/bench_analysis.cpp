@@ -33,7 +33,9 @@ constexpr int Dishes = 500;
 constexpr int Employees = 30;
 const QDate LastDay(2024, 12, 31);
 
-QVariant money(qint64 yuan) { return QVariant::fromValue<qlonglong>(yuan * Money::Scale); }
+QVariant money(qint64 yuan) {
+    return QVariant::fromValue<qlonglong>(yuan * Money::Scale);
+}
 
 struct Analysis {
     QString name;
@@ -52,17 +54,20 @@ void seedVenue(Connection &c) {
     Transaction t(c);
     SetSysVariable(c, QStringLiteral("BusiDate"), sqlDateText(LastDay.addDays(1)));
     {
-        BulkInsert shifts(c, QStringLiteral("NUMBERSHIFT"), {QStringLiteral("NMNO"), QStringLiteral("NMNAME")});
+        BulkInsert shifts(c, QStringLiteral("NUMBERSHIFT"),
+                          {QStringLiteral("NMNO"), QStringLiteral("NMNAME")});
         shifts.add({QStringLiteral("01"), QStringLiteral("午市")});
         shifts.add({QStringLiteral("02"), QStringLiteral("晚市")});
         BulkInsert pay(c, QStringLiteral("PAYSORT"), {QStringLiteral("PSNO"), QStringLiteral("PSNAME")});
         pay.add({QStringLiteral("02"), QStringLiteral("银行卡")});
         pay.add({QStringLiteral("03"), QStringLiteral("微信支付")});
         pay.add({QStringLiteral("04"), QStringLiteral("支付宝")});
-        BulkInsert otherKinds(c, QStringLiteral("OTHERRECESORT"), {QStringLiteral("ORNO"), QStringLiteral("ORNAME")});
+        BulkInsert otherKinds(c, QStringLiteral("OTHERRECESORT"),
+                              {QStringLiteral("ORNO"), QStringLiteral("ORNAME")});
         otherKinds.add({QStringLiteral("01"), QStringLiteral("开瓶费")});
         otherKinds.add({QStringLiteral("02"), QStringLiteral("停车费")});
-        BulkInsert dep(c, QStringLiteral("DEPARTSORT"), {QStringLiteral("DEPARTNO"), QStringLiteral("DSName")});
+        BulkInsert dep(c, QStringLiteral("DEPARTSORT"),
+                       {QStringLiteral("DEPARTNO"), QStringLiteral("DSName")});
         BulkInsert desk(c, QStringLiteral("DESK"),
                         {QStringLiteral("DESKNO"), QStringLiteral("NAME"), QStringLiteral("DEPARTNO"),
                          QStringLiteral("STATUS")});
@@ -70,8 +75,8 @@ void seedVenue(Connection &c) {
             const QString no = QStringLiteral("0%1").arg(d + 1);
             dep.add({no, QStringLiteral("区域%1").arg(d + 1)});
             for (int i = 0; i < DesksPerDepartment; ++i)
-                desk.add({QString::number((d + 1) * 100 + i + 1), QStringLiteral("%1号台").arg((d + 1) * 100 + i + 1),
-                          no, QStringLiteral("0")});
+                desk.add({QString::number((d + 1) * 100 + i + 1),
+                          QStringLiteral("%1号台").arg((d + 1) * 100 + i + 1), no, QStringLiteral("0")});
         }
         BulkInsert bs(c, QStringLiteral("BRANDSORT"), {QStringLiteral("BSNO"), QStringLiteral("BSName")});
         BulkInsert ss(c, QStringLiteral("SPECSORT"),
@@ -79,26 +84,28 @@ void seedVenue(Connection &c) {
         for (int k = 0; k < Categories; ++k) {
             if (k % 4 == 0)
                 bs.add({QString::number(k / 4 + 1), QStringLiteral("大类%1").arg(k / 4 + 1)});
-            ss.add({QString::number(101 + k), QString::number(k / 4 + 1), QStringLiteral("小类%1").arg(k + 1)});
+            ss.add(
+                {QString::number(101 + k), QString::number(k / 4 + 1), QStringLiteral("小类%1").arg(k + 1)});
         }
         BulkInsert dish(c, QStringLiteral("CONTENTS"),
                         {QStringLiteral("FOODNO"), QStringLiteral("NAME"), QStringLiteral("SSNO"),
-                         QStringLiteral("UNIT"), QStringLiteral("PRICE"), QStringLiteral("COST"), QStringLiteral("TC"),
-                         QStringLiteral("FTNO")});
+                         QStringLiteral("UNIT"), QStringLiteral("PRICE"), QStringLiteral("COST"),
+                         QStringLiteral("TC"), QStringLiteral("FTNO")});
         for (int d = 0; d < Dishes; ++d) {
             const int price = 8 + (d * 37) % 180;
             dish.add({QString::number(10000 + d), QStringLiteral("菜品%1").arg(d + 1),
-                      QString::number(101 + d % Categories), QStringLiteral("份"), money(price), money(price * 2 / 5),
-                      d % 3, QStringLiteral("02")});
+                      QString::number(101 + d % Categories), QStringLiteral("份"), money(price),
+                      money(price * 2 / 5), d % 3, QStringLiteral("02")});
         }
         BulkInsert staff(c, QStringLiteral("GZRYB"), {QStringLiteral("ZYNO"), QStringLiteral("NAME")});
         for (int e = 0; e < Employees; ++e)
-            staff.add({QStringLiteral("%1").arg(e + 1, 4, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(e + 1)});
+            staff.add({QStringLiteral("%1").arg(e + 1, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("员工%1").arg(e + 1)});
     }
-    AddOperator(c, QStringLiteral("002"), QStringLiteral("收银一"), QStringLiteral("bench"), QStringLiteral("001"),
-                QString());
-    AddOperator(c, QStringLiteral("003"), QStringLiteral("收银二"), QStringLiteral("bench"), QStringLiteral("001"),
-                QString());
+    AddOperator(c, QStringLiteral("002"), QStringLiteral("收银一"), QStringLiteral("bench"),
+                QStringLiteral("001"), QString());
+    AddOperator(c, QStringLiteral("003"), QStringLiteral("收银二"), QStringLiteral("bench"),
+                QStringLiteral("001"), QString());
     t.commit();
 }
 
@@ -135,7 +142,8 @@ void run(QTextStream &out, Connection &c, const QString &backend, int rounds, in
         QStringList cells{backend, a.name};
         for (const auto &[label, filter] : ranges) {
             qint64 seen = 0;
-            cells << QString::number(median(timeEach(rounds, [&](int) { seen += a.run(c, filter); })), 'f', 1);
+            cells << QString::number(median(timeEach(rounds, [&](int) { seen += a.run(c, filter); })), 'f',
+                                     1);
             if (seen == 0)
                 out << QStringLiteral("%1 over the %2 found nothing").arg(a.name, label) << Qt::endl;
         }
