@@ -173,7 +173,16 @@ QString TfrmQySell::valueText(int index) const {
 }
 
 void TfrmQySell::QueryClick() {
-    m_result = AnalyseSales(TfrmBaseDataModule::instance().db(), filter());
+    // A year of business takes a moment: read on a thread of its own, show when it comes.
+    auto result = std::make_shared<SalesAnalysis>();
+    runQuery([result, f = filter()](Connection &c) { *result = AnalyseSales(c, f); },
+             [this, result] {
+                 m_result = std::move(*result);
+                 showResult();
+             });
+}
+
+void TfrmQySell::showResult() {
     m_income->setRowCount(int(m_result.income.size()));
     for (int i = 0; i < m_result.income.size(); ++i) {
         const SalesIncomeRow &r = m_result.income.at(i);

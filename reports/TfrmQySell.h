@@ -45,6 +45,7 @@ protected:
     void PrintClick() override;
 
 private:
+    void showResult();
     void showChart();
 
     QDateEdit *m_beg, *m_end;

@@ -4,10 +4,13 @@
 #include "DbTexts.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace vz {
 
@@ -94,6 +97,45 @@ std::unique_ptr<Connection> Connection::openPostgres(const PostgresParams &p) {
     c->m_statementTimeoutMs = DefaultStatementTimeoutMs;
     c->applySessionSettings();
     return c;
+}
+
+std::unique_ptr<Connection> Connection::openSibling() const {
+    const QString name = uniqueName(m_postgres ? QStringLiteral("pg") : QStringLiteral("sqlite"));
+    QSqlDatabase d = QSqlDatabase::cloneDatabase(m_name, name);
+    if (!d.open())
+        failOpen(d, name, m_location);
+    if (!m_postgres) {
+        QSqlQuery q(d);
+        if (!q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+            failOpen(d, name, m_location);
+    }
+    std::unique_ptr<Connection> c(new Connection(name, m_verType, m_postgres, m_location));
+    c->m_statementTimeoutMs = m_statementTimeoutMs;
+    c->applySessionSettings();
+    return c;
+}
+
+std::function<void()> Connection::interrupter() const {
+    const QVariant handle = db().driver()->handle();
+    if (!handle.isValid() || !handle.data())
+        return [] {};
+    if (m_postgres) {
+        PGconn *pg = *static_cast<PGconn *const *>(handle.data());
+        std::shared_ptr<PGcancel> cancel(pg ? PQgetCancel(pg) : nullptr, [](PGcancel *p) {
+            if (p)
+                PQfreeCancel(p);
+        });
+        return [cancel] {
+            char error[256];
+            if (cancel)
+                PQcancel(cancel.get(), error, sizeof error);
+        };
+    }
+    sqlite3 *lite = *static_cast<sqlite3 *const *>(handle.data());
+    return [lite] {
+        if (lite)
+            sqlite3_interrupt(lite);
+    };
 }
 
 void Connection::applySessionSettings() {

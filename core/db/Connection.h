@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSqlError;
@@ -42,6 +43,12 @@ public:
     static std::unique_ptr<Connection> openPostgres(const PostgresParams &params);
 
     QSqlDatabase db() const;
+    // Another connection to the same database with the same settings, for a thread of its own:
+    // call it on that thread, which then owns the new connection.
+    std::unique_ptr<Connection> openSibling() const;
+    // Stops the statement this connection runs at the moment (it fails with an error); may be
+    // called from any thread while the connection is open. Take it on the connection's thread.
+    std::function<void()> interrupter() const;
     VerType verType() const { return m_verType; }
     Dialect dialect() const { return Dialect(m_verType); }
     bool isPostgres() const { return m_postgres; }

@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "ClosedBusiness.h"
 #include "Operators.h"
 #include "Query.h"
 #include "Schema.h"
@@ -130,7 +131,7 @@ void CreateEmptyDatabase(Connection &c, const QString &password) {
 }
 
 void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows,
-                        const DemoWorkstation &here) {
+                        const DemoWorkstation &here, int yearBillsPerDay) {
     FirstOperator first;
     first.password = password;
     if (withSampleRows)
@@ -163,6 +164,16 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
         for (const auto &op : demoOperators)
             AddOperator(c, QString::fromUtf8(op.no), QString::fromUtf8(op.name), password,
                         QString::fromUtf8(op.level), QString::fromUtf8(op.remark));
+        if (yearBillsPerDay > 0) {
+            ClosedBusinessPlan year;
+            year.last = QDate::currentDate().addDays(-1);
+            year.first = year.last.addYears(-1).addDays(1);
+            year.billsPerDay = yearBillsPerDay;
+            year.linesPerBill = 6;
+            // The two cashiers of the demo settle; the manager does not.
+            year.cashiers = {QString::fromUtf8(demoOperators[0].no), QString::fromUtf8(demoOperators[1].no)};
+            GenerateClosedBusiness(c, year);
+        }
     }
     t.commit();
 }

@@ -24,8 +24,14 @@ void CreateEmptyDatabase(Connection &c, const QString &password);
 // The password of every member card of the demo venue.
 inline constexpr const char *DemoCardPassword = "123456";
 
+// With billsPerDay above 0, the demo also gets the year before its business date as closed
+// business in the archive, at that many bills on an ordinary day (weekends busier), settled by
+// its cashiers at its desks from its own menu, so the analyses show real shapes.
 void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows = true,
-                        const DemoWorkstation &here = {});
+                        const DemoWorkstation &here = {}, int yearBillsPerDay = 0);
+
+// The demo year a new demo venue gets: a busy small restaurant's year, made in a few seconds.
+inline constexpr int DemoYearBillsPerDay = 60;
 
 // Creates the PostgreSQL database the parameters name when it cannot be opened (the role must
 // be allowed to create databases). Throws DbError.

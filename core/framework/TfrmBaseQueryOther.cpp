@@ -1,13 +1,19 @@
 #include "TfrmBaseQueryOther.h"
 
+#include "BackgroundQuery.h"
 #include "ButtonRow.h"
 #include "DbGrid.h"
 #include "EditableTable.h"
+#include "Messages.h"
+#include "TfrmBaseDataModule.h"
 #include "Texts.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vz {
@@ -18,6 +24,23 @@ TfrmBaseQueryOther::TfrmBaseQueryOther(QWidget *parent, const QString &caption) 
     m_pages = new QTabWidget(pnBaseHint());
     m_pages->setObjectName(QStringLiteral("pcPage"));
     layout->addWidget(m_pages, 1);
+
+    // Shown while a long query runs: a bar that only says "busy", and the way out.
+    m_busy = new QWidget(pnBaseHint());
+    m_busy->setObjectName(QStringLiteral("pnQueryRunning"));
+    auto *busy = new QHBoxLayout(m_busy);
+    busy->setContentsMargins(0, 0, 0, 0);
+    busy->addWidget(new QLabel(tr8(texts::QueryRunning), m_busy));
+    m_progress = new QProgressBar(m_busy);
+    m_progress->setObjectName(QStringLiteral("pbQuery"));
+    m_progress->setRange(0, 0);
+    busy->addWidget(m_progress, 1);
+    m_cancel = new QPushButton(tr8(texts::QueryCancel), m_busy);
+    m_cancel->setObjectName(QStringLiteral("btnCancelQuery"));
+    busy->addWidget(m_cancel);
+    m_busy->hide();
+    layout->addWidget(m_busy);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmBaseQueryOther::cancelQuery);
 
     auto *buttons = new ButtonRow(pnBaseHint());
     m_query = buttons->add("btnQuery", texts::QueryButton);
@@ -31,6 +54,44 @@ TfrmBaseQueryOther::TfrmBaseQueryOther(QWidget *parent, const QString &caption) 
     connect(m_preview, &QPushButton::clicked, this, [this] { guarded([this] { PreviewClick(); }); });
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     resize(720, 500);
+}
+
+void TfrmBaseQueryOther::runQuery(std::function<void(Connection &)> work, std::function<void()> done) {
+    if (m_running)
+        return;
+    m_running = new BackgroundQuery(TfrmBaseDataModule::instance().db(), std::move(work), this);
+    m_query->setEnabled(false);
+    m_cancel->setEnabled(true);
+    BackgroundQuery *run = m_running;
+    connect(run, &BackgroundQuery::finished, this,
+            [this, run, done = std::move(done)](BackgroundQuery::Outcome outcome, const QString &error) {
+                if (run != m_running)
+                    return;
+                queryFinished();
+                if (outcome == BackgroundQuery::Outcome::Done)
+                    guarded([&] { done(); });
+                else if (outcome == BackgroundQuery::Outcome::Failed)
+                    Messages::error(this, error);
+            });
+    QTimer::singleShot(ProgressDelayMs, run, [this, run] {
+        if (run == m_running)
+            m_busy->show();
+    });
+    run->start();
+}
+
+void TfrmBaseQueryOther::cancelQuery() {
+    if (!m_running)
+        return;
+    m_cancel->setEnabled(false);
+    m_running->cancel();
+}
+
+void TfrmBaseQueryOther::queryFinished() {
+    m_running->deleteLater();
+    m_running = nullptr;
+    m_busy->hide();
+    m_query->setEnabled(true);
 }
 
 int TfrmBaseQueryOther::addPage(const QString &title, EditableTable *table) {

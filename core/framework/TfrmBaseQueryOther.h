@@ -1,12 +1,18 @@
 #pragma once
 
+#include "Connection.h"
 #include "TfrmBase.h"
 
+#include <functional>
+
+class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
 namespace vz {
 
+class BackgroundQuery;
 class DbGrid;
 class EditableTable;
 
@@ -30,6 +36,17 @@ public:
     QPushButton *btnPrint() const { return m_print; }
     QPushButton *btnPreview() const { return m_preview; }
     QPushButton *btnExit() const { return m_exit; }
+    QProgressBar *queryProgress() const { return m_progress; }
+    QPushButton *btnCancelQuery() const { return m_cancel; }
+
+    // Runs work on a thread with a connection of its own to the screen's database, then done on
+    // this window; the window stays responsive meanwhile. A run longer than ProgressDelayMs shows
+    // a busy bar and a cancel button. A failure shows its message; a cancelled run calls nothing.
+    // 查询 waits while a run is going.
+    void runQuery(std::function<void(Connection &)> work, std::function<void()> done);
+    bool queryRunning() const { return m_running != nullptr; }
+    void cancelQuery();
+    static constexpr int ProgressDelayMs = 500;
 
 protected:
     virtual void QueryClick() {}
@@ -37,7 +54,13 @@ protected:
     virtual void PreviewClick() {}
 
 private:
+    void queryFinished();
+
     QTabWidget *m_pages = nullptr;
+    QWidget *m_busy = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_cancel = nullptr;
+    BackgroundQuery *m_running = nullptr;
     QPushButton *m_query = nullptr;
     QPushButton *m_print = nullptr;
     QPushButton *m_preview = nullptr;

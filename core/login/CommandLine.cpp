@@ -185,7 +185,7 @@ int RunCreateDatabaseCommand(WorkstationSettings &settings, bool demo, const Dem
             return fail(QStringLiteral("两次输入的口令为空或不一致，数据库未建立。"));
         }
         if (demo)
-            CreateDemoDatabase(*c, pw, true, here);
+            CreateDemoDatabase(*c, pw, true, here, DemoYearBillsPerDay);
         else
             CreateEmptyDatabase(*c, pw);
         QTextStream(stdout) << QStringLiteral("数据库已建立：%1").arg(c->location()) << Qt::endl;

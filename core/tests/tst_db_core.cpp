@@ -460,6 +460,73 @@ private slots:
         QCOMPARE(GetSysVariable(*c, QStringLiteral("BusiDate")), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QVERIFY_THROWS_EXCEPTION(DbError, CreateDemoDatabase(*c, QStringLiteral("demo")));
     }
+
+    // The demo's year of closed business: the days before the business date, every bill whole
+    // (lines, receipt and payments agree), each counted once, on the demo's own desks and dishes.
+    void demoYearOfBusiness()
+    {
+        TestDatabase fresh;
+        auto c = fresh.connect();
+        CreateDemoDatabase(*c, QStringLiteral("demo"), true, {}, 4);
+        const auto number = [&](const QString &sql) {
+            Query q(*c, sql);
+            q.exec();
+            return q.next() ? q.integer(QStringLiteral("N")) : -1;
+        };
+        const QDate today = QDate::currentDate();
+        Query span(*c, QStringLiteral("SELECT MIN(BusiDate) AS F, MAX(BusiDate) AS L, COUNT(*) AS N FROM ALLRECEMONEY"));
+        span.exec();
+        QVERIFY(span.next());
+        QCOMPARE(span.date(QStringLiteral("F")), today.addDays(-1).addYears(-1).addDays(1));
+        QCOMPARE(span.date(QStringLiteral("L")), today.addDays(-1));
+        const qint64 bills = span.integer(QStringLiteral("N"));
+        QVERIFY2(bills > 365 * 3, qPrintable(QString::number(bills)));
+
+        // Each a count of what must not be there.
+        const QList<std::pair<const char *, QString>> faults = {
+            {"receipt not made of its lines",
+             QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY R WHERE R.FOOD <> (SELECT COALESCE(SUM(L.TOTALMONEY), 0) "
+                            "FROM ALLOPENDESK O JOIN CONSUME L ON L.XFLSH = O.XFLSH WHERE O.SKLSH = R.SKLSH "
+                            "AND L.TYPE IN ('点单', '退单')) OR R.PRESENT <> (SELECT COALESCE(SUM(L.TOTALMONEY), 0) "
+                            "FROM ALLOPENDESK O JOIN CONSUME L ON L.XFLSH = O.XFLSH WHERE O.SKLSH = R.SKLSH "
+                            "AND L.TYPE = '赠单')")},
+            {"received and rounding not the total",
+             QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY WHERE TRUEMONEY + SCOT <> TOTALMONEY "
+                            "OR TOTALMONEY <> FOOD OR PAYFLAG <> 1")},
+            {"payments not the amount received",
+             QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY R WHERE R.TRUEMONEY <> "
+                            "(SELECT COALESCE(SUM(P.SKMONEY), 0) FROM ALLSKMXB P WHERE P.SKLSH = R.SKLSH)")},
+            {"bill without exactly one cleared main record",
+             QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY R WHERE (SELECT COUNT(*) FROM ALLOPENDESK O "
+                            "WHERE O.SKLSH = R.SKLSH AND O.isMainDesk = 1 AND O.BALAFLAG = 1) <> 1")},
+            {"record on a desk or line of a dish the demo lacks",
+             QStringLiteral("SELECT (SELECT COUNT(*) FROM ALLOPENDESK O WHERE NOT EXISTS (SELECT 1 FROM DESK D "
+                            "WHERE D.DESKNO = O.DESKNO)) + (SELECT COUNT(*) FROM CONSUME L WHERE NOT EXISTS "
+                            "(SELECT 1 FROM CONTENTS F WHERE F.FOODNO = L.FOODNO)) AS N")},
+            {"settled by someone not a demo cashier",
+             QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY WHERE BNNO NOT IN ('002', '003')")},
+            {"working tables touched",
+             QStringLiteral("SELECT COUNT(*) AS N FROM RECEMONEY WHERE BusiDate < CURRENT_DATE")},
+        };
+        for (const auto &[what, sql] : faults)
+            QVERIFY2(number(sql) == 0, what);
+
+        // One bill counts once, combined or not; and there are combined bills, returns and gifts.
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) AS N FROM vwSettledBill WHERE BusiDate < CURRENT_DATE")), bills);
+        QVERIFY(number(QStringLiteral("SELECT COUNT(*) AS N FROM ALLOPENDESK WHERE isMainDesk = 0")) > 0);
+        QVERIFY(number(QStringLiteral("SELECT COUNT(*) AS N FROM CONSUME WHERE TYPE = '退单' AND ORDERCOUNT < 0")) > 0);
+        QVERIFY(number(QStringLiteral("SELECT COUNT(*) AS N FROM CONSUME WHERE TYPE = '赠单'")) > 0);
+        // Weekends busier: Saturdays hold more bills than Mondays.
+        Query week(*c, QStringLiteral("SELECT BusiDate FROM ALLRECEMONEY"));
+        week.exec();
+        int monday = 0, saturday = 0;
+        while (week.next()) {
+            const int day = week.date(QStringLiteral("BusiDate")).dayOfWeek();
+            monday += day == Qt::Monday;
+            saturday += day == Qt::Saturday;
+        }
+        QVERIFY2(saturday > monday, qPrintable(QStringLiteral("%1 %2").arg(saturday).arg(monday)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDbCore)

@@ -2,6 +2,7 @@
 // show, the choices that filter, the report and the exports.
 #include "AnalysisChart.h"
 #include "GridExport.h"
+#include "Messages.h"
 #include "PageStore.h"
 #include "Query.h"
 #include "ReportEngine.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -42,6 +44,12 @@ private:
             rows << cells.join(QLatin1Char(' '));
         }
         return rows;
+    }
+
+    // The analysis reads on a thread of its own; wait for it as the user does.
+    static void query(TfrmQySell &w) {
+        w.btnQuery()->click();
+        QTRY_VERIFY(!w.queryRunning());
     }
 
 private slots:
@@ -78,7 +86,7 @@ private slots:
         w.cbDepart()->setChecked(true);
         QVERIFY(w.cmbDepart()->isVisibleTo(&w));
         QCOMPARE(w.cmbDepart()->currentIndex(), -1);
-        w.btnQuery()->click();
+        query(w);
         QCOMPARE(rowsOf(w.gridIncome()), QStringList{u("现金 1 300.00")});
         QCOMPARE(w.valueText(0), QStringLiteral("1"));
         QCOMPARE(w.valueText(1), QStringLiteral("7"));
@@ -88,10 +96,65 @@ private slots:
 
         // The rooms hold no bill: the grids empty, the values blank.
         w.cmbDepart()->setCurrentIndex(w.cmbDepart()->findData(QStringLiteral("02")));
-        w.btnQuery()->click();
+        query(w);
         QCOMPARE(w.gridIncome()->rowCount(), 0);
         QCOMPARE(w.valueText(0), QString());
         QCOMPARE(w.valueText(13), QString());
+    }
+
+    // A query that would never end shows the busy bar and stops when cancelled: no message, the
+    // earlier figures stay, and the next query runs and shows its own.
+    void cancelledQueryLeavesTheScreenUsable() {
+        TfrmQySell w;
+        QVERIFY(activate(&w));
+        w.dtBeg()->setDate(Day);
+        w.dtEnd()->setDate(Day);
+        query(w);
+        QCOMPARE(rowsOf(w.gridIncome()), QStringList{u("现金 1 300.00")});
+
+        MessageRecorder messages;
+        bool shown = false;
+        w.runQuery(
+            [](Connection &c) {
+                Query(c, QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N) "
+                                        "SELECT COUNT(*) AS C FROM N"))
+                    .exec();
+            },
+            [&] { shown = true; });
+        QVERIFY(w.queryRunning());
+        QVERIFY(!w.btnQuery()->isEnabled());
+        QTRY_VERIFY(w.queryProgress()->isVisible());
+        QVERIFY(w.btnCancelQuery()->isEnabled());
+        w.btnCancelQuery()->click();
+        QTRY_VERIFY(!w.queryRunning());
+        QVERIFY(!shown);
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
+        QVERIFY(!w.queryProgress()->isVisible());
+        QVERIFY(w.btnQuery()->isEnabled());
+        QCOMPARE(rowsOf(w.gridIncome()), QStringList{u("现金 1 300.00")});
+
+        // The next query runs on a fresh connection and replaces the figures.
+        w.cbDepart()->setChecked(true);
+        w.cmbDepart()->setCurrentIndex(w.cmbDepart()->findData(QStringLiteral("02")));
+        query(w);
+        QCOMPARE(w.gridIncome()->rowCount(), 0);
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
+    }
+
+    // A failing statement on the query's own connection is told, and the screen goes on.
+    void failedQueryIsTold() {
+        TfrmQySell w;
+        QVERIFY(activate(&w));
+        MessageRecorder messages;
+        bool shown = false;
+        w.runQuery([](Connection &c) { Query(c, QStringLiteral("SELECT NOPE FROM NOWHERE")).exec(); },
+                   [&] { shown = true; });
+        QTRY_VERIFY(!w.queryRunning());
+        QVERIFY(!shown);
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY2(messages.lastText().contains(QStringLiteral("NOWHERE"), Qt::CaseInsensitive),
+                 qPrintable(messages.lastText()));
+        QVERIFY(w.btnQuery()->isEnabled());
     }
 
     void reportAndExports() {
@@ -99,7 +162,7 @@ private slots:
         QVERIFY(activate(&w));
         w.dtBeg()->setDate(Day);
         w.dtEnd()->setDate(Day);
-        w.btnQuery()->click();
+        query(w);
 
         const QString csv = m_db->dir() + QStringLiteral("/sales.csv");
         w.exportTo(csv);

@@ -6,6 +6,7 @@
 // EXPLAIN. Run on demand; nothing asserts a speed.
 #include "BenchSupport.h"
 #include "BillCalc.h"
+#include "BulkInsert.h"
 #include "CheckoutStore.h"
 #include "DeskBillStore.h"
 #include "DeskMapStore.h"
@@ -67,46 +68,6 @@ quint32 next(quint32 &seed) {
     seed = seed * 1103515245u + 12345u;
     return seed >> 8;
 }
-
-// Multi-row INSERTs of one table, bound positionally, a few hundred rows per statement.
-class BulkInsert {
-public:
-    BulkInsert(Connection &c, QString table, QStringList columns)
-        : m_c(c), m_table(std::move(table)), m_columns(std::move(columns)) {
-        // Qt's binding grows faster than linearly with the placeholders of one statement.
-        m_perStatement = std::max(1, 500 / int(m_columns.size()));
-    }
-    ~BulkInsert() { flush(); }
-    void add(const QVariantList &row) {
-        Q_ASSERT(row.size() == m_columns.size());
-        m_rows.append(row);
-        if (m_rows.size() == m_perStatement)
-            flush();
-    }
-    void flush() {
-        if (m_rows.isEmpty())
-            return;
-        const QString one = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                            QLatin1Char(')');
-        QSqlQuery q(m_c.db());
-        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                      .arg(m_table, m_columns.join(QLatin1Char(',')),
-                           QStringList(m_rows.size(), one).join(QLatin1Char(','))));
-        for (const QVariantList &row : m_rows)
-            for (const QVariant &v : row)
-                q.addBindValue(v);
-        if (!q.exec())
-            throw DbError(QStringLiteral("%1: %2").arg(m_table, q.lastError().text()));
-        m_rows.clear();
-    }
-
-private:
-    Connection &m_c;
-    QString m_table;
-    QStringList m_columns;
-    QList<QVariantList> m_rows;
-    int m_perStatement;
-};
 
 QVariant money(qint64 units) { return QVariant::fromValue<qlonglong>(units * Money::Scale); }
 QVariant raw(qint64 v) { return QVariant::fromValue<qlonglong>(v); }

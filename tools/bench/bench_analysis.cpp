@@ -1,0 +1,188 @@
+// Speed of the analyses over a year of closed business, on SQLite and PostgreSQL:
+//   vz_bench_analysis [--pg host:port:user] [--rounds N] [--bills-per-day N] [--keep]
+// A venue of 300 desks in 6 departments and 500 dishes gets a year of archived business (about
+// 110,000 bills and 1,100,000 lines); each analysis is timed over a day, a month and the year.
+// Another analysis is one more line in analyses(). --keep leaves the databases behind for
+// EXPLAIN. Run on demand; nothing asserts a speed.
+#include "BenchSupport.h"
+#include "BulkInsert.h"
+#include "ClosedBusiness.h"
+#include "Operators.h"
+#include "Query.h"
+#include "SalesStore.h"
+#include "Schema.h"
+#include "SysVariables.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <functional>
+
+using namespace vz;
+using bench::median;
+using bench::timeEach;
+
+namespace {
+
+constexpr int Departments = 6;
+constexpr int DesksPerDepartment = 50;
+constexpr int Categories = 20;
+constexpr int Dishes = 500;
+constexpr int Employees = 30;
+const QDate LastDay(2024, 12, 31);
+
+QVariant money(qint64 yuan) {
+    return QVariant::fromValue<qlonglong>(yuan * Money::Scale);
+}
+
+struct Analysis {
+    QString name;
+    // Runs the analysis and returns a number from its result, so nothing is optimised away.
+    std::function<qint64(Connection &, const AnalysisFilter &)> run;
+};
+
+QList<Analysis> analyses() {
+    return {
+        {QStringLiteral("sales"),
+         [](Connection &c, const AnalysisFilter &f) { return AnalyseSales(c, f).totals.bills; }},
+    };
+}
+
+void seedVenue(Connection &c) {
+    Transaction t(c);
+    SetSysVariable(c, QStringLiteral("BusiDate"), sqlDateText(LastDay.addDays(1)));
+    {
+        BulkInsert shifts(c, QStringLiteral("NUMBERSHIFT"),
+                          {QStringLiteral("NMNO"), QStringLiteral("NMNAME")});
+        shifts.add({QStringLiteral("01"), QStringLiteral("午市")});
+        shifts.add({QStringLiteral("02"), QStringLiteral("晚市")});
+        BulkInsert pay(c, QStringLiteral("PAYSORT"), {QStringLiteral("PSNO"), QStringLiteral("PSNAME")});
+        pay.add({QStringLiteral("02"), QStringLiteral("银行卡")});
+        pay.add({QStringLiteral("03"), QStringLiteral("微信支付")});
+        pay.add({QStringLiteral("04"), QStringLiteral("支付宝")});
+        BulkInsert otherKinds(c, QStringLiteral("OTHERRECESORT"),
+                              {QStringLiteral("ORNO"), QStringLiteral("ORNAME")});
+        otherKinds.add({QStringLiteral("01"), QStringLiteral("开瓶费")});
+        otherKinds.add({QStringLiteral("02"), QStringLiteral("停车费")});
+        BulkInsert dep(c, QStringLiteral("DEPARTSORT"),
+                       {QStringLiteral("DEPARTNO"), QStringLiteral("DSName")});
+        BulkInsert desk(c, QStringLiteral("DESK"),
+                        {QStringLiteral("DESKNO"), QStringLiteral("NAME"), QStringLiteral("DEPARTNO"),
+                         QStringLiteral("STATUS")});
+        for (int d = 0; d < Departments; ++d) {
+            const QString no = QStringLiteral("0%1").arg(d + 1);
+            dep.add({no, QStringLiteral("区域%1").arg(d + 1)});
+            for (int i = 0; i < DesksPerDepartment; ++i)
+                desk.add({QString::number((d + 1) * 100 + i + 1),
+                          QStringLiteral("%1号台").arg((d + 1) * 100 + i + 1), no, QStringLiteral("0")});
+        }
+        BulkInsert bs(c, QStringLiteral("BRANDSORT"), {QStringLiteral("BSNO"), QStringLiteral("BSName")});
+        BulkInsert ss(c, QStringLiteral("SPECSORT"),
+                      {QStringLiteral("SSNO"), QStringLiteral("BSNO"), QStringLiteral("SSName")});
+        for (int k = 0; k < Categories; ++k) {
+            if (k % 4 == 0)
+                bs.add({QString::number(k / 4 + 1), QStringLiteral("大类%1").arg(k / 4 + 1)});
+            ss.add(
+                {QString::number(101 + k), QString::number(k / 4 + 1), QStringLiteral("小类%1").arg(k + 1)});
+        }
+        BulkInsert dish(c, QStringLiteral("CONTENTS"),
+                        {QStringLiteral("FOODNO"), QStringLiteral("NAME"), QStringLiteral("SSNO"),
+                         QStringLiteral("UNIT"), QStringLiteral("PRICE"), QStringLiteral("COST"),
+                         QStringLiteral("TC"), QStringLiteral("FTNO")});
+        for (int d = 0; d < Dishes; ++d) {
+            const int price = 8 + (d * 37) % 180;
+            dish.add({QString::number(10000 + d), QStringLiteral("菜品%1").arg(d + 1),
+                      QString::number(101 + d % Categories), QStringLiteral("份"), money(price),
+                      money(price * 2 / 5), d % 3, QStringLiteral("02")});
+        }
+        BulkInsert staff(c, QStringLiteral("GZRYB"), {QStringLiteral("ZYNO"), QStringLiteral("NAME")});
+        for (int e = 0; e < Employees; ++e)
+            staff.add({QStringLiteral("%1").arg(e + 1, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("员工%1").arg(e + 1)});
+    }
+    AddOperator(c, QStringLiteral("002"), QStringLiteral("收银一"), QStringLiteral("bench"),
+                QStringLiteral("001"), QString());
+    AddOperator(c, QStringLiteral("003"), QStringLiteral("收银二"), QStringLiteral("bench"),
+                QStringLiteral("001"), QString());
+    t.commit();
+}
+
+void run(QTextStream &out, Connection &c, const QString &backend, int rounds, int billsPerDay) {
+    FirstOperator first;
+    first.password = QStringLiteral("bench");
+    Schema::create(c, first);
+    seedVenue(c);
+    QElapsedTimer generating;
+    generating.start();
+    ClosedBusinessPlan plan;
+    plan.first = LastDay.addYears(-1).addDays(1);
+    plan.last = LastDay;
+    plan.billsPerDay = billsPerDay;
+    plan.cashiers = {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
+    const ClosedBusinessCounts n = GenerateClosedBusiness(c, plan);
+    out << QStringLiteral("%1: generated %2 bills, %3 records, %4 lines in %5 s")
+               .arg(backend)
+               .arg(n.bills)
+               .arg(n.records)
+               .arg(n.lines)
+               .arg(generating.elapsed() / 1000.0, 0, 'f', 1)
+        << Qt::endl;
+    // Planner statistics as a venue has them after its nightly upkeep.
+    QSqlQuery(c.db()).exec(QStringLiteral("ANALYZE"));
+
+    const QList<std::pair<QString, AnalysisFilter>> ranges = {
+        {QStringLiteral("day"), {LastDay.addDays(-3), LastDay.addDays(-3), {}, {}}},
+        {QStringLiteral("month"), {QDate(LastDay.year(), LastDay.month(), 1), LastDay, {}, {}}},
+        {QStringLiteral("year"), {plan.first, plan.last, {}, {}}},
+    };
+    out << QStringLiteral("| back end | analysis | day ms | month ms | year ms |") << Qt::endl;
+    for (const Analysis &a : analyses()) {
+        QStringList cells{backend, a.name};
+        for (const auto &[label, filter] : ranges) {
+            qint64 seen = 0;
+            cells << QString::number(median(timeEach(rounds, [&](int) { seen += a.run(c, filter); })), 'f',
+                                     1);
+            if (seen == 0)
+                out << QStringLiteral("%1 over the %2 found nothing").arg(a.name, label) << Qt::endl;
+        }
+        out << QStringLiteral("| %1 |").arg(cells.join(QStringLiteral(" | "))) << Qt::endl;
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    const int rounds = bench::intOption(args, QStringLiteral("--rounds"), 5);
+    const int billsPerDay = bench::intOption(args, QStringLiteral("--bills-per-day"), 280);
+    const bool keep = args.contains(QStringLiteral("--keep"));
+
+    QTemporaryDir dir;
+    dir.setAutoRemove(!keep);
+    try {
+        {
+            auto c = Connection::openSqlite(dir.filePath(QStringLiteral("bench.db")));
+            run(out, *c, QStringLiteral("SQLite"), rounds, billsPerDay);
+        }
+        if (keep)
+            out << "SQLite database kept: " << dir.filePath(QStringLiteral("bench.db")) << Qt::endl;
+        if (auto pg = bench::ScratchPostgres::fromArguments(args, QStringLiteral("vz_bench_analysis"))) {
+            {
+                auto c = Connection::openPostgres(pg->params());
+                run(out, *c, QStringLiteral("PostgreSQL"), rounds, billsPerDay);
+            }
+            if (keep) {
+                pg->keep();
+                out << "PostgreSQL database kept: " << pg->params().database << Qt::endl;
+            }
+        }
+    } catch (const DbError &e) {
+        out << "vz_bench_analysis: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
