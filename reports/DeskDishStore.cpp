@@ -187,15 +187,28 @@ QList<NamedAmount> TopDishes(const QList<DishRow> &rows, int count) {
     return bars;
 }
 
+namespace {
+std::int64_t divideRounded(std::int64_t n, std::int64_t d) {
+    std::int64_t q = n / d;
+    const std::int64_t rem = n % d;
+    if (rem != 0 && 2 * (rem < 0 ? -rem : rem) >= d)
+        q += n < 0 ? -1 : 1;
+    return q;
+}
+} // namespace
+
 std::optional<Money> AverageMargin(Money sumOfMargins, qint64 rows) {
     if (rows <= 0)
         return std::nullopt;
-    const std::int64_t s = sumOfMargins.raw();
-    std::int64_t q = s / rows;
-    const std::int64_t rem = s % rows;
-    if (rem != 0 && 2 * (rem < 0 ? -rem : rem) >= rows)
-        q += s < 0 ? -1 : 1;
-    return Money::fromRaw(q);
+    return Money::fromRaw(divideRounded(sumOfMargins.raw(), rows));
+}
+
+Money CentsRounded(Money m) {
+    return Money::fromRaw(divideRounded(m.raw(), 100) * 100);
+}
+
+QString PercentText(const std::optional<Money> &percent) {
+    return percent ? CentsRounded(*percent).toString(2) + QLatin1Char('%') : QString();
 }
 
 } // namespace vz

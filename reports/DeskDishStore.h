@@ -66,4 +66,9 @@ QList<NamedAmount> TopDishes(const QList<DishRow> &rows, int count);
 // from zero; none without rows.
 std::optional<Money> AverageMargin(Money sumOfMargins, qint64 rows);
 
+// Rounded half away from zero to two places, as a margin is printed.
+Money CentsRounded(Money m);
+// A margin as shown, "33.33%" (rounded half away from zero to two places); empty for none.
+QString PercentText(const std::optional<Money> &percent);
+
 } // namespace vz

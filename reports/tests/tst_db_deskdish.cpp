@@ -169,16 +169,26 @@ private slots:
         QTest::addColumn<QString>("sum");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("average");
-        QTest::newRow("50 and 10") << "60" << 2 << "30.0000";
-        QTest::newRow("with a free bill") << "60" << 3 << "20.0000";
-        QTest::newRow("thirds") << "200" << 3 << "66.6667";
-        QTest::newRow("loss rounds away") << "-200" << 3 << "-66.6667";
-        QTest::newRow("no rows") << "0" << 0 << "-";
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("50 and 10") << "60" << 2 << "30.0000"
+                                   << "30.00%";
+        QTest::newRow("with a free bill") << "60" << 3 << "20.0000"
+                                          << "20.00%";
+        QTest::newRow("thirds") << "200" << 3 << "66.6667"
+                                << "66.67%";
+        QTest::newRow("loss rounds away") << "-200" << 3 << "-66.6667"
+                                          << "-66.67%";
+        QTest::newRow("half a hundredth") << "0.005" << 1 << "0.0050"
+                                          << "0.01%";
+        QTest::newRow("no rows") << "0" << 0 << "-"
+                                 << "";
     }
     void averageMargin() {
         QFETCH(QString, sum);
         QFETCH(int, rows);
-        QTEST(rate(AverageMargin(*Money::parse(sum), rows)), "average");
+        const std::optional<Money> average = AverageMargin(*Money::parse(sum), rows);
+        QTEST(rate(average), "average");
+        QTEST(PercentText(average), "shown");
     }
 };
 
