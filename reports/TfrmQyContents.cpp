@@ -108,7 +108,7 @@ void TfrmQyContents::buildPage(int index) {
     });
 
     auto *split = new QSplitter(Qt::Horizontal, pcPage()->widget(n - 1));
-    pcPage()->widget(n - 1)->layout()->addWidget(split);
+    static_cast<QBoxLayout *>(pcPage()->widget(n - 1)->layout())->addWidget(split, 1);
     QStringList captions;
     for (const char *c : t::Columns)
         captions << tr8(c);

@@ -51,7 +51,7 @@ TfrmQyDesk::TfrmQyDesk(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
     for (const auto &c : t::Columns)
         captions << tr8(c[0]);
     auto *split = new QSplitter(Qt::Horizontal, pcPage()->widget(page - 1));
-    pcPage()->widget(page - 1)->layout()->addWidget(split);
+    static_cast<QBoxLayout *>(pcPage()->widget(page - 1)->layout())->addWidget(split, 1);
     m_grid = analysis::grid(captions, split);
     m_grid->setObjectName(QStringLiteral("grdDesk"));
     m_chart = new AnalysisChart(split);

@@ -24,7 +24,7 @@ void TfrmRepDesk::Prepare() {
     addHeaderLine(tr8(texts::sales::RepBeg).arg(from.toString(Qt::ISODate)) + QStringLiteral("    ") +
                   tr8(texts::sales::RepEnd).arg(to.toString(Qt::ISODate)));
     using K = ReportColumn::Kind;
-    const double widths[] = {12, 26, 20, 10, 19, 17, 17, 17, 17, 17, 19, 19, 24, 19, 19};
+    const double widths[] = {12, 32, 18, 9, 18, 16, 16, 16, 16, 16, 18, 18, 30, 18, 16};
     const K kinds[] = {K::Text,   K::Text,   K::Text,   K::Number, K::Amount, K::Amount, K::Amount, K::Amount,
                        K::Amount, K::Amount, K::Amount, K::Amount, K::Text,   K::Amount, K::Amount};
     for (int i = 0; i < int(std::size(t::Columns)); ++i) {
