@@ -1,15 +1,18 @@
 #include "AnalysisWidgets.h"
 
 #include "GridExport.h"
+#include "Messages.h"
 #include "PageStore.h"
 #include "Query.h"
 #include "ReportEngine.h"
+#include "SalesTexts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmBaseReport.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -61,6 +64,21 @@ bool writeReportPdf(TfrmBaseReport &report, const QString &path, QString *error)
     }
     report.EndPrint();
     return GridExport::writePdf(path, store, error);
+}
+
+QString askExportPath(QWidget *parent, const QString &baseName) {
+    return QFileDialog::getSaveFileName(parent, tr8(texts::sales::ExportTitle),
+                                        baseName + QStringLiteral(".csv"), tr8(texts::sales::ExportFilter));
+}
+
+void exportGridOrReport(QWidget *parent, const QString &path, const QAbstractItemModel &grid,
+                        const std::function<std::unique_ptr<TfrmBaseReport>()> &report) {
+    QString error;
+    const bool ok = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+                        ? writeReportPdf(*report(), path, &error)
+                        : GridExport::writeCsv(path, GridExport::rowsOf(grid), &error);
+    if (!ok)
+        Messages::error(parent, tr8(texts::sales::ExportFailed).arg(error));
 }
 
 } // namespace vz::analysis

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
+class QAbstractItemModel;
 class QBoxLayout;
 class QComboBox;
 class QDateEdit;
@@ -26,6 +29,11 @@ void fillChoices(QComboBox *box, const QString &sql, const QString &key, const Q
 QDateEdit *addDate(QBoxLayout *row, QWidget *parent, const QString &caption, const QString &objectName);
 // Prepares the report, produces all its pages and writes them; false with the reason on failure.
 bool writeReportPdf(TfrmBaseReport &report, const QString &path, QString *error);
+// Asks where to export, offering CSV and PDF; empty when the user cancels.
+QString askExportPath(QWidget *parent, const QString &baseName);
+// A ".pdf" path gets the printed report, any other the grid as CSV; a failure is shown.
+void exportGridOrReport(QWidget *parent, const QString &path, const QAbstractItemModel &grid,
+                        const std::function<std::unique_ptr<TfrmBaseReport>()> &report);
 
 } // namespace analysis
 } // namespace vz

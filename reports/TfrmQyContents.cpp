@@ -4,8 +4,6 @@
 #include "AnalysisWidgets.h"
 #include "DbGrid.h"
 #include "DeskDishTexts.h"
-#include "GridExport.h"
-#include "Messages.h"
 #include "ReportPreview.h"
 #include "SalesTexts.h"
 #include "TfrmBaseDataModule.h"
@@ -14,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,9 +96,7 @@ void TfrmQyContents::buildPage(int index) {
     row->addWidget(p.exportButton);
     connect(p.exportButton, &QPushButton::clicked, this, [this] {
         guarded([this] {
-            const QString path = QFileDialog::getSaveFileName(this, tr8(texts::sales::ExportTitle),
-                                                              tr8(t::Caption) + QStringLiteral(".csv"),
-                                                              tr8(texts::sales::ExportFilter));
+            const QString path = analysis::askExportPath(this, tr8(t::Caption));
             if (!path.isEmpty())
                 exportTo(path);
         });
@@ -174,16 +169,8 @@ void TfrmQyContents::PrintClick() {
 }
 
 void TfrmQyContents::exportTo(const QString &path) {
-    QString error;
-    bool ok = false;
-    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        TfrmRepContents report(reportArguments());
-        ok = analysis::writeReportPdf(report, path, &error);
-    } else {
-        ok = GridExport::writeCsv(path, GridExport::rowsOf(*m_pages[current()].grid->model()), &error);
-    }
-    if (!ok)
-        Messages::error(this, tr8(texts::sales::ExportFailed).arg(error));
+    analysis::exportGridOrReport(this, path, *m_pages[current()].grid->model(),
+                                 [this] { return std::make_unique<TfrmRepContents>(reportArguments()); });
 }
 
 } // namespace vz

@@ -4,8 +4,6 @@
 #include "AnalysisWidgets.h"
 #include "DbGrid.h"
 #include "DeskDishTexts.h"
-#include "GridExport.h"
-#include "Messages.h"
 #include "ReportPreview.h"
 #include "SalesTexts.h"
 #include "TfrmBaseDataModule.h"
@@ -13,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
@@ -63,9 +60,7 @@ TfrmQyDesk::TfrmQyDesk(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
     connect(m_chartKind, &QComboBox::currentIndexChanged, this, [this] { showChart(); });
     connect(m_export, &QPushButton::clicked, this, [this] {
         guarded([this] {
-            const QString path = QFileDialog::getSaveFileName(this, tr8(texts::sales::ExportTitle),
-                                                              tr8(t::Caption) + QStringLiteral(".csv"),
-                                                              tr8(texts::sales::ExportFilter));
+            const QString path = analysis::askExportPath(this, tr8(t::Caption));
             if (!path.isEmpty())
                 exportTo(path);
         });
@@ -109,16 +104,8 @@ void TfrmQyDesk::PrintClick() {
 }
 
 void TfrmQyDesk::exportTo(const QString &path) {
-    QString error;
-    bool ok = false;
-    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        TfrmRepDesk report(reportArguments());
-        ok = analysis::writeReportPdf(report, path, &error);
-    } else {
-        ok = GridExport::writeCsv(path, GridExport::rowsOf(*m_grid->model()), &error);
-    }
-    if (!ok)
-        Messages::error(this, tr8(texts::sales::ExportFailed).arg(error));
+    analysis::exportGridOrReport(this, path, *m_grid->model(),
+                                 [this] { return std::make_unique<TfrmRepDesk>(reportArguments()); });
 }
 
 } // namespace vz

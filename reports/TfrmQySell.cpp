@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -103,8 +102,7 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
     connect(m_chartKind, &QComboBox::currentIndexChanged, this, [this] { showChart(); });
     connect(m_export, &QPushButton::clicked, this, [this] {
         guarded([this] {
-            const QString path = QFileDialog::getSaveFileName(
-                this, tr8(t::ExportTitle), tr8(t::Caption) + QStringLiteral(".csv"), tr8(t::ExportFilter));
+            const QString path = analysis::askExportPath(this, tr8(t::Caption));
             if (!path.isEmpty())
                 exportTo(path);
         });
