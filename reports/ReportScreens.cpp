@@ -1,11 +1,16 @@
 #include "ReportScreens.h"
 
+#include "DeskDishTexts.h"
 #include "MenuScreens.h"
 #include "ReportPreview.h"
 #include "SalesTexts.h"
+#include "TfrmQyContents.h"
+#include "TfrmQyDesk.h"
 #include "TfrmQyOper.h"
 #include "TfrmQyOrderStat.h"
 #include "TfrmQySell.h"
+#include "TfrmRepContents.h"
+#include "TfrmRepDesk.h"
 #include "TfrmRepSell.h"
 #include "TfrmRepStaffList.h"
 
@@ -27,6 +32,18 @@ void RegisterReportScreens() {
     });
     MenuScreens::set(QStringLiteral("miOrderStat"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
         return std::make_unique<TfrmQyOrderStat>(owner);
+    });
+
+    // Desk and dish analyses.
+    RegisterReport(QLatin1String(texts::desk::ReportName),
+                   [](const QVariantMap &arguments) { return std::make_unique<TfrmRepDesk>(arguments); });
+    RegisterReport(QLatin1String(texts::dish::ReportName),
+                   [](const QVariantMap &arguments) { return std::make_unique<TfrmRepContents>(arguments); });
+    MenuScreens::set(QStringLiteral("miQyDesk"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyDesk>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miQyFood"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyContents>(owner);
     });
 }
 

@@ -53,8 +53,10 @@ Query &TfrmBaseReport::openRep(const SqlPair &sql) {
     return openRep(sql.choose(TfrmBaseDataModule::instance().db().verType()));
 }
 
-void TfrmBaseReport::addColumn(const QString &caption, double widthMm, ReportColumn::Kind kind, bool summed) {
+void TfrmBaseReport::addColumn(const QString &caption, double widthMm, ReportColumn::Kind kind, bool summed,
+                               const QString &suffix) {
     ReportColumn c;
+    c.suffix = suffix;
     c.caption = caption;
     c.width = widthMm;
     c.kind = kind;
@@ -129,16 +131,22 @@ ReportBand TfrmBaseReport::lineBand(const QStringList &cells, ReportBand::Kind k
 QString TfrmBaseReport::cellText(int column, const QVariant &value) const {
     if (!value.isValid() || value.isNull())
         return {};
-    switch (m_columns.at(column).kind) {
+    const ReportColumn &c = m_columns.at(column);
+    auto asMoney = [&value] {
+        return value.metaType() == QMetaType::fromType<Money>() ? value.value<Money>()
+                                                                : Money::fromSql(value);
+    };
+    switch (c.kind) {
     case ReportColumn::Kind::Amount:
-        return money(value.metaType() == QMetaType::fromType<Money>() ? value.value<Money>()
-                                                                      : Money::fromSql(value));
+        return money(asMoney()) + c.suffix;
+    case ReportColumn::Kind::Quantity:
+        return asMoney().toString() + c.suffix;
     case ReportColumn::Kind::Number:
-        return QString::number(value.toLongLong());
+        return QString::number(value.toLongLong()) + c.suffix;
     case ReportColumn::Kind::Text:
         break;
     }
-    return value.toString();
+    return value.toString() + c.suffix;
 }
 
 void TfrmBaseReport::addUp(ReportTotals &totals, const ReportRow &row) const {
@@ -149,7 +157,7 @@ void TfrmBaseReport::addUp(ReportTotals &totals, const ReportRow &row) const {
         const QVariant &v = row.at(i);
         if (!c.summed || v.isNull())
             continue;
-        if (c.kind == ReportColumn::Kind::Amount)
+        if (c.kind == ReportColumn::Kind::Amount || c.kind == ReportColumn::Kind::Quantity)
             totals.sums[i] +=
                 v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromSql(v);
         else

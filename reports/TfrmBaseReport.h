@@ -15,14 +15,15 @@ namespace vz {
 
 struct ReportColumn {
     // Text as it comes; Amount a Money (or a raw 1/10000 column value) printed "0.00"; Number a
-    // whole number.
-    enum class Kind { Text, Amount, Number };
+    // whole number; Quantity a Money-scaled count printed without trailing zeros.
+    enum class Kind { Text, Amount, Number, Quantity };
     QString caption;
     double width = 20; // millimetres
     Kind kind = Kind::Text;
     bool summed = false; // added up in the group footers and the summary
     double x = 0;        // set when the column is added
     Qt::Alignment align = Qt::AlignLeft;
+    QString suffix; // after every non-empty value, as "%" after a margin
 };
 
 // One line of a list report, a value per column.
@@ -75,7 +76,7 @@ protected:
     void setRepTitle(const QString &title) { m_repTitle = title; }
     void addHeaderLine(const QString &text) { m_headerLines.append(text); }
     void addColumn(const QString &caption, double widthMm, ReportColumn::Kind kind = ReportColumn::Kind::Text,
-                   bool summed = false);
+                   bool summed = false, const QString &suffix = {});
     // In the constructor: the preview takes the page layout before the report is prepared.
     void setLandscape(bool landscape);
 

@@ -1,11 +1,10 @@
 #include "TfrmQySell.h"
 
 #include "AnalysisChart.h"
+#include "AnalysisWidgets.h"
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "Messages.h"
-#include "PageStore.h"
-#include "ReportEngine.h"
 #include "ReportPreview.h"
 #include "SalesFigures.h"
 #include "SalesTexts.h"
@@ -15,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,36 +26,9 @@ namespace vz {
 
 namespace t = texts::sales;
 
-namespace {
-
-QTableWidget *grid(const QStringList &captions, QWidget *parent) {
-    auto *g = new QTableWidget(0, int(captions.size()), parent);
-    g->setHorizontalHeaderLabels(captions);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
-void fillRow(QTableWidget *g, int row, const QStringList &cells) {
-    for (int c = 0; c < cells.size(); ++c) {
-        auto *item = new QTableWidgetItem(cells.at(c));
-        if (c > 0)
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        g->setItem(row, c, item);
-    }
-}
-
-void fillChoices(QComboBox *box, const QString &sql, const QString &key, const QString &name) {
-    box->clear();
-    Query q(TfrmBaseDataModule::instance().db(), sql);
-    q.exec();
-    while (q.next())
-        box->addItem(q.text(name), q.text(key));
-    box->setCurrentIndex(-1);
-}
-
-} // namespace
+using analysis::fillChoices;
+using analysis::fillRow;
+using analysis::grid;
 
 TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Caption)) {
     setObjectName(QStringLiteral("frmQySell"));
@@ -69,17 +40,8 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
 
     auto *criteria = criteriaPanel(page);
     auto *row = static_cast<QHBoxLayout *>(criteria->layout());
-    auto date = [&](const char *caption, const char *name) {
-        row->addWidget(new QLabel(tr8(caption), criteria));
-        auto *e = new QDateEdit(criteria);
-        e->setObjectName(QLatin1String(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        row->addWidget(e);
-        return e;
-    };
-    m_beg = date(t::BegDate, "dtBeg");
-    m_end = date(t::EndDate, "dtEnd");
+    m_beg = analysis::addDate(row, criteria, tr8(t::BegDate), QStringLiteral("dtBeg"));
+    m_end = analysis::addDate(row, criteria, tr8(t::EndDate), QStringLiteral("dtEnd"));
     auto choice = [&](const char *caption, QCheckBox *&box, QComboBox *&combo) {
         box = new QCheckBox(tr8(caption), criteria);
         combo = new QComboBox(criteria);
@@ -140,8 +102,7 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
     connect(m_chartKind, &QComboBox::currentIndexChanged, this, [this] { showChart(); });
     connect(m_export, &QPushButton::clicked, this, [this] {
         guarded([this] {
-            const QString path = QFileDialog::getSaveFileName(
-                this, tr8(t::ExportTitle), tr8(t::Caption) + QStringLiteral(".csv"), tr8(t::ExportFilter));
+            const QString path = analysis::askExportPath(this, tr8(t::Caption));
             if (!path.isEmpty())
                 exportTo(path);
         });
@@ -232,13 +193,7 @@ void TfrmQySell::exportTo(const QString &path) {
                             {QStringLiteral("NMNO"), f.shiftNo},
                             {QStringLiteral("DepartName"), m_cmbDepart->currentText()},
                             {QStringLiteral("ShiftName"), m_cmbShift->currentText()}});
-        PageStore store(report.pageLayout());
-        ReportGenerator generator(report, store);
-        report.prepare();
-        while (generator.producePage()) {
-        }
-        report.EndPrint();
-        ok = GridExport::writePdf(path, store, &error);
+        ok = analysis::writeReportPdf(report, path, &error);
     } else {
         QList<QStringList> rows = GridExport::rowsOf(*m_income->model());
         rows << QStringList() << GridExport::rowsOf(*m_bands->model()) << QStringList();

@@ -1,0 +1,214 @@
+#include "DeskDishStore.h"
+
+#include "Query.h"
+#include "SalesStore.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace vz {
+
+namespace {
+
+// Bars in descending amount, then by name, so equal figures always come out alike.
+QList<NamedAmount> ranked(QList<NamedAmount> bars) {
+    std::stable_sort(bars.begin(), bars.end(), [](const NamedAmount &a, const NamedAmount &b) {
+        if (a.amount.raw() != b.amount.raw())
+            return a.amount.raw() > b.amount.raw();
+        return a.name < b.name;
+    });
+    return bars;
+}
+
+QList<NamedAmount> perDesk(const QList<DeskBillRow> &bills, Money (*figure)(const DeskBillRow &)) {
+    QList<NamedAmount> bars;
+    QHash<QString, qsizetype> at;
+    for (const DeskBillRow &b : bills) {
+        auto it = at.constFind(b.deskName);
+        if (it == at.constEnd()) {
+            it = at.insert(b.deskName, bars.size());
+            bars.append({b.deskName, Money()});
+        }
+        bars[*it].amount += figure(b);
+    }
+    return ranked(bars);
+}
+
+QString dishFilterSql(DishFilterKind kind) {
+    switch (kind) {
+    case DishFilterKind::BigCategory:
+        return QStringLiteral(" and BSNO = :BSNO ");
+    case DishFilterKind::Department:
+        return QStringLiteral(" and DepartNO = :DepartNO ");
+    case DishFilterKind::Dispatch:
+        return QStringLiteral(" and OUTNO = :OUTNO ");
+    case DishFilterKind::Shift:
+        return QStringLiteral(" and NMNO = :SHIFTNO ");
+    case DishFilterKind::Dish:
+        return QStringLiteral(" and FOODNO = :FOODNO ");
+    case DishFilterKind::None:
+        break;
+    }
+    return {};
+}
+
+QString dishParameter(DishFilterKind kind) {
+    switch (kind) {
+    case DishFilterKind::BigCategory:
+        return QStringLiteral(":BSNO");
+    case DishFilterKind::Department:
+        return QStringLiteral(":DepartNO");
+    case DishFilterKind::Dispatch:
+        return QStringLiteral(":OUTNO");
+    case DishFilterKind::Shift:
+        return QStringLiteral(":SHIFTNO");
+    case DishFilterKind::Dish:
+        return QStringLiteral(":FOODNO");
+    case DishFilterKind::None:
+        break;
+    }
+    return {};
+}
+
+QString dishOrderSql(DishSort sort) {
+    switch (sort) {
+    case DishSort::Count:
+        return QStringLiteral(" Order by CNT, FOODNO, BNNO");
+    case DishSort::Total:
+        return QStringLiteral(" Order by TALMONEY, FOODNO, BNNO");
+    case DishSort::Sales:
+        return QStringLiteral(" Order by SellMoney, FOODNO, BNNO");
+    case DishSort::FoodNo:
+        break;
+    }
+    return QStringLiteral(" Order by FOODNO, BNNO");
+}
+
+} // namespace
+
+QList<DeskBillRow> AnalyseDesks(Connection &c, const QDate &from, const QDate &to) {
+    Query q(c,
+            QStringLiteral("Select * from vwSellConsume  where BusiDate >= :BegDate and BusiDate <= :EndDate "
+                           " order by DEPARTNO, BusiDate, SKLSH"));
+    q.bind(QStringLiteral(":BegDate"), from).bind(QStringLiteral(":EndDate"), to).exec();
+    QList<DeskBillRow> rows;
+    while (q.next()) {
+        DeskBillRow r;
+        r.departNo = q.text(QStringLiteral("DEPARTNO"));
+        r.departName = q.text(QStringLiteral("DSNAME"));
+        r.settledOn = q.text(QStringLiteral("CZDATE"));
+        r.xflsh = q.text(QStringLiteral("XFLSH"));
+        r.sklsh = q.text(QStringLiteral("SKLSH"));
+        r.deskName = q.text(QStringLiteral("DESKNAME"));
+        r.guests = q.integer(QStringLiteral("CLIENTCOUNT"));
+        r.food = q.money(QStringLiteral("FOOD"));
+        r.low = q.money(QStringLiteral("LOW"));
+        r.room = q.money(QStringLiteral("ROOM"));
+        r.service = q.money(QStringLiteral("SECIVE"));
+        r.rebate = q.money(QStringLiteral("REBATE"));
+        r.scot = q.money(QStringLiteral("SCOT"));
+        r.total = q.money(QStringLiteral("TOTALMONEY"));
+        r.received = q.money(QStringLiteral("TRUEMONEY"));
+        r.payKinds = q.text(QStringLiteral("REMARK"));
+        r.cost = q.money(QStringLiteral("COST"));
+        r.rate = GrossMarginPercent(r.received, r.cost);
+        rows.append(r);
+    }
+    return rows;
+}
+
+QList<NamedAmount> DeskEarnings(const QList<DeskBillRow> &bills) {
+    return perDesk(bills, [](const DeskBillRow &b) { return b.received; });
+}
+
+QList<NamedAmount> DeskUse(const QList<DeskBillRow> &bills) {
+    return perDesk(bills, [](const DeskBillRow &) { return Money::units(1); });
+}
+
+QList<DishRow> AnalyseDishes(Connection &c, const DishQuery &query) {
+    // The big and small category go along with the dish so the report can group by them.
+    QString sql = QStringLiteral(
+        " Select BNNO, FOODNO, NAME, UNIT, BSNO, BSNAME, SSNO, SSNAME, Sum(CNT) as CNT, "
+        "Sum(ORDERCNT) as ORDERCNT, Sum(PRESENTCNT) as PRESENTCNT, Sum(RETRUNCNT) as RETRUNCNT, "
+        "Sum(RETRUNPRESENTCNT) as RETRUNPRESENTCNT, Sum(PRESENTMONEY) as PRESENTMONEY, "
+        "Sum(TOTALMONEY) as TALMONEY, Sum(SellMoney) as SellMoney, Sum(COST) as COST from vwSellFood"
+        " where BusiDate >= :BegDate and BusiDate <= :EndDate ");
+    const bool filtered = query.kind != DishFilterKind::None && !query.value.isEmpty();
+    if (filtered)
+        sql += dishFilterSql(query.kind);
+    sql += QStringLiteral(" group by BNNO, FOODNO, NAME, UNIT, BSNO, BSNAME, SSNO, SSNAME "
+                          " HAVING SUM(SellMoney) <> 0 ") +
+           dishOrderSql(query.sort);
+    Query q(c, sql);
+    q.bind(QStringLiteral(":BegDate"), query.from).bind(QStringLiteral(":EndDate"), query.to);
+    if (filtered)
+        q.bind(dishParameter(query.kind), query.value);
+    q.exec();
+    QList<DishRow> rows;
+    while (q.next()) {
+        DishRow r;
+        r.bnNo = q.text(QStringLiteral("BNNO"));
+        r.foodNo = q.text(QStringLiteral("FOODNO"));
+        r.name = q.text(QStringLiteral("NAME"));
+        r.unit = q.text(QStringLiteral("UNIT"));
+        r.bsNo = q.text(QStringLiteral("BSNO"));
+        r.bsName = q.text(QStringLiteral("BSNAME"));
+        r.ssNo = q.text(QStringLiteral("SSNO"));
+        r.ssName = q.text(QStringLiteral("SSNAME"));
+        r.count = q.money(QStringLiteral("CNT"));
+        r.orderCount = q.money(QStringLiteral("ORDERCNT"));
+        r.presentCount = q.money(QStringLiteral("PRESENTCNT"));
+        r.returnCount = q.money(QStringLiteral("RETRUNCNT"));
+        r.returnPresentCount = q.money(QStringLiteral("RETRUNPRESENTCNT"));
+        r.presentMoney = q.money(QStringLiteral("PRESENTMONEY"));
+        r.total = q.money(QStringLiteral("TALMONEY"));
+        r.sales = q.money(QStringLiteral("SellMoney"));
+        r.cost = q.money(QStringLiteral("COST"));
+        r.rate = GrossMarginPercent(r.sales, r.cost);
+        rows.append(r);
+    }
+    return rows;
+}
+
+QList<NamedAmount> TopDishes(const QList<DishRow> &rows, int count) {
+    QList<NamedAmount> bars;
+    QHash<QString, qsizetype> at;
+    for (const DishRow &r : rows) {
+        auto it = at.constFind(r.foodNo);
+        if (it == at.constEnd()) {
+            it = at.insert(r.foodNo, bars.size());
+            bars.append({r.name.isEmpty() ? r.foodNo : r.name, Money()});
+        }
+        bars[*it].amount += r.sales;
+    }
+    bars = ranked(bars);
+    if (bars.size() > count)
+        bars.resize(count);
+    return bars;
+}
+
+namespace {
+std::int64_t divideRounded(std::int64_t n, std::int64_t d) {
+    std::int64_t q = n / d;
+    const std::int64_t rem = n % d;
+    if (rem != 0 && 2 * (rem < 0 ? -rem : rem) >= d)
+        q += n < 0 ? -1 : 1;
+    return q;
+}
+} // namespace
+
+std::optional<Money> AverageMargin(Money sumOfMargins, qint64 rows) {
+    if (rows <= 0)
+        return std::nullopt;
+    return Money::fromRaw(divideRounded(sumOfMargins.raw(), rows));
+}
+
+Money CentsRounded(Money m) {
+    return Money::fromRaw(divideRounded(m.raw(), 100) * 100);
+}
+
+QString PercentText(const std::optional<Money> &percent) {
+    return percent ? CentsRounded(*percent).toString(2) + QLatin1Char('%') : QString();
+}
+
+} // namespace vz
