@@ -3,7 +3,11 @@
 #include "MenuScreens.h"
 #include "ReportPreview.h"
 #include "SalesTexts.h"
+#include "TfrmQuerygz.h"
+#include "TfrmQueryhy.h"
+#include "TfrmQyBill.h"
 #include "TfrmQyOper.h"
+#include "TfrmQyOrder.h"
 #include "TfrmQyOrderStat.h"
 #include "TfrmQySell.h"
 #include "TfrmRepSell.h"
@@ -27,6 +31,20 @@ void RegisterReportScreens() {
     });
     MenuScreens::set(QStringLiteral("miOrderStat"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
         return std::make_unique<TfrmQyOrderStat>(owner);
+    });
+
+    // Bill, line, member and credit queries (their lists are printed by TfrmRepStaffList).
+    MenuScreens::set(QStringLiteral("miQyBill"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyBill>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miQyOrder"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyOrder>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miQyMem"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQueryhy>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miQyVip"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQuerygz>(owner);
     });
 }
 

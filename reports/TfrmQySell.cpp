@@ -5,6 +5,7 @@
 #include "GridExport.h"
 #include "Messages.h"
 #include "PageStore.h"
+#include "QueryWidgets.h"
 #include "ReportEngine.h"
 #include "ReportPreview.h"
 #include "SalesFigures.h"
@@ -46,15 +47,6 @@ void fillRow(QTableWidget *g, int row, const QStringList &cells) {
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->setItem(row, c, item);
     }
-}
-
-void fillChoices(QComboBox *box, const QString &sql, const QString &key, const QString &name) {
-    box->clear();
-    Query q(TfrmBaseDataModule::instance().db(), sql);
-    q.exec();
-    while (q.next())
-        box->addItem(q.text(name), q.text(key));
-    box->setCurrentIndex(-1);
 }
 
 } // namespace
@@ -152,9 +144,9 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
 void TfrmQySell::FormActivate() {
     m_beg->setDate(QDate::currentDate());
     m_end->setDate(QDate::currentDate());
-    fillChoices(m_cmbDepart, QStringLiteral("Select * from DEPARTSORT order by DEPARTNO"),
+    FillChoices(m_cmbDepart, QStringLiteral("Select * from DEPARTSORT order by DEPARTNO"),
                 QStringLiteral("DEPARTNO"), QStringLiteral("DSName"));
-    fillChoices(m_cmbShift, QStringLiteral("Select * From NUMBERSHIFT order by NMNO"), QStringLiteral("NMNO"),
+    FillChoices(m_cmbShift, QStringLiteral("Select * From NUMBERSHIFT order by NMNO"), QStringLiteral("NMNO"),
                 QStringLiteral("NMNAME"));
 }
 
@@ -223,13 +215,7 @@ void TfrmQySell::exportTo(const QString &path) {
                             {QStringLiteral("NMNO"), f.shiftNo},
                             {QStringLiteral("DepartName"), m_cmbDepart->currentText()},
                             {QStringLiteral("ShiftName"), m_cmbShift->currentText()}});
-        PageStore store(report.pageLayout());
-        ReportGenerator generator(report, store);
-        report.prepare();
-        while (generator.producePage()) {
-        }
-        report.EndPrint();
-        ok = GridExport::writePdf(path, store, &error);
+        ok = GridExport::writeReportPdf(path, report, &error);
     } else {
         QList<QStringList> rows = GridExport::rowsOf(*m_income->model());
         rows << QStringList() << GridExport::rowsOf(*m_bands->model()) << QStringList();
