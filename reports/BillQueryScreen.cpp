@@ -71,6 +71,15 @@ void BillQueryScreen::addCriteria(QWidget *w) {
     m_row->insertWidget(m_criteriaAt++, w);
 }
 
+bool BillQueryScreen::firstActivation() {
+    if (m_activated)
+        return false;
+    m_activated = true;
+    m_beg->setDate(QDate::currentDate());
+    m_end->setDate(QDate::currentDate());
+    return true;
+}
+
 void BillQueryScreen::QueryClick() {
     m_rows = read();
     ShowRows(m_grid, m_rows, m_columns);

@@ -38,6 +38,9 @@ public:
 protected:
     // The screen's choices go between the dates and the buttons.
     void addCriteria(QWidget *w);
+    // True on the first activation only, after setting both dates to today: coming back from the
+    // detail window keeps the user's choices.
+    bool firstActivation();
     virtual ResultRows read() = 0;
     void QueryClick() override;
     void PrintClick() override;
@@ -52,6 +55,7 @@ private:
     QString m_report;
     ResultRows m_rows;
     bool m_open = false;
+    bool m_activated = false;
 };
 
 } // namespace vz

@@ -3,6 +3,7 @@
 #include "Query.h"
 #include "TfrmBaseDataModule.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -47,12 +48,21 @@ void FillChoices(QComboBox *box, const QString &sql, const QString &key, const Q
     box->setCurrentIndex(-1);
 }
 
+void CheckedChoice(QWidget *parent, const QString &caption, QCheckBox *&box, QComboBox *&combo) {
+    box = new QCheckBox(caption, parent);
+    combo = new QComboBox(parent);
+    combo->setMinimumWidth(100);
+    combo->setVisible(false);
+    QObject::connect(box, &QCheckBox::toggled, combo, &QWidget::setVisible);
+}
+
 QDateEdit *DateBox(QWidget *parent, const char *objectName) {
     auto *e = new QDateEdit(parent);
     if (objectName)
         e->setObjectName(QLatin1String(objectName));
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    e->setMinimumWidth(110);
     return e;
 }
 

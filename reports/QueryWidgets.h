@@ -2,6 +2,7 @@
 
 #include "StaffStore.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QTableWidget;
@@ -17,6 +18,9 @@ void ShowRows(QTableWidget *grid, const ResultRows &rows, ColumnTexts columns);
 
 // A drop-down of the rows of a statement, showing one column and keeping another; nothing chosen.
 void FillChoices(QComboBox *box, const QString &sql, const QString &key, const QString &name);
+
+// A check box with a drop-down that shows only while the box is ticked.
+void CheckedChoice(QWidget *parent, const QString &caption, QCheckBox *&box, QComboBox *&combo);
 
 // A date box with a calendar, in the form the analyses print.
 QDateEdit *DateBox(QWidget *parent, const char *objectName = nullptr);

@@ -38,13 +38,7 @@ StaffQueryScreen::StaffQueryScreen(QWidget *parent, const QString &caption, cons
         pageGrid(n)->hide();
         QWidget *criteria = criteriaPanel(n);
         auto *row = static_cast<QHBoxLayout *>(criteria->layout());
-        Page p{
-            kind, new QDateEdit(criteria), new QDateEdit(criteria), new QComboBox(criteria), nullptr, nullptr,
-            {}};
-        for (QDateEdit *e : {p.beg, p.end}) {
-            e->setCalendarPopup(true);
-            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        }
+        Page p{kind, DateBox(criteria), DateBox(criteria), new QComboBox(criteria), nullptr, nullptr, {}};
         row->addWidget(new QLabel(tr8(t::BegDate), criteria));
         row->addWidget(p.beg);
         row->addWidget(new QLabel(tr8(t::EndDate), criteria));

@@ -29,10 +29,7 @@ TfrmQuerygz::TfrmQuerygz(QWidget *parent, const QString &vipNo)
 }
 
 void TfrmQuerygz::FormActivate() {
-    if (!m_prepared) {
-        m_prepared = true;
-        dtBeg()->setDate(QDate::currentDate());
-        dtEnd()->setDate(QDate::currentDate());
+    if (firstActivation()) {
         FillChoices(m_account, QStringLiteral("Select * from VIPMEMBER order by VIPNO"),
                     QStringLiteral("VIPNO"), QStringLiteral("VIPNAME"));
         m_account->setCurrentIndex(m_account->findData(m_preset));

@@ -23,7 +23,6 @@ protected:
 private:
     QComboBox *m_account;
     QString m_preset;
-    bool m_prepared = false;
 };
 
 } // namespace vz

@@ -23,11 +23,7 @@ TfrmQueryhy::TfrmQueryhy(QWidget *parent, const QString &cardNo)
 }
 
 void TfrmQueryhy::FormActivate() {
-    if (!m_prepared) {
-        m_prepared = true;
-        dtBeg()->setDate(QDate::currentDate());
-        dtEnd()->setDate(QDate::currentDate());
-    }
+    firstActivation();
     QueryClick();
 }
 

@@ -21,7 +21,6 @@ protected:
 
 private:
     QLineEdit *m_card;
-    bool m_prepared = false;
 };
 
 } // namespace vz

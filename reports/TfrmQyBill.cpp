@@ -16,11 +16,7 @@ TfrmQyBill::TfrmQyBill(QWidget *parent)
     setObjectName(QStringLiteral("frmQyBill"));
     setHelpTopic(tr8(t::BillHelp));
     auto choice = [&](const char *caption, QCheckBox *&box, QComboBox *&combo) {
-        box = new QCheckBox(tr8(caption), this);
-        combo = new QComboBox(this);
-        combo->setMinimumWidth(100);
-        combo->setVisible(false);
-        connect(box, &QCheckBox::toggled, combo, &QWidget::setVisible);
+        CheckedChoice(this, tr8(caption), box, combo);
         addCriteria(box);
         addCriteria(combo);
     };
@@ -29,12 +25,8 @@ TfrmQyBill::TfrmQyBill(QWidget *parent)
 }
 
 void TfrmQyBill::FormActivate() {
-    // Once: coming back from the detail window keeps the user's choices.
-    if (m_prepared)
+    if (!firstActivation())
         return;
-    m_prepared = true;
-    dtBeg()->setDate(QDate::currentDate());
-    dtEnd()->setDate(QDate::currentDate());
     FillChoices(m_cmbDepart, QStringLiteral("Select * from DEPARTSORT order by DEPARTNO"),
                 QStringLiteral("DEPARTNO"), QStringLiteral("DSName"));
     FillChoices(m_cmbShift, QStringLiteral("Select * From NUMBERSHIFT order by NMNO"), QStringLiteral("NMNO"),

@@ -28,7 +28,6 @@ protected:
 private:
     QCheckBox *m_cbDepart, *m_cbShift;
     QComboBox *m_cmbDepart, *m_cmbShift;
-    bool m_prepared = false;
 };
 
 } // namespace vz

@@ -36,7 +36,8 @@ QTableWidget *grid(const QStringList &captions, QWidget *parent) {
     g->setHorizontalHeaderLabels(captions);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
+    // The narrow boxes share their width among the columns, so none hides behind a scroll bar.
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return g;
 }
 
@@ -63,21 +64,14 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
     auto *row = static_cast<QHBoxLayout *>(criteria->layout());
     auto date = [&](const char *caption, const char *name) {
         row->addWidget(new QLabel(tr8(caption), criteria));
-        auto *e = new QDateEdit(criteria);
-        e->setObjectName(QLatin1String(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        auto *e = DateBox(criteria, name);
         row->addWidget(e);
         return e;
     };
     m_beg = date(t::BegDate, "dtBeg");
     m_end = date(t::EndDate, "dtEnd");
     auto choice = [&](const char *caption, QCheckBox *&box, QComboBox *&combo) {
-        box = new QCheckBox(tr8(caption), criteria);
-        combo = new QComboBox(criteria);
-        combo->setMinimumWidth(100);
-        combo->setVisible(false);
-        connect(box, &QCheckBox::toggled, combo, &QWidget::setVisible);
+        CheckedChoice(criteria, tr8(caption), box, combo);
         row->addWidget(box);
         row->addWidget(combo);
     };
