@@ -4,10 +4,8 @@
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "Messages.h"
-#include "PageStore.h"
 #include "Query.h"
 #include "QueryWidgets.h"
-#include "ReportEngine.h"
 #include "ReportPreview.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmRepStaffList.h"
@@ -16,7 +14,6 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>

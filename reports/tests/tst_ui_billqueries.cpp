@@ -175,6 +175,8 @@ private slots:
             QCOMPARE(d->gridPayments()->rowCount(), 1);
             QCOMPARE(d->gridPayments()->item(0, 1)->text(), u("100.00"));
             whenModal<TfrmQyOrder>([&](TfrmQyOrder *o) {
+                // Modal before its activation query may have run: ask again.
+                o->btnQuery()->click();
                 lines = o->edtBill()->text() + u(" ") + o->dtBeg()->date().toString(Qt::ISODate) + u(" ") +
                         column(o->grid(), 5);
                 o->close();
