@@ -2,11 +2,8 @@
 
 #include "GridExport.h"
 #include "Messages.h"
-#include "PageStore.h"
-#include "Query.h"
-#include "ReportEngine.h"
+#include "QueryWidgets.h"
 #include "SalesTexts.h"
-#include "TfrmBaseDataModule.h"
 #include "TfrmBaseReport.h"
 
 #include <QBoxLayout>
@@ -37,33 +34,12 @@ void fillRow(QTableWidget *g, int row, const QStringList &cells, int leftColumns
     }
 }
 
-void fillChoices(QComboBox *box, const QString &sql, const QString &key, const QString &name) {
-    box->clear();
-    Query q(TfrmBaseDataModule::instance().db(), sql);
-    q.exec();
-    while (q.next())
-        box->addItem(q.text(name), q.text(key));
-    box->setCurrentIndex(-1);
-}
-
 QDateEdit *addDate(QBoxLayout *row, QWidget *parent, const QString &caption, const QString &objectName) {
     row->addWidget(new QLabel(caption, parent));
-    auto *e = new QDateEdit(parent);
+    auto *e = DateBox(parent);
     e->setObjectName(objectName);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     row->addWidget(e);
     return e;
-}
-
-bool writeReportPdf(TfrmBaseReport &report, const QString &path, QString *error) {
-    PageStore store(report.pageLayout());
-    ReportGenerator generator(report, store);
-    report.prepare();
-    while (generator.producePage()) {
-    }
-    report.EndPrint();
-    return GridExport::writePdf(path, store, error);
 }
 
 QString askExportPath(QWidget *parent, const QString &baseName) {
@@ -75,7 +51,7 @@ void exportGridOrReport(QWidget *parent, const QString &path, const QAbstractIte
                         const std::function<std::unique_ptr<TfrmBaseReport>()> &report) {
     QString error;
     const bool ok = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
-                        ? writeReportPdf(*report(), path, &error)
+                        ? GridExport::writeReportPdf(path, *report(), &error)
                         : GridExport::writeCsv(path, GridExport::rowsOf(grid), &error);
     if (!ok)
         Messages::error(parent, tr8(texts::sales::ExportFailed).arg(error));

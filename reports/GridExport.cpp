@@ -1,6 +1,8 @@
 #include "GridExport.h"
 
 #include "PageStore.h"
+#include "ReportEngine.h"
+#include "TfrmBaseReport.h"
 
 #include <QAbstractItemModel>
 #include <QPdfWriter>
@@ -68,6 +70,16 @@ bool GridExport::writePdf(const QString &path, const PageStore &store, QString *
         return false;
     }
     return true;
+}
+
+bool GridExport::writeReportPdf(const QString &path, TfrmBaseReport &report, QString *error) {
+    PageStore store(report.pageLayout());
+    ReportGenerator generator(report, store);
+    report.prepare();
+    while (generator.producePage()) {
+    }
+    report.EndPrint();
+    return writePdf(path, store, error);
 }
 
 } // namespace vz

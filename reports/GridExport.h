@@ -10,6 +10,7 @@ class QAbstractItemModel;
 namespace vz {
 
 class PageStore;
+class TfrmBaseReport;
 
 // Export of a grid or a report to a file a spreadsheet or a reader opens:
 //
@@ -26,6 +27,8 @@ public:
     static QByteArray csv(const QList<QStringList> &rows);
     static bool writeCsv(const QString &path, const QList<QStringList> &rows, QString *error);
     static bool writePdf(const QString &path, const PageStore &store, QString *error);
+    // Prints the report's pages (its statements run here, and may throw) into a PDF file.
+    static bool writeReportPdf(const QString &path, TfrmBaseReport &report, QString *error);
 };
 
 } // namespace vz

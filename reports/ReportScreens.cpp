@@ -4,9 +4,13 @@
 #include "MenuScreens.h"
 #include "ReportPreview.h"
 #include "SalesTexts.h"
+#include "TfrmQuerygz.h"
+#include "TfrmQueryhy.h"
+#include "TfrmQyBill.h"
 #include "TfrmQyContents.h"
 #include "TfrmQyDesk.h"
 #include "TfrmQyOper.h"
+#include "TfrmQyOrder.h"
 #include "TfrmQyOrderStat.h"
 #include "TfrmQySell.h"
 #include "TfrmRepContents.h"
@@ -44,6 +48,20 @@ void RegisterReportScreens() {
     });
     MenuScreens::set(QStringLiteral("miQyFood"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
         return std::make_unique<TfrmQyContents>(owner);
+    });
+
+    // Bill, line, member and credit queries (their lists are printed by TfrmRepStaffList).
+    MenuScreens::set(QStringLiteral("miQyBill"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyBill>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miQyOrder"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyOrder>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miQyMem"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQueryhy>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miQyVip"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQuerygz>(owner);
     });
 }
 

@@ -4,9 +4,8 @@
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "Messages.h"
-#include "PageStore.h"
 #include "Query.h"
-#include "ReportEngine.h"
+#include "QueryWidgets.h"
 #include "ReportPreview.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmRepStaffList.h"
@@ -15,7 +14,6 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -37,13 +35,7 @@ StaffQueryScreen::StaffQueryScreen(QWidget *parent, const QString &caption, cons
         pageGrid(n)->hide();
         QWidget *criteria = criteriaPanel(n);
         auto *row = static_cast<QHBoxLayout *>(criteria->layout());
-        Page p{
-            kind, new QDateEdit(criteria), new QDateEdit(criteria), new QComboBox(criteria), nullptr, nullptr,
-            {}};
-        for (QDateEdit *e : {p.beg, p.end}) {
-            e->setCalendarPopup(true);
-            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        }
+        Page p{kind, DateBox(criteria), DateBox(criteria), new QComboBox(criteria), nullptr, nullptr, {}};
         row->addWidget(new QLabel(tr8(t::BegDate), criteria));
         row->addWidget(p.beg);
         row->addWidget(new QLabel(tr8(t::EndDate), criteria));
@@ -60,14 +52,7 @@ StaffQueryScreen::StaffQueryScreen(QWidget *parent, const QString &caption, cons
         pcPage()->widget(n - 1)->layout()->addWidget(body);
         auto *columns = new QHBoxLayout(body);
         columns->setContentsMargins(0, 0, 0, 0);
-        p.grid = new QTableWidget(0, int(info.columns.size()), body);
-        QStringList captions;
-        for (const auto &c : info.columns)
-            captions << tr8(c.caption);
-        p.grid->setHorizontalHeaderLabels(captions);
-        p.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        p.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        p.grid->verticalHeader()->hide();
+        p.grid = RowsGrid(info.columns, body);
         columns->addWidget(p.grid, 3);
         p.chart = new AnalysisChart(body);
         p.chart->setMinimumWidth(240);
@@ -129,17 +114,7 @@ void StaffQueryScreen::QueryClick() {
     Page &p = m_pages[currentPage() - 1];
     p.rows = ReadStaffPage(TfrmBaseDataModule::instance().db(), p.kind, m_pages.first().beg->date(),
                            m_pages.first().end->date(), personKey());
-    const ColumnTexts cols = InfoOf(p.kind).columns;
-    p.grid->setRowCount(int(p.rows.rows.size()));
-    for (int r = 0; r < p.rows.rows.size(); ++r)
-        for (int c = 0; c < int(cols.size()); ++c) {
-            auto *item =
-                new QTableWidgetItem(CellText(cols[c].kind, p.rows.value(r, QLatin1String(cols[c].name))));
-            if (cols[c].kind != t::Col::Text)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            p.grid->setItem(r, c, item);
-        }
-    p.grid->resizeColumnsToContents();
+    ShowRows(p.grid, p.rows, InfoOf(p.kind).columns);
     p.chart->setBars(tr8(t::Ranking), StaffRanking(p.kind, p.rows).mid(0, 12));
     p.open = true;
 }
@@ -166,13 +141,7 @@ void StaffQueryScreen::exportTo(const QString &path) {
     bool ok = false;
     if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
         TfrmRepStaffList report(reportArguments(page));
-        PageStore store(report.pageLayout());
-        ReportGenerator generator(report, store);
-        report.prepare();
-        while (generator.producePage()) {
-        }
-        report.EndPrint();
-        ok = GridExport::writePdf(path, store, &error);
+        ok = GridExport::writeReportPdf(path, report, &error);
     } else {
         ok = GridExport::writeCsv(path, GridExport::rowsOf(*grid(page)->model()), &error);
     }

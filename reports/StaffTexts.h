@@ -26,6 +26,7 @@ inline constexpr const char *Employee = "提成员工";
 inline constexpr const char *AllStaff = "所有员工";
 inline constexpr const char *Export = "导出";
 inline constexpr const char *ExportFilter = "CSV 文件 (*.csv);;PDF 文件 (*.pdf)";
+inline constexpr const char *ExportCsvFilter = "CSV 文件 (*.csv)";
 inline constexpr const char *ExportFailed = "导出失败：%1";
 inline constexpr const char *Ranking = "员工排行";
 inline constexpr const char *RepBeg = "开始日期：%1";
@@ -160,6 +161,8 @@ inline constexpr const char *PayGrid = "付款信息";
 inline constexpr const char *PayKind = "付款方式";
 inline constexpr const char *PayMoney = "付款金额";
 inline constexpr const char *Lines = "点单";
+inline constexpr const char *DetailRebate = "折 扣 率";
+inline constexpr const char *DetailRemark = "备注说明";
 // The detail window's values: caption and the vwAccountList column (or a name worked out).
 inline constexpr const char *DetailFields[][2] = {
     {"营业日期", "CZDATE"},      {"帐单编号", "XFLSH"},          {"手工单号", "DOCNO"},

@@ -2,6 +2,7 @@
 
 #include "AnalysisChart.h"
 #include "AnalysisWidgets.h"
+#include "QueryWidgets.h"
 #include "DbGrid.h"
 #include "DeskDishTexts.h"
 #include "ReportPreview.h"
@@ -119,7 +120,7 @@ void TfrmQyContents::FormActivate() {
     if (m_choicesFilled)
         return;
     for (int i = 0; i < PageCount - 1; ++i)
-        analysis::fillChoices(m_pages[i].choice, QLatin1String(Lookups[i][0]), QLatin1String(Lookups[i][1]),
+        FillChoices(m_pages[i].choice, QLatin1String(Lookups[i][0]), QLatin1String(Lookups[i][1]),
                               QLatin1String(Lookups[i][2]));
     m_choicesFilled = true;
 }

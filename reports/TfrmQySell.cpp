@@ -5,6 +5,7 @@
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "Messages.h"
+#include "QueryWidgets.h"
 #include "ReportPreview.h"
 #include "SalesFigures.h"
 #include "SalesTexts.h"
@@ -26,7 +27,6 @@ namespace vz {
 
 namespace t = texts::sales;
 
-using analysis::fillChoices;
 using analysis::fillRow;
 using analysis::grid;
 
@@ -43,11 +43,7 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
     m_beg = analysis::addDate(row, criteria, tr8(t::BegDate), QStringLiteral("dtBeg"));
     m_end = analysis::addDate(row, criteria, tr8(t::EndDate), QStringLiteral("dtEnd"));
     auto choice = [&](const char *caption, QCheckBox *&box, QComboBox *&combo) {
-        box = new QCheckBox(tr8(caption), criteria);
-        combo = new QComboBox(criteria);
-        combo->setMinimumWidth(100);
-        combo->setVisible(false);
-        connect(box, &QCheckBox::toggled, combo, &QWidget::setVisible);
+        CheckedChoice(criteria, tr8(caption), box, combo);
         row->addWidget(box);
         row->addWidget(combo);
     };
@@ -72,6 +68,9 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
     };
     m_income = grid({tr8(t::PayKind), tr8(t::IncomeCount), tr8(t::IncomeMoney)}, body);
     m_bands = grid({tr8(t::BandName), tr8(t::BandMoney), tr8(t::BandCost)}, body);
+    // The narrow boxes share their width among the columns, so none hides behind a scroll bar.
+    for (QTableWidget *g : {m_income, m_bands})
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     left->addWidget(boxed(t::IncomeGrid, m_income), 0, 0);
     left->addWidget(boxed(t::BandGrid, m_bands), 0, 1);
     auto *business = new QGroupBox(tr8(t::BusinessPanel), body);
@@ -113,9 +112,9 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
 void TfrmQySell::FormActivate() {
     m_beg->setDate(QDate::currentDate());
     m_end->setDate(QDate::currentDate());
-    fillChoices(m_cmbDepart, QStringLiteral("Select * from DEPARTSORT order by DEPARTNO"),
+    FillChoices(m_cmbDepart, QStringLiteral("Select * from DEPARTSORT order by DEPARTNO"),
                 QStringLiteral("DEPARTNO"), QStringLiteral("DSName"));
-    fillChoices(m_cmbShift, QStringLiteral("Select * From NUMBERSHIFT order by NMNO"), QStringLiteral("NMNO"),
+    FillChoices(m_cmbShift, QStringLiteral("Select * From NUMBERSHIFT order by NMNO"), QStringLiteral("NMNO"),
                 QStringLiteral("NMNAME"));
 }
 
@@ -193,7 +192,7 @@ void TfrmQySell::exportTo(const QString &path) {
                             {QStringLiteral("NMNO"), f.shiftNo},
                             {QStringLiteral("DepartName"), m_cmbDepart->currentText()},
                             {QStringLiteral("ShiftName"), m_cmbShift->currentText()}});
-        ok = analysis::writeReportPdf(report, path, &error);
+        ok = GridExport::writeReportPdf(path, report, &error);
     } else {
         QList<QStringList> rows = GridExport::rowsOf(*m_income->model());
         rows << QStringList() << GridExport::rowsOf(*m_bands->model()) << QStringList();
