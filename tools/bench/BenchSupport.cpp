@@ -1,7 +1,10 @@
 #include "BenchSupport.h"
 
+#include "Money.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -28,7 +31,70 @@ int intOption(const QStringList &args, const QString &option, int fallback) {
     return i > 0 ? std::max(1, args.value(i + 1).toInt()) : fallback;
 }
 
-std::optional<ScratchPostgres> ScratchPostgres::fromArguments(const QStringList &args, const QString &prefix) {
+QString cell(const QList<double> &ms) {
+    if (ms.isEmpty())
+        return QStringLiteral("—");
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(median(ms), 0, 'f', 2)
+        .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 2)
+        .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 2);
+}
+
+void row(QTextStream &out, const QString &step, const QList<double> &ours, const QList<double> &floor,
+         const QString &statements) {
+    const QString ratio = floor.isEmpty() || median(floor) <= 0
+                              ? QStringLiteral("—")
+                              : QString::number(median(ours) / median(floor), 'f', 2);
+    out << "| " << step << " | " << cell(ours) << " | " << cell(floor) << " | " << ratio << " |";
+    if (!statements.isEmpty())
+        out << " " << statements << " |";
+    out << Qt::endl;
+}
+
+QVariant money(qint64 units) {
+    return QVariant::fromValue<qlonglong>(units * Money::Scale);
+}
+QVariant raw(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+
+BulkInsert::BulkInsert(Connection &c, QString table, QStringList columns)
+    : m_c(c), m_table(std::move(table)), m_columns(std::move(columns)) {
+    // Qt's binding grows faster than linearly with the placeholders of one statement.
+    m_perStatement = std::max(1, 500 / int(m_columns.size()));
+}
+
+BulkInsert::~BulkInsert() {
+    flush();
+}
+
+void BulkInsert::add(const QVariantList &row) {
+    Q_ASSERT(row.size() == m_columns.size());
+    m_rows.append(row);
+    if (m_rows.size() == m_perStatement)
+        flush();
+}
+
+void BulkInsert::flush() {
+    if (m_rows.isEmpty())
+        return;
+    const QString one = QLatin1Char('(') +
+                        QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
+    QSqlQuery q(m_c.db());
+    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                  .arg(m_table, m_columns.join(QLatin1Char(',')),
+                       QStringList(m_rows.size(), one).join(QLatin1Char(','))));
+    for (const QVariantList &row : m_rows)
+        for (const QVariant &v : row)
+            q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(QStringLiteral("%1: %2").arg(m_table, q.lastError().text()));
+    m_rows.clear();
+}
+
+std::optional<ScratchPostgres> ScratchPostgres::fromArguments(const QStringList &args,
+                                                              const QString &prefix) {
     const int i = args.indexOf(QStringLiteral("--pg"));
     if (i <= 0)
         return std::nullopt;

@@ -27,7 +27,11 @@
 #include <functional>
 
 using namespace vz;
+using bench::BulkInsert;
 using bench::median;
+using bench::money;
+using bench::raw;
+using bench::row;
 using bench::timeEach;
 
 namespace {
@@ -67,49 +71,6 @@ quint32 next(quint32 &seed) {
     seed = seed * 1103515245u + 12345u;
     return seed >> 8;
 }
-
-// Multi-row INSERTs of one table, bound positionally, a few hundred rows per statement.
-class BulkInsert {
-public:
-    BulkInsert(Connection &c, QString table, QStringList columns)
-        : m_c(c), m_table(std::move(table)), m_columns(std::move(columns)) {
-        // Qt's binding grows faster than linearly with the placeholders of one statement.
-        m_perStatement = std::max(1, 500 / int(m_columns.size()));
-    }
-    ~BulkInsert() { flush(); }
-    void add(const QVariantList &row) {
-        Q_ASSERT(row.size() == m_columns.size());
-        m_rows.append(row);
-        if (m_rows.size() == m_perStatement)
-            flush();
-    }
-    void flush() {
-        if (m_rows.isEmpty())
-            return;
-        const QString one = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                            QLatin1Char(')');
-        QSqlQuery q(m_c.db());
-        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                      .arg(m_table, m_columns.join(QLatin1Char(',')),
-                           QStringList(m_rows.size(), one).join(QLatin1Char(','))));
-        for (const QVariantList &row : m_rows)
-            for (const QVariant &v : row)
-                q.addBindValue(v);
-        if (!q.exec())
-            throw DbError(QStringLiteral("%1: %2").arg(m_table, q.lastError().text()));
-        m_rows.clear();
-    }
-
-private:
-    Connection &m_c;
-    QString m_table;
-    QStringList m_columns;
-    QList<QVariantList> m_rows;
-    int m_perStatement;
-};
-
-QVariant money(qint64 units) { return QVariant::fromValue<qlonglong>(units * Money::Scale); }
-QVariant raw(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 struct Venue {
     QDate busiDate;
@@ -407,22 +368,6 @@ void seed(Connection &c, Venue &v) {
         counter.add({1, raw(id)});
     }
     t.commit();
-}
-
-QString cell(const QList<double> &ms) {
-    if (ms.isEmpty())
-        return QStringLiteral("—");
-    return QStringLiteral("%1 (%2–%3)")
-        .arg(median(ms), 0, 'f', 2)
-        .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 2)
-        .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 2);
-}
-
-void row(QTextStream &out, const QString &step, const QList<double> &ours, const QList<double> &floor) {
-    const QString ratio = floor.isEmpty() || median(floor) <= 0
-                              ? QStringLiteral("—")
-                              : QString::number(median(ours) / median(floor), 'f', 2);
-    out << "| " << step << " | " << cell(ours) << " | " << cell(floor) << " | " << ratio << " |" << Qt::endl;
 }
 
 // Reads every row, then lets go of the statement: SQLite refuses a commit while one is open.
