@@ -68,6 +68,10 @@ public:
     // SQLite: how long a statement waits for another connection's write lock.
     void setBusyTimeout(int ms);
 
+    // Statements sent through Query on this connection: the round trips a benchmark counts.
+    qint64 statementsSent() const { return m_statementsSent; }
+    void noteStatementSent() { ++m_statementsSent; }
+
     // The connection broke and has not been opened again yet.
     bool isBroken() const { return m_broken; }
     // Counts the times the connection was opened again; statements prepared before are gone.
@@ -102,6 +106,7 @@ private:
     bool m_broken = false;
     int m_statementTimeoutMs = 0;
     int m_generation = 0;
+    qint64 m_statementsSent = 0;
     QElapsedTimer m_lastFailedReopen;
     QElapsedTimer m_lastProbe;
     bool m_probing = false;

@@ -136,6 +136,7 @@ Query &Query::exec() {
         if (!tryPrepare())
             throw m_conn.failure(m_q.lastError(), m_sql);
     }
+    m_conn.noteStatementSent();
     if (m_q.exec()) {
         DbHealth::noteAnswered();
         return *this;

@@ -1,7 +1,10 @@
 #include "BenchSupport.h"
 
+#include "Money.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -28,7 +31,36 @@ int intOption(const QStringList &args, const QString &option, int fallback) {
     return i > 0 ? std::max(1, args.value(i + 1).toInt()) : fallback;
 }
 
-std::optional<ScratchPostgres> ScratchPostgres::fromArguments(const QStringList &args, const QString &prefix) {
+QString cell(const QList<double> &ms) {
+    if (ms.isEmpty())
+        return QStringLiteral("—");
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(median(ms), 0, 'f', 2)
+        .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 2)
+        .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 2);
+}
+
+void row(QTextStream &out, const QString &step, const QList<double> &ours, const QList<double> &floor,
+         const QString &statements) {
+    const QString ratio = floor.isEmpty() || median(floor) <= 0
+                              ? QStringLiteral("—")
+                              : QString::number(median(ours) / median(floor), 'f', 2);
+    out << "| " << step << " | " << cell(ours) << " | " << cell(floor) << " | " << ratio << " |";
+    if (!statements.isEmpty())
+        out << " " << statements << " |";
+    out << Qt::endl;
+}
+
+QVariant money(qint64 units) {
+    return QVariant::fromValue<qlonglong>(units * Money::Scale);
+}
+QVariant raw(qint64 v) {
+    return QVariant::fromValue<qlonglong>(v);
+}
+
+
+std::optional<ScratchPostgres> ScratchPostgres::fromArguments(const QStringList &args,
+                                                              const QString &prefix) {
     const int i = args.indexOf(QStringLiteral("--pg"));
     if (i <= 0)
         return std::nullopt;

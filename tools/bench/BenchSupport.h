@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -15,6 +17,16 @@ double median(QList<double> v);
 QList<double> timeEach(int rounds, const std::function<void(int)> &step);
 // The number after an option ("--rounds 30"), or fallback.
 int intOption(const QStringList &args, const QString &option, int fallback);
+
+// "median (min–max)" of milliseconds, or a dash for none.
+QString cell(const QList<double> &ms);
+// One row of a "| step | ours | floor | ratio |" table; statements sent are added when given.
+void row(QTextStream &out, const QString &step, const QList<double> &ours, const QList<double> &floor,
+         const QString &statements = {});
+
+// A money or quantity column's value for whole units, and a raw integer, as bound positionally.
+QVariant money(qint64 units);
+QVariant raw(qint64 v);
 
 // A database of its own on the server named by "--pg host:port:user", created for the run and
 // dropped afterwards unless kept.

@@ -29,6 +29,9 @@
 
 using namespace vz;
 using bench::median;
+using bench::money;
+using bench::raw;
+using bench::row;
 using bench::timeEach;
 
 namespace {
@@ -68,9 +71,6 @@ quint32 next(quint32 &seed) {
     seed = seed * 1103515245u + 12345u;
     return seed >> 8;
 }
-
-QVariant money(qint64 units) { return QVariant::fromValue<qlonglong>(units * Money::Scale); }
-QVariant raw(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 struct Venue {
     QDate busiDate;
@@ -368,22 +368,6 @@ void seed(Connection &c, Venue &v) {
         counter.add({1, raw(id)});
     }
     t.commit();
-}
-
-QString cell(const QList<double> &ms) {
-    if (ms.isEmpty())
-        return QStringLiteral("—");
-    return QStringLiteral("%1 (%2–%3)")
-        .arg(median(ms), 0, 'f', 2)
-        .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 2)
-        .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 2);
-}
-
-void row(QTextStream &out, const QString &step, const QList<double> &ours, const QList<double> &floor) {
-    const QString ratio = floor.isEmpty() || median(floor) <= 0
-                              ? QStringLiteral("—")
-                              : QString::number(median(ours) / median(floor), 'f', 2);
-    out << "| " << step << " | " << cell(ours) << " | " << cell(floor) << " | " << ratio << " |" << Qt::endl;
 }
 
 // Reads every row, then lets go of the statement: SQLite refuses a commit while one is open.
