@@ -1,5 +1,6 @@
 #include "DemoData.h"
 
+#include "DemoYesterday.h"
 #include "Operators.h"
 #include "Query.h"
 #include "Schema.h"
@@ -119,8 +120,8 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
     // One transaction: a failure leaves an empty database, never half a venue.
     Transaction t(c);
     Schema::create(c, first);
-    SetSysVariable(c, QStringLiteral("BusiDate"),
-                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QDate today = QDate::currentDate();
+    SetSysVariable(c, QStringLiteral("BusiDate"), today.toString(QStringLiteral("yyyy-MM-dd")));
     if (withSampleRows) {
         // One script per subject, run in the order of their names.
         const QDir dir(QStringLiteral(":/sql/demo"));
@@ -134,6 +135,7 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
             Schema::runScript(c, QString::fromUtf8(f.readAll()));
         }
         spreadEveningTimes(c);
+        AddDemoYesterday(c, today, first.name);
         // Every demo card opens with the same password; one hash serves them all.
         Query(c, QStringLiteral("UPDATE BMEMBER SET PWDHASH = :h WHERE PWDHASH IS NULL"))
             .bind(QStringLiteral(":h"), HashPassword(QString::fromLatin1(DemoCardPassword)))
