@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "ClosedBusiness.h"
+#include "DemoYesterday.h"
 #include "Operators.h"
 #include "Query.h"
 #include "Schema.h"
@@ -139,8 +140,8 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
     // One transaction: a failure leaves an empty database, never half a venue.
     Transaction t(c);
     Schema::create(c, first);
-    SetSysVariable(c, QStringLiteral("BusiDate"),
-                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QDate today = QDate::currentDate();
+    SetSysVariable(c, QStringLiteral("BusiDate"), today.toString(QStringLiteral("yyyy-MM-dd")));
     if (withSampleRows) {
         // One script per subject, run in the order of their names.
         const QDir dir(QStringLiteral(":/sql/demo"));
@@ -155,6 +156,7 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
         }
         spreadEveningTimes(c);
         moveReservationDays(c);
+        AddDemoYesterday(c, today, first.name);
         // Every demo card opens with the same password; one hash serves them all.
         Query(c, QStringLiteral("UPDATE BMEMBER SET PWDHASH = :h WHERE PWDHASH IS NULL"))
             .bind(QStringLiteral(":h"), HashPassword(QString::fromLatin1(DemoCardPassword)))
@@ -166,7 +168,8 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
                         QString::fromUtf8(op.level), QString::fromUtf8(op.remark));
         if (yearBillsPerDay > 0) {
             ClosedBusinessPlan year;
-            year.last = QDate::currentDate().addDays(-1);
+            // Yesterday is the demo's own finished day, written party by party.
+            year.last = today.addDays(-2);
             year.first = year.last.addYears(-1).addDays(1);
             year.billsPerDay = yearBillsPerDay;
             year.linesPerBill = 6;

@@ -18,9 +18,10 @@ void CreateEmptyDatabase(Connection &c, const QString &password);
 
 // Creates the schema on an empty database with operator "001" (password as given) and, when
 // asked, the demo venue's sample rows (Chinese names): levels, operators (all with the same
-// password), rights, staff areas, teams and employees, the venue name and business date, the
-// evening in progress and, when a workstation is named, its stations on its ticket printer with
-// the desk map's automatic tickets switched on. One transaction.
+// password), rights, staff areas, teams and employees, the venue name and business date, a
+// finished yesterday (handed over, closed and archived), the evening in progress and, when a
+// workstation is named, its stations on its ticket printer with the desk map's automatic tickets
+// switched on. One transaction.
 // The password of every member card of the demo venue.
 inline constexpr const char *DemoCardPassword = "123456";
 
