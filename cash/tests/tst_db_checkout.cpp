@@ -634,7 +634,7 @@ private slots:
         addLine(x, QStringLiteral("F2"), "100");
         const Money shown = billTotal(QStringLiteral("001"));
         QSqlQuery drop(m_c->db());
-        QVERIFY(drop.exec(QStringLiteral("DROP TABLE VIPMEMBER")));
+        QVERIFY(drop.exec(DropTableSql(QStringLiteral("VIPMEMBER"))));
         const ReceiptResult r = store().SaveReceipt(
             QStringLiteral("001"), true,
             {gridWith(QStringLiteral("12=40;01=60")), Money::units(100), shown, QStringLiteral("V01")});

@@ -237,7 +237,7 @@ private slots:
     void routingErrorMarksNothing() {
         venue(QStringLiteral("2"));
         addLine(1, QStringLiteral("Y1"), QStringLiteral("D02"));
-        exec(QStringLiteral("DROP TABLE OUTDESK"));
+        exec(DropTableSql(QStringLiteral("OUTDESK")));
         PrintedJobs jobs;
         const TicketRunResult r = run(QStringLiteral("W1"), jobs);
         QCOMPARE(r.failures.size(), 1);

@@ -276,7 +276,7 @@ private slots:
     void failureChangesNothing() {
         const QString before = snapshot();
         QSqlQuery drop(m_c->db());
-        QVERIFY2(drop.exec(QStringLiteral("DROP TABLE ORDERDISHES")), qPrintable(drop.lastError().text()));
+        QVERIFY2(drop.exec(DropTableSql(QStringLiteral("ORDERDISHES"))), qPrintable(drop.lastError().text()));
         CleanupChoice choice;
         choice.allHistory = true;
         choice.stock = true;

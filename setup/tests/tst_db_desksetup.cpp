@@ -120,7 +120,7 @@ private slots:
     }
     void failedCarryLeavesEverythingAsItWas() {
         QFETCH(QString, missingTable);
-        exec(c(), QStringLiteral("DROP TABLE %1").arg(missingTable));
+        exec(c(), vz::test::DropTableSql(missingTable));
         const StepResult r = SaveDesk(c(), QStringLiteral("101"), desk101As(QStringLiteral("111")), Op);
         QVERIFY(!r.ok);
         QCOMPARE(r.message,

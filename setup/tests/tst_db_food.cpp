@@ -171,7 +171,7 @@ private slots:
         addComponent(c(), QStringLiteral("20260501000002"), QStringLiteral("1001"), QStringLiteral("1002"),
                      5000);
         if (!dropTable.isEmpty())
-            run(c(), QStringLiteral("DROP TABLE %1").arg(dropTable));
+            run(c(), vz::test::DropTableSql(dropTable));
 
         const StepResult r = SaveDish(c(), QStringLiteral("1001"), dish1001(newCode), Op);
         QCOMPARE(r.message, message);

@@ -143,7 +143,7 @@ private slots:
     }
 
     void renameThatCannotBeCarriedKeepsTheEdit() {
-        run(db(), QStringLiteral("DROP TABLE OUTDESK"));
+        run(db(), DropTableSql(QStringLiteral("OUTDESK")));
         MessageRecorder messages;
         TfrmPageInputftsz w;
         QVERIFY(activate(&w));

@@ -95,7 +95,7 @@ private slots:
                                 "INSERT INTO FOODWLB (WLNO, UINO) VALUES ('J2', '001')"})
             exec(c(), QString::fromLatin1(sql));
         if (ledgerGone)
-            exec(c(), QStringLiteral("DROP TABLE GYSJSWLB"));
+            exec(c(), vz::test::DropTableSql(QStringLiteral("GYSJSWLB")));
 
         const SupplierRow renamed = supplier(QStringLiteral("011"), 2, QStringLiteral("fish and co"));
         if (ledgerGone) {

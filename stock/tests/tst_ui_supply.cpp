@@ -141,7 +141,7 @@ private slots:
     void codeChange() {
         QFETCH(bool, ledgerGone);
         if (ledgerGone)
-            run(db(), QStringLiteral("DROP TABLE GYSJSWLB"));
+            run(db(), DropTableSql(QStringLiteral("GYSJSWLB")));
         MessageRecorder messages;
         TfrmPageInputSupplySet w;
         QVERIFY(activate(&w));

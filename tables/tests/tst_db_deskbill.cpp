@@ -398,7 +398,7 @@ private slots:
         setStatus(step == QLatin1String("force") ? DeskStatusCode::Occupied : DeskStatusCode::Settled);
         const QString before = status() + accounts();
         QSqlQuery drop(m_c->db());
-        QVERIFY(drop.exec(QStringLiteral("DROP TABLE %1").arg(dropped)));
+        QVERIFY(drop.exec(DropTableSql(dropped)));
         StepResult r;
         if (step == QLatin1String("continue"))
             r = m_store->ContinueBill(Desk);

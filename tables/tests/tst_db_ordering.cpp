@@ -403,7 +403,7 @@ private slots:
         pend(QStringLiteral("1001"), 1);
         // The lines copy, then the stock step fails.
         QSqlQuery drop(m_c->db());
-        QVERIFY(drop.exec(QStringLiteral("DROP TABLE DAYJZB")));
+        QVERIFY(drop.exec(DropTableSql(QStringLiteral("DAYJZB"))));
         const StepResult r = m_store->ConfirmOrder(Serial);
         QVERIFY(!r.ok);
         QCOMPARE(r.message, u8(texts::SystemBusy));

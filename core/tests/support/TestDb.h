@@ -15,6 +15,12 @@ namespace vz::test {
 VerType backendUnderTest();
 QString backendName();
 
+// Drops a table to make a step fail; on PostgreSQL the views that read it go too.
+inline QString DropTableSql(const QString &table) {
+    return QStringLiteral("DROP TABLE ") + table +
+           (backendUnderTest() == VerType::Net ? QStringLiteral(" CASCADE") : QString());
+}
+
 // A fresh, empty database for one test, dropped again at the end.
 // Returns once thread has finished or, on PostgreSQL, a session of observer's database waits for
 // a lock (the thread is held up by a transaction the test keeps open). SQLite shows no waiting
