@@ -474,11 +474,18 @@ private slots:
             return q.next() ? q.integer(QStringLiteral("N")) : -1;
         };
         const QDate today = QDate::currentDate();
+        // Yesterday's parties are written by hand with their own bill rules; the year is the generator's.
+        for (const char *sql :
+             {"DELETE FROM CONSUME WHERE XFLSH IN (SELECT XFLSH FROM ALLOPENDESK WHERE BusiDate = :d)",
+              "DELETE FROM ALLSKMXB WHERE SKLSH IN (SELECT SKLSH FROM ALLRECEMONEY WHERE BusiDate = :d)",
+              "DELETE FROM ALLRECEMONEY WHERE BusiDate = :d", "DELETE FROM ALLOPENDESK WHERE BusiDate = :d"})
+            Query(*c, QString::fromLatin1(sql)).bind(QStringLiteral(":d"), today.addDays(-1)).exec();
         Query span(*c, QStringLiteral("SELECT MIN(BusiDate) AS F, MAX(BusiDate) AS L, COUNT(*) AS N FROM ALLRECEMONEY"));
         span.exec();
         QVERIFY(span.next());
-        QCOMPARE(span.date(QStringLiteral("F")), today.addDays(-1).addYears(-1).addDays(1));
-        QCOMPARE(span.date(QStringLiteral("L")), today.addDays(-1));
+        // The generated year ends the day before the demo's own finished yesterday.
+        QCOMPARE(span.date(QStringLiteral("F")), today.addDays(-2).addYears(-1).addDays(1));
+        QCOMPARE(span.date(QStringLiteral("L")), today.addDays(-2));
         const qint64 bills = span.integer(QStringLiteral("N"));
         QVERIFY2(bills > 365 * 3, qPrintable(QString::number(bills)));
 
