@@ -41,6 +41,12 @@ int main(int argc, char *argv[]) {
                                             {vz::LocalHostName(), vz::PdfPrinterName()});
     }
 
+    if (command.action == vz::CommandLine::Action::RebuildSums) {
+        QCoreApplication app(argc, argv);
+        vz::WorkstationSettings settings(vz::WorkstationSettings::resolvePath(arguments));
+        return vz::RunRebuildSumsCommand(settings);
+    }
+
     vz::GuardedApplication app(argc, argv);
     vz::RegisterSetupScreens();
     vz::RegisterStockScreens();

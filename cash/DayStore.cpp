@@ -1,6 +1,7 @@
 #include "DayStore.h"
 
 #include "DayLock.h"
+#include "DaySummary.h"
 #include "DayTexts.h"
 #include "Query.h"
 #include "SysVariables.h"
@@ -134,14 +135,16 @@ private:
 };
 
 int closeStepCount(const Dialect &d) {
-    return int(receiptSteps(d).size() + deskSteps(d).size());
+    return int(receiptSteps(d).size() + deskSteps(d).size()) + 1;
 }
 const int BeginStepCount = 5;
 
 // A large day runs longer than a front-desk step may.
 constexpr int DayRunTimeoutMs = 120000;
 
-void archive(Connection &c, Steps &steps) {
+// Moves the finished rows to the archive and sums the days that became finished with them.
+void archive(Connection &c, const QDate &busiDate, Steps &steps) {
+    const QList<QDate> unsummed = UnsummedDays(c, busiDate);
     for (const QString &sql : receiptSteps(c.dialect())) {
         runFlags(c, sql);
         steps.done();
@@ -150,6 +153,8 @@ void archive(Connection &c, Steps &steps) {
         Query(c, sql).bind(YES, true).bind(NO, false).bind(QStringLiteral(":yes2"), true).exec();
         steps.done();
     }
+    SummariseDays(c, unsummed);
+    steps.done();
 }
 
 void begin(Connection &c, const QDate &busiDate, Steps &steps) {
@@ -292,7 +297,7 @@ DayRunStatus DayEnd(Connection &c, const DayRunRequest &req) {
         return b;
     Steps steps(req, closeStepCount(c.dialect()));
     setVariable(c, QStringLiteral("DayOver"), DayOverCode::Running);
-    archive(c, steps);
+    archive(c, day.busiDate, steps);
     stampRun(c, DayOverCode::Closed, req.operatorName);
     t.commit();
     return DayRunStatus::Done;
@@ -331,7 +336,7 @@ DayRunStatus AutoDayRun(Connection &c, const DayRunRequest &req, const QDate &to
         return b;
     Steps steps(req, closeStepCount(c.dialect()) + BeginStepCount);
     setVariable(c, QStringLiteral("DayOver"), DayOverCode::Running);
-    archive(c, steps);
+    archive(c, day.busiDate, steps);
     begin(c, day.busiDate, steps);
     stampRun(c, DayOverCode::Open, req.operatorName);
     t.commit();

@@ -1,5 +1,6 @@
 #include "SalesStore.h"
 
+#include "DaySummary.h"
 #include "Query.h"
 #include "SalesTexts.h"
 
@@ -7,23 +8,68 @@ namespace vz {
 
 namespace {
 
-// The filter lines every sales statement ends with; values are bound, never spliced.
-QString filterSql(const AnalysisFilter &f) {
-    QString sql = QStringLiteral(" where BusiDate >= :BegDate and BusiDate <= :EndDate");
-    if (!f.shiftNo.isEmpty())
-        sql += QStringLiteral(" and NMNO = :NMNO");
-    if (!f.departNo.isEmpty())
-        sql += QStringLiteral(" and DEPARTNO = :DEPARTNO");
-    return sql;
+// Summed days are read from the day sums, the others from the views; `live` is the range of days
+// not summed yet (usually just the open day), empty when every day of the filter is summed.
+struct SalesSources {
+    AnalysisFilter filter;
+    QDate liveFrom, liveTo;
+    bool hasLive() const { return liveFrom.isValid(); }
+};
+
+SalesSources sourcesOf(Connection &c, const AnalysisFilter &f) {
+    SalesSources s{f, {}, {}};
+    const QList<QDate> summed = SummedDays(c, f.from, f.to);
+    int i = 0;
+    for (QDate d = f.from; d.isValid() && d <= f.to; d = d.addDays(1)) {
+        if (i < summed.size() && summed[i] == d) {
+            ++i;
+            continue;
+        }
+        if (!s.liveFrom.isValid())
+            s.liveFrom = d;
+        s.liveTo = d;
+    }
+    return s;
 }
 
-Query &bindFilter(Query &q, const AnalysisFilter &f) {
-    q.bind(QStringLiteral(":BegDate"), f.from).bind(QStringLiteral(":EndDate"), f.to);
+// The filter lines of either source; values are bound, never spliced.
+QString filterSql(const AnalysisFilter &f, const QString &alias, const QString &prefix) {
+    QString sql = QStringLiteral(" WHERE %1.BusiDate >= :%2Beg AND %1.BusiDate <= :%2End");
     if (!f.shiftNo.isEmpty())
-        q.bind(QStringLiteral(":NMNO"), f.shiftNo);
+        sql += QStringLiteral(" AND %1.NMNO = :%2NMNO");
     if (!f.departNo.isEmpty())
-        q.bind(QStringLiteral(":DEPARTNO"), f.departNo);
-    return q;
+        sql += QStringLiteral(" AND %1.DEPARTNO = :%2DEPARTNO");
+    return sql.arg(alias, prefix);
+}
+
+void bindFilter(Query &q, const AnalysisFilter &f, const QString &prefix, const QDate &from,
+                const QDate &to) {
+    q.bind(QLatin1Char(':') + prefix + QStringLiteral("Beg"), from);
+    q.bind(QLatin1Char(':') + prefix + QStringLiteral("End"), to);
+    if (!f.shiftNo.isEmpty())
+        q.bind(QLatin1Char(':') + prefix + QStringLiteral("NMNO"), f.shiftNo);
+    if (!f.departNo.isEmpty())
+        q.bind(QLatin1Char(':') + prefix + QStringLiteral("DEPARTNO"), f.departNo);
+}
+
+// One statement over both sources: `summed` selects from a day-sum table aliased S, `live` from a
+// view aliased V, with the same columns; `outer` sums them from X.
+Query &runSources(Query &q, const SalesSources &s) {
+    bindFilter(q, s.filter, QStringLiteral("S"), s.filter.from, s.filter.to);
+    if (s.hasLive())
+        bindFilter(q, s.filter, QStringLiteral("V"), s.liveFrom, s.liveTo);
+    return q.exec();
+}
+
+QString sourcesSql(const SalesSources &s, const QString &outer, const QString &summed, const QString &live,
+                   const QString &tail) {
+    QString sql = outer + QStringLiteral(" FROM (") + summed +
+                  filterSql(s.filter, QStringLiteral("S"), QStringLiteral("S"));
+    if (s.hasLive())
+        sql += QStringLiteral(" UNION ALL ") + live +
+               filterSql(s.filter, QStringLiteral("V"), QStringLiteral("V")) +
+               QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SUMDAY D WHERE D.BusiDate = V.BusiDate)");
+    return sql + QStringLiteral(") X") + tail;
 }
 
 } // namespace
@@ -59,35 +105,56 @@ SalesIncomeRow SalesAnalysis::incomeTotal() const {
 
 SalesAnalysis AnalyseSales(Connection &c, const AnalysisFilter &f) {
     SalesAnalysis a;
-    const QString where = filterSql(f);
+    const SalesSources src = sourcesOf(c, f);
     {
-        Query q(c, QStringLiteral(
-                       "select PSNO, PSNAME, Sum(CNT) as TOTALCNT, Sum(SK) as TOTALMONEY from vwSell") +
-                       where + QStringLiteral(" group by PSNO, PSNAME order by PSNO"));
-        bindFilter(q, f).exec();
+        Query q(c,
+                sourcesSql(
+                    src, QStringLiteral("SELECT PSNO, PSNAME, SUM(CNT) AS TOTALCNT, SUM(SK) AS TOTALMONEY"),
+                    QStringLiteral("SELECT S.PSNO, P.PSNAME, S.PAYS AS CNT, S.AMOUNT AS SK FROM SUMPAY S "
+                                   "LEFT JOIN PAYSORT P ON P.PSNO = S.PSNO"),
+                    QStringLiteral("SELECT V.PSNO, V.PSNAME, V.CNT, V.SK FROM vwSell V"),
+                    QStringLiteral(" GROUP BY PSNO, PSNAME ORDER BY PSNO")));
+        runSources(q, src);
         while (q.next())
             a.income.append({q.text(QStringLiteral("PSNO")), q.text(QStringLiteral("PSNAME")),
                              q.integer(QStringLiteral("TOTALCNT")), q.money(QStringLiteral("TOTALMONEY"))});
     }
     {
-        Query q(c, QStringLiteral(
-                       "Select BSNO, BSNAME, Sum(SKMONEY) as TOTALMONEY, Sum(COST) as COST from vwBandSell") +
-                       where + QStringLiteral(" Group by BSNO, BSNAME order by BSNO"));
-        bindFilter(q, f).exec();
+        Query q(c,
+                sourcesSql(
+                    src, QStringLiteral("SELECT BSNO, BSNAME, SUM(SKMONEY) AS TOTALMONEY, SUM(COST) AS COST"),
+                    QStringLiteral("SELECT S.BSNO, G.BSName AS BSNAME, S.AMOUNT AS SKMONEY, S.COST "
+                                   "FROM SUMBAND S LEFT JOIN BRANDSORT G ON G.BSNO = S.BSNO"),
+                    QStringLiteral("SELECT COALESCE(V.BSNO, '') AS BSNO, V.BSNAME, V.SKMONEY, V.COST "
+                                   "FROM vwBandSell V"),
+                    QStringLiteral(" GROUP BY BSNO, BSNAME ORDER BY BSNO")));
+        runSources(q, src);
         while (q.next())
             a.bands.append({q.text(QStringLiteral("BSNO")), q.text(QStringLiteral("BSNAME")),
                             q.money(QStringLiteral("TOTALMONEY")), q.money(QStringLiteral("COST"))});
     }
     {
         // The margin is worked out here from the exact sums: the database would divide by zero.
-        Query q(c, QStringLiteral(
-                       "Select Sum(CNT) as TOTALCNT, Sum(ClientCnt) as ClientCount, Sum(FOODMONEY) as Food, "
-                       "Sum(SPECMONEY) as SPEC, Sum(LOWMONEY) as LOW, Sum(ROOMMONEY) as ROOM, "
-                       "Sum(SERVICEMONEY) as SERVICE, Sum(REBATEMONEY) as REBATE, "
-                       "Sum(TALMONEY) as TOTALMONEY, Sum(TREMONEY) as TRUEMONEY, Sum(SCOTMONEY) as SCOT, "
-                       "Sum(REDMONEY) as REWARDMONEY, Sum(CSTMONEY) as COST from vwSellStat") +
-                       where);
-        bindFilter(q, f).exec();
+        Query q(c,
+                sourcesSql(
+                    src,
+                    QStringLiteral(
+                        "SELECT SUM(CNT) AS TOTALCNT, SUM(ClientCnt) AS ClientCount, SUM(FOODMONEY) AS Food, "
+                        "SUM(SPECMONEY) AS SPEC, SUM(LOWMONEY) AS LOW, SUM(ROOMMONEY) AS ROOM, "
+                        "SUM(SERVICEMONEY) AS SERVICE, SUM(REBATEMONEY) AS REBATE, "
+                        "SUM(TALMONEY) AS TOTALMONEY, SUM(TREMONEY) AS TRUEMONEY, SUM(SCOTMONEY) AS SCOT, "
+                        "SUM(REDMONEY) AS REWARDMONEY, SUM(CSTMONEY) AS COST"),
+                    QStringLiteral("SELECT S.BILLS AS CNT, S.GUESTS AS ClientCnt, S.FOOD AS FOODMONEY, "
+                                   "S.SPEC AS SPECMONEY, S.LOW AS LOWMONEY, S.ROOM AS ROOMMONEY, "
+                                   "S.SERVICE AS SERVICEMONEY, S.REBATE AS REBATEMONEY, S.TOTAL AS TALMONEY, "
+                                   "S.RECEIVED AS TREMONEY, S.SCOT AS SCOTMONEY, S.REWARD AS REDMONEY, "
+                                   "S.COST AS CSTMONEY FROM SUMBILL S"),
+                    QStringLiteral(
+                        "SELECT V.CNT, V.ClientCnt, V.FOODMONEY, V.SPECMONEY, V.LOWMONEY, V.ROOMMONEY, "
+                        "V.SERVICEMONEY, V.REBATEMONEY, V.TALMONEY, V.TREMONEY, V.SCOTMONEY, V.REDMONEY, "
+                        "V.CSTMONEY FROM vwSellStat V"),
+                    QString()));
+        runSources(q, src);
         SalesTotals &t = a.totals;
         if (q.next() && !q.value(QStringLiteral("TOTALCNT")).isNull()) {
             t.hasBills = true;
@@ -117,9 +184,11 @@ SalesAnalysis AnalyseSales(Connection &c, const AnalysisFilter &f) {
             a.otherIncome.append({q.text(QStringLiteral("ORNAME")), q.money(QStringLiteral("ORMONEY"))});
     }
     {
-        Query q(c, QStringLiteral("Select BusiDate, Sum(TREMONEY) as TRUEMONEY from vwSellStat") + where +
-                       QStringLiteral(" group by BusiDate order by BusiDate"));
-        bindFilter(q, f).exec();
+        Query q(c, sourcesSql(src, QStringLiteral("SELECT BusiDate, SUM(TREMONEY) AS TRUEMONEY"),
+                              QStringLiteral("SELECT S.BusiDate, S.RECEIVED AS TREMONEY FROM SUMBILL S"),
+                              QStringLiteral("SELECT V.BusiDate, V.TREMONEY FROM vwSellStat V"),
+                              QStringLiteral(" GROUP BY BusiDate ORDER BY BusiDate")));
+        runSources(q, src);
         while (q.next())
             a.byDay.append({q.date(QStringLiteral("BusiDate")).toString(Qt::ISODate),
                             q.money(QStringLiteral("TRUEMONEY"))});

@@ -1,6 +1,7 @@
 // Day close and day begin: what moves into the archives, what stays, the business date, the
 // stock carried over and the other income, on the back end of VZ_TEST_BACKEND.
 #include "DayStore.h"
+#include "DaySummary.h"
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
@@ -106,6 +107,31 @@ private:
         return r == p ? r : r + QLatin1Char('/') + p;
     }
 
+    // bills|received|paid|lines of a day, read from the views or from the day sums.
+    QString figures(const QString &day, bool fromSums) {
+        const QStringList sql = fromSums ? QStringList{QStringLiteral("SELECT SUM(BILLS) AS N FROM SUMBILL"),
+                                                       QStringLiteral("SELECT SUM(RECEIVED) AS N FROM SUMBILL"),
+                                                       QStringLiteral("SELECT SUM(AMOUNT) AS N FROM SUMPAY"),
+                                                       QStringLiteral("SELECT SUM(AMOUNT) AS N FROM SUMBAND")}
+                                         : QStringList{QStringLiteral("SELECT SUM(CNT) AS N FROM vwSellStat"),
+                                                       QStringLiteral("SELECT SUM(TREMONEY) AS N FROM vwSellStat"),
+                                                       QStringLiteral("SELECT SUM(SK) AS N FROM vwSell"),
+                                                       QStringLiteral("SELECT SUM(SKMONEY) AS N FROM vwBandSell")};
+        QStringList out;
+        for (const QString &one : sql) {
+            Query q(*m_c, one + QStringLiteral(" WHERE BusiDate = :d"));
+            q.bind(QStringLiteral(":d"), QDate::fromString(day, Qt::ISODate)).exec();
+            out << (q.next() ? QString::number(q.integer(QStringLiteral("N"))) : QString());
+        }
+        return out.join(QLatin1Char('|'));
+    }
+    QStringList summedDays() {
+        QStringList out;
+        for (const QDate &d : SummedDays(*m_c, QDate(2000, 1, 1), QDate(2100, 1, 1)))
+            out << d.toString(Qt::ISODate);
+        return out;
+    }
+
     DayRunRequest request(bool closeAgain = false) {
         DayRunRequest r;
         r.operatorName = QStringLiteral("王建国");
@@ -177,6 +203,11 @@ private slots:
                  1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM ALLSKMXB WHERE SKLSH = 'S1' AND SKMONEY = 100000")),
                  1);
+        // The closed day is finished and summed as the views read it; the earlier day still has
+        // receipts at work.
+        QCOMPARE(summedDays(), QStringList{Today});
+        QCOMPARE(figures(Today, true), QStringLiteral("1|100000|100000|200000"));
+        QCOMPARE(figures(Today, true), figures(Today, false));
         QCOMPARE(var("DayOver"), DayOverCode::Closed);
         QCOMPARE(var("DayOper"), QStringLiteral("王建国"));
         QVERIFY(QDateTime::fromString(var("DayTime"), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
@@ -194,6 +225,10 @@ private slots:
         QCOMPARE(receiptPlace(QStringLiteral("S5")), QStringLiteral("archive"));
         QCOMPARE(recordPlace(QStringLiteral("X3")), QStringLiteral("work"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM CONSUME")), 10);
+        // Its last receipts gone from work, the earlier day is summed too; today is not summed twice.
+        QCOMPARE(summedDays(), (QStringList{Earlier, Today}));
+        QCOMPARE(figures(Earlier, true), figures(Earlier, false));
+        QCOMPARE(figures(Today, true), QStringLiteral("1|100000|100000|200000"));
     }
 
     void refusals() {

@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "ClosedBusiness.h"
+#include "DaySummary.h"
 #include "DemoYesterday.h"
 #include "Operators.h"
 #include "Query.h"
@@ -177,6 +178,7 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
             year.cashiers = {QString::fromUtf8(demoOperators[0].no), QString::fromUtf8(demoOperators[1].no)};
             GenerateClosedBusiness(c, year);
         }
+        RebuildDaySummaries(c);
     }
     t.commit();
 }

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "DaySummary.h"
 #include "Operators.h"
 #include "Query.h"
 
@@ -69,6 +70,9 @@ QList<SchemaStep> Schema::steps()
         }
         if (s.version == 5)
             s.convert = hashCardPasswords;
+        // Days closed before the sums existed are summed as the venue upgrades.
+        if (s.version == 17)
+            s.convert = [](Connection &c) { RebuildDaySummaries(c); };
         out.append(s);
     }
     return out;

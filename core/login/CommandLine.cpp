@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "DaySummary.h"
 #include "Schema.h"
 #include "Settings.h"
 
@@ -76,7 +77,7 @@ void removeSqliteFiles(const QString &file) {
 
 CommandLine ParseCommandLine(const QStringList &arguments) {
     CommandLine c;
-    bool help = false, version = false, create = false;
+    bool help = false, version = false, create = false, rebuild = false;
     const QString settingsOption = QLatin1String(WorkstationSettings::Option);
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
@@ -86,6 +87,8 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
             version = true;
         else if (a == QLatin1String("--create-database"))
             create = true;
+        else if (a == QLatin1String("--rebuild-sums"))
+            rebuild = true;
         else if (a == QLatin1String("--demo"))
             c.demo = true;
         else if (a == settingsOption || qtOptionsWithValue().contains(a)) {
@@ -102,8 +105,12 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         c.action = CommandLine::Action::Help;
     else if (version)
         c.action = CommandLine::Action::Version;
+    else if (create && rebuild)
+        return wrong(QStringLiteral("选项 --create-database 与 --rebuild-sums 不能同时使用"));
     else if (create)
         c.action = CommandLine::Action::CreateDatabase;
+    else if (rebuild && !c.demo)
+        c.action = CommandLine::Action::RebuildSums;
     else if (c.demo)
         return wrong(QStringLiteral("选项 --demo 只能与 --create-database 一起使用"));
     return c;
@@ -117,6 +124,7 @@ QString UsageText() {
                "  --settings 文件        使用这个工作站设置文件（默认 %1）\n"
                "  --create-database      建立设置文件所指的数据库，在终端输入工号 001 的口令后退出\n"
                "  --demo                 与 --create-database 一起：建立示例酒家“粤香楼酒家”\n"
+               "  --rebuild-sums         重新汇总设置文件所指数据库中已结束的营业日，供营业分析使用，然后退出\n"
                "  -h, --help             显示本说明并退出\n"
                "  -v, --version          显示版本并退出\n")
         .arg(QDir::toNativeSeparators(WorkstationSettings::defaultPath()));
@@ -192,6 +200,31 @@ int RunCreateDatabaseCommand(WorkstationSettings &settings, bool demo, const Dem
         return 0;
     } catch (const DbError &e) {
         return fail(e.message());
+    }
+}
+
+int RunRebuildSumsCommand(WorkstationSettings &settings) {
+    QTextStream err(stderr);
+    const QString problem = settings.validate();
+    if (!problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return 2;
+    }
+    try {
+        std::unique_ptr<Connection> c;
+        if (settings.verType() == QLatin1String("net"))
+            c = Connection::openPostgres(settings.postgresParams());
+        else if (QFileInfo::exists(settings.sqliteFile()))
+            c = Connection::openSqlite(settings.sqliteFile());
+        else
+            throw DbError(QStringLiteral("数据库文件 %1 不存在").arg(settings.sqliteFile()));
+        Schema::open(*c);
+        const int days = RebuildDaySummaries(*c);
+        QTextStream(stdout) << QStringLiteral("已重新汇总 %1 个营业日：%2").arg(days).arg(c->location()) << Qt::endl;
+        return 0;
+    } catch (const DbError &e) {
+        err << e.message() << Qt::endl;
+        return 1;
     }
 }
 

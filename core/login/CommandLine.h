@@ -15,7 +15,7 @@ class WorkstationSettings;
 // What the arguments of Mezzor ask for. Qt's own options (-platform, -style...) pass through to
 // the toolkit; anything else unknown is an error that names it.
 struct CommandLine {
-    enum class Action { Run, Help, Version, CreateDatabase, Error };
+    enum class Action { Run, Help, Version, CreateDatabase, RebuildSums, Error };
     Action action = Action::Run;
     bool demo = false;
     QString error; // Action::Error: what was wrong, naming the option
@@ -35,5 +35,9 @@ std::optional<int> AnswerCommandLine(const CommandLine &command, QTextStream &ou
 // terminal (or reading two lines from standard input when it is not a terminal). With demo the
 // sample venue is made for the given workstation. Returns the process exit code.
 int RunCreateDatabaseCommand(WorkstationSettings &settings, bool demo, const DemoWorkstation &here);
+
+// "Mezzor --rebuild-sums": opens the database the workstation settings name (upgrading it as a
+// start would) and sums every finished day again. Returns the process exit code.
+int RunRebuildSumsCommand(WorkstationSettings &settings);
 
 } // namespace vz

@@ -153,6 +153,10 @@ private slots:
         QTest::newRow("create") << QStringList{"--create-database"} << int(A::CreateDatabase) << false << "";
         QTest::newRow("create demo") << QStringList{"--demo", "--create-database"} << int(A::CreateDatabase)
                                      << true << "";
+        QTest::newRow("rebuild sums") << QStringList{"--rebuild-sums"} << int(A::RebuildSums) << false << "";
+        QTest::newRow("rebuild and create")
+            << QStringList{"--create-database", "--rebuild-sums"} << int(A::Error) << false << "--rebuild-sums";
+        QTest::newRow("rebuild demo") << QStringList{"--rebuild-sums", "--demo"} << int(A::Error) << false << "--demo";
         QTest::newRow("settings") << QStringList{"--settings", "/tmp/x.ini"} << int(A::Run) << false << "";
         QTest::newRow("settings=") << QStringList{"--settings=/tmp/x.ini"} << int(A::Run) << false << "";
         QTest::newRow("qt platform") << QStringList{"-platform", "offscreen"} << int(A::Run) << false << "";

@@ -2,7 +2,10 @@
 // of the archive and of the working day, a desk settled but not cleared, on the back end of
 // VZ_TEST_BACKEND.
 #include "Query.h"
+#include "DaySummary.h"
 #include "SalesStore.h"
+#include "Schema.h"
+#include "SysVariables.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -76,6 +79,36 @@ private:
     int m_lineId = 1;
 
     void run(const QString &sql) { Query(*m_c, sql).exec(); }
+
+    int sumDays(const QList<QDate> &days) {
+        Transaction t(*m_c);
+        const int n = SummariseDays(*m_c, days);
+        t.commit();
+        return n;
+    }
+
+    // The day close's end state: the pre-billed party gone, every other row in the archive, the
+    // business date after the last day.
+    void archiveEverything() {
+        run(QStringLiteral("DELETE FROM DAYCONSUME WHERE XFLSH = 'X6'"));
+        run(QStringLiteral("DELETE FROM OPENDESK WHERE XFLSH = 'X6'"));
+        run(QStringLiteral("DELETE FROM SKMXB WHERE SKLSH = 'S6'"));
+        run(QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH = 'S6'"));
+        const char *moves[][2] = {{"RECEMONEY", "ALLRECEMONEY"}, {"SKMXB", "ALLSKMXB"}, {"OPENDESK", "ALLOPENDESK"}};
+        for (const auto &m : moves) {
+            const QString cols = m[0] == QLatin1String("SKMXB")
+                                     ? QStringLiteral("SKLSH, PSNO, SKMONEY")
+                                 : m[0] == QLatin1String("RECEMONEY")
+                                     ? QStringLiteral("SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, COST, FOOD, PAYFLAG, NMNO, BNNO")
+                                     : QStringLiteral("XFLSH, BusiDate, SKLSH, DESKNO, CLIENTCOUNT, BALAFLAG, isMainDesk, NMNO");
+            run(QStringLiteral("INSERT INTO %2 (%3) SELECT %3 FROM %1").arg(QLatin1String(m[0]), QLatin1String(m[1]), cols));
+            run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(m[0])));
+        }
+        const QString lineCols = QStringLiteral("ID, XFLSH, FOODNO, PRICE, ORDERCOUNT, TOTALMONEY, COST, TYPE");
+        run(QStringLiteral("INSERT INTO CONSUME (%1) SELECT %1 FROM DAYCONSUME WHERE Valid = 1").arg(lineCols));
+        run(QStringLiteral("DELETE FROM DAYCONSUME"));
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), sqlDateText(D4.addDays(1))));
+    }
 
     void add(const Bill &b) {
         const QString rece = b.receiptArchived ? QStringLiteral("ALLRECEMONEY") : QStringLiteral("RECEMONEY");
@@ -267,17 +300,68 @@ private slots:
             << "01"
             << "1|1|40.00|0.00|100.0000" << u("现金 1 40.00") << u("酒水 40.00/0.00");
     }
+    // The same figures read from the views, with the finished days summed, and with every day
+    // finished, summed and its archived lines and payments gone (so the sums alone are read).
     void analysis() {
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QString, department);
         QFETCH(QString, shift);
-        const SalesAnalysis a = AnalyseSales(*m_c, {from, to, department, shift});
-        QTEST(summary(a), "totals");
-        QTEST(incomeText(a), "income");
-        QTEST(bandText(a), "bands");
-        // The income sums and the received amount agree on every range.
-        QCOMPARE(a.incomeTotal().amount, a.totals.received);
+        const auto check = [&](const char *stage) {
+            const SalesAnalysis a = AnalyseSales(*m_c, {from, to, department, shift});
+            qInfo("%s", stage);
+            QTEST(summary(a), "totals");
+            QTEST(incomeText(a), "income");
+            QTEST(bandText(a), "bands");
+            // The income sums and the received amount agree on every range.
+            QCOMPARE(a.incomeTotal().amount, a.totals.received);
+        };
+        check("views");
+        if (QTest::currentTestFailed())
+            return;
+        // D1 is all archived and D4 quiet; D2 has working receipts, D3 a working record.
+        QCOMPARE(sumDays({D1, D2, D3, D4}), 2);
+        check("finished days summed");
+        if (QTest::currentTestFailed())
+            return;
+        archiveEverything();
+        QCOMPARE(RebuildDaySummaries(*m_c), 4);
+        run(QStringLiteral("DELETE FROM ALLSKMXB"));
+        run(QStringLiteral("DELETE FROM CONSUME"));
+        run(QStringLiteral("UPDATE ALLRECEMONEY SET TRUEMONEY = 0, COST = 0"));
+        check("every day summed, archive emptied");
+    }
+
+    // A summed day stays summed; a day is summed once its last working receipt has gone.
+    void summingDays() {
+        QCOMPARE(sumDays({D1}), 1);
+        QCOMPARE(sumDays({D1}), 0);
+        QCOMPARE(SummedDays(*m_c, D1, D4), (QList<QDate>{D1}));
+        archiveEverything();
+        QCOMPARE(sumDays({D2, D3}), 2);
+        QCOMPARE(SummedDays(*m_c, D1, D4), (QList<QDate>{D1, D2, D3}));
+        // A day summed twice by a rebuild is not counted twice.
+        QCOMPARE(RebuildDaySummaries(*m_c), 4);
+        QCOMPARE(summary(AnalyseSales(*m_c, {D1, D4, {}, {}})), QStringLiteral("5|13|540.00|260.00|51.8519"));
+    }
+
+    // A venue upgrading to the day sums gets its closed days summed at once.
+    void upgradeSumsClosedDays() {
+        TestDatabase old;
+        std::unique_ptr<Connection> c = old.connect();
+        QList<SchemaStep> steps;
+        for (const SchemaStep &step : Schema::steps())
+            if (step.version <= 16)
+                steps << step;
+        Schema::create(*c, FirstOperator{.password = QStringLiteral("x")}, steps);
+        std::swap(m_c, c); // add() writes through m_c
+        add({"S9", D1, "01", true, true, 120, 120, 30, {{"01", 120}}, {{"X9", "001", 2, true, true, D1, "1001", 120, 30}}});
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), sqlDateText(D2)));
+        QVERIFY(Schema::open(*m_c) > 16);
+        QCOMPARE(SummedDays(*m_c, D1, D2), QList<QDate>{D1});
+        run(QStringLiteral("DELETE FROM CONSUME"));
+        QCOMPARE(summary(AnalyseSales(*m_c, {D1, D2, {}, {}})), QStringLiteral("1|2|120.00|30.00|75.0000"));
+        std::swap(m_c, c);
     }
 
     void takingsByDay() {

@@ -7,10 +7,13 @@
 #include "BenchSupport.h"
 #include "BulkInsert.h"
 #include "ClosedBusiness.h"
+#include "DaySummary.h"
+#include "DeskDishStore.h"
 #include "Operators.h"
 #include "Query.h"
 #include "SalesStore.h"
 #include "Schema.h"
+#include "StaffStore.h"
 #include "SysVariables.h"
 
 #include <QCoreApplication>
@@ -47,6 +50,23 @@ QList<Analysis> analyses() {
     return {
         {QStringLiteral("sales"),
          [](Connection &c, const AnalysisFilter &f) { return AnalyseSales(c, f).totals.bills; }},
+        {QStringLiteral("desks"),
+         [](Connection &c, const AnalysisFilter &f) { return qint64(AnalyseDesks(c, f.from, f.to).size()); }},
+        {QStringLiteral("dishes"),
+         [](Connection &c, const AnalysisFilter &f) {
+             DishQuery q;
+             q.from = f.from;
+             q.to = f.to;
+             return qint64(AnalyseDishes(c, q).size());
+         }},
+        {QStringLiteral("staff dish totals"),
+         [](Connection &c, const AnalysisFilter &f) {
+             return qint64(ReadStaffPage(c, StaffPage::StaffDishTotals, f.from, f.to, {}).rows.size());
+         }},
+        {QStringLiteral("staff bill totals"),
+         [](Connection &c, const AnalysisFilter &f) {
+             return qint64(ReadStaffPage(c, StaffPage::StaffBillTotals, f.from, f.to, {}).rows.size());
+         }},
     };
 }
 
@@ -128,6 +148,15 @@ void run(QTextStream &out, Connection &c, const QString &backend, int rounds, in
                .arg(n.records)
                .arg(n.lines)
                .arg(generating.elapsed() / 1000.0, 0, 'f', 1)
+        << Qt::endl;
+    // Days closed before the sums existed get them as the venue's upgrade would give them.
+    QElapsedTimer summing;
+    summing.start();
+    const int summed = RebuildDaySummaries(c);
+    out << QStringLiteral("%1: summed %2 days in %3 s")
+               .arg(backend)
+               .arg(summed)
+               .arg(summing.elapsed() / 1000.0, 0, 'f', 1)
         << Qt::endl;
     // Planner statistics as a venue has them after its nightly upkeep.
     QSqlQuery(c.db()).exec(QStringLiteral("ANALYZE"));
