@@ -1,5 +1,5 @@
 // Speed of the analyses over a year of closed business, on SQLite and PostgreSQL:
-//   vz_bench_analysis [--pg host:port:user] [--rounds N] [--bills-per-day N] [--keep]
+//   vz_bench_analysis [--pg host:port:user [--postgres-only]] [--rounds N] [--bills-per-day N] [--keep]
 // A venue of 300 desks in 6 departments and 500 dishes gets a year of archived business (about
 // 110,000 bills and 1,100,000 lines); each analysis is timed over a day, a month and the year.
 // Another analysis is one more line in analyses(). --keep leaves the databases behind for
@@ -189,15 +189,16 @@ int main(int argc, char *argv[]) {
     const int rounds = bench::intOption(args, QStringLiteral("--rounds"), 5);
     const int billsPerDay = bench::intOption(args, QStringLiteral("--bills-per-day"), 280);
     const bool keep = args.contains(QStringLiteral("--keep"));
+    const bool sqlite = !args.contains(QStringLiteral("--postgres-only"));
 
     QTemporaryDir dir;
     dir.setAutoRemove(!keep);
     try {
-        {
+        if (sqlite) {
             auto c = Connection::openSqlite(dir.filePath(QStringLiteral("bench.db")));
             run(out, *c, QStringLiteral("SQLite"), rounds, billsPerDay);
         }
-        if (keep)
+        if (keep && sqlite)
             out << "SQLite database kept: " << dir.filePath(QStringLiteral("bench.db")) << Qt::endl;
         if (auto pg = bench::ScratchPostgres::fromArguments(args, QStringLiteral("vz_bench_analysis"))) {
             {
