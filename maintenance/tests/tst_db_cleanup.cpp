@@ -45,7 +45,8 @@ const QList<Place> WorkTables = {{"OPENDESK", "XFLSH = :k"},
 const QList<Place> ArchiveTables = {{"ALLOPENDESK", "XFLSH = :k"},  {"CONSUME", "XFLSH = :k"},
                                     {"ALLRECEMONEY", "SKLSH = :k"}, {"ALLSKMXB", "SKLSH = :k"},
                                     {"PAY", "JKLSH = :k"},          {"PAYLIST", "JKLSH = :k"},
-                                    {"OTHERRECE", "ORNO = :k"}};
+                                    {"OTHERRECE", "ORNO = :k"},     {"SUMBILL", "NMNO = :k"},
+                                    {"SUMPAY", "PSNO = :k"},        {"SUMBAND", "BSNO = :k"}};
 const QList<Place> StockTables = {{"SUPPLYPAY", "SPNO = :k"}, {"PAYRETAIL", "SPNO = :k"},
                                   {"GYSJSWLB", "JSNO = :k"},  {"DAYJZB", "FOODNO = :k"},
                                   {"FOODWLB", "WLNO = :k"},   {"FOODWLMXB", "WLNO = :k"},
@@ -95,6 +96,10 @@ private:
         insert(QStringLiteral("INSERT INTO CONSUME (ID, XFLSH) VALUES (1, :k)"), {K});
         insert(QStringLiteral("INSERT INTO ALLRECEMONEY (SKLSH, BusiDate) VALUES (:k, :d)"), {K, D});
         insert(QStringLiteral("INSERT INTO ALLSKMXB (SKLSH, PSNO) VALUES (:k, '01')"), {K});
+        insert(QStringLiteral("INSERT INTO SUMDAY (BusiDate) VALUES (:d)"), {D});
+        insert(QStringLiteral("INSERT INTO SUMBILL (BusiDate, NMNO) VALUES (:d, :k)"), {K, D});
+        insert(QStringLiteral("INSERT INTO SUMPAY (BusiDate, PSNO) VALUES (:d, :k)"), {K, D});
+        insert(QStringLiteral("INSERT INTO SUMBAND (BusiDate, BSNO) VALUES (:d, :k)"), {K, D});
         insert(QStringLiteral("INSERT INTO PAY (JKLSH, BUSIDATE) VALUES (:k, :d)"), {K, D});
         insert(QStringLiteral("INSERT INTO PAYLIST (JKLSH, PSNO) VALUES (:k, '01')"), {K});
         insert(QStringLiteral("INSERT INTO OTHERRECE (ORDATE, ORNO) VALUES (:d, :k)"), {K, D});
