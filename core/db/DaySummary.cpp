@@ -81,6 +81,8 @@ int SummariseDays(Connection &c, const QList<QDate> &days) {
 }
 
 int RebuildDaySummaries(Connection &c) {
+    // Years of archive are read whole: far past the limit meant for a workstation's steps.
+    StatementTimeout limit(c, 30 * 60 * 1000);
     Transaction t(c);
     for (const char *table : {"SUMBAND", "SUMPAY", "SUMBILL", "SUMDAY"})
         run(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
