@@ -150,6 +150,13 @@ Plan planMonth(const QDate &first, const std::map<Pair, Money> &closing, const s
     std::map<Pair, std::vector<Money>> out;
     for (const auto &[p, qty] : closing)
         out[p].assign(MonthDays, Money());
+    // Every movement is of an item the stores hold today.
+    auto outflow = [&out](const Pair &p) -> std::vector<Money> & {
+        const auto it = out.find(p);
+        if (it == out.end())
+            throw DbError(QStringLiteral("示例库存 %1/%2 没有今日库存记录").arg(p.first, p.second));
+        return it->second;
+    };
     for (int i = 0; i < MonthDays; ++i) {
         const QDate day = first.addDays(i);
         for (const Material &m : materials) {
@@ -168,11 +175,11 @@ Plan planMonth(const QDate &first, const std::map<Pair, Money> &closing, const s
         }
     }
     for (const Fixed &f : writeOffs)
-        out[{QLatin1String(f.store), QLatin1String(f.food)}][f.day] += units(f.quantity);
+        outflow({QLatin1String(f.store), QLatin1String(f.food)})[f.day] += units(f.quantity);
     for (const Fixed &f : returns)
-        out[{QLatin1String(f.store), QLatin1String(f.food)}][f.day] += units(f.quantity);
+        outflow({QLatin1String(f.store), QLatin1String(f.food)})[f.day] += units(f.quantity);
     for (const auto &[p, qty] : sales)
-        out[p][MonthDays - 1] += qty;
+        outflow(p)[MonthDays - 1] += qty;
 
     std::vector<Pair> order;
     for (const Material &m : materials)
@@ -187,7 +194,7 @@ Plan planMonth(const QDate &first, const std::map<Pair, Money> &closing, const s
         const Material *m = materialOf(p);
         Money stock = end->second;
         for (int i = MonthDays - 1; i >= 0; --i) {
-            stock += out[p][i];
+            stock += outflow(p)[i];
             const bool fromSupplier = m && *m->supplier;
             if (m && (!fromSupplier || delivers(QLatin1String(m->supplier), first.addDays(i)))) {
                 const qint64 lot = units(m->lot).raw();
@@ -202,7 +209,7 @@ Plan planMonth(const QDate &first, const std::map<Pair, Money> &closing, const s
                         plan.days[i].bought[p] = in;
                     } else {
                         plan.days[i].movedIn[p] = in;
-                        out[{QLatin1String(m->fromStore), p.second}][i] += in;
+                        outflow({QLatin1String(m->fromStore), p.second})[i] += in;
                     }
                 }
             }

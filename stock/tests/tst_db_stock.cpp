@@ -2,6 +2,7 @@
 #include "DemoStockMonth.h"
 #include "Query.h"
 #include "StockStore.h"
+#include "StockTestHelpers.h"
 #include "StockTexts.h"
 #include "SysVariables.h"
 #include "TestDb.h"
@@ -12,22 +13,13 @@
 #include <QTest>
 
 using namespace vz;
+using namespace vz::test::stock;
 
 namespace {
 
 const QString Op = QStringLiteral("001");
 
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 const QDate Today(2025, 3, 3);
-
-void exec(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
-}
 
 // Big category 1 holds the dishes, 9 the ingredients.
 void menu(Connection &c) {
