@@ -1,5 +1,6 @@
 #include "CashScreens.h"
 #include "CommandLine.h"
+#include "DemoStockMonth.h"
 #include "DispatchScreens.h"
 #include "GuardedApplication.h"
 #include "MaintenanceScreens.h"
@@ -28,6 +29,9 @@ int main(int argc, char *argv[]) {
         if (const auto code = vz::AnswerCommandLine(command, out, err))
             return *code;
     }
+
+    // A demo venue made by the command or at the first start gets its month of stock documents.
+    vz::RegisterStockDemo();
 
     // Creating the database is a terminal command: no window, no display needed.
     if (command.action == vz::CommandLine::Action::CreateDatabase) {

@@ -1,8 +1,11 @@
 #include "MaterialWidgets.h"
 
+#include "Texts.h"
+#include "TfrmBase.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -83,6 +86,26 @@ QString NameOf(const CodeList &items, const QString &code) {
         if (i.code == code)
             return i.name;
     return code;
+}
+
+EntryButtons AddEntryButtonRow(TfrmBase *screen, QHBoxLayout *row, const char *executeText,
+                               const char *printText) {
+    QWidget *parent = screen->pnBaseHint();
+    auto button = [&](const char *text, const char *name) {
+        auto *b = new QPushButton(tr8(text), parent);
+        b->setObjectName(QLatin1String(name));
+        row->addWidget(b);
+        return b;
+    };
+    QPushButton *help = button(texts::HelpButton, "btnHelp");
+    const EntryButtons b{button(texts::InputAdd, "btnAdd"), button(texts::InputDelete, "btnDelete"),
+                         button(texts::InputOk, "btnOk"),   button(texts::InputCancel, "btnCancel"),
+                         button(executeText, "btnExecute"), button(printText, "btnPrint")};
+    QPushButton *exit = button(texts::InputExit, "btnExit");
+    QObject::connect(help, &QPushButton::clicked, screen,
+                     [screen] { screen->OpenHelpTopic(QStringLiteral("main"), screen->helpTopic()); });
+    QObject::connect(exit, &QPushButton::clicked, screen, &QDialog::close);
+    return b;
 }
 
 } // namespace vz

@@ -3,15 +3,18 @@
 #include "CodeName.h"
 
 #include <QList>
+#include <QPushButton>
 #include <QStringList>
 
 class QComboBox;
+class QHBoxLayout;
 class QTableWidget;
 class QWidget;
 
 namespace vz {
 
 class Connection;
+class TfrmBase;
 
 // The shared database and this workstation's scratch store of the logged-in session.
 Connection &shared();
@@ -34,5 +37,28 @@ QString ChosenCode(const QComboBox *box);
 void ChooseCode(QComboBox *box, const QString &code);
 // The name of a code in a list, or the code itself when it is not listed.
 QString NameOf(const CodeList &items, const QString &code);
+
+// The button row of the document screens: 帮助, 增加, 删除, 确定, 取消, 执行, 打印 and 退出, added to
+// row; help opens the screen's topic and exit closes it.
+struct EntryButtons {
+    QPushButton *add = nullptr, *remove = nullptr, *ok = nullptr, *cancel = nullptr, *execute = nullptr,
+                *print = nullptr;
+};
+EntryButtons AddEntryButtonRow(TfrmBase *screen, QHBoxLayout *row, const char *executeText,
+                               const char *printText);
+
+// The same row with its buttons wired to the screen's steps of those names.
+template <class Screen>
+EntryButtons AddEntryButtons(Screen *screen, QHBoxLayout *row, const char *executeText,
+                             const char *printText) {
+    const EntryButtons b = AddEntryButtonRow(screen, row, executeText, printText);
+    QObject::connect(b.add, &QPushButton::clicked, screen, &Screen::AddClick);
+    QObject::connect(b.remove, &QPushButton::clicked, screen, &Screen::DeleteClick);
+    QObject::connect(b.ok, &QPushButton::clicked, screen, &Screen::OkClick);
+    QObject::connect(b.cancel, &QPushButton::clicked, screen, &Screen::CancelClick);
+    QObject::connect(b.execute, &QPushButton::clicked, screen, &Screen::ExecuteClick);
+    QObject::connect(b.print, &QPushButton::clicked, screen, &Screen::PrintClick);
+    return b;
+}
 
 } // namespace vz

@@ -44,12 +44,6 @@ constexpr KindWords Kinds[] = {
     {DocKind::WriteOff, mt::PageWriteOff, mt::TitleWriteOff, mt::StoreWriteOff, mt::StoreWriteOff},
 };
 
-QPushButton *button(QWidget *parent, const char *text, const char *name) {
-    auto *b = new QPushButton(tr8(text), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 } // namespace
 
 TfrmInputWLGL::TfrmInputWLGL(QWidget *parent) : TfrmBase(parent, tr8(mt::Caption)) {
@@ -78,27 +72,9 @@ TfrmInputWLGL::TfrmInputWLGL(QWidget *parent) : TfrmBase(parent, tr8(mt::Caption
     m_adjustCost->setObjectName(QStringLiteral("cbAdjustCost"));
     row->addWidget(m_adjustCost);
     row->addStretch(1);
-    auto *help = button(pnBaseHint(), texts::HelpButton, "btnHelp");
-    m_add = button(pnBaseHint(), texts::InputAdd, "btnAdd");
-    m_delete = button(pnBaseHint(), texts::InputDelete, "btnDelete");
-    m_ok = button(pnBaseHint(), texts::InputOk, "btnOk");
-    m_cancel = button(pnBaseHint(), texts::InputCancel, "btnCancel");
-    m_execute = button(pnBaseHint(), mt::ExecuteButton, "btnExecute");
-    m_print = button(pnBaseHint(), mt::PrintButton, "btnPrint");
-    auto *exit = button(pnBaseHint(), texts::InputExit, "btnExit");
-    for (QPushButton *b : {help, m_add, m_delete, m_ok, m_cancel, m_execute, m_print, exit})
-        row->addWidget(b);
+    m_buttons = AddEntryButtons(this, row, mt::ExecuteButton, mt::PrintButton);
     outer->addLayout(row);
 
-    connect(help, &QPushButton::clicked, this,
-            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
-    connect(m_add, &QPushButton::clicked, this, &TfrmInputWLGL::AddClick);
-    connect(m_delete, &QPushButton::clicked, this, &TfrmInputWLGL::DeleteClick);
-    connect(m_ok, &QPushButton::clicked, this, &TfrmInputWLGL::OkClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TfrmInputWLGL::CancelClick);
-    connect(m_execute, &QPushButton::clicked, this, &TfrmInputWLGL::ExecuteClick);
-    connect(m_print, &QPushButton::clicked, this, &TfrmInputWLGL::PrintClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::close);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
         m_adding = false;
         setEditing(false);
@@ -201,11 +177,11 @@ QString TfrmInputWLGL::currentWlno() const {
 
 void TfrmInputWLGL::setEditing(bool editing) {
     m_editing = editing;
-    m_add->setEnabled(!editing);
-    m_delete->setEnabled(!editing);
-    m_ok->setEnabled(editing);
-    m_cancel->setEnabled(editing);
-    m_execute->setEnabled(!editing);
+    m_buttons.add->setEnabled(!editing);
+    m_buttons.remove->setEnabled(!editing);
+    m_buttons.ok->setEnabled(editing);
+    m_buttons.cancel->setEnabled(editing);
+    m_buttons.execute->setEnabled(!editing);
     for (Page &p : m_pages)
         p.docs->setEnabled(!editing);
     m_tabs->tabBar()->setEnabled(!editing);

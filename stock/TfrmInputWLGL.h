@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MaterialStore.h"
+#include "MaterialWidgets.h"
 #include "TfrmBase.h"
 
 #include <array>
@@ -41,12 +42,12 @@ public:
     const Page &page(int i) const { return m_pages.at(i); }
     const Page &currentPage() const;
     QCheckBox *cbAdjustCost() const { return m_adjustCost; }
-    QPushButton *btnAdd() const { return m_add; }
-    QPushButton *btnDelete() const { return m_delete; }
-    QPushButton *btnOk() const { return m_ok; }
-    QPushButton *btnCancel() const { return m_cancel; }
-    QPushButton *btnExecute() const { return m_execute; }
-    QPushButton *btnPrint() const { return m_print; }
+    QPushButton *btnAdd() const { return m_buttons.add; }
+    QPushButton *btnDelete() const { return m_buttons.remove; }
+    QPushButton *btnOk() const { return m_buttons.ok; }
+    QPushButton *btnCancel() const { return m_buttons.cancel; }
+    QPushButton *btnExecute() const { return m_buttons.execute; }
+    QPushButton *btnPrint() const { return m_buttons.print; }
     // The number of the pending document the page shows; empty while adding or with none.
     QString currentWlno() const;
     bool isEditing() const { return m_editing; }
@@ -69,12 +70,7 @@ private:
     QTabWidget *m_tabs = nullptr;
     std::array<Page, 4> m_pages;
     QCheckBox *m_adjustCost = nullptr;
-    QPushButton *m_add = nullptr;
-    QPushButton *m_delete = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_execute = nullptr;
-    QPushButton *m_print = nullptr;
+    EntryButtons m_buttons;
     CodeList m_stores, m_suppliers, m_staff, m_operators;
     bool m_editing = false;
     bool m_adding = false;

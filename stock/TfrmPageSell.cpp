@@ -30,12 +30,6 @@ namespace {
 
 namespace ct = texts::consumption;
 
-QPushButton *button(QWidget *parent, const char *text, const char *name) {
-    auto *b = new QPushButton(tr8(text), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QLabel *valueLabel(QWidget *parent) {
     auto *l = new QLabel(parent);
     l->setFrameShape(QFrame::StyledPanel);
@@ -138,27 +132,9 @@ TfrmPageSell::TfrmPageSell(QWidget *parent) : TfrmBase(parent, tr8(ct::Caption))
 
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    auto *help = button(pnBaseHint(), texts::HelpButton, "btnHelp");
-    m_add = button(pnBaseHint(), texts::InputAdd, "btnAdd");
-    m_delete = button(pnBaseHint(), texts::InputDelete, "btnDelete");
-    m_ok = button(pnBaseHint(), texts::InputOk, "btnOk");
-    m_cancel = button(pnBaseHint(), texts::InputCancel, "btnCancel");
-    m_execute = button(pnBaseHint(), ct::ExecuteButton, "btnExecute");
-    m_print = button(pnBaseHint(), ct::PrintButton, "btnPrint");
-    auto *exit = button(pnBaseHint(), texts::InputExit, "btnExit");
-    for (QPushButton *b : {help, m_add, m_delete, m_ok, m_cancel, m_execute, m_print, exit})
-        row->addWidget(b);
+    m_buttons = AddEntryButtons(this, row, ct::ExecuteButton, ct::PrintButton);
     outer->addLayout(row);
 
-    connect(help, &QPushButton::clicked, this,
-            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
-    connect(m_add, &QPushButton::clicked, this, &TfrmPageSell::AddClick);
-    connect(m_delete, &QPushButton::clicked, this, &TfrmPageSell::DeleteClick);
-    connect(m_ok, &QPushButton::clicked, this, &TfrmPageSell::OkClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TfrmPageSell::CancelClick);
-    connect(m_execute, &QPushButton::clicked, this, &TfrmPageSell::ExecuteClick);
-    connect(m_print, &QPushButton::clicked, this, &TfrmPageSell::PrintClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::close);
     connect(m_categories, &QListWidget::currentRowChanged, this,
             [this] { guarded([this] { showCategory(); }); });
     connect(m_code, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -284,11 +260,11 @@ void TfrmPageSell::readEntry() {
 
 void TfrmPageSell::setEditing(bool editing) {
     m_editing = editing;
-    m_ok->setEnabled(editing);
-    m_cancel->setEnabled(editing);
-    m_add->setEnabled(!editing);
-    m_delete->setEnabled(!editing);
-    m_execute->setEnabled(!editing);
+    m_buttons.ok->setEnabled(editing);
+    m_buttons.cancel->setEnabled(editing);
+    m_buttons.add->setEnabled(!editing);
+    m_buttons.remove->setEnabled(!editing);
+    m_buttons.execute->setEnabled(!editing);
 }
 
 void TfrmPageSell::AddClick() {

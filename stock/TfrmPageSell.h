@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsumptionStore.h"
+#include "MaterialWidgets.h"
 #include "TfrmBase.h"
 
 #include <memory>
@@ -33,10 +34,10 @@ public:
     QLineEdit *remark() const { return m_remark; }
     QLabel *costAmount() const { return m_costAmount; }
     QLabel *salesAmount() const { return m_sales; }
-    QPushButton *btnAdd() const { return m_add; }
-    QPushButton *btnOk() const { return m_ok; }
-    QPushButton *btnExecute() const { return m_execute; }
-    QPushButton *btnPrint() const { return m_print; }
+    QPushButton *btnAdd() const { return m_buttons.add; }
+    QPushButton *btnOk() const { return m_buttons.ok; }
+    QPushButton *btnExecute() const { return m_buttons.execute; }
+    QPushButton *btnPrint() const { return m_buttons.print; }
     const QString &documentNo() const { return m_documentNo; }
     const QString &lastExecuted() const { return m_lastExecuted; }
     bool isEditing() const { return m_editing; }
@@ -68,8 +69,7 @@ private:
     QComboBox *m_staff = nullptr;
     QComboBox *m_store = nullptr;
     QLineEdit *m_remark = nullptr;
-    QPushButton *m_add = nullptr, *m_delete = nullptr, *m_ok = nullptr, *m_cancel = nullptr;
-    QPushButton *m_execute = nullptr, *m_print = nullptr;
+    EntryButtons m_buttons;
     CodeList m_categoryCodes, m_staffNames, m_stores;
     QList<ConsumptionItem> m_shownItems;
     QList<ConsumptionLine> m_pending;

@@ -114,6 +114,13 @@ TfrmQyStoreBill::TfrmQyStoreBill(QWidget *parent) : TfrmBase(parent, tr8(lt::Cap
         });
     }
 
+    // Document numbers and entry times are read whole.
+    const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("J20250101001001")) + 16;
+    m_grids[DocumentsPage]->setColumnWidth(3, numberWidth);
+    m_grids[ConsumptionPage]->setColumnWidth(0, numberWidth);
+    m_grids[ConsumptionPage]->setColumnWidth(
+        13, fontMetrics().horizontalAdvance(QStringLiteral("2025-01-01 00:00")) + 16);
+
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     auto *help = new QPushButton(tr8(texts::HelpButton), pnBaseHint());

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
+#include <vector>
 
 namespace vz {
 
@@ -33,7 +35,21 @@ const DemoOperator demoOperators[] = {
     {"005", "刘洋", "004", "仓库"},
 };
 
+std::vector<std::pair<QString, DemoStep>> &demoSteps() {
+    static std::vector<std::pair<QString, DemoStep>> steps;
+    return steps;
+}
+
 } // namespace
+
+void RegisterDemoStep(const QString &name, DemoStep step) {
+    for (auto &[known, registered] : demoSteps())
+        if (known == name) {
+            registered = step;
+            return;
+        }
+    demoSteps().emplace_back(name, step);
+}
 
 void CreatePostgresDatabaseIfMissing(const PostgresParams &p) {
     try {
@@ -179,6 +195,8 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
             GenerateClosedBusiness(c, year);
         }
         RebuildDaySummaries(c);
+        for (const auto &[name, step] : demoSteps())
+            step(c, today);
     }
     t.commit();
 }

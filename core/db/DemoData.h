@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 
+#include <QDate>
 #include <QString>
 
 namespace vz {
@@ -33,6 +34,13 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
 
 // The demo year a new demo venue gets: a busy small restaurant's year, made in a few seconds.
 inline constexpr int DemoYearBillsPerDay = 60;
+
+// What another subsystem adds to every demo venue made after it registers, since core cannot call
+// it (the stock month is written by the stock postings). Each step runs inside the demo's
+// transaction after everything else, with the demo's business date. A name registers one step;
+// registering it again replaces that step.
+using DemoStep = void (*)(Connection &c, const QDate &today);
+void RegisterDemoStep(const QString &name, DemoStep step);
 
 // Creates the PostgreSQL database the parameters name when it cannot be opened (the role must
 // be allowed to create databases). Throws DbError.

@@ -23,8 +23,7 @@ namespace {
 // Several workstations at once, each on a connection of its own running `draw(connection,
 // workstation)` `draws` times in a transaction of its own; the number of workstations that failed.
 int DrawOnWorkstations(const TestDatabase &db, int workers, int draws,
-                       const std::function<void(Connection &, int)> &draw)
-{
+                       const std::function<void(Connection &, int)> &draw) {
     std::atomic<int> failures{0};
     QList<QThread *> threads;
     for (int w = 0; w < workers; ++w) {
@@ -57,8 +56,7 @@ class TestDbCore : public QObject {
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Connection> m_c;
 
-    qint64 count(const QString &sql)
-    {
+    qint64 count(const QString &sql) {
         Query q(*m_c, sql);
         q.exec();
         q.next();
@@ -67,24 +65,24 @@ class TestDbCore : public QObject {
     void setBusiDate(const QString &d) { QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), d)); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         qInfo("back end: %s", qPrintable(vz::test::backendName()));
         m_db = std::make_unique<TestDatabase>();
         m_db->createSchema();
         m_c = m_db->connect();
     }
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         m_c.reset();
         m_db.reset();
     }
 
-    void schemaHasReferenceRows()
-    {
+    void schemaHasReferenceRows() {
         QCOMPARE(Schema::storedVersion(*m_c), Schema::currentVersion());
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MENU WHERE MENUNO IN ('miDayOver', 'miRight', 'miRebate', 'miPrintTicket') AND Valid = 1")), 4);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PAYSORT WHERE PSNO IN ('01', '10', '11', '12')")), 4);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MENU WHERE MENUNO IN ('miDayOver', 'miRight', "
+                                      "'miRebate', 'miPrintTicket') AND Valid = 1")),
+                 4);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PAYSORT WHERE PSNO IN ('01', '10', '11', '12')")),
+                 4);
         for (const char *t : {"OUTTYPE", "SPECDESK", "PRINTTICKET", "REWARD", "CONSUMETYPE"})
             QVERIFY2(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))) > 0, t);
         // The first operator holds a hash, never the password.
@@ -94,8 +92,7 @@ private slots:
         QVERIFY(q.text(QStringLiteral("BNPASSWORD")).startsWith(QLatin1String("$argon2id$")));
     }
 
-    void chineseTextRoundTrips()
-    {
+    void chineseTextRoundTrips() {
         Query(*m_c, QStringLiteral("INSERT INTO AREA(ANO, ANAME) VALUES(:a, :n)"))
             .bind(QStringLiteral(":a"), QStringLiteral("A01"))
             .bind(QStringLiteral(":n"), QStringLiteral("二楼包厢区"))
@@ -106,8 +103,7 @@ private slots:
         QCOMPARE(q.text(QStringLiteral("ANAME")), QStringLiteral("二楼包厢区"));
     }
 
-    void lengthLimitsAreEnforced()
-    {
+    void lengthLimitsAreEnforced() {
         Query q(*m_c, QStringLiteral("UPDATE BMAN SET Remark = :r WHERE BNNO = '001'"));
         q.bind(QStringLiteral(":r"), QString(51, QChar(0x6C34)));
         QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
@@ -116,8 +112,7 @@ private slots:
         QCOMPARE(ok.rowsAffected(), 1);
     }
 
-    void upgradeAndRefusal()
-    {
+    void upgradeAndRefusal() {
         TestDatabase fresh;
         auto c = fresh.connect();
         QVERIFY_THROWS_EXCEPTION(DbError, Schema::open(*c));
@@ -129,15 +124,17 @@ private slots:
         const int v1 = Schema::currentVersion(steps);
 
         // A failing step leaves the old version and no trace of the step before it.
-        SchemaStep broken{v1 + 1, {QStringLiteral("CREATE TABLE NEWONE (A INTEGER);\nCREATE TABLE BROKEN (;"),
-                                    QStringLiteral("CREATE TABLE NEWONE (A INTEGER);\nCREATE TABLE BROKEN (;")},
+        SchemaStep broken{v1 + 1,
+                          {QStringLiteral("CREATE TABLE NEWONE (A INTEGER);\nCREATE TABLE BROKEN (;"),
+                           QStringLiteral("CREATE TABLE NEWONE (A INTEGER);\nCREATE TABLE BROKEN (;")},
                           {}};
         QVERIFY_THROWS_EXCEPTION(DbError, Schema::open(*c, steps + QList<SchemaStep>{broken}));
         QCOMPARE(Schema::storedVersion(*c), v1);
         QVERIFY(!Schema::tableExists(*c, QStringLiteral("NEWONE")));
 
-        SchemaStep good{v1 + 1, {QStringLiteral("CREATE TABLE NEWONE (A INTEGER);"),
-                                  QStringLiteral("CREATE TABLE NEWONE (A INTEGER);")},
+        SchemaStep good{v1 + 1,
+                        {QStringLiteral("CREATE TABLE NEWONE (A INTEGER);"),
+                         QStringLiteral("CREATE TABLE NEWONE (A INTEGER);")},
                         {}};
         QCOMPARE(Schema::open(*c, steps + QList<SchemaStep>{good}), v1 + 1);
         QCOMPARE(Schema::storedVersion(*c), v1 + 1);
@@ -152,9 +149,9 @@ private slots:
         }
     }
 
-    void login()
-    {
-        AddOperator(*m_c, QStringLiteral("201"), QStringLiteral("无级别"), QStringLiteral("pw"), QStringLiteral("999"));
+    void login() {
+        AddOperator(*m_c, QStringLiteral("201"), QStringLiteral("无级别"), QStringLiteral("pw"),
+                    QStringLiteral("999"));
         LoginContext ctx;
         QVERIFY(CheckOperatorLogin(*m_c, ctx, QStringLiteral("001"), TestDatabase::password()));
         QCOMPARE(ctx.OperatorNo, QStringLiteral("001"));
@@ -162,7 +159,8 @@ private slots:
         QVERIFY(!ctx.LevelName.isEmpty());
 
         const LoginContext before = ctx;
-        for (const auto &[no, pw] : {std::pair{"001", "wrong"}, {"001", ""}, {"999", "test-pw-1"}, {"00", "test-pw-1"}}) {
+        for (const auto &[no, pw] :
+             {std::pair{"001", "wrong"}, {"001", ""}, {"999", "test-pw-1"}, {"00", "test-pw-1"}}) {
             QVERIFY(!CheckOperatorLogin(*m_c, ctx, QString::fromUtf8(no), QString::fromUtf8(pw)));
             QCOMPARE(ctx.OperatorNo, before.OperatorNo);
             QCOMPARE(ctx.OperatorName, before.OperatorName);
@@ -181,15 +179,15 @@ private slots:
                                                       QStringLiteral("p"), QStringLiteral("001")));
     }
 
-    void workstation()
-    {
+    void workstation() {
         LoginContext ctx;
         ctx.OperatorNo = QStringLiteral("001");
         const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM WORKSTATION"));
         QVERIFY(RegisterWorkstation(*m_c, ctx));
         QVERIFY(RegisterWorkstation(*m_c, ctx));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WORKSTATION")), before + 1);
-        QVERIFY(!ctx.ComputerName.isEmpty() && ctx.ComputerName.size() <= 30 && !ctx.ComputerName.contains('.'));
+        QVERIFY(!ctx.ComputerName.isEmpty() && ctx.ComputerName.size() <= 30 &&
+                !ctx.ComputerName.contains('.'));
 
         ReportWorkstationStatus(*m_c, ctx, QStringLiteral("主窗口"));
         Query first(*m_c, QStringLiteral("SELECT LoginTime FROM WORKSTATIONSTATUS"));
@@ -199,7 +197,8 @@ private slots:
         QVERIFY(t1.isValid());
         QTest::qWait(1100);
         ReportWorkstationStatus(*m_c, ctx, QStringLiteral("员工权限"));
-        Query q(*m_c, QStringLiteral("SELECT WSNAME, \"window\", LoginTime, ManAction FROM WORKSTATIONSTATUS"));
+        Query q(*m_c,
+                QStringLiteral("SELECT WSNAME, \"window\", LoginTime, ManAction FROM WORKSTATIONSTATUS"));
         q.exec();
         QVERIFY(q.next());
         QCOMPARE(q.text(QStringLiteral("window")), QStringLiteral("员工权限"));
@@ -208,8 +207,7 @@ private slots:
         QVERIFY(!q.next());
     }
 
-    void variables()
-    {
+    void variables() {
         QCOMPARE(GetSysVariable(*m_c, QStringLiteral("NeverWritten")), QString());
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("PrintSet"), QStringLiteral("0")));
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("printset"), QStringLiteral("2")));
@@ -219,8 +217,7 @@ private slots:
         QCOMPARE(GetSysVariable(*m_c, QStringLiteral("Busidate")), QStringLiteral("2026-03-05"));
     }
 
-    void swallowedFailureRollsBackTheCaller()
-    {
+    void swallowedFailureRollsBackTheCaller() {
         SetSysVariable(*m_c, QStringLiteral("Marker"), QStringLiteral("before"));
         {
             Transaction t(*m_c);
@@ -234,8 +231,7 @@ private slots:
         QCOMPARE(GetSysVariable(*m_c, QStringLiteral("Marker")), QStringLiteral("before"));
     }
 
-    void serials()
-    {
+    void serials() {
         setBusiDate(QStringLiteral("2006-03-05"));
         QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'Y'), QStringLiteral("Y20060305101001"));
         QCOMPARE(NextSerial(*m_c, QStringLiteral("101"), 'Y'), QStringLiteral("Y20060305101002"));
@@ -258,11 +254,11 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, NextSerial(*m_c, QStringLiteral("101"), 'Y'));
     }
 
-    void thousandthSerialIsRefused()
-    {
+    void thousandthSerialIsRefused() {
         setBusiDate(QStringLiteral("2026-12-13"));
         QCOMPARE(NextSerial(*m_c, QStringLiteral("303"), 'S'), QStringLiteral("S20261213303001"));
-        Query(*m_c, QStringLiteral("UPDATE SERIAL SET SSERIAL = 'S20261213303998' WHERE BNNO = '303'")).exec();
+        Query(*m_c, QStringLiteral("UPDATE SERIAL SET SSERIAL = 'S20261213303998' WHERE BNNO = '303'"))
+            .exec();
         QCOMPARE(NextSerial(*m_c, QStringLiteral("303"), 'S'), QStringLiteral("S20261213303999"));
         try {
             NextSerial(*m_c, QStringLiteral("303"), 'S');
@@ -276,8 +272,7 @@ private slots:
         QCOMPARE(q.text(QStringLiteral("SSERIAL")), QStringLiteral("S20261213303999"));
     }
 
-    void concurrentDrawsNeverRepeat()
-    {
+    void concurrentDrawsNeverRepeat() {
         setBusiDate(QStringLiteral("2026-12-14"));
         constexpr int workers = 4;
         constexpr int draws = 40;
@@ -304,12 +299,12 @@ private slots:
     }
 
     // A loop that writes while it reads a result must see every row on both back ends.
-    void readingWhileWriting()
-    {
+    void readingWhileWriting() {
         auto c = m_db->connect();
         for (int i = 0; i < 30; ++i)
             SetSysVariable(*c, QStringLiteral("Loop%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i));
-        Query rows(*c, QStringLiteral("SELECT VRNAME FROM SYSVARIABLE WHERE VRNAME LIKE 'Loop%' ORDER BY VRNAME"));
+        Query rows(
+            *c, QStringLiteral("SELECT VRNAME FROM SYSVARIABLE WHERE VRNAME LIKE 'Loop%' ORDER BY VRNAME"));
         rows.exec();
         int seen = 0;
         while (rows.next()) {
@@ -320,10 +315,10 @@ private slots:
         QCOMPARE(GetSysVariable(*c, QStringLiteral("Loop29")), QStringLiteral("done"));
     }
 
-    void moneyIsExactInSql()
-    {
+    void moneyIsExactInSql() {
         // 0.1 has no binary form: ten thousand of them must still sum to exactly 1000.
-        Schema::runScript(*m_c, QStringLiteral("CREATE TEMPORARY TABLE MT (A BIGINT NOT NULL, B BIGINT NOT NULL)"));
+        Schema::runScript(*m_c,
+                          QStringLiteral("CREATE TEMPORARY TABLE MT (A BIGINT NOT NULL, B BIGINT NOT NULL)"));
         {
             Transaction t(*m_c);
             Query ins(*m_c, QStringLiteral("INSERT INTO MT(A, B) VALUES(:a, :b)"));
@@ -341,11 +336,13 @@ private slots:
         struct Case {
             const char *price, *qty;
         };
-        for (const Case &k : {Case{"12.3456", "0.3333"}, Case{"10", "-2"}, Case{"0.0001", "0.5"}, Case{"-0.0001", "0.5"},
-                              Case{"99999.9999", "3.5"}}) {
+        for (const Case &k : {Case{"12.3456", "0.3333"}, Case{"10", "-2"}, Case{"0.0001", "0.5"},
+                              Case{"-0.0001", "0.5"}, Case{"99999.9999", "3.5"}}) {
             const Money p = *Money::parse(QString::fromLatin1(k.price));
             const Money n = *Money::parse(QString::fromLatin1(k.qty));
-            Query q(*m_c, QStringLiteral("SELECT %1 AS R").arg(fixedMul(QStringLiteral("CAST(:p AS BIGINT)"), QStringLiteral("CAST(:n AS BIGINT)"))));
+            Query q(*m_c, QStringLiteral("SELECT %1 AS R")
+                              .arg(fixedMul(QStringLiteral("CAST(:p AS BIGINT)"),
+                                            QStringLiteral("CAST(:n AS BIGINT)"))));
             q.bind(QStringLiteral(":p"), p).bind(QStringLiteral(":n"), n).exec();
             QVERIFY(q.next());
             QCOMPARE(q.money(QStringLiteral("R")), p.times(n));
@@ -353,12 +350,13 @@ private slots:
         Schema::runScript(*m_c, QStringLiteral("DROP TABLE MT"));
     }
 
-    void stampKeysMoveForwardWithinASecond()
-    {
+    void stampKeysMoveForwardWithinASecond() {
         const QDateTime now(QDate(2026, 12, 13), QTime(20, 15, 59));
         const auto add = [&] {
             const QString id = NextStampKey(*m_c, QStringLiteral("FOODMAKEUP"), QStringLiteral("ID"), now);
-            Query(*m_c, QStringLiteral("INSERT INTO FOODMAKEUP(ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES(:id, 'M', 'F', 1)"))
+            Query(*m_c,
+                  QStringLiteral(
+                      "INSERT INTO FOODMAKEUP(ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES(:id, 'M', 'F', 1)"))
                 .bind(QStringLiteral(":id"), id)
                 .exec();
             return id;
@@ -369,7 +367,8 @@ private slots:
         // An older key does not hold a later moment back.
         QCOMPARE(NextStampKey(*m_c, QStringLiteral("FOODMAKEUP"), QStringLiteral("ID"), now.addSecs(3600)),
                  QStringLiteral("20261213211559"));
-        QVERIFY_THROWS_EXCEPTION(DbError, NextStampKey(*m_c, QStringLiteral("FOODMAKEUP; DROP"), QStringLiteral("ID")));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, NextStampKey(*m_c, QStringLiteral("FOODMAKEUP; DROP"), QStringLiteral("ID")));
     }
 
     // Two workstations draw keys of one table in the same second: every key is drawn once, also
@@ -415,30 +414,36 @@ private slots:
         constexpr int workers = 3;
         constexpr int draws = 20;
         QList<QStringList> drawn(workers);
-        QCOMPARE(DrawOnWorkstations(*m_db, workers, draws, [&](Connection &c, int w) { drawn[w] << add(c); }), 0);
+        QCOMPARE(DrawOnWorkstations(*m_db, workers, draws, [&](Connection &c, int w) { drawn[w] << add(c); }),
+                 0);
         for (const QStringList &d : drawn)
             keys << d;
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 2 + workers * draws);
         QCOMPARE(keys.first(), QStringLiteral("20261215120000"));
     }
 
-    void joinedUpdateTouchesOnlyItsRows()
-    {
+    void joinedUpdateTouchesOnlyItsRows() {
         // A statement that joins another table updates through a correlated subquery; the
         // re-listed-table form would rewrite every row of the target.
-        Schema::runScript(*m_c, QStringLiteral(
-            "INSERT INTO CONTENTS(FOODNO, NAME, COST) VALUES('F1', '白切鸡', 125000);\n"
-            "INSERT INTO DAYCONSUME(ID, XFLSH, FOODNO, ORDERCOUNT, COST, SERVICE, Valid) VALUES(901, 'Y1', 'F1', 20000, 0, 70000, 0);\n"
-            "INSERT INTO DAYCONSUME(ID, XFLSH, FOODNO, ORDERCOUNT, COST, SERVICE, Valid) VALUES(902, 'Y2', 'F1', 20000, 0, 70000, 0);\n"
-            "INSERT INTO DAYCONSUME(ID, XFLSH, FOODNO, ORDERCOUNT, COST, SERVICE, Valid) VALUES(903, 'Y1', 'F1', 20000, 0, 70000, 1);"));
-        Query(*m_c, QStringLiteral("UPDATE DAYCONSUME SET COST = (SELECT %1 FROM CONTENTS C WHERE C.FOODNO = DAYCONSUME.FOODNO), "
+        Schema::runScript(
+            *m_c, QStringLiteral("INSERT INTO CONTENTS(FOODNO, NAME, COST) VALUES('F1', '白切鸡', 125000);\n"
+                                 "INSERT INTO DAYCONSUME(ID, XFLSH, FOODNO, ORDERCOUNT, COST, SERVICE, "
+                                 "Valid) VALUES(901, 'Y1', 'F1', 20000, 0, 70000, 0);\n"
+                                 "INSERT INTO DAYCONSUME(ID, XFLSH, FOODNO, ORDERCOUNT, COST, SERVICE, "
+                                 "Valid) VALUES(902, 'Y2', 'F1', 20000, 0, 70000, 0);\n"
+                                 "INSERT INTO DAYCONSUME(ID, XFLSH, FOODNO, ORDERCOUNT, COST, SERVICE, "
+                                 "Valid) VALUES(903, 'Y1', 'F1', 20000, 0, 70000, 1);"));
+        Query(*m_c, QStringLiteral("UPDATE DAYCONSUME SET COST = (SELECT %1 FROM CONTENTS C WHERE C.FOODNO = "
+                                   "DAYCONSUME.FOODNO), "
                                    "SERVICE = 0 WHERE XFLSH = :XFLSH AND Valid = :valid "
                                    "AND EXISTS (SELECT 1 FROM CONTENTS C WHERE C.FOODNO = DAYCONSUME.FOODNO)")
                         .arg(fixedMul(QStringLiteral("C.COST"), QStringLiteral("DAYCONSUME.ORDERCOUNT"))))
             .bind(QStringLiteral(":XFLSH"), QStringLiteral("Y1"))
             .bind(QStringLiteral(":valid"), false)
             .exec();
-        Query q(*m_c, QStringLiteral("SELECT ID, COST, SERVICE FROM DAYCONSUME WHERE ID IN (901, 902, 903) ORDER BY ID"));
+        Query q(*m_c,
+                QStringLiteral(
+                    "SELECT ID, COST, SERVICE FROM DAYCONSUME WHERE ID IN (901, 902, 903) ORDER BY ID"));
         q.exec();
         const QList<std::pair<qint64, qint64>> expected{{250000, 0}, {0, 70000}, {0, 70000}};
         for (const auto &[cost, service] : expected) {
@@ -448,8 +453,7 @@ private slots:
         }
     }
 
-    void demoDatabase()
-    {
+    void demoDatabase() {
         TestDatabase fresh;
         auto c = fresh.connect();
         CreateDemoDatabase(*c, QStringLiteral("demo"));
@@ -457,14 +461,46 @@ private slots:
         QVERIFY(CheckOperatorLogin(*c, ctx, QStringLiteral("002"), QStringLiteral("demo")));
         QCOMPARE(ctx.LevelName, QStringLiteral("收银员"));
         QCOMPARE(GetSysVariable(*c, QStringLiteral("Unit")), QStringLiteral("粤香楼酒家"));
-        QCOMPARE(GetSysVariable(*c, QStringLiteral("BusiDate")), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(GetSysVariable(*c, QStringLiteral("BusiDate")),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QVERIFY_THROWS_EXCEPTION(DbError, CreateDemoDatabase(*c, QStringLiteral("demo")));
+    }
+
+    // A step another subsystem registers runs last in the demo's transaction, with its date; the
+    // same name replaces it; a step that fails leaves no venue behind.
+    void demoStepsRunInTheDemoTransaction() {
+        RegisterDemoStep(QStringLiteral("test"), [](Connection &c, const QDate &today) {
+            // Written after the venue's own rows.
+            if (!GetSysVariable(c, QStringLiteral("Unit")).isEmpty())
+                SetSysVariable(c, QStringLiteral("DemoStepDay"),
+                               today.toString(QStringLiteral("yyyy-MM-dd")));
+        });
+        {
+            TestDatabase fresh;
+            auto c = fresh.connect();
+            CreateDemoDatabase(*c, QStringLiteral("demo"));
+            QCOMPARE(GetSysVariable(*c, QStringLiteral("DemoStepDay")),
+                     QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            // An empty database is no demo: the steps stay out of it.
+            TestDatabase empty;
+            auto e = empty.connect();
+            CreateEmptyDatabase(*e, QStringLiteral("pw"));
+            QCOMPARE(GetSysVariable(*e, QStringLiteral("DemoStepDay")), QString());
+        }
+        RegisterDemoStep(QStringLiteral("test"),
+                         [](Connection &, const QDate &) { throw DbError(QStringLiteral("step failed")); });
+        TestDatabase fresh;
+        auto c = fresh.connect();
+        QVERIFY_THROWS_EXCEPTION(DbError, CreateDemoDatabase(*c, QStringLiteral("demo")));
+        RegisterDemoStep(QStringLiteral("test"), [](Connection &, const QDate &) {});
+        // Nothing of the failed venue is left: the database takes a demo again.
+        CreateDemoDatabase(*c, QStringLiteral("demo"));
+        QCOMPARE(GetSysVariable(*c, QStringLiteral("DemoStepDay")), QString());
     }
 
     // The demo's year of closed business: the days before the business date, every bill whole
     // (lines, receipt and payments agree), each counted once, on the demo's own desks and dishes.
-    void demoYearOfBusiness()
-    {
+    void demoYearOfBusiness() {
         TestDatabase fresh;
         auto c = fresh.connect();
         CreateDemoDatabase(*c, QStringLiteral("demo"), true, {}, 4);
@@ -480,7 +516,8 @@ private slots:
               "DELETE FROM ALLSKMXB WHERE SKLSH IN (SELECT SKLSH FROM ALLRECEMONEY WHERE BusiDate = :d)",
               "DELETE FROM ALLRECEMONEY WHERE BusiDate = :d", "DELETE FROM ALLOPENDESK WHERE BusiDate = :d"})
             Query(*c, QString::fromLatin1(sql)).bind(QStringLiteral(":d"), today.addDays(-1)).exec();
-        Query span(*c, QStringLiteral("SELECT MIN(BusiDate) AS F, MAX(BusiDate) AS L, COUNT(*) AS N FROM ALLRECEMONEY"));
+        Query span(*c, QStringLiteral(
+                           "SELECT MIN(BusiDate) AS F, MAX(BusiDate) AS L, COUNT(*) AS N FROM ALLRECEMONEY"));
         span.exec();
         QVERIFY(span.next());
         // The generated year ends the day before the demo's own finished yesterday.
@@ -492,11 +529,13 @@ private slots:
         // Each a count of what must not be there.
         const QList<std::pair<const char *, QString>> faults = {
             {"receipt not made of its lines",
-             QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY R WHERE R.FOOD <> (SELECT COALESCE(SUM(L.TOTALMONEY), 0) "
-                            "FROM ALLOPENDESK O JOIN CONSUME L ON L.XFLSH = O.XFLSH WHERE O.SKLSH = R.SKLSH "
-                            "AND L.TYPE IN ('点单', '退单')) OR R.PRESENT <> (SELECT COALESCE(SUM(L.TOTALMONEY), 0) "
-                            "FROM ALLOPENDESK O JOIN CONSUME L ON L.XFLSH = O.XFLSH WHERE O.SKLSH = R.SKLSH "
-                            "AND L.TYPE = '赠单')")},
+             QStringLiteral(
+                 "SELECT COUNT(*) AS N FROM ALLRECEMONEY R WHERE R.FOOD <> (SELECT "
+                 "COALESCE(SUM(L.TOTALMONEY), 0) "
+                 "FROM ALLOPENDESK O JOIN CONSUME L ON L.XFLSH = O.XFLSH WHERE O.SKLSH = R.SKLSH "
+                 "AND L.TYPE IN ('点单', '退单')) OR R.PRESENT <> (SELECT COALESCE(SUM(L.TOTALMONEY), 0) "
+                 "FROM ALLOPENDESK O JOIN CONSUME L ON L.XFLSH = O.XFLSH WHERE O.SKLSH = R.SKLSH "
+                 "AND L.TYPE = '赠单')")},
             {"received and rounding not the total",
              QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY WHERE TRUEMONEY + SCOT <> TOTALMONEY "
                             "OR TOTALMONEY <> FOOD OR PAYFLAG <> 1")},
@@ -504,12 +543,14 @@ private slots:
              QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY R WHERE R.TRUEMONEY <> "
                             "(SELECT COALESCE(SUM(P.SKMONEY), 0) FROM ALLSKMXB P WHERE P.SKLSH = R.SKLSH)")},
             {"bill without exactly one cleared main record",
-             QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY R WHERE (SELECT COUNT(*) FROM ALLOPENDESK O "
-                            "WHERE O.SKLSH = R.SKLSH AND O.isMainDesk = 1 AND O.BALAFLAG = 1) <> 1")},
+             QStringLiteral(
+                 "SELECT COUNT(*) AS N FROM ALLRECEMONEY R WHERE (SELECT COUNT(*) FROM ALLOPENDESK O "
+                 "WHERE O.SKLSH = R.SKLSH AND O.isMainDesk = 1 AND O.BALAFLAG = 1) <> 1")},
             {"record on a desk or line of a dish the demo lacks",
-             QStringLiteral("SELECT (SELECT COUNT(*) FROM ALLOPENDESK O WHERE NOT EXISTS (SELECT 1 FROM DESK D "
-                            "WHERE D.DESKNO = O.DESKNO)) + (SELECT COUNT(*) FROM CONSUME L WHERE NOT EXISTS "
-                            "(SELECT 1 FROM CONTENTS F WHERE F.FOODNO = L.FOODNO)) AS N")},
+             QStringLiteral(
+                 "SELECT (SELECT COUNT(*) FROM ALLOPENDESK O WHERE NOT EXISTS (SELECT 1 FROM DESK D "
+                 "WHERE D.DESKNO = O.DESKNO)) + (SELECT COUNT(*) FROM CONSUME L WHERE NOT EXISTS "
+                 "(SELECT 1 FROM CONTENTS F WHERE F.FOODNO = L.FOODNO)) AS N")},
             {"settled by someone not a demo cashier",
              QStringLiteral("SELECT COUNT(*) AS N FROM ALLRECEMONEY WHERE BNNO NOT IN ('002', '003')")},
             {"working tables touched",
@@ -519,9 +560,12 @@ private slots:
             QVERIFY2(number(sql) == 0, what);
 
         // One bill counts once, combined or not; and there are combined bills, returns and gifts.
-        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) AS N FROM vwSettledBill WHERE BusiDate < CURRENT_DATE")), bills);
+        QCOMPARE(
+            number(QStringLiteral("SELECT COUNT(*) AS N FROM vwSettledBill WHERE BusiDate < CURRENT_DATE")),
+            bills);
         QVERIFY(number(QStringLiteral("SELECT COUNT(*) AS N FROM ALLOPENDESK WHERE isMainDesk = 0")) > 0);
-        QVERIFY(number(QStringLiteral("SELECT COUNT(*) AS N FROM CONSUME WHERE TYPE = '退单' AND ORDERCOUNT < 0")) > 0);
+        QVERIFY(number(QStringLiteral(
+                    "SELECT COUNT(*) AS N FROM CONSUME WHERE TYPE = '退单' AND ORDERCOUNT < 0")) > 0);
         QVERIFY(number(QStringLiteral("SELECT COUNT(*) AS N FROM CONSUME WHERE TYPE = '赠单'")) > 0);
         // Weekends busier: Saturdays hold more bills than Mondays.
         Query week(*c, QStringLiteral("SELECT BusiDate FROM ALLRECEMONEY"));

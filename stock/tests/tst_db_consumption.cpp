@@ -4,6 +4,7 @@
 #include "LedgerQueries.h"
 #include "Query.h"
 #include "StockStore.h"
+#include "StockTestHelpers.h"
 #include "SysVariables.h"
 #include "TestDb.h"
 
@@ -15,6 +16,7 @@
 #include <thread>
 
 using namespace vz;
+using namespace vz::test::stock;
 namespace ct = vz::texts::consumption;
 
 namespace {
@@ -22,29 +24,6 @@ namespace {
 const QString Op = QStringLiteral("001");
 const QDate Day(2025, 3, 3);
 const QDateTime Moment(Day, QTime(9, 30, 0));
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-Money m(const char *text) {
-    return *Money::parse(QLatin1String(text));
-}
-
-void exec(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
-}
-
-QString value(Connection &c, const QString &sql) {
-    Query q(c, sql);
-    q.exec();
-    if (!q.next())
-        return QStringLiteral("-");
-    const QVariant v = q.raw().value(0);
-    return v.isNull() ? QStringLiteral("null") : v.toString();
-}
 
 // "XHSL/XCSL" of one day row, or "-" when there is none.
 QString dayRow(Connection &c, const QString &store, const QString &food, const QDate &date = Day) {

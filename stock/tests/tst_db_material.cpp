@@ -6,6 +6,7 @@
 #include "Schema.h"
 #include "SettlementStore.h"
 #include "SettlementTexts.h"
+#include "StockTestHelpers.h"
 #include "SysVariables.h"
 #include "TestDb.h"
 
@@ -17,6 +18,7 @@
 #include <thread>
 
 using namespace vz;
+using namespace vz::test::stock;
 namespace mt = vz::texts::material;
 namespace stt = vz::texts::settlement;
 
@@ -25,30 +27,6 @@ namespace {
 const QString Op = QStringLiteral("001");
 const QDate Day(2025, 3, 3);
 const QDateTime Moment(Day, QTime(10, 15, 0));
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-Money m(const char *text) {
-    return *Money::parse(QLatin1String(text));
-}
-
-void exec(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
-}
-
-// One value of the first row a statement returns, as text; "-" without a row.
-QString value(Connection &c, const QString &sql) {
-    Query q(c, sql);
-    q.exec();
-    if (!q.next())
-        return QStringLiteral("-");
-    const QVariant v = q.raw().value(0);
-    return v.isNull() ? QStringLiteral("null") : v.toString();
-}
 
 Money money(Connection &c, const QString &sql) {
     Query q(c, sql);

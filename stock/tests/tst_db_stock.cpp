@@ -1,6 +1,8 @@
 #include "DemoData.h"
+#include "DemoStockMonth.h"
 #include "Query.h"
 #include "StockStore.h"
+#include "StockTestHelpers.h"
 #include "StockTexts.h"
 #include "SysVariables.h"
 #include "TestDb.h"
@@ -11,22 +13,13 @@
 #include <QTest>
 
 using namespace vz;
+using namespace vz::test::stock;
 
 namespace {
 
 const QString Op = QStringLiteral("001");
 
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
 const QDate Today(2025, 3, 3);
-
-void exec(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
-}
 
 // Big category 1 holds the dishes, 9 the ingredients.
 void menu(Connection &c) {
@@ -116,6 +109,13 @@ QStringList lines(Connection &c, const StockStatement &s) {
     return out;
 }
 
+// "STNO FOODNO yyyy-MM-dd" of a row that has them.
+QString q3(const Query &q) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(q.text(QStringLiteral("STNO")), q.text(QStringLiteral("FOODNO")),
+             q.date(QStringLiteral("BUSIDATE")).toString(Qt::ISODate));
+}
+
 } // namespace
 
 class TestDbStock : public QObject {
@@ -126,6 +126,9 @@ class TestDbStock : public QObject {
     Connection &c() { return *m_c; }
 
 private slots:
+    // The demo venue of these tests gets its month of documents, as at the program's start.
+    void initTestCase() { RegisterStockDemo(); }
+
     void init() {
         m_db = std::make_unique<test::TestDatabase>();
         m_db->createSchema();
@@ -447,6 +450,177 @@ private slots:
         const QList<StockLine> low = RunStockStatement(c(), StockOfDayStatement(purchase, busiDate));
         QVERIFY(!low.isEmpty());
         QVERIFY(low.size() < RunStockStatement(c(), StockOfDayStatement({}, busiDate)).size());
+    }
+
+    // The demo's month of documents: every day row of it balances, carries the day before and
+    // holds what the documents moved; payables and the supplier ledger follow the documents and
+    // payments; consumption is executed; everything is dated within the month.
+    void demoMonth() {
+        m_c.reset();
+        m_db = std::make_unique<test::TestDatabase>();
+        m_c = m_db->connect();
+        CreateDemoDatabase(c(), QStringLiteral("demo"), true);
+        const QDate today = CurrentBusiDate(c());
+        QCOMPARE(today, QDate::currentDate());
+        const QDate first = today.addDays(-30), last = today.addDays(-1);
+        auto count = [&](const QString &sql) {
+            Query q(c(), sql);
+            q.bind(QStringLiteral(":F"), first).bind(QStringLiteral(":L"), last).exec();
+            return q.next() ? q.raw().value(0).toLongLong() : -1;
+        };
+        const QString month = QStringLiteral(" BUSIDATE >= :F AND BUSIDATE <= :L");
+
+        // Day rows: balanced, never below zero, each day carrying the one before into today.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT BUSIDATE) FROM DAYJZB WHERE") + month), 30);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DAYJZB WHERE XCSL <> JZSL + RKSL + DRSL - YYSL - "
+                                      "XHSL - WXSL - DCSL - THSL - BSSL AND") +
+                       month),
+                 0);
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) FROM DAYJZB WHERE (JZSL < 0 OR XCSL < 0) AND") + month), 0);
+        QStringList notCarried;
+        for (QDate d = first.addDays(1); d <= today; d = d.addDays(1)) {
+            Query q(c(),
+                    QStringLiteral("SELECT N.STNO, N.FOODNO FROM DAYJZB N LEFT JOIN DAYJZB P ON P.STNO = "
+                                   "N.STNO AND P.FOODNO = N.FOODNO AND P.BUSIDATE = :P WHERE N.BUSIDATE = :D "
+                                   "AND (P.XCSL IS NULL OR P.XCSL <> N.JZSL)"));
+            q.bind(QStringLiteral(":P"), d.addDays(-1)).bind(QStringLiteral(":D"), d).exec();
+            while (q.next())
+                notCarried << d.toString(Qt::ISODate) + QLatin1Char(' ') + q.text(QStringLiteral("STNO")) +
+                                  QLatin1Char('/') + q.text(QStringLiteral("FOODNO"));
+        }
+        QCOMPARE(notCarried, QStringList());
+
+        // Each movement column equals the documents that moved it, row by row.
+        struct Moved {
+            const char *column;
+            const char *documents; // STNO, FOODNO, BUSIDATE, Q
+        };
+        const Moved moved[] = {
+            {"RKSL", "SELECT F.STNO, M.FOODNO, F.BUSIDATE, SUM(M.SL) AS Q FROM FOODWLB F, FOODWLMXB M WHERE "
+                     "F.WLNO = M.WLNO AND F.DOCTYPENO = 'J' GROUP BY F.STNO, M.FOODNO, F.BUSIDATE"},
+            {"THSL", "SELECT F.STNO, M.FOODNO, F.BUSIDATE, SUM(M.SL) AS Q FROM FOODWLB F, FOODWLMXB M WHERE "
+                     "F.WLNO = M.WLNO AND F.DOCTYPENO = 'T' GROUP BY F.STNO, M.FOODNO, F.BUSIDATE"},
+            {"BSSL", "SELECT F.STNO, M.FOODNO, F.BUSIDATE, SUM(M.SL) AS Q FROM FOODWLB F, FOODWLMXB M WHERE "
+                     "F.WLNO = M.WLNO AND F.DOCTYPENO = 'B' GROUP BY F.STNO, M.FOODNO, F.BUSIDATE"},
+            {"DCSL", "SELECT F.STNO, M.FOODNO, F.BUSIDATE, SUM(M.SL) AS Q FROM FOODWLB F, FOODWLMXB M WHERE "
+                     "F.WLNO = M.WLNO AND F.DOCTYPENO = 'C' GROUP BY F.STNO, M.FOODNO, F.BUSIDATE"},
+            {"DRSL",
+             "SELECT F.inSTNO AS STNO, M.FOODNO, F.BUSIDATE, SUM(M.SL) AS Q FROM FOODWLB F, FOODWLMXB M "
+             "WHERE F.WLNO = M.WLNO AND F.DOCTYPENO = 'C' GROUP BY F.inSTNO, M.FOODNO, F.BUSIDATE"},
+            {"DRSL", "SELECT F.STNO, M.FOODNO, F.BUSIDATE, SUM(M.SL) AS Q FROM FOODWLB F, FOODWLMXB M WHERE "
+                     "F.WLNO = M.WLNO AND F.DOCTYPENO = 'R' GROUP BY F.STNO, M.FOODNO, F.BUSIDATE"},
+            {"XHSL", "SELECT STNO, FOODNO, BUSIDATE, SUM(SL) AS Q FROM XSB WHERE valid = 1 "
+                     "GROUP BY STNO, FOODNO, BUSIDATE"},
+            {"WXSL",
+             "SELECT STNO, FOODNO, BUSIDATE, SUM(SL) AS Q FROM XSB WHERE 1 = 0 GROUP BY STNO, FOODNO, "
+             "BUSIDATE"},
+        };
+        for (const Moved &m : moved) {
+            QMap<QString, QString> fromDocuments, fromRows;
+            Query docs(c(), QString::fromLatin1(m.documents));
+            docs.exec();
+            while (docs.next())
+                fromDocuments.insert(q3(docs), docs.money(QStringLiteral("Q")).toString());
+            Query rows(c(),
+                       QStringLiteral("SELECT STNO, FOODNO, BUSIDATE, %1 AS Q FROM DAYJZB WHERE %1 <> 0 AND")
+                               .arg(QLatin1String(m.column)) +
+                           month);
+            rows.bind(QStringLiteral(":F"), first).bind(QStringLiteral(":L"), last).exec();
+            while (rows.next())
+                fromRows.insert(q3(rows), rows.money(QStringLiteral("Q")).toString());
+            QCOMPARE(fromRows, fromDocuments);
+            if (QByteArray(m.column) != "WXSL")
+                QVERIFY2(!fromRows.isEmpty(), m.column);
+        }
+        // Only yesterday's orders took stock at the tables.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DAYJZB WHERE YYSL <> 0 AND BUSIDATE <> :L AND") +
+                       month),
+                 0);
+
+        // Documents: executed within the month, totals from their lines at sensible prices; every
+        // consumption line executed, the staff meals among them.
+        for (const char *table : {"FOODWLB", "XSB", "SUPPLYPAY"})
+            QCOMPARE(
+                count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BUSIDATE IS NULL OR BUSIDATE < :F OR "
+                                     "BUSIDATE > :L")
+                          .arg(QLatin1String(table))),
+                0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM GYSJSWLB WHERE BUSIDATE < :F OR BUSIDATE > :L")),
+                 0);
+        for (const char *kind : {"J", "T", "C", "R", "B"})
+            QVERIFY2(
+                count(QStringLiteral("SELECT COUNT(*) FROM FOODWLB WHERE VALIDFLAG = 1 AND DOCTYPENO = '%1' "
+                                     "AND")
+                          .arg(QLatin1String(kind)) +
+                      month) > 0,
+                kind);
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) FROM FOODWLB F WHERE TOTALMONEY <> (SELECT SUM(JE) FROM "
+                                 "FOODWLMXB M WHERE M.WLNO = F.WLNO)")),
+            0);
+        QCOMPARE(count(QStringLiteral(
+                     "SELECT COUNT(*) FROM FOODWLB F, FOODWLMXB M, CONTENTS C WHERE F.WLNO = "
+                     "M.WLNO AND M.FOODNO = C.FOODNO AND F.DOCTYPENO IN ('J', 'T') AND (M.DJ * 10 "
+                     "< C.COST * 9 OR M.DJ * 10 > C.COST * 11)")),
+                 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM XSB WHERE valid = 0")), 0);
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM XSB WHERE REMARK = '员工餐'")) >= 30);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM XSB X, CONTENTS C WHERE X.FOODNO = C.FOODNO AND "
+                                      "(X.DJ <> C.COST OR X.SL <= 0)")),
+                 0);
+        {
+            Query q(c(),
+                    QStringLiteral("SELECT BUSIDATE, CZDATE FROM XSB UNION ALL SELECT BUSIDATE, CZDATE FROM "
+                                   "FOODWLB UNION ALL SELECT BUSIDATE, CZDATE FROM SUPPLYPAY"));
+            q.exec();
+            while (q.next())
+                QCOMPARE(q.dateTime(QStringLiteral("CZDATE")).date(), q.date(QStringLiteral("BUSIDATE")));
+        }
+
+        // Payables: the opening payable plus the documents less the payments, and the ledger's
+        // balance line by line.
+        Query suppliers(c(), QStringLiteral("SELECT UINO, BEGINNOPAY, NOPAY FROM UNITINFO ORDER BY UINO"));
+        suppliers.exec();
+        int paidSuppliers = 0;
+        while (suppliers.next()) {
+            const QString uino = suppliers.text(QStringLiteral("UINO"));
+            auto sum = [&](const QString &sql) {
+                Query q(c(), sql);
+                q.bind(QStringLiteral(":U"), uino).exec();
+                return q.next() ? q.money(QStringLiteral("S")) : Money();
+            };
+            const Money documents =
+                sum(QStringLiteral("SELECT SUM(TOTALMONEY) AS S FROM FOODWLB WHERE UINO = :U "
+                                   "AND DOCTYPENO IN ('J', 'T') AND VALIDFLAG = 1"));
+            const Money payments =
+                sum(QStringLiteral("SELECT SUM(PAYMONEY) AS S FROM SUPPLYPAY WHERE UINO = :U"));
+            Money balance = suppliers.money(QStringLiteral("BEGINNOPAY"));
+            QCOMPARE(suppliers.money(QStringLiteral("NOPAY")).toString(),
+                     (balance + documents - payments).toString());
+            if (!payments.isZero())
+                ++paidSuppliers;
+            Query ledger(c(),
+                         QStringLiteral("SELECT L.JSNO, L.JF, L.DF, L.YE, P.SPNO FROM GYSJSWLB L LEFT JOIN "
+                                        "SUPPLYPAY P ON P.SPNO = L.DJNO WHERE L.UINO = :U ORDER BY L.JSNO"));
+            ledger.bind(QStringLiteral(":U"), uino).exec();
+            while (ledger.next()) {
+                const bool payment = !ledger.text(QStringLiteral("SPNO")).isEmpty();
+                balance += payment ? -ledger.money(QStringLiteral("DF"))
+                                   : ledger.money(QStringLiteral("JF")) + ledger.money(QStringLiteral("DF"));
+                QCOMPARE(ledger.money(QStringLiteral("YE")).toString(), balance.toString());
+            }
+            QCOMPARE(balance.toString(), suppliers.money(QStringLiteral("NOPAY")).toString());
+        }
+        QVERIFY(paidSuppliers >= 5);
+        // A settled document is paid whole and listed on its payment.
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) FROM FOODWLB F WHERE F.PAYMONEY <> 0 AND (F.PAYMONEY <> "
+                                 "F.TOTALMONEY OR NOT EXISTS (SELECT 1 FROM PAYRETAIL P WHERE P.WLLSH = "
+                                 "F.WLNO))")),
+            0);
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM FOODWLB WHERE DOCTYPENO = 'J' AND PAYMONEY = 0")) >
+                0);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Query.h"
+#include "StockTestHelpers.h"
 #include "SupplyStore.h"
 #include "SupplyTexts.h"
 #include "TestDb.h"
@@ -13,19 +14,10 @@
 #include <thread>
 
 using namespace vz;
+using namespace vz::test::stock;
 namespace st = vz::texts::supply;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-void exec(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
-}
 
 // The values of one column over the rows a statement returns, joined by "|".
 QString column(Connection &c, const QString &sql) {

@@ -5,6 +5,7 @@
 #include "ReportPreview.h"
 #include "StockScreens.h"
 #include "StockStore.h"
+#include "StockTestHelpers.h"
 #include "TestDb.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmBaseReport.h"
@@ -25,39 +26,13 @@
 #include <QtTest>
 
 using namespace vz;
+using vz::test::stock::exec;
+using vz::test::stock::reportLines;
+using vz::test::stock::value;
 using namespace vz::test;
 namespace ct = vz::texts::consumption;
 
-namespace {
-
-void run(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
-}
-
-QString one(Connection &c, const QString &sql) {
-    Query q(c, sql);
-    q.exec();
-    return q.next() ? q.raw().value(0).toString() : QStringLiteral("<none>");
-}
-
-QStringList reportLines(TfrmBaseReport &r) {
-    r.prepare();
-    QStringList out = r.headerLines();
-    QList<ReportBand> bands;
-    while (r.nextBands(bands)) {
-    }
-    for (const ReportBand &b : bands) {
-        QStringList cells;
-        for (const ReportLabel &l : b.labels)
-            cells << l.text;
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestUiConsumption : public QObject {
     Q_OBJECT
@@ -76,12 +51,12 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         m_db->createSchema();
         m_dm = adoptLoggedIn(*m_db, u("管理员"), u("系统管理员"));
-        run(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
-        run(db(), QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('01', '1', 'meat')"));
-        run(db(),
-            QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SSNO, SHORTCAT, PRICE, COST, "
-                           "BeginFlag) VALUES ('9001', 'pork', 'jin', '01', '01', 'ZR', 120000, 50000, 1), "
-                           "('9002', 'fish', 'jin', '01', '01', 'YU', 100000, 80000, 0)"));
+        exec(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
+        exec(db(), QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('01', '1', 'meat')"));
+        exec(db(),
+             QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SSNO, SHORTCAT, PRICE, COST, "
+                            "BeginFlag) VALUES ('9001', 'pork', 'jin', '01', '01', 'ZR', 120000, 50000, 1), "
+                            "('9002', 'fish', 'jin', '01', '01', 'YU', 100000, 80000, 0)"));
         QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), QStringLiteral("2025-03-03")));
         AddDayStock(db(), StockMovement::Opening, QStringLiteral("1"), QStringLiteral("9001"),
                     QDate(2025, 3, 3), Money::units(20));
@@ -119,14 +94,14 @@ private slots:
         QVERIFY(w.btnExecute()->isEnabled());
         QCOMPARE(w.lines()->rowCount(), 1);
         QCOMPARE(w.lines()->item(0, 12)->text(), w.documentNo());
-        QCOMPARE(one(db(), QStringLiteral("SELECT ZJE FROM XSB")), QStringLiteral("150000"));
+        QCOMPARE(value(db(), QStringLiteral("SELECT ZJE FROM XSB")), QStringLiteral("150000"));
 
         w.ExecuteClick();
         QCOMPARE(messages.messages().at(messages.messages().size() - 2).text, u(ct::AskExecute));
         QCOMPARE(messages.lastText(), u(ct::Executed));
         QCOMPARE(w.lines()->rowCount(), 0);
         QCOMPARE(w.lastExecuted(), w.documentNo());
-        QCOMPARE(one(db(), QStringLiteral("SELECT XCSL FROM DAYJZB WHERE FOODNO = '9001'")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT XCSL FROM DAYJZB WHERE FOODNO = '9001'")),
                  QStringLiteral("170000"));
 
         auto report = CreateReport(u(ct::RepStoreSell), {{QStringLiteral("XSNO"), w.lastExecuted()}});
@@ -140,7 +115,7 @@ private slots:
 
     void addingWithNothingChosenIsRefused() {
         MessageRecorder messages;
-        run(db(), QStringLiteral("UPDATE CONTENTS SET BeginFlag = 0"));
+        exec(db(), QStringLiteral("UPDATE CONTENTS SET BeginFlag = 0"));
         TfrmPageSell w;
         QCOMPARE(w.items()->rowCount(), 0);
         w.AddClick();

@@ -2,6 +2,7 @@
 #include "Messages.h"
 #include "Query.h"
 #include "SettlementTexts.h"
+#include "StockTestHelpers.h"
 #include "TestDb.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmInputWLGL.h"
@@ -21,25 +22,13 @@
 #include <QtTest>
 
 using namespace vz;
+using vz::test::stock::exec;
+using vz::test::stock::value;
 using namespace vz::test;
 namespace mt = vz::texts::material;
 namespace stt = vz::texts::settlement;
 
-namespace {
-
-void run(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
-}
-
-QString one(Connection &c, const QString &sql) {
-    Query q(c, sql);
-    q.exec();
-    return q.next() ? q.raw().value(0).toString() : QStringLiteral("<none>");
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestUiMaterial : public QObject {
     Q_OBJECT
@@ -55,13 +44,13 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         m_db->createSchema();
         m_dm = adoptLoggedIn(*m_db, u("管理员"), u("系统管理员"));
-        run(db(), QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar')"));
-        run(db(), QStringLiteral("INSERT INTO UNITINFO (UINO, UINAME, UISHORTNAME, UTNO, NOPAY) VALUES "
-                                 "('001', 'fish co', 'fish', 1, 0)"));
-        run(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
-        run(db(), QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SHORTCAT, PRICE) VALUES "
-                                 "('9001', 'pork', 'jin', '01', 'ZR', 300000)"));
-        run(db(), QStringLiteral("INSERT INTO BALATYPE (BTNO, BTNAME) VALUES ('01', 'cash')"));
+        exec(db(), QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar')"));
+        exec(db(), QStringLiteral("INSERT INTO UNITINFO (UINO, UINAME, UISHORTNAME, UTNO, NOPAY) VALUES "
+                                  "('001', 'fish co', 'fish', 1, 0)"));
+        exec(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
+        exec(db(), QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SHORTCAT, PRICE) VALUES "
+                                  "('9001', 'pork', 'jin', '01', 'ZR', 300000)"));
+        exec(db(), QStringLiteral("INSERT INTO BALATYPE (BTNO, BTNAME) VALUES ('01', 'cash')"));
         QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), QStringLiteral("2025-03-03")));
     }
 
@@ -118,9 +107,9 @@ private slots:
         QCOMPARE(messages.lastText(), u(mt::Executed));
         QCOMPARE(p.docs->rowCount(), 0);
         QCOMPARE(w.lastExecuted(), wlno);
-        QCOMPARE(one(db(), QStringLiteral("SELECT RKSL FROM DAYJZB WHERE FOODNO = '9001' AND STNO = '1'")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT RKSL FROM DAYJZB WHERE FOODNO = '9001' AND STNO = '1'")),
                  "25000");
-        QCOMPARE(one(db(), QStringLiteral("SELECT NOPAY FROM UNITINFO")), "750000");
+        QCOMPARE(value(db(), QStringLiteral("SELECT NOPAY FROM UNITINFO")), "750000");
     }
 
     void executingWithoutLinesIsRefused() {
@@ -134,14 +123,14 @@ private slots:
         w.ExecuteClick();
         QCOMPARE(messages.lastText(), u(mt::NoLines).arg(wlno));
         QCOMPARE(w.currentPage().docs->rowCount(), 1);
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM FOODWLB")), "0");
+        QCOMPARE(value(db(), QStringLiteral("SELECT COUNT(*) FROM FOODWLB")), "0");
     }
 
     void settlingASupplier() {
         MessageRecorder messages(QMessageBox::Ok);
-        run(db(), QStringLiteral("INSERT INTO FOODWLB (WLNO, UINO, DOCTYPENO, TOTALMONEY, VALIDFLAG) VALUES "
-                                 "('J1', '001', 'J', 5000000, 1), ('T1', '001', 'T', -800000, 1)"));
-        run(db(), QStringLiteral("UPDATE UNITINFO SET NOPAY = 4200000"));
+        exec(db(), QStringLiteral("INSERT INTO FOODWLB (WLNO, UINO, DOCTYPENO, TOTALMONEY, VALIDFLAG) VALUES "
+                                  "('J1', '001', 'J', 5000000, 1), ('T1', '001', 'T', -800000, 1)"));
+        exec(db(), QStringLiteral("UPDATE UNITINFO SET NOPAY = 4200000"));
         TfrmSupplyBalance w;
         w.cbSupplier()->setCurrentIndex(0);
         QCOMPARE(w.lbUnsettled()->count(), 2);
@@ -158,13 +147,13 @@ private slots:
         type(w.edPaid(), QStringLiteral("abc"));
         w.SaveClick();
         QCOMPARE(messages.lastText(), u(stt::BadPaid));
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM SUPPLYPAY")), "0");
+        QCOMPARE(value(db(), QStringLiteral("SELECT COUNT(*) FROM SUPPLYPAY")), "0");
 
         type(w.edPaid(), QStringLiteral("400"));
         w.SaveClick();
         QCOMPARE(messages.lastText(), u(stt::Saved));
         QCOMPARE(w.lbSelected()->count(), 0);
-        QCOMPARE(one(db(), QStringLiteral("SELECT NOPAY FROM UNITINFO")), "200000");
+        QCOMPARE(value(db(), QStringLiteral("SELECT NOPAY FROM UNITINFO")), "200000");
         w.SupplierChosen();
         QCOMPARE(w.lbUnsettled()->count(), 0);
 
@@ -179,8 +168,8 @@ private slots:
         type(w.edVoucher(), QStringLiteral("V9"));
         w.SaveMethodClick();
         QCOMPARE(messages.lastText(), u(stt::MethodSaved));
-        QCOMPARE(one(db(), QStringLiteral("SELECT ZY || '/' || PZHM FROM GYSJSWLB WHERE DJNO = '%1'")
-                               .arg(w.lastPayment())),
+        QCOMPARE(value(db(), QStringLiteral("SELECT ZY || '/' || PZHM FROM GYSJSWLB WHERE DJNO = '%1'")
+                                 .arg(w.lastPayment())),
                  "cash/V9");
     }
 };

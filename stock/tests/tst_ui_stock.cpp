@@ -3,6 +3,7 @@
 #include "ReportPreview.h"
 #include "StockReports.h"
 #include "StockStore.h"
+#include "StockTestHelpers.h"
 #include "StockTexts.h"
 #include "Texts.h"
 #include "TfrmPageInputStore.h"
@@ -19,23 +20,14 @@
 #include <QToolButton>
 
 using namespace vz;
+using vz::test::stock::exec;
+using vz::test::stock::reportLines;
+using vz::test::stock::value;
 using namespace vz::test;
 
 namespace {
 
 const QDate Today(2025, 3, 3);
-
-void run(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text()));
-}
-
-QString one(Connection &c, const QString &sql) {
-    Query q(c, sql);
-    q.exec();
-    return q.next() ? q.raw().value(0).toString() : QStringLiteral("<none>");
-}
 
 // What the grid shows in one column, row by row.
 QStringList column(EditableTable *t, const QString &name) {
@@ -53,22 +45,6 @@ int indexOf(const QComboBox *box, const QString &code) {
         if (box->itemData(i).toString() == code)
             return i;
     return -1;
-}
-
-// The report's header lines, then each band after the column header as its label texts.
-QStringList reportLines(TfrmBaseReport &r) {
-    r.prepare();
-    QStringList out = r.headerLines();
-    QList<ReportBand> bands;
-    while (r.nextBands(bands)) {
-    }
-    for (const ReportBand &b : bands) {
-        QStringList cells;
-        for (const ReportLabel &l : b.labels)
-            cells << l.text;
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
 }
 
 } // namespace
@@ -91,20 +67,20 @@ private slots:
         m_db->createSchema();
         m_dm = adoptLoggedIn(*m_db, u("管理员"), u("系统管理员"));
         Connection &c = db();
-        run(c, QStringLiteral("INSERT INTO BRANDSORT (BSNO, BSName) VALUES ('1', 'dishes')"));
-        run(c,
-            QStringLiteral(
-                "INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('11', '1', 'hot'), ('91', '9', 'meat')"));
-        run(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar'), ('x''1', 'quote')"));
-        run(c, QStringLiteral(
-                   "INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, FTNO, SHORTCAT, PRICE, COST, MinStore) "
-                   "VALUES ('9001', 'pork', '91', 'kg', '01', 'ZR', 0, 180000, 100000), "
-                   "('1001', 'beer', '11', 'btl', '02', 'PJ', 120000, 45000, 100000), "
-                   "('3001', 'combo', '11', 'set', '03', 'TC', 380000, 0, 0), "
-                   "('4001', 'banquet', '11', 'set', '04', 'YX', 880000, 0, 0)"));
-        run(c, QStringLiteral(
-                   "INSERT INTO FOODMAKEUP (ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES "
-                   "('20250301000001', '3001', '1001', 20000), ('20250301000002', '3001', '9001', 5000)"));
+        exec(c, QStringLiteral("INSERT INTO BRANDSORT (BSNO, BSName) VALUES ('1', 'dishes')"));
+        exec(c,
+             QStringLiteral(
+                 "INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('11', '1', 'hot'), ('91', '9', 'meat')"));
+        exec(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar'), ('x''1', 'quote')"));
+        exec(c, QStringLiteral(
+                    "INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, FTNO, SHORTCAT, PRICE, COST, MinStore) "
+                    "VALUES ('9001', 'pork', '91', 'kg', '01', 'ZR', 0, 180000, 100000), "
+                    "('1001', 'beer', '11', 'btl', '02', 'PJ', 120000, 45000, 100000), "
+                    "('3001', 'combo', '11', 'set', '03', 'TC', 380000, 0, 0), "
+                    "('4001', 'banquet', '11', 'set', '04', 'YX', 880000, 0, 0)"));
+        exec(c, QStringLiteral(
+                    "INSERT INTO FOODMAKEUP (ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES "
+                    "('20250301000001', '3001', '1001', 20000), ('20250301000002', '3001', '9001', 5000)"));
         QVERIFY(SetSysVariable(c, QStringLiteral("BusiDate"), QStringLiteral("2025-03-03")));
     }
 
@@ -137,7 +113,7 @@ private slots:
         QCOMPARE(w.cbLimit()->currentText(), u(texts::stock::LimitNone));
         w.cbLimit()->setCurrentIndex(1);
         w.LimitChanged(w.cbLimit()->currentText());
-        QCOMPARE(one(db(), QStringLiteral("SELECT \"limit\" FROM CONTENTS WHERE FOODNO = '1001'")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT \"limit\" FROM CONTENTS WHERE FOODNO = '1001'")),
                  u(texts::stock::LimitKept));
         QCOMPARE(w.qyFood()->text(QStringLiteral("FOODNO")), QStringLiteral("1001"));
         QCOMPARE(w.qyFood()->text(QStringLiteral("STOCKLIMIT")), u(texts::stock::LimitKept));
@@ -179,7 +155,7 @@ private slots:
             w.AddCountExit();
             QCOMPARE(messages.lastText(), u(texts::stock::QuantityNotNumber).arg(QStringLiteral("abc")));
             QCOMPARE(w.edAddCount()->text(), QStringLiteral("abc"));
-            QCOMPARE(one(db(), QStringLiteral("SELECT ADDCOUNT FROM CONTENTS WHERE FOODNO = '1001'")),
+            QCOMPARE(value(db(), QStringLiteral("SELECT ADDCOUNT FROM CONTENTS WHERE FOODNO = '1001'")),
                      QStringLiteral("205000"));
 
             QVERIFY(w.qyCandidates()->locate({QStringLiteral("9001")}));
@@ -189,11 +165,11 @@ private slots:
             QCOMPARE(messages.messages().last().text, u(texts::stock::AskAdjust));
             QVERIFY(!w.isVisible());
         }
-        QCOMPARE(one(db(), QStringLiteral("SELECT XCSL FROM DAYJZB WHERE STNO = '1' AND FOODNO = '1001'")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT XCSL FROM DAYJZB WHERE STNO = '1' AND FOODNO = '1001'")),
                  QStringLiteral("205000"));
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM DAYJZB WHERE FOODNO = '9001'")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT COUNT(*) FROM DAYJZB WHERE FOODNO = '9001'")),
                  QStringLiteral("1"));
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM CONTENTS WHERE StoreFlag = 1")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT COUNT(*) FROM CONTENTS WHERE StoreFlag = 1")),
                  QStringLiteral("0"));
 
         // The next time the dish is gone from the left list, the ingredient stays; closing with
@@ -204,17 +180,17 @@ private slots:
         again.AddCandidate();
         QCOMPARE(again.qy1()->count(), 1);
         again.btnExit()->click();
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM CONTENTS WHERE StoreFlag = 1")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT COUNT(*) FROM CONTENTS WHERE StoreFlag = 1")),
                  QStringLiteral("0"));
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM DAYJZB")), QStringLiteral("2"));
+        QCOMPARE(value(db(), QStringLiteral("SELECT COUNT(*) FROM DAYJZB")), QStringLiteral("2"));
     }
 
     void stockStatistics() {
-        run(db(), QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, RKSL, XCSL) VALUES "
-                                 "('1', '2025-03-03', '1001', 60000, 0, 60000), "
-                                 "('2', '2025-03-03', '1001', 60000, 0, 60000), "
-                                 "('1', '2025-03-03', '9001', 20000, 30000, 50000), "
-                                 "('1', '2025-03-02', '9001', 0, 20000, 20000)"));
+        exec(db(), QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, RKSL, XCSL) VALUES "
+                                  "('1', '2025-03-03', '1001', 60000, 0, 60000), "
+                                  "('2', '2025-03-03', '1001', 60000, 0, 60000), "
+                                  "('1', '2025-03-03', '9001', 20000, 30000, 50000), "
+                                  "('1', '2025-03-02', '9001', 0, 20000, 20000)"));
         MessageRecorder messages;
         TfrmStoreStat w;
         QVERIFY(activate(&w));
@@ -258,13 +234,13 @@ private slots:
     }
 
     void reports() {
-        run(db(), QStringLiteral(
-                      "UPDATE CONTENTS SET STORECOUNT = 25000, \"limit\" = '有限' WHERE FOODNO = '9001'"));
-        run(db(), QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 120000 WHERE FOODNO = '1001'"));
-        run(db(), QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, RKSL, XCSL) VALUES "
-                                 "('2', '2025-03-03', '1001', 60000, 0, 60000), "
-                                 "('1', '2025-03-02', '9001', 0, 20000, 20000), "
-                                 "('1', '2025-03-03', '9001', 20000, 30000, 50000)"));
+        exec(db(), QStringLiteral(
+                       "UPDATE CONTENTS SET STORECOUNT = 25000, \"limit\" = '有限' WHERE FOODNO = '9001'"));
+        exec(db(), QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 120000 WHERE FOODNO = '1001'"));
+        exec(db(), QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, RKSL, XCSL) VALUES "
+                                  "('2', '2025-03-03', '1001', 60000, 0, 60000), "
+                                  "('1', '2025-03-02', '9001', 0, 20000, 20000), "
+                                  "('1', '2025-03-03', '9001', 20000, 30000, 50000)"));
         QVERIFY(HasReport(u(texts::stock::RepChecked)) && HasReport(u(texts::stock::RepStock)));
 
         // Cost and sales value of the stock, exact, and their totals; no composites.

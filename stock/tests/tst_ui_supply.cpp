@@ -1,6 +1,7 @@
 #include "EditableTable.h"
 #include "Messages.h"
 #include "Query.h"
+#include "StockTestHelpers.h"
 #include "SupplyTexts.h"
 #include "TestDb.h"
 #include "Texts.h"
@@ -19,22 +20,12 @@
 #include <QtTest>
 
 using namespace vz;
+using vz::test::stock::exec;
+using vz::test::stock::value;
 using namespace vz::test;
 namespace st = vz::texts::supply;
 
 namespace {
-
-void run(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text()));
-}
-
-QString one(Connection &c, const QString &sql) {
-    Query q(c, sql);
-    q.exec();
-    return q.next() ? q.raw().value(0).toString() : QStringLiteral("<none>");
-}
 
 QLineEdit *edit(TfrmPageInputSupplySet &w, const char *name) {
     return w.findChild<QLineEdit *>(QLatin1String(name));
@@ -90,7 +81,7 @@ private slots:
               "INSERT INTO SUPPLYPAY (SPNO, UINO) VALUES ('P1', '001')",
               "INSERT INTO GYSJSWLB (JSNO, UINO) VALUES ('W1', '001')",
               "INSERT INTO FOODWLB (WLNO, UINO) VALUES ('J1', '001')"})
-            run(db(), QString::fromLatin1(sql));
+            exec(db(), QString::fromLatin1(sql));
     }
 
     void cleanup() {
@@ -141,7 +132,7 @@ private slots:
     void codeChange() {
         QFETCH(bool, ledgerGone);
         if (ledgerGone)
-            run(db(), DropTableSql(QStringLiteral("GYSJSWLB")));
+            exec(db(), DropTableSql(QStringLiteral("GYSJSWLB")));
         MessageRecorder messages;
         TfrmPageInputSupplySet w;
         QVERIFY(activate(&w));
@@ -152,9 +143,9 @@ private slots:
         w.btnOk()->click();
 
         const QString now = ledgerGone ? QStringLiteral("001") : QStringLiteral("011");
-        QCOMPARE(one(db(), QStringLiteral("SELECT UINO FROM SUPPLYPAY")), now);
-        QCOMPARE(one(db(), QStringLiteral("SELECT UINO FROM FOODWLB")), now);
-        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM UNITINFO WHERE UINO = '%1'").arg(now)),
+        QCOMPARE(value(db(), QStringLiteral("SELECT UINO FROM SUPPLYPAY")), now);
+        QCOMPARE(value(db(), QStringLiteral("SELECT UINO FROM FOODWLB")), now);
+        QCOMPARE(value(db(), QStringLiteral("SELECT COUNT(*) FROM UNITINFO WHERE UINO = '%1'").arg(now)),
                  QStringLiteral("1"));
         if (ledgerGone) {
             QCOMPARE(messages.lastText(), u(st::SaveFailed));
@@ -163,7 +154,7 @@ private slots:
             QCOMPARE(edit(w, "edUINO")->text(), QStringLiteral("011"));
         } else {
             QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
-            QCOMPARE(one(db(), QStringLiteral("SELECT UINO FROM GYSJSWLB")), now);
+            QCOMPARE(value(db(), QStringLiteral("SELECT UINO FROM GYSJSWLB")), now);
             QCOMPARE(w.qy1()->text(QStringLiteral("UINO")), now);
             QVERIFY(!w.btnOk()->isEnabled());
         }
@@ -205,10 +196,10 @@ private slots:
         type(w.edOpening(), typed);
         w.btnOk()->click();
         QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
-        QCOMPARE(one(db(), QStringLiteral("SELECT UINAME FROM UNITINFO WHERE UINO = '001'")), u("鲜鱼行"));
+        QCOMPARE(value(db(), QStringLiteral("SELECT UINAME FROM UNITINFO WHERE UINO = '001'")), u("鲜鱼行"));
         QCOMPARE(w.edBeginNoPay()->text() + QLatin1Char(' ') + w.edNoPay()->text(), payables);
         QCOMPARE(
-            one(db(), QStringLiteral("SELECT BEGINNOPAY || ' ' || NOPAY FROM UNITINFO WHERE UINO = '001'")),
+            value(db(), QStringLiteral("SELECT BEGINNOPAY || ' ' || NOPAY FROM UNITINFO WHERE UINO = '001'")),
             stored);
         QVERIFY(!w.cbSetOpening()->isChecked() && w.edOpening()->isHidden());
     }
@@ -225,7 +216,7 @@ private slots:
         QCOMPARE(w.qy1()->state(), EditableTable::State::Edit);
         w.btnOk()->click();
         QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
-        QCOMPARE(one(db(), QStringLiteral("SELECT UTNO FROM UNITINFO WHERE UINO = '002'")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT UTNO FROM UNITINFO WHERE UINO = '002'")),
                  QStringLiteral("2"));
         QCOMPARE(codes(w.qy1(), QStringLiteral("UINO")),
                  QStringList({QStringLiteral("002"), QStringLiteral("004")}));
@@ -237,7 +228,7 @@ private slots:
         type(edit(w, "edUINO"), QStringLiteral("009"));
         type(edit(w, "edUINAME"), u("菜行"));
         w.btnOk()->click();
-        QCOMPARE(one(db(), QStringLiteral("SELECT UTNO FROM UNITINFO WHERE UINO = '009'")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT UTNO FROM UNITINFO WHERE UINO = '009'")),
                  QStringLiteral("2"));
     }
 
@@ -273,7 +264,7 @@ private slots:
         type(name, u("蟹类"));
         w.btnOk()->click();
         QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
-        QCOMPARE(one(db(), QStringLiteral("SELECT PARENTUTNO FROM UNITTYPE WHERE UTNO = 5")),
+        QCOMPARE(value(db(), QStringLiteral("SELECT PARENTUTNO FROM UNITTYPE WHERE UTNO = 5")),
                  QStringLiteral("3"));
         QVERIFY(w.tvType1()->isEnabled() && w.tvType2()->isEnabled());
         QCOMPARE(node(w.tvType2(), 5)->parent(), node(w.tvType2(), 3));
