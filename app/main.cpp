@@ -7,6 +7,7 @@
 #include "ReportScreens.h"
 #include "Settings.h"
 #include "SetupScreens.h"
+#include "StartCheck.h"
 #include "StartUp.h"
 #include "StockScreens.h"
 #include "TablesScreens.h"
@@ -42,6 +43,7 @@ int main(int argc, char *argv[]) {
     }
 
     vz::GuardedApplication app(argc, argv);
+    vz::StartCheck::installFromEnvironment();
     vz::RegisterSetupScreens();
     vz::RegisterStockScreens();
     vz::RegisterDispatchScreens();
