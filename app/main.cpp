@@ -43,6 +43,8 @@ int main(int argc, char *argv[]) {
     }
 
     vz::GuardedApplication app(argc, argv);
+    // Desktops match the windows to the menu entry of the package, and so show its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vavazavi-mezzor"));
     vz::StartCheck::installFromEnvironment();
     vz::RegisterSetupScreens();
     vz::RegisterStockScreens();
