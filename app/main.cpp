@@ -8,6 +8,7 @@
 #include "ReportScreens.h"
 #include "Settings.h"
 #include "SetupScreens.h"
+#include "StartCheck.h"
 #include "StartUp.h"
 #include "StockScreens.h"
 #include "TablesScreens.h"
@@ -52,6 +53,9 @@ int main(int argc, char *argv[]) {
     }
 
     vz::GuardedApplication app(argc, argv);
+    // Desktops match the windows to the menu entry of the package, and so show its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vavazavi-mezzor"));
+    vz::StartCheck::installFromEnvironment();
     vz::RegisterSetupScreens();
     vz::RegisterStockScreens();
     vz::RegisterDispatchScreens();

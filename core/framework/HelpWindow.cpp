@@ -25,8 +25,10 @@ QString HelpWindow::helpRoot() {
     QStringList candidates;
     if (const QString env = qEnvironmentVariable("VAVAZAVI_HELP_DIR"); !env.isEmpty())
         candidates << env;
+    // Beside the program in its build folder; in share/ when installed from the package.
     if (QCoreApplication::instance())
-        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/help")
+                   << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/vavazavi/help");
 #ifdef VZ_SOURCE_HELP_DIR
     candidates << QStringLiteral(VZ_SOURCE_HELP_DIR);
 #endif
