@@ -34,6 +34,8 @@ int main(int argc, char *argv[]) {
             return *code;
     }
     QApplication app(argc, argv);
+    // The desktop finds the menu entry's name and icon for the windows by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vavazavi-arkwell"));
     arkwell::TfrmDBOprate window(
         arkwell::ArkwellSettings::load(arkwell::ArkwellSettings::resolvePath(arguments)));
     window.show();
