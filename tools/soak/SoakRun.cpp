@@ -99,15 +99,20 @@ public:
 
 private:
     bool run(const QStringList &args) {
-        if (geteuid() != 0)
-            return QProcess::execute(m_pgCtl, args) == 0;
-        // PostgreSQL refuses to run as root: the server's owner runs pg_ctl.
-        QStringList quoted{m_pgCtl};
-        for (const QString &a : args)
-            quoted << QLatin1Char('\'') + QString(a).replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
-        return QProcess::execute(QStringLiteral("su"), {QStringLiteral("postgres"), QStringLiteral("-s"),
-                                                        QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                                                        quoted.join(QLatin1Char(' '))}) == 0;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        if (geteuid() != 0) {
+            p.start(m_pgCtl, args);
+        } else {
+            // PostgreSQL refuses to run as root: the server's owner runs pg_ctl.
+            QStringList quoted{m_pgCtl};
+            for (const QString &a : args)
+                quoted << QLatin1Char('\'') + QString(a).replace(QLatin1Char('\''), QLatin1String("'\\''")) +
+                              QLatin1Char('\'');
+            p.start(QStringLiteral("su"), {QStringLiteral("postgres"), QStringLiteral("-s"), QStringLiteral("/bin/sh"),
+                                           QStringLiteral("-c"), quoted.join(QLatin1Char(' '))});
+        }
+        return p.waitForFinished(90000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     QString m_data, m_pgCtl;
     QStringList m_options;
@@ -204,6 +209,10 @@ void Evening::createVenue() {
 
 void Evening::dropVenue() {
     m_c.reset();
+    if (m_o.keep) {
+        m_dir.setAutoRemove(false);
+        m_out << "kept: " << m_dir.path() << Qt::endl;
+    }
     if (!m_o.postgres || m_o.keep)
         return;
     try {
@@ -231,6 +240,11 @@ void Evening::startWorker(Worker &w) {
 void Evening::readWorker(Worker &w) {
     while (w.proc && w.proc->canReadLine()) {
         const QString line = QString::fromUtf8(w.proc->readLine()).trimmed();
+        if (m_o.keep) {
+            QFile log(m_dir.filePath(QStringLiteral("ws%1.log").arg(w.index)));
+            if (log.open(QIODevice::Append))
+                log.write(line.toUtf8() + '\n');
+        }
         const QStringList parts = line.split(QLatin1Char(' '));
         if (parts.size() < 4 || parts.at(0) != QLatin1String("S"))
             continue;
@@ -451,7 +465,12 @@ int Evening::run() {
         return at;
     };
     QList<qint64> kills = moments(m_o.kills);
-    QList<qint64> stops = moments(stopsPlanned);
+    // One stop in each equal share of the run, so that each has its time to come back.
+    QList<qint64> stops;
+    for (int i = 0; i < stopsPlanned; ++i) {
+        const qint64 share = runMs * 9 / 10 / stopsPlanned;
+        stops << runMs / 20 + i * share + qint64(m_rng() % quint32(std::max<qint64>(1, share / 2)));
+    }
 
     m_workers.resize(m_o.workers);
     for (int k = 0; k < m_o.workers; ++k) {
