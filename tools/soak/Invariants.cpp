@@ -145,8 +145,9 @@ void Invariants::takeBaseline() {
 
 QList<InvariantCount> Invariants::check(bool withStockMovements) {
     // One snapshot for all rules, so that rows two rules compare come from the same moment.
+    const bool outer = !m_c.inTransaction();
     Transaction t(m_c);
-    if (m_c.isPostgres())
+    if (outer && m_c.isPostgres())
         QSqlQuery(m_c.db()).exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
     QList<InvariantCount> out;
     for (const Rule &r : WorkingRules)
