@@ -29,6 +29,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <random>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vz::soak {
@@ -118,6 +123,52 @@ private:
     QStringList m_options;
 };
 
+// The receipt printers of the odd workstations' stations: a loopback listener that takes every
+// ticket to the end and counts it, on a thread of its own so that a printing workstation never
+// waits for the run's own steps.
+class ReceiptSink {
+public:
+    ReceiptSink() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_fd, 64);
+        socklen_t len = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(m_fd, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                char buf[4096];
+                ssize_t n = 0;
+                qint64 got = 0;
+                while ((n = ::recv(c, buf, sizeof buf, 0)) > 0)
+                    got += n;
+                ::close(c);
+                if (got > 0)
+                    ++m_tickets;
+            }
+        });
+    }
+    ~ReceiptSink() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+    }
+    QString name() const { return QStringLiteral("escpos://127.0.0.1:%1").arg(m_port); }
+    qint64 tickets() const { return m_tickets; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<qint64> m_tickets{0};
+    std::thread m_thread;
+};
+
 struct KindStats {
     qint64 count = 0, refused = 0, failed = 0, lost = 0;
     QList<double> ms;
@@ -161,6 +212,7 @@ private:
     std::unique_ptr<Connection> m_c;
     std::unique_ptr<Invariants> m_inv;
     std::optional<PgServer> m_server;
+    ReceiptSink m_receipts;
     QList<Worker> m_workers;
     QMap<QString, KindStats> m_stats;
     QMap<QString, qint64> m_refusals;
@@ -200,7 +252,7 @@ void Evening::createVenue() {
             Query(*m_c, QStringLiteral("INSERT INTO LOCALOUTROOMSET (ID, OSNO, PrintNo, WSNAME) VALUES (:id, :o, :p, :w)"))
                 .bind(QStringLiteral(":id"), ws + QLatin1Char('-') + osno)
                 .bind(QStringLiteral(":o"), osno)
-                .bind(QStringLiteral(":p"), printer)
+                .bind(QStringLiteral(":p"), k % 2 ? m_receipts.name() : printer)
                 .bind(QStringLiteral(":w"), ws)
                 .exec();
     }
@@ -234,7 +286,8 @@ void Evening::startWorker(Worker &w) {
     w.proc->start(m_o.program, {QStringLiteral("--worker"), QString::number(w.index), QStringLiteral("--seed"),
                                 QString::number(m_rng()), QStringLiteral("--venue"), m_venue.spec,
                                 QStringLiteral("--scratch"), scratch, QStringLiteral("--stop-file"),
-                                m_dir.filePath(QStringLiteral("stop"))});
+                                m_dir.filePath(QStringLiteral("stop")), QStringLiteral("--think-ms"),
+                                QString::number(m_o.thinkMs)});
 }
 
 void Evening::readWorker(Worker &w) {
@@ -410,7 +463,8 @@ void Evening::printFigures() {
     m_out << Qt::endl
           << "steps " << steps << ", failed " << failed << ", workstations " << m_o.workers << ", kills survived "
           << m_kills << ", server stops survived " << m_stops << ", workstations that died by themselves "
-          << m_crashes << ", invariant checks " << m_checks << Qt::endl;
+          << m_crashes << ", invariant checks " << m_checks << ", tickets on the loopback receipt printer "
+          << m_receipts.tickets() << Qt::endl;
     if (!m_refusals.isEmpty()) {
         QList<std::pair<qint64, QString>> top;
         for (auto it = m_refusals.cbegin(); it != m_refusals.cend(); ++it)

@@ -12,6 +12,7 @@ struct SoakOptions {
     int kills = 0;
     int serverStops = 0;
     QString pgDatadir; // the server's data folder; without it there are no server stops
+    int thinkMs = 0;   // mean pause of a workstation between its steps
     bool keep = false; // leave the scratch venue behind
     quint32 seed = 1;
     QString program; // this program, re-executed as each workstation

@@ -13,6 +13,7 @@
 #include "MemberCards.h"
 #include "OpenDeskStore.h"
 #include "OrderStore.h"
+#include "Printers.h"
 #include "Query.h"
 #include "ReservationStore.h"
 #include "Routing.h"
@@ -102,6 +103,7 @@ private:
     Outcome move();
     Outcome combine();
     Outcome prebill();
+    Outcome card();
     Outcome checkout();
     Outcome continueBill();
     Outcome clear();
@@ -272,7 +274,9 @@ Outcome Workstation::tickets() {
     TicketRunRequest req;
     req.wsname = m_ws;
     const QString folder = m_pdfDir;
-    req.printers = [folder](const QString &) -> std::unique_ptr<TicketPrinter> {
+    req.printers = [folder](const QString &name) -> std::unique_ptr<TicketPrinter> {
+        if (TicketPrinterKind(name) == PrinterKind::Network)
+            return OpenTicketPrinter(name, nullptr);
         return std::make_unique<PdfTicketPrinter>(folder);
     };
     const TicketRunResult r = PrintDispatchTickets(m_db, req);
@@ -330,18 +334,17 @@ Outcome Workstation::checkout() {
     PayGrid grid = emptyGrid();
     QString vipNo;
     const int how = pick(100);
+    // The member card the desk carries pays part of the bill when it holds value.
     std::optional<MemberCard> card;
-    if (how < 30 && !m_cards.isEmpty()) {
-        // The guest shows a member card and types its password.
-        card = VerifyMemberCard(m_db, m_cards.at(pick(int(m_cards.size()))), QString::fromLatin1(DemoCardPassword));
-        if (card) {
-            if (const StepResult r = store.ApplyMemberCard(desk, card->cardNo, card->rebate); !r.ok)
-                return Outcome::refused(r.message);
-        }
+    {
+        Query q(m_db, QStringLiteral("SELECT CARDNO FROM OPENDESK WHERE DESKNO = :d AND BALAFLAG = :f"));
+        q.bind(QStringLiteral(":d"), desk).bind(QStringLiteral(":f"), false).exec();
+        if (q.next() && !q.text(QStringLiteral("CARDNO")).isEmpty())
+            card = FindMemberCard(m_db, q.text(QStringLiteral("CARDNO")));
     }
     const BillFigures f = bill(desk);
     Money rest = f.BillTrue;
-    if (card && card->storedValue() && card->remaining > Money()) {
+    if (card && card->storedValue() && card->remaining > Money() && how < 70) {
         const Money byCard = cents(std::min(card->remaining, Money::fromRaw(rest.raw() / 2)));
         if (byCard > Money()) {
             grid.rows[grid.rowOf(QStringLiteral("12"))].amount = byCard.toString(2);
@@ -360,6 +363,19 @@ Outcome Workstation::checkout() {
     grid.rows[grid.rowOf(QStringLiteral("01"))].amount = rest.toString(2);
     const ReceiptResult r = store.SaveReceipt(desk, true, {grid, f.BillTrue, f.BillTotal, vipNo});
     return r.ok ? Outcome::done() : Outcome::refused(r.message);
+}
+
+// The member dialog: the guest's card and its password, then the card's discount on the desk.
+Outcome Workstation::card() {
+    const QStringList busy = desks({&DeskStatusCode::Occupied, &DeskStatusCode::Continued});
+    if (busy.isEmpty() || m_cards.isEmpty())
+        return Outcome::idle();
+    const QString desk = busy.at(pick(int(busy.size())));
+    const std::optional<MemberCard> card =
+        VerifyMemberCard(m_db, m_cards.at(pick(int(m_cards.size()))), QString::fromLatin1(DemoCardPassword));
+    if (!card)
+        return Outcome::refused(QStringLiteral("password"));
+    return Outcome::of(CheckoutStore(m_db, m_op, m_ws).ApplyMemberCard(desk, card->cardNo, card->rebate));
 }
 
 Outcome Workstation::continueBill() {
@@ -469,6 +485,7 @@ int Workstation::run() {
         {"move", 3, &Workstation::move},
         {"combine", 2, &Workstation::combine},
         {"prebill", 5, &Workstation::prebill},
+        {"card", 4, &Workstation::card},
         {"checkout", 12, &Workstation::checkout},
         {"continue", 2, &Workstation::continueBill},
         {"clear", 10, &Workstation::clear},
@@ -501,10 +518,10 @@ int Workstation::run() {
         clock.start();
         const char *outcome = "ok";
         QString text;
+        bool idle = false;
         try {
             const Outcome o = (this->*(k->step))();
-            if (o.kind == Outcome::Idle)
-                continue;
+            idle = o.kind == Outcome::Idle;
             if (o.kind == Outcome::Refused) {
                 outcome = "refused";
                 text = o.text;
@@ -519,12 +536,19 @@ int Workstation::run() {
             outcome = "failed";
         }
         const double ms = clock.nsecsElapsed() / 1e6;
+        if (idle) {
+            QThread::msleep(10 + (m_o.thinkMs > 0 ? pick(m_o.thinkMs) : 0));
+            continue;
+        }
         // During an outage every kind of failure is the outage's.
         if (qstrcmp(outcome, "ok") != 0 && (m_db.isBroken() || !DbHealth::reachable()))
             outcome = "lost";
         report(k->name, outcome, ms, text);
         if (qstrcmp(outcome, "lost") == 0)
             QThread::msleep(200);
+        // The operator reads the screen before the next step.
+        if (m_o.thinkMs > 0)
+            QThread::msleep(pick(2 * m_o.thinkMs + 1));
     }
     return 0;
 }

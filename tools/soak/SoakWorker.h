@@ -28,6 +28,7 @@ struct WorkerOptions {
     VenueAddress venue;
     QString scratchDir; // the scratch store, kept across restarts, and the ticket PDFs
     QString stopFile;   // the evening ends when it exists
+    int thinkMs = 0;    // mean pause between steps
 };
 
 // One workstation of the evening: loops through the venue's steps until the stop file appears,

@@ -1,10 +1,12 @@
 // An evening under load: many workstations on one venue, crashes and a lost server, with nothing
 // lost or doubled.
 //   vz_soak [--backend postgres|sqlite] [--workers N] [--minutes T | --seconds S] [--kills K]
-//           [--server-stops M --pg-datadir DIR] [--seed S] [--keep] [--short]
+//           [--server-stops M --pg-datadir DIR] [--think-ms MS] [--seed S] [--keep] [--short]
 // PostgreSQL is the server of VZ_TEST_PG_HOST/PORT/USER, as for the tests; a scratch demo venue is
 // made on it (or in an SQLite file) and dropped afterwards unless --keep. --short is the test's
 // evening: 4 workstations, 40 s, 3 kills, one server stop when the data folder is given.
+// Defaults otherwise: 30 workstations, 10 minutes, 1,000 kills, 5 stops with a data folder, and
+// each operator pausing 0–1 s between steps (--think-ms is the mean pause).
 // Each workstation is this program again: --worker K --seed S --venue SPEC --scratch DIR
 // --stop-file FILE.
 #include "SoakRun.h"
@@ -42,6 +44,7 @@ int main(int argc, char *argv[]) {
         w.venue.spec = textOption(args, QStringLiteral("--venue"));
         w.scratchDir = textOption(args, QStringLiteral("--scratch"));
         w.stopFile = textOption(args, QStringLiteral("--stop-file"));
+        w.thinkMs = intOption(args, QStringLiteral("--think-ms"), 0);
         return RunWorker(w);
     }
 
@@ -53,9 +56,10 @@ int main(int argc, char *argv[]) {
     o.seconds = intOption(args, QStringLiteral("--seconds"), 60 * intOption(args, QStringLiteral("--minutes"), 10));
     if (shortRun && !args.contains(QStringLiteral("--seconds")))
         o.seconds = 40;
-    o.kills = intOption(args, QStringLiteral("--kills"), shortRun ? 3 : 0);
+    o.kills = intOption(args, QStringLiteral("--kills"), shortRun ? 3 : 1000);
     o.pgDatadir = textOption(args, QStringLiteral("--pg-datadir"));
-    o.serverStops = intOption(args, QStringLiteral("--server-stops"), shortRun && !o.pgDatadir.isEmpty() ? 1 : 0);
+    o.serverStops = intOption(args, QStringLiteral("--server-stops"), o.pgDatadir.isEmpty() ? 0 : shortRun ? 1 : 5);
+    o.thinkMs = intOption(args, QStringLiteral("--think-ms"), shortRun ? 50 : 500);
     o.keep = args.contains(QStringLiteral("--keep"));
     o.seed = textOption(args, QStringLiteral("--seed"), QStringLiteral("20261213")).toUInt();
 
