@@ -21,7 +21,8 @@ const Rule WorkingRules[] = {
      "SELECT COUNT(*) FROM (SELECT DESKNO FROM OPENDESK WHERE BALAFLAG = 0 GROUP BY DESKNO "
      "HAVING COUNT(*) > 1) X"},
     {"desk status not its records",
-     "SELECT COUNT(*) FROM DESK D WHERE (D.STATUS IN ('1', '2', '5') AND NOT EXISTS (SELECT 1 FROM OPENDESK O "
+     "SELECT COUNT(*) FROM DESK D WHERE (D.STATUS IN ('1', '2', '5') AND NOT EXISTS (SELECT 1 FROM OPENDESK "
+     "O "
      "WHERE O.DESKNO = D.DESKNO AND O.BALAFLAG = 0)) OR (D.STATUS NOT IN ('1', '2', '5') AND EXISTS "
      "(SELECT 1 FROM OPENDESK O WHERE O.DESKNO = D.DESKNO AND O.BALAFLAG = 0)) OR (D.STATUS = '2' AND NOT "
      "EXISTS (SELECT 1 FROM OPENDESK O, RECEMONEY R WHERE O.DESKNO = D.DESKNO AND O.BALAFLAG = 0 "
@@ -60,8 +61,8 @@ const Rule WorkingRules[] = {
      "AND M.ACCNO = V.VIPNO), 0) OR V.BUYTIME <> COALESCE((SELECT SUM(M.VISITS) FROM ACCOUNTMOVE M "
      "WHERE M.ACCKIND = 'V' AND M.ACCNO = V.VIPNO), 0))"},
     {"card below zero", "SELECT COUNT(*) FROM BMEMBER WHERE RemainMoney < 0"},
-    {"stock row not opening + in - out",
-     "SELECT COUNT(*) FROM DAYJZB WHERE XCSL <> JZSL + RKSL + DRSL - YYSL - XHSL - WXSL - DCSL - THSL - BSSL"},
+    {"stock row not opening + in - out", "SELECT COUNT(*) FROM DAYJZB WHERE XCSL <> JZSL + RKSL + DRSL - "
+                                         "YYSL - XHSL - WXSL - DCSL - THSL - BSSL"},
     {"handover not the sum of its lines",
      "SELECT COUNT(*) FROM PAY P WHERE P.RECMONEY <> (SELECT COALESCE(SUM(L.RECMONEY), 0) FROM PAYLIST L "
      "WHERE L.JKLSH = P.JKLSH) OR P.RECCOUNT <> (SELECT COALESCE(SUM(L.RECCOUNT), 0) FROM PAYLIST L "
@@ -125,7 +126,8 @@ qint64 Invariants::count(const QString &sql, const QDate &day) {
 
 QHash<QString, QString> Invariants::stockDifferences() {
     Query q(m_c, QString::fromLatin1(StockMovementsSql));
-    q.bind(QStringLiteral(":day"), QDate::fromString(GetSysVariable(m_c, QStringLiteral("BusiDate")), Qt::ISODate));
+    q.bind(QStringLiteral(":day"),
+           QDate::fromString(GetSysVariable(m_c, QStringLiteral("BusiDate")), Qt::ISODate));
     q.exec();
     QHash<QString, QString> out;
     while (q.next()) {
@@ -167,10 +169,12 @@ QList<InvariantCount> Invariants::check(bool withStockMovements) {
 CloseCounts Invariants::beforeClose() {
     CloseCounts c;
     c.day = QDate::fromString(GetSysVariable(m_c, QStringLiteral("BusiDate")), Qt::ISODate);
-    const QString finished = QStringLiteral("(SELECT O.XFLSH FROM OPENDESK O, RECEMONEY R WHERE O.BALAFLAG = 1 "
-                                            "AND R.SKLSH = O.SKLSH AND R.PAYFLAG = 1)");
+    const QString finished =
+        QStringLiteral("(SELECT O.XFLSH FROM OPENDESK O, RECEMONEY R WHERE O.BALAFLAG = 1 "
+                       "AND R.SKLSH = O.SKLSH AND R.PAYFLAG = 1)");
     c.records = count(QStringLiteral("SELECT COUNT(*) FROM OPENDESK WHERE XFLSH IN ") + finished);
-    c.lines = count(QStringLiteral("SELECT COUNT(*) FROM DAYCONSUME WHERE Valid = 1 AND XFLSH IN ") + finished);
+    c.lines =
+        count(QStringLiteral("SELECT COUNT(*) FROM DAYCONSUME WHERE Valid = 1 AND XFLSH IN ") + finished);
     c.receipts = count(QStringLiteral("SELECT COUNT(*) FROM RECEMONEY WHERE SKLSH IN (SELECT O.SKLSH FROM "
                                       "OPENDESK O WHERE O.XFLSH IN ") +
                        finished + QLatin1Char(')'));
@@ -186,7 +190,8 @@ CloseCounts Invariants::beforeClose() {
 
 QList<InvariantCount> Invariants::afterClose(const CloseCounts &b) {
     const auto grown = [&](const char *table, qint64 before, qint64 expected) {
-        return qAbs(count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)) - before - expected);
+        return qAbs(count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)) - before -
+                    expected);
     };
     QList<InvariantCount> out;
     out.append({QStringLiteral("finished records not archived once"),
@@ -197,8 +202,9 @@ QList<InvariantCount> Invariants::afterClose(const CloseCounts &b) {
     out.append({QStringLiteral("their payment lines not archived once"),
                 grown("ALLSKMXB", b.archivedPayments, b.payments)});
     out.append({QStringLiteral("finished row left at work"),
-                count(QStringLiteral("SELECT (SELECT COUNT(*) FROM OPENDESK WHERE BALAFLAG = 1 AND BusiDate <= :day) "
-                                     "+ (SELECT COUNT(*) FROM RECEMONEY WHERE PAYFLAG = 1 AND BusiDate <= :day)"),
+                count(QStringLiteral(
+                          "SELECT (SELECT COUNT(*) FROM OPENDESK WHERE BALAFLAG = 1 AND BusiDate <= :day) "
+                          "+ (SELECT COUNT(*) FROM RECEMONEY WHERE PAYFLAG = 1 AND BusiDate <= :day)"),
                       b.day)});
     out.append({QStringLiteral("open record archived"),
                 count(QStringLiteral("SELECT COUNT(*) FROM ALLOPENDESK WHERE BALAFLAG = 0"))});

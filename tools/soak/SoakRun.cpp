@@ -28,10 +28,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <random>
 #include <arpa/inet.h>
 #include <atomic>
 #include <netinet/in.h>
+#include <random>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -65,7 +65,8 @@ class PgServer {
 public:
     static std::optional<PgServer> find(const QString &dir, QString *why) {
         PgServer s;
-        s.m_data = QFile::exists(dir + QStringLiteral("/data/PG_VERSION")) ? dir + QStringLiteral("/data") : dir;
+        s.m_data =
+            QFile::exists(dir + QStringLiteral("/data/PG_VERSION")) ? dir + QStringLiteral("/data") : dir;
         QFile opts(s.m_data + QStringLiteral("/postmaster.opts"));
         if (!opts.open(QIODevice::ReadOnly)) {
             *why = QStringLiteral("no running server in %1").arg(s.m_data);
@@ -83,8 +84,10 @@ public:
         }
         s.m_pgCtl = QStandardPaths::findExecutable(QStringLiteral("pg_ctl"));
         if (s.m_pgCtl.isEmpty()) {
-            QStringList dirs = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            std::sort(dirs.begin(), dirs.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+            QStringList dirs =
+                QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            std::sort(dirs.begin(), dirs.end(),
+                      [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
             if (!dirs.isEmpty())
                 s.m_pgCtl = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(dirs.last());
         }
@@ -94,12 +97,15 @@ public:
         }
         return s;
     }
-    bool stop() { return run({QStringLiteral("-D"), m_data, QStringLiteral("-m"), QStringLiteral("fast"),
-                              QStringLiteral("-w"), QStringLiteral("stop")}); }
+    bool stop() {
+        return run({QStringLiteral("-D"), m_data, QStringLiteral("-m"), QStringLiteral("fast"),
+                    QStringLiteral("-w"), QStringLiteral("stop")});
+    }
     bool start() {
-        return run({QStringLiteral("-D"), m_data, QStringLiteral("-l"), m_data + QStringLiteral("/soak-server.log"),
-                    QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"),
-                    m_options.join(QLatin1Char(' ')), QStringLiteral("start")});
+        return run({QStringLiteral("-D"), m_data, QStringLiteral("-l"),
+                    m_data + QStringLiteral("/soak-server.log"), QStringLiteral("-w"), QStringLiteral("-t"),
+                    QStringLiteral("60"), QStringLiteral("-o"), m_options.join(QLatin1Char(' ')),
+                    QStringLiteral("start")});
     }
 
 private:
@@ -114,8 +120,9 @@ private:
             for (const QString &a : args)
                 quoted << QLatin1Char('\'') + QString(a).replace(QLatin1Char('\''), QLatin1String("'\\''")) +
                               QLatin1Char('\'');
-            p.start(QStringLiteral("su"), {QStringLiteral("postgres"), QStringLiteral("-s"), QStringLiteral("/bin/sh"),
-                                           QStringLiteral("-c"), quoted.join(QLatin1Char(' '))});
+            p.start(QStringLiteral("su"),
+                    {QStringLiteral("postgres"), QStringLiteral("-s"), QStringLiteral("/bin/sh"),
+                     QStringLiteral("-c"), quoted.join(QLatin1Char(' '))});
         }
         return p.waitForFinished(90000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
@@ -249,7 +256,9 @@ void Evening::createVenue() {
             .bind(QStringLiteral(":w"), ws)
             .exec();
         for (const auto &[osno, printer] : stations)
-            Query(*m_c, QStringLiteral("INSERT INTO LOCALOUTROOMSET (ID, OSNO, PrintNo, WSNAME) VALUES (:id, :o, :p, :w)"))
+            Query(*m_c,
+                  QStringLiteral(
+                      "INSERT INTO LOCALOUTROOMSET (ID, OSNO, PrintNo, WSNAME) VALUES (:id, :o, :p, :w)"))
                 .bind(QStringLiteral(":id"), ws + QLatin1Char('-') + osno)
                 .bind(QStringLiteral(":o"), osno)
                 .bind(QStringLiteral(":p"), k % 2 ? m_receipts.name() : printer)
@@ -283,11 +292,11 @@ void Evening::startWorker(Worker &w) {
     QDir().mkpath(scratch);
     w.proc->setProcessChannelMode(QProcess::SeparateChannels);
     w.proc->setStandardErrorFile(m_dir.filePath(QStringLiteral("ws%1.err").arg(w.index)), QIODevice::Append);
-    w.proc->start(m_o.program, {QStringLiteral("--worker"), QString::number(w.index), QStringLiteral("--seed"),
-                                QString::number(m_rng()), QStringLiteral("--venue"), m_venue.spec,
-                                QStringLiteral("--scratch"), scratch, QStringLiteral("--stop-file"),
-                                m_dir.filePath(QStringLiteral("stop")), QStringLiteral("--think-ms"),
-                                QString::number(m_o.thinkMs)});
+    w.proc->start(m_o.program, {QStringLiteral("--worker"), QString::number(w.index),
+                                QStringLiteral("--seed"), QString::number(m_rng()), QStringLiteral("--venue"),
+                                m_venue.spec, QStringLiteral("--scratch"), scratch,
+                                QStringLiteral("--stop-file"), m_dir.filePath(QStringLiteral("stop")),
+                                QStringLiteral("--think-ms"), QString::number(m_o.thinkMs)});
 }
 
 void Evening::readWorker(Worker &w) {
@@ -332,7 +341,8 @@ void Evening::tick(int ms) {
         if (w.proc->state() == QProcess::NotRunning && !w.stopping) {
             // Died by itself: a crash of the program, not one of ours.
             ++m_crashes;
-            m_failures << QStringLiteral("ws%1 ended by itself (exit %2)").arg(w.index).arg(w.proc->exitCode());
+            m_failures
+                << QStringLiteral("ws%1 ended by itself (exit %2)").arg(w.index).arg(w.proc->exitCode());
             startWorker(w);
         }
     }
@@ -372,7 +382,8 @@ bool Evening::closeTheDay() {
     // Every desk still at work is paid in cash and cleared, as the last cashier does.
     QStringList open;
     {
-        Query q(c, QStringLiteral("SELECT DISTINCT DESKNO FROM OPENDESK WHERE BALAFLAG = :f ORDER BY DESKNO"));
+        Query q(c,
+                QStringLiteral("SELECT DISTINCT DESKNO FROM OPENDESK WHERE BALAFLAG = :f ORDER BY DESKNO"));
         q.bind(QStringLiteral(":f"), false).exec();
         while (q.next())
             open << q.text(QStringLiteral("DESKNO"));
@@ -391,14 +402,15 @@ bool Evening::closeTheDay() {
             calc.CalcBill(desk, QStringLiteral("1"));
             PayGrid paid = grid;
             paid.rows[paid.rowOf(QStringLiteral("01"))].amount = calc.figures().BillTrue.toString(2);
-            const ReceiptResult r = CheckoutStore(c, op, VenueWorkstation)
-                                        .SaveReceipt(desk, true, {paid, calc.figures().BillTrue,
-                                                                  calc.figures().BillTotal, {}});
+            const ReceiptResult r =
+                CheckoutStore(c, op, VenueWorkstation)
+                    .SaveReceipt(desk, true, {paid, calc.figures().BillTrue, calc.figures().BillTotal, {}});
             if (!r.ok)
                 m_out << "close: desk " << desk << " not paid: " << r.message << Qt::endl;
         }
-        const StepResult cleared = GetDeskStatus(c, desk) == DeskStatusCode::Settled ? bills.ClearDesk(desk)
-                                                                                     : bills.ForceClearDesk(desk);
+        const StepResult cleared = GetDeskStatus(c, desk) == DeskStatusCode::Settled
+                                       ? bills.ClearDesk(desk)
+                                       : bills.ForceClearDesk(desk);
         if (!cleared.ok)
             m_out << "close: desk " << desk << " not cleared: " << cleared.message << Qt::endl;
     }
@@ -454,17 +466,17 @@ void Evening::printFigures() {
         const KindStats &s = it.value();
         steps += s.count;
         failed += s.failed;
-        m_out << "| " << it.key() << " | " << s.count << " | " << s.refused << " | " << s.failed << " | " << s.lost
-              << " | " << QString::number(percentile(s.ms, 0.5), 'f', 1) << " | "
+        m_out << "| " << it.key() << " | " << s.count << " | " << s.refused << " | " << s.failed << " | "
+              << s.lost << " | " << QString::number(percentile(s.ms, 0.5), 'f', 1) << " | "
               << QString::number(percentile(s.ms, 0.99), 'f', 1) << " | "
-              << QString::number(s.ms.isEmpty() ? 0 : *std::max_element(s.ms.begin(), s.ms.end()), 'f', 1) << " |"
-              << Qt::endl;
+              << QString::number(s.ms.isEmpty() ? 0 : *std::max_element(s.ms.begin(), s.ms.end()), 'f', 1)
+              << " |" << Qt::endl;
     }
     m_out << Qt::endl
-          << "steps " << steps << ", failed " << failed << ", workstations " << m_o.workers << ", kills survived "
-          << m_kills << ", server stops survived " << m_stops << ", workstations that died by themselves "
-          << m_crashes << ", invariant checks " << m_checks << ", tickets on the loopback receipt printer "
-          << m_receipts.tickets() << Qt::endl;
+          << "steps " << steps << ", failed " << failed << ", workstations " << m_o.workers
+          << ", kills survived " << m_kills << " of " << m_o.kills << ", server stops survived " << m_stops
+          << ", workstations that died by themselves " << m_crashes << ", invariant checks " << m_checks
+          << ", tickets on the loopback receipt printer " << m_receipts.tickets() << Qt::endl;
     if (!m_refusals.isEmpty()) {
         QList<std::pair<qint64, QString>> top;
         for (auto it = m_refusals.cbegin(); it != m_refusals.cend(); ++it)
@@ -478,7 +490,8 @@ void Evening::printFigures() {
         m_out << "FAILED " << m_failures.at(i) << Qt::endl;
     m_out << "invariants (most violations at any check):" << Qt::endl;
     for (const QString &name : m_invariantOrder)
-        m_out << "  " << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(0) << m_worst.value(name) << Qt::endl;
+        m_out << "  " << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(0) << m_worst.value(name)
+              << Qt::endl;
 }
 
 int Evening::run() {
@@ -555,7 +568,8 @@ int Evening::run() {
             else
                 m_failures << QStringLiteral("the server did not stop");
         }
-        while (!kills.isEmpty() && now >= kills.first()) {
+        // One kill at a time, each followed by its check.
+        if (!kills.isEmpty() && now >= kills.first() && !checkDue) {
             kills.removeFirst();
             Worker &w = m_workers[int(m_rng() % quint32(m_workers.size()))];
             w.stopping = true;
@@ -568,7 +582,8 @@ int Evening::run() {
         }
         if (checkDue && downUntil < 0) {
             checkDue = false;
-            checkInvariants(QStringLiteral("after kill %1 / stop %2 at %3 s").arg(m_kills).arg(m_stops).arg(now / 1000));
+            checkInvariants(
+                QStringLiteral("after kill %1 / stop %2 at %3 s").arg(m_kills).arg(m_stops).arg(now / 1000));
         }
     }
     if (downUntil >= 0 && m_server->start())
@@ -603,8 +618,8 @@ int Evening::run() {
         violations += v;
     for (const KindStats &s : m_stats)
         failed += s.failed;
-    const bool ok = violations == 0 && failed == 0 && m_failures.isEmpty() && m_crashes == 0 && !m_closeFailed &&
-                    !m_stats.isEmpty();
+    const bool ok = violations == 0 && failed == 0 && m_failures.isEmpty() && m_crashes == 0 &&
+                    !m_closeFailed && !m_stats.isEmpty();
     m_out << (ok ? "PASS" : "FAIL") << Qt::endl;
     return ok ? 0 : 1;
 }

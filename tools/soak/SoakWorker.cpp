@@ -47,7 +47,9 @@ std::unique_ptr<Connection> VenueAddress::open() const {
     return Connection::openPostgres(p);
 }
 
-QString WorkstationName(int k) { return QStringLiteral("SOAK%1").arg(k, 2, 10, QLatin1Char('0')); }
+QString WorkstationName(int k) {
+    return QStringLiteral("SOAK%1").arg(k, 2, 10, QLatin1Char('0'));
+}
 
 QString OperatorOf(int k) {
     static const char *const ops[] = {"001", "002", "003", "004"};
@@ -189,7 +191,9 @@ PayGrid Workstation::emptyGrid() {
 }
 
 // Cents of an amount, cut toward zero: what a cashier types.
-Money cents(Money m) { return Money::fromRaw(m.raw() / 100 * 100); }
+Money cents(Money m) {
+    return Money::fromRaw(m.raw() / 100 * 100);
+}
 
 Outcome Workstation::map() {
     if (m_departs.isEmpty())
@@ -246,7 +250,10 @@ Outcome Workstation::order() {
         QStringList ordered;
         Query q(m_db, QStringLiteral("SELECT FOODNO FROM DAYCONSUME WHERE XFLSH = :x AND Valid = :v AND "
                                      "TYPE = :t ORDER BY ID"));
-        q.bind(QStringLiteral(":x"), xflsh).bind(QStringLiteral(":v"), true).bind(QStringLiteral(":t"), "点单").exec();
+        q.bind(QStringLiteral(":x"), xflsh)
+            .bind(QStringLiteral(":v"), true)
+            .bind(QStringLiteral(":t"), "点单")
+            .exec();
         while (q.next())
             ordered << q.text(QStringLiteral("FOODNO"));
         if (!ordered.isEmpty()) {
@@ -296,7 +303,8 @@ Outcome Workstation::move() {
     CombineResult r = store.CheckMoveTarget(from, to);
     if (r.ok())
         r = store.MoveDesk(from, to);
-    return r.ok() ? Outcome::done() : Outcome::refused(r.message.isEmpty() ? QStringLiteral("target") : r.message);
+    return r.ok() ? Outcome::done()
+                  : Outcome::refused(r.message.isEmpty() ? QStringLiteral("target") : r.message);
 }
 
 Outcome Workstation::combine() {
@@ -310,7 +318,8 @@ Outcome Workstation::combine() {
     CombineResult r = store.CheckCombineTarget(from, to);
     if (r.ok())
         r = store.CombineDesk(from, to, QTime::currentTime());
-    return r.ok() ? Outcome::done() : Outcome::refused(r.message.isEmpty() ? QStringLiteral("target") : r.message);
+    return r.ok() ? Outcome::done()
+                  : Outcome::refused(r.message.isEmpty() ? QStringLiteral("target") : r.message);
 }
 
 Outcome Workstation::prebill() {
@@ -321,7 +330,8 @@ Outcome Workstation::prebill() {
     const BillFigures f = bill(desk);
     PayGrid grid = emptyGrid();
     grid.rows[grid.rowOf(QStringLiteral("01"))].amount = f.BillTrue.toString(2);
-    const ReceiptResult r = CheckoutStore(m_db, m_op, m_ws).SaveReceipt(desk, false, {grid, f.BillTrue, f.BillTotal, {}});
+    const ReceiptResult r =
+        CheckoutStore(m_db, m_op, m_ws).SaveReceipt(desk, false, {grid, f.BillTrue, f.BillTotal, {}});
     return r.ok ? Outcome::done() : Outcome::refused(r.message);
 }
 
@@ -439,7 +449,10 @@ Outcome Workstation::material() {
         return Outcome::idle();
     MaterialDocument doc;
     const int kind = pick(10);
-    doc.kind = kind < 6 ? DocKind::Purchase : kind < 8 ? DocKind::Transfer : kind < 9 ? DocKind::Return : DocKind::WriteOff;
+    doc.kind = kind < 6   ? DocKind::Purchase
+               : kind < 8 ? DocKind::Transfer
+               : kind < 9 ? DocKind::Return
+                          : DocKind::WriteOff;
     doc.STNO = QStringLiteral("1");
     if (doc.kind == DocKind::Transfer)
         doc.inSTNO = QStringLiteral("2");
@@ -473,27 +486,19 @@ Outcome Workstation::handover() {
     if (r.status == HandoverResult::Status::Done)
         return Outcome::done();
     return Outcome::refused(r.status == HandoverResult::Status::Changed ? QStringLiteral("figures changed")
-                                                                         : QStringLiteral("no serial"));
+                                                                        : QStringLiteral("no serial"));
 }
 
 int Workstation::run() {
     static const Kind kinds[] = {
-        {"map", 10, &Workstation::map},
-        {"open", 12, &Workstation::open},
-        {"order", 24, &Workstation::order},
-        {"tickets", 8, &Workstation::tickets},
-        {"move", 3, &Workstation::move},
-        {"combine", 2, &Workstation::combine},
-        {"prebill", 5, &Workstation::prebill},
-        {"card", 4, &Workstation::card},
-        {"checkout", 12, &Workstation::checkout},
-        {"continue", 2, &Workstation::continueBill},
-        {"clear", 10, &Workstation::clear},
-        {"forceclear", 1, &Workstation::forceClear},
-        {"reserve", 4, &Workstation::reserve},
-        {"disable", 1, &Workstation::disable},
-        {"material", 3, &Workstation::material},
-        {"handover", 1, &Workstation::handover},
+        {"map", 10, &Workstation::map},           {"open", 12, &Workstation::open},
+        {"order", 24, &Workstation::order},       {"tickets", 8, &Workstation::tickets},
+        {"move", 3, &Workstation::move},          {"combine", 2, &Workstation::combine},
+        {"prebill", 5, &Workstation::prebill},    {"card", 4, &Workstation::card},
+        {"checkout", 12, &Workstation::checkout}, {"continue", 2, &Workstation::continueBill},
+        {"clear", 10, &Workstation::clear},       {"forceclear", 1, &Workstation::forceClear},
+        {"reserve", 4, &Workstation::reserve},    {"disable", 1, &Workstation::disable},
+        {"material", 3, &Workstation::material},  {"handover", 1, &Workstation::handover},
     };
     int totalWeight = 0;
     for (const Kind &k : kinds)
@@ -528,9 +533,9 @@ int Workstation::run() {
             }
         } catch (const DbError &e) {
             text = e.message();
-            outcome = e.kind() == DbError::Kind::Lost ? "lost"
+            outcome = e.kind() == DbError::Kind::Lost                                         ? "lost"
                       : e.kind() == DbError::Kind::Busy || e.kind() == DbError::Kind::Timeout ? "refused"
-                                                                                                : "failed";
+                                                                                              : "failed";
         } catch (const std::exception &e) {
             text = QString::fromUtf8(e.what());
             outcome = "failed";

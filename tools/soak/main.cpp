@@ -51,14 +51,19 @@ int main(int argc, char *argv[]) {
     const bool shortRun = args.contains(QStringLiteral("--short"));
     SoakOptions o;
     o.program = QCoreApplication::applicationFilePath();
-    o.postgres = textOption(args, QStringLiteral("--backend"), QStringLiteral("postgres")) != QLatin1String("sqlite");
+    o.postgres =
+        textOption(args, QStringLiteral("--backend"), QStringLiteral("postgres")) != QLatin1String("sqlite");
     o.workers = std::max(1, intOption(args, QStringLiteral("--workers"), shortRun ? 4 : 30));
-    o.seconds = intOption(args, QStringLiteral("--seconds"), 60 * intOption(args, QStringLiteral("--minutes"), 10));
+    o.seconds =
+        intOption(args, QStringLiteral("--seconds"), 60 * intOption(args, QStringLiteral("--minutes"), 10));
     if (shortRun && !args.contains(QStringLiteral("--seconds")))
         o.seconds = 40;
     o.kills = intOption(args, QStringLiteral("--kills"), shortRun ? 3 : 1000);
     o.pgDatadir = textOption(args, QStringLiteral("--pg-datadir"));
-    o.serverStops = intOption(args, QStringLiteral("--server-stops"), o.pgDatadir.isEmpty() ? 0 : shortRun ? 1 : 5);
+    o.serverStops = intOption(args, QStringLiteral("--server-stops"),
+                              o.pgDatadir.isEmpty() ? 0
+                              : shortRun            ? 1
+                                                    : 5);
     o.thinkMs = intOption(args, QStringLiteral("--think-ms"), shortRun ? 50 : 500);
     o.keep = args.contains(QStringLiteral("--keep"));
     o.seed = textOption(args, QStringLiteral("--seed"), QStringLiteral("20261213")).toUInt();

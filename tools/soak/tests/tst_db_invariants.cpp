@@ -4,9 +4,9 @@
 #include "DemoData.h"
 #include "DeskBillStore.h"
 #include "DeskStatusCodes.h"
-#include "ShiftStore.h"
 #include "Invariants.h"
 #include "Query.h"
+#include "ShiftStore.h"
 #include "TestDb.h"
 
 #include <QSqlError>
@@ -79,15 +79,18 @@ private slots:
         QTest::addColumn<QString>("statements");
         QTest::addColumn<QString>("rule");
         QTest::newRow("second open record")
-            << "DROP INDEX UX_OPENDESK_ONE_OPEN; INSERT INTO OPENDESK (XFLSH, DESKNO, BALAFLAG) SELECT 'DUP', "
+            << "DROP INDEX UX_OPENDESK_ONE_OPEN; INSERT INTO OPENDESK (XFLSH, DESKNO, BALAFLAG) SELECT "
+               "'DUP', "
                "DESKNO, 0 FROM OPENDESK WHERE XFLSH = (SELECT MIN(XFLSH) FROM OPENDESK WHERE BALAFLAG = 0)"
             << "desk with two open records";
-        QTest::newRow("occupied desk shown free")
-            << "UPDATE DESK SET STATUS = '0' WHERE DESKNO = (SELECT MIN(DESKNO) FROM OPENDESK WHERE BALAFLAG = 0)"
-            << "desk status not its records";
+        QTest::newRow("occupied desk shown free") << "UPDATE DESK SET STATUS = '0' WHERE DESKNO = (SELECT "
+                                                     "MIN(DESKNO) FROM OPENDESK WHERE BALAFLAG = 0)"
+                                                  << "desk status not its records";
         QTest::newRow("settled desk without receipt")
-            << "UPDATE OPENDESK SET SKLSH = NULL WHERE DESKNO = '106' AND BALAFLAG = 0; DELETE FROM SKMXB WHERE "
-               "SKLSH NOT IN (SELECT SKLSH FROM OPENDESK WHERE SKLSH IS NOT NULL); DELETE FROM RECEMONEY WHERE "
+            << "UPDATE OPENDESK SET SKLSH = NULL WHERE DESKNO = '106' AND BALAFLAG = 0; DELETE FROM SKMXB "
+               "WHERE "
+               "SKLSH NOT IN (SELECT SKLSH FROM OPENDESK WHERE SKLSH IS NOT NULL); DELETE FROM RECEMONEY "
+               "WHERE "
                "SKLSH NOT IN (SELECT SKLSH FROM OPENDESK WHERE SKLSH IS NOT NULL)"
             << "desk status not its records";
         QTest::newRow("record archived while at work")
@@ -99,14 +102,14 @@ private slots:
         QTest::newRow("line of a deleted record")
             << "DELETE FROM OPENDESK WHERE XFLSH = (SELECT MIN(XFLSH) FROM DAYCONSUME)"
             << "line without its record";
-        QTest::newRow("line archived twice")
-            << "INSERT INTO CONSUME (ID, XFLSH) SELECT ID, XFLSH FROM DAYCONSUME WHERE ID = (SELECT MIN(ID) FROM "
-               "DAYCONSUME)"
-            << "confirmed line both at work and archived";
-        QTest::newRow("settled receipt overpaid")
-            << "UPDATE SKMXB SET SKMONEY = SKMONEY + 100 WHERE SKLSH = (SELECT SKLSH FROM OPENDESK WHERE DESKNO "
-               "= '106' AND BALAFLAG = 0)"
-            << "settled receipt not its payment lines";
+        QTest::newRow("line archived twice") << "INSERT INTO CONSUME (ID, XFLSH) SELECT ID, XFLSH FROM "
+                                                "DAYCONSUME WHERE ID = (SELECT MIN(ID) FROM "
+                                                "DAYCONSUME)"
+                                             << "confirmed line both at work and archived";
+        QTest::newRow("settled receipt overpaid") << "UPDATE SKMXB SET SKMONEY = SKMONEY + 100 WHERE SKLSH = "
+                                                     "(SELECT SKLSH FROM OPENDESK WHERE DESKNO "
+                                                     "= '106' AND BALAFLAG = 0)"
+                                                  << "settled receipt not its payment lines";
         QTest::newRow("archived receipt short")
             << "UPDATE ALLSKMXB SET SKMONEY = SKMONEY - 100 WHERE SKLSH = (SELECT MIN(SKLSH) FROM ALLSKMXB)"
             << "settled receipt not its payment lines";
@@ -119,19 +122,21 @@ private slots:
         QTest::newRow("account charged without movement")
             << "UPDATE VIPMEMBER SET OWEMONEY = OWEMONEY + 1 WHERE VIPNO = 'GZ001'"
             << "card or account not its movements";
-        QTest::newRow("card overdrawn")
-            << "UPDATE BMEMBER SET RemainMoney = -10000 WHERE CARDNO = '880001'" << "card below zero";
+        QTest::newRow("card overdrawn") << "UPDATE BMEMBER SET RemainMoney = -10000 WHERE CARDNO = '880001'"
+                                        << "card below zero";
         QTest::newRow("stock row unbalanced") << "UPDATE DAYJZB SET XCSL = XCSL + 1 WHERE FOODNO = '9001'"
                                               << "stock row not opening + in - out";
         QTest::newRow("purchase without document")
             << "UPDATE DAYJZB SET RKSL = RKSL + 10000, XCSL = XCSL + 10000 WHERE FOODNO = '9001'"
             << "stock row not its movements";
-        QTest::newRow("sale without its line")
-            << "UPDATE DAYJZB SET YYSL = YYSL + 10000, XCSL = XCSL - 10000 WHERE FOODNO = '5001' AND STNO = '1'"
-            << "stock row not its movements";
+        QTest::newRow("sale without its line") << "UPDATE DAYJZB SET YYSL = YYSL + 10000, XCSL = XCSL - "
+                                                  "10000 WHERE FOODNO = '5001' AND STNO = '1'"
+                                               << "stock row not its movements";
         QTest::newRow("document that moved no stock")
-            << "INSERT INTO FOODWLB (WLNO, BUSIDATE, STNO, DOCTYPENO, VALIDFLAG) SELECT 'J-TEST', BUSIDATE, '1', "
-               "'J', 1 FROM DAYJZB WHERE FOODNO = '9001' AND BUSIDATE = (SELECT MAX(BUSIDATE) FROM DAYJZB); INSERT INTO FOODWLMXB (ID, WLNO, FOODNO, SL) VALUES "
+            << "INSERT INTO FOODWLB (WLNO, BUSIDATE, STNO, DOCTYPENO, VALIDFLAG) SELECT 'J-TEST', BUSIDATE, "
+               "'1', "
+               "'J', 1 FROM DAYJZB WHERE FOODNO = '9001' AND BUSIDATE = (SELECT MAX(BUSIDATE) FROM DAYJZB); "
+               "INSERT INTO FOODWLMXB (ID, WLNO, FOODNO, SL) VALUES "
                "('T1', 'J-TEST', '9001', 10000)"
             << "stock row not its movements";
         QTest::newRow("handover above its lines") << "UPDATE PAY SET RECMONEY = RECMONEY + 1"
@@ -150,13 +155,12 @@ private slots:
             QFAIL(qPrintable(e.message()));
         }
         const QList<InvariantCount> counts = m_inv->check();
-        QVERIFY2(violationsOf(counts, rule) > 0, qPrintable(rule + QStringLiteral(" not counted; ") + broken(counts)));
+        QVERIFY2(violationsOf(counts, rule) > 0,
+                 qPrintable(rule + QStringLiteral(" not counted; ") + broken(counts)));
     }
 
     // Rolled back: the venue keeps every rule again.
-    void faultsLeaveNoTrace() {
-        QCOMPARE(Invariants::total(m_inv->check()), 0);
-    }
+    void faultsLeaveNoTrace() { QCOMPARE(Invariants::total(m_inv->check()), 0); }
 
     // The day close of the demo evening archives its finished parties once; an open record in
     // the archive is counted.
@@ -203,9 +207,11 @@ private slots:
         QVERIFY2(Invariants::total(working) == 0, qPrintable(broken(working)));
 
         Transaction t(*m_c);
-        run(QStringLiteral("INSERT INTO ALLOPENDESK (XFLSH, DESKNO, BALAFLAG) VALUES ('OPEN-TEST', '101', 0)"));
+        run(QStringLiteral(
+            "INSERT INTO ALLOPENDESK (XFLSH, DESKNO, BALAFLAG) VALUES ('OPEN-TEST', '101', 0)"));
         QCOMPARE(violationsOf(m_inv->afterClose(before), QStringLiteral("open record archived")), 1);
-        QCOMPARE(violationsOf(m_inv->afterClose(before), QStringLiteral("finished records not archived once")), 1);
+        QCOMPARE(
+            violationsOf(m_inv->afterClose(before), QStringLiteral("finished records not archived once")), 1);
     }
 };
 
