@@ -162,9 +162,14 @@ void Connection::setBusyTimeout(int ms) {
 }
 
 bool Connection::isLost(const QSqlError &error) const {
-    if (!m_postgres || !error.isValid())
+    if (!m_postgres)
         return false;
-    if (error.type() == QSqlError::ConnectionError || !db().isOpen())
+    // The driver closes a connection the server ended; its statements then fail without an error.
+    if (!db().isOpen())
+        return true;
+    if (!error.isValid())
+        return false;
+    if (error.type() == QSqlError::ConnectionError)
         return true;
     // Connection exceptions (08...) and server shut-downs (57P01-57P03).
     const QString code = error.nativeErrorCode();

@@ -227,6 +227,37 @@ private slots:
         QCOMPARE(setting(c, "statement_timeout"), QStringLiteral("8s"));
     }
 
+    // The PostgreSQL driver closes a connection whose session the server ended (as when the
+    // server shuts down while the connection is being opened again), and then fails every
+    // statement without an error: the next statement, read or step, opens it again.
+    void connectionClosedByTheDriverIsOpenedAgain_data() {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("read") << false;
+        QTest::newRow("step") << true;
+    }
+    void connectionClosedByTheDriverIsOpenedAgain() {
+        QFETCH(bool, inTransaction);
+        if (backendUnderTest() != VerType::Net)
+            QSKIP("an SQLite file has no session to lose");
+        TestDatabase tdb;
+        tdb.createSchema();
+        auto c = tdb.connect();
+        insertArea(*c, QStringLiteral("A1"));
+        c->db().close();
+        try {
+            if (inTransaction) {
+                Transaction t(*c);
+                insertArea(*c, QStringLiteral("A2"));
+                t.commit();
+            }
+            QVERIFY(!areas(*c).isEmpty());
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY(!c->isBroken());
+        QCOMPARE(areas(*c).size(), inTransaction ? 2 : 1);
+    }
+
     // Another workstation holds the file's write lock past the wait: one message in the
     // system's words, nothing written; once it lets go the same step works.
     void lockedDatabaseGivesOneClearMessage() {

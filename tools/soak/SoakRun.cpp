@@ -1,0 +1,634 @@
+#include "SoakRun.h"
+
+#include "BillCalc.h"
+#include "CheckoutStore.h"
+#include "DayStore.h"
+#include "DemoData.h"
+#include "DeskBillStore.h"
+#include "DeskStatusCodes.h"
+#include "Invariants.h"
+#include "PayGrid.h"
+#include "Printers.h"
+#include "Query.h"
+#include "ShiftStore.h"
+#include "SoakWorker.h"
+#include "SysVariables.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <random>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vz::soak {
+
+namespace {
+
+const QString VenueWorkstation = QStringLiteral("SOAKPC");
+
+PostgresParams adminParams() {
+    PostgresParams p;
+    p.host = qEnvironmentVariable("VZ_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+    p.port = qEnvironmentVariable("VZ_TEST_PG_PORT", QStringLiteral("5432")).toInt();
+    p.user = qEnvironmentVariable("VZ_TEST_PG_USER", QStringLiteral("postgres"));
+    p.database = QStringLiteral("postgres");
+    p.sslmode = QStringLiteral("disable");
+    return p;
+}
+
+void adminExec(const QString &sql) {
+    auto admin = Connection::openPostgres(adminParams());
+    QSqlQuery q(admin->db());
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+}
+
+// The PostgreSQL server of the run, stopped and started with its own pg_ctl and the options it
+// was started with (postmaster.opts), as the server's owner when we are root.
+class PgServer {
+public:
+    static std::optional<PgServer> find(const QString &dir, QString *why) {
+        PgServer s;
+        s.m_data =
+            QFile::exists(dir + QStringLiteral("/data/PG_VERSION")) ? dir + QStringLiteral("/data") : dir;
+        QFile opts(s.m_data + QStringLiteral("/postmaster.opts"));
+        if (!opts.open(QIODevice::ReadOnly)) {
+            *why = QStringLiteral("no running server in %1").arg(s.m_data);
+            return std::nullopt;
+        }
+        QStringList tokens;
+        static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+        for (auto it = quoted.globalMatch(QString::fromUtf8(opts.readAll())); it.hasNext();)
+            tokens << it.next().captured(1);
+        for (int i = 0; i < tokens.size(); ++i) {
+            if (tokens.at(i) == QLatin1String("-D"))
+                ++i;
+            else
+                s.m_options << tokens.at(i);
+        }
+        s.m_pgCtl = QStandardPaths::findExecutable(QStringLiteral("pg_ctl"));
+        if (s.m_pgCtl.isEmpty()) {
+            QStringList dirs =
+                QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            std::sort(dirs.begin(), dirs.end(),
+                      [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+            if (!dirs.isEmpty())
+                s.m_pgCtl = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(dirs.last());
+        }
+        if (!QFile::exists(s.m_pgCtl)) {
+            *why = QStringLiteral("pg_ctl not found");
+            return std::nullopt;
+        }
+        return s;
+    }
+    bool stop() {
+        return run({QStringLiteral("-D"), m_data, QStringLiteral("-m"), QStringLiteral("fast"),
+                    QStringLiteral("-w"), QStringLiteral("stop")});
+    }
+    bool start() {
+        return run({QStringLiteral("-D"), m_data, QStringLiteral("-l"),
+                    m_data + QStringLiteral("/soak-server.log"), QStringLiteral("-w"), QStringLiteral("-t"),
+                    QStringLiteral("60"), QStringLiteral("-o"), m_options.join(QLatin1Char(' ')),
+                    QStringLiteral("start")});
+    }
+
+private:
+    bool run(const QStringList &args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        if (geteuid() != 0) {
+            p.start(m_pgCtl, args);
+        } else {
+            // PostgreSQL refuses to run as root: the server's owner runs pg_ctl.
+            QStringList quoted{m_pgCtl};
+            for (const QString &a : args)
+                quoted << QLatin1Char('\'') + QString(a).replace(QLatin1Char('\''), QLatin1String("'\\''")) +
+                              QLatin1Char('\'');
+            p.start(QStringLiteral("su"),
+                    {QStringLiteral("postgres"), QStringLiteral("-s"), QStringLiteral("/bin/sh"),
+                     QStringLiteral("-c"), quoted.join(QLatin1Char(' '))});
+        }
+        return p.waitForFinished(90000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QString m_data, m_pgCtl;
+    QStringList m_options;
+};
+
+// The receipt printers of the odd workstations' stations: a loopback listener that takes every
+// ticket to the end and counts it, on a thread of its own so that a printing workstation never
+// waits for the run's own steps.
+class ReceiptSink {
+public:
+    ReceiptSink() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_fd, 64);
+        socklen_t len = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(m_fd, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                char buf[4096];
+                ssize_t n = 0;
+                qint64 got = 0;
+                while ((n = ::recv(c, buf, sizeof buf, 0)) > 0)
+                    got += n;
+                ::close(c);
+                if (got > 0)
+                    ++m_tickets;
+            }
+        });
+    }
+    ~ReceiptSink() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+    }
+    QString name() const { return QStringLiteral("escpos://127.0.0.1:%1").arg(m_port); }
+    qint64 tickets() const { return m_tickets; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<qint64> m_tickets{0};
+    std::thread m_thread;
+};
+
+struct KindStats {
+    qint64 count = 0, refused = 0, failed = 0, lost = 0;
+    QList<double> ms;
+};
+
+double percentile(QList<double> v, double p) {
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const qsizetype i = std::min(v.size() - 1, qsizetype(p * double(v.size())));
+    return v.at(i);
+}
+
+struct Worker {
+    int index = 0;
+    QProcess *proc = nullptr;
+    bool stopping = false;
+};
+
+class Evening {
+public:
+    Evening(const SoakOptions &o, QTextStream &out) : m_o(o), m_out(out), m_rng(o.seed) {}
+    int run();
+
+private:
+    void createVenue();
+    void dropVenue();
+    void startWorker(Worker &w);
+    void readWorker(Worker &w);
+    void tick(int ms);
+    bool checkInvariants(const QString &when);
+    bool closeTheDay();
+    void printFigures();
+
+    const SoakOptions &m_o;
+    QTextStream &m_out;
+    std::mt19937 m_rng;
+    QTemporaryDir m_dir;
+    VenueAddress m_venue;
+    PostgresParams m_pg;
+    std::unique_ptr<Connection> m_c;
+    std::unique_ptr<Invariants> m_inv;
+    std::optional<PgServer> m_server;
+    ReceiptSink m_receipts;
+    QList<Worker> m_workers;
+    QMap<QString, KindStats> m_stats;
+    QMap<QString, qint64> m_refusals;
+    QStringList m_failures;
+    QMap<QString, qint64> m_worst; // invariant -> most violations at any check
+    QStringList m_invariantOrder;
+    int m_checks = 0, m_kills = 0, m_stops = 0, m_crashes = 0;
+    bool m_closeFailed = false;
+};
+
+void Evening::createVenue() {
+    if (m_o.postgres) {
+        m_pg = adminParams();
+        m_pg.database = QStringLiteral("vz_soak_%1").arg(QCoreApplication::applicationPid());
+        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pg.database));
+        m_venue = VenueAddress::postgres(m_pg);
+    } else {
+        m_venue = VenueAddress::sqlite(m_dir.filePath(QStringLiteral("Zozorurar.db")));
+    }
+    m_c = m_venue.open();
+    CreateDemoDatabase(*m_c, QStringLiteral("demo"), true, {VenueWorkstation, PdfPrinterName()});
+    // Each workstation has its shift and prints the stations of the venue's own.
+    Transaction t(*m_c);
+    QList<std::pair<QString, QString>> stations;
+    {
+        Query q(*m_c, QStringLiteral("SELECT OSNO, PrintNo FROM LOCALOUTROOMSET WHERE WSNAME = :w"));
+        q.bind(QStringLiteral(":w"), VenueWorkstation).exec();
+        while (q.next())
+            stations.append({q.text(QStringLiteral("OSNO")), q.text(QStringLiteral("PrintNo"))});
+    }
+    for (int k = 0; k < m_o.workers; ++k) {
+        const QString ws = WorkstationName(k);
+        Query(*m_c, QStringLiteral("INSERT INTO WORKSHIFT (WSNAME, NMNO) VALUES (:w, '03')"))
+            .bind(QStringLiteral(":w"), ws)
+            .exec();
+        for (const auto &[osno, printer] : stations)
+            Query(*m_c,
+                  QStringLiteral(
+                      "INSERT INTO LOCALOUTROOMSET (ID, OSNO, PrintNo, WSNAME) VALUES (:id, :o, :p, :w)"))
+                .bind(QStringLiteral(":id"), ws + QLatin1Char('-') + osno)
+                .bind(QStringLiteral(":o"), osno)
+                .bind(QStringLiteral(":p"), k % 2 ? m_receipts.name() : printer)
+                .bind(QStringLiteral(":w"), ws)
+                .exec();
+    }
+    t.commit();
+}
+
+void Evening::dropVenue() {
+    m_c.reset();
+    if (m_o.keep) {
+        m_dir.setAutoRemove(false);
+        m_out << "kept: " << m_dir.path() << Qt::endl;
+    }
+    if (!m_o.postgres || m_o.keep)
+        return;
+    try {
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pg.database));
+    } catch (const DbError &) {
+        // A database left behind is no reason to lose the figures.
+    }
+}
+
+void Evening::startWorker(Worker &w) {
+    if (w.proc)
+        w.proc->deleteLater();
+    w.proc = new QProcess;
+    w.stopping = false;
+    const QString scratch = m_dir.filePath(QStringLiteral("ws%1").arg(w.index));
+    QDir().mkpath(scratch);
+    w.proc->setProcessChannelMode(QProcess::SeparateChannels);
+    w.proc->setStandardErrorFile(m_dir.filePath(QStringLiteral("ws%1.err").arg(w.index)), QIODevice::Append);
+    w.proc->start(m_o.program, {QStringLiteral("--worker"), QString::number(w.index),
+                                QStringLiteral("--seed"), QString::number(m_rng()), QStringLiteral("--venue"),
+                                m_venue.spec, QStringLiteral("--scratch"), scratch,
+                                QStringLiteral("--stop-file"), m_dir.filePath(QStringLiteral("stop")),
+                                QStringLiteral("--think-ms"), QString::number(m_o.thinkMs)});
+}
+
+void Evening::readWorker(Worker &w) {
+    while (w.proc && w.proc->canReadLine()) {
+        const QString line = QString::fromUtf8(w.proc->readLine()).trimmed();
+        if (m_o.keep) {
+            QFile log(m_dir.filePath(QStringLiteral("ws%1.log").arg(w.index)));
+            if (log.open(QIODevice::Append))
+                log.write(line.toUtf8() + '\n');
+        }
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() < 4 || parts.at(0) != QLatin1String("S"))
+            continue;
+        KindStats &s = m_stats[parts.at(1)];
+        const QString outcome = parts.at(2);
+        const QString text = parts.mid(4).join(QLatin1Char(' '));
+        ++s.count;
+        if (outcome == QLatin1String("lost")) {
+            ++s.lost;
+            // Without a stop of ours, a lost server is a fault.
+            if (!m_server)
+                m_failures << QStringLiteral("%1 lost: %2").arg(parts.at(1), text);
+            continue;
+        }
+        s.ms << parts.at(3).toDouble();
+        if (outcome == QLatin1String("refused")) {
+            ++s.refused;
+            ++m_refusals[parts.at(1) + QStringLiteral(": ") + text.left(60)];
+        } else if (outcome == QLatin1String("failed")) {
+            ++s.failed;
+            m_failures << QStringLiteral("ws%1 %2: %3").arg(w.index).arg(parts.at(1), text);
+        }
+    }
+}
+
+void Evening::tick(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    for (Worker &w : m_workers) {
+        readWorker(w);
+        if (w.proc->state() == QProcess::NotRunning && !w.stopping) {
+            // Died by itself: a crash of the program, not one of ours.
+            ++m_crashes;
+            m_failures
+                << QStringLiteral("ws%1 ended by itself (exit %2)").arg(w.index).arg(w.proc->exitCode());
+            startWorker(w);
+        }
+    }
+}
+
+bool Evening::checkInvariants(const QString &when) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            const QList<InvariantCount> counts = m_inv->check();
+            ++m_checks;
+            for (const InvariantCount &c : counts) {
+                if (!m_invariantOrder.contains(c.name))
+                    m_invariantOrder << c.name;
+                m_worst[c.name] = std::max(m_worst.value(c.name), c.violations);
+            }
+            if (Invariants::total(counts) > 0) {
+                m_out << "VIOLATION " << when << Qt::endl;
+                Invariants::print(m_out, counts);
+                return false;
+            }
+            return true;
+        } catch (const DbError &e) {
+            // The check's own connection comes back with the server; a check that fails
+            // otherwise is a fault of the check.
+            if (attempt >= 20) {
+                m_failures << QStringLiteral("invariants %1: %2").arg(when, e.message());
+                return false;
+            }
+            tick(250);
+        }
+    }
+}
+
+bool Evening::closeTheDay() {
+    Connection &c = *m_c;
+    const QString op = QStringLiteral("001");
+    // Every desk still at work is paid in cash and cleared, as the last cashier does.
+    QStringList open;
+    {
+        Query q(c,
+                QStringLiteral("SELECT DISTINCT DESKNO FROM OPENDESK WHERE BALAFLAG = :f ORDER BY DESKNO"));
+        q.bind(QStringLiteral(":f"), false).exec();
+        while (q.next())
+            open << q.text(QStringLiteral("DESKNO"));
+    }
+    PayGrid grid;
+    {
+        Query q(c, QStringLiteral("SELECT PSNO, PSNAME FROM PAYSORT ORDER BY PSNO"));
+        q.exec();
+        while (q.next())
+            grid.rows << PayRow{q.text(QStringLiteral("PSNO")), q.text(QStringLiteral("PSNAME")), {}};
+    }
+    DeskBillStore bills(c, op);
+    for (const QString &desk : open) {
+        if (GetDeskStatus(c, desk) != DeskStatusCode::Settled) {
+            BillCalc calc(c);
+            calc.CalcBill(desk, QStringLiteral("1"));
+            PayGrid paid = grid;
+            paid.rows[paid.rowOf(QStringLiteral("01"))].amount = calc.figures().BillTrue.toString(2);
+            const ReceiptResult r =
+                CheckoutStore(c, op, VenueWorkstation)
+                    .SaveReceipt(desk, true, {paid, calc.figures().BillTrue, calc.figures().BillTotal, {}});
+            if (!r.ok)
+                m_out << "close: desk " << desk << " not paid: " << r.message << Qt::endl;
+        }
+        const StepResult cleared = GetDeskStatus(c, desk) == DeskStatusCode::Settled
+                                       ? bills.ClearDesk(desk)
+                                       : bills.ForceClearDesk(desk);
+        if (!cleared.ok)
+            m_out << "close: desk " << desk << " not cleared: " << cleared.message << Qt::endl;
+    }
+    QStringList cashiers;
+    {
+        Query q(c, QStringLiteral("SELECT DISTINCT BNNO FROM RECEMONEY WHERE PAYFLAG = :f ORDER BY BNNO"));
+        q.bind(QStringLiteral(":f"), false).exec();
+        while (q.next())
+            cashiers << q.text(QStringLiteral("BNNO"));
+    }
+    for (const QString &cashier : cashiers) {
+        HandoverRequest req;
+        req.operatorNo = cashier;
+        req.workstation = VenueWorkstation;
+        req.shown = LoadShiftReport(c, cashier);
+        if (HandOver(c, req).status != HandoverResult::Status::Done)
+            m_out << "close: cashier " << cashier << " not handed over" << Qt::endl;
+    }
+    if (!checkInvariants(QStringLiteral("before the day close")))
+        return false;
+    const DayRunStatus blocker = CloseBlocker(c);
+    if (blocker != DayRunStatus::Done) {
+        m_out << "close: refused, status " << int(blocker) << Qt::endl;
+        return false;
+    }
+    const CloseCounts before = m_inv->beforeClose();
+    DayRunRequest req;
+    req.operatorName = QStringLiteral("王建国");
+    req.busiDate = before.day;
+    const DayRunStatus closed = DayEnd(c, req);
+    if (closed != DayRunStatus::Done) {
+        m_out << "close: DayEnd status " << int(closed) << Qt::endl;
+        return false;
+    }
+    QList<InvariantCount> after = m_inv->afterClose(before);
+    after += m_inv->check(false);
+    for (const InvariantCount &i : after) {
+        if (!m_invariantOrder.contains(i.name))
+            m_invariantOrder << i.name;
+        m_worst[i.name] = std::max(m_worst.value(i.name), i.violations);
+    }
+    m_out << "day closed: " << before.records << " records, " << before.lines << " lines, " << before.receipts
+          << " receipts, " << before.payments << " payment lines archived" << Qt::endl;
+    return Invariants::total(after) == 0;
+}
+
+void Evening::printFigures() {
+    qint64 steps = 0, failed = 0;
+    m_out << Qt::endl
+          << "| step | count | refused | failed | lost | median ms | p99 ms | max ms |" << Qt::endl
+          << "|---|---:|---:|---:|---:|---:|---:|---:|" << Qt::endl;
+    for (auto it = m_stats.cbegin(); it != m_stats.cend(); ++it) {
+        const KindStats &s = it.value();
+        steps += s.count;
+        failed += s.failed;
+        m_out << "| " << it.key() << " | " << s.count << " | " << s.refused << " | " << s.failed << " | "
+              << s.lost << " | " << QString::number(percentile(s.ms, 0.5), 'f', 1) << " | "
+              << QString::number(percentile(s.ms, 0.99), 'f', 1) << " | "
+              << QString::number(s.ms.isEmpty() ? 0 : *std::max_element(s.ms.begin(), s.ms.end()), 'f', 1)
+              << " |" << Qt::endl;
+    }
+    m_out << Qt::endl
+          << "steps " << steps << ", failed " << failed << ", workstations " << m_o.workers
+          << ", kills survived " << m_kills << " of " << m_o.kills << ", server stops survived " << m_stops
+          << ", workstations that died by themselves " << m_crashes << ", invariant checks " << m_checks
+          << ", tickets on the loopback receipt printer " << m_receipts.tickets() << Qt::endl;
+    if (!m_refusals.isEmpty()) {
+        QList<std::pair<qint64, QString>> top;
+        for (auto it = m_refusals.cbegin(); it != m_refusals.cend(); ++it)
+            top.append({it.value(), it.key()});
+        std::sort(top.begin(), top.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        m_out << "most frequent refusals:" << Qt::endl;
+        for (qsizetype i = 0; i < std::min<qsizetype>(8, top.size()); ++i)
+            m_out << "  " << top.at(i).first << "  " << top.at(i).second << Qt::endl;
+    }
+    for (qsizetype i = 0; i < std::min<qsizetype>(20, m_failures.size()); ++i)
+        m_out << "FAILED " << m_failures.at(i) << Qt::endl;
+    m_out << "invariants (most violations at any check):" << Qt::endl;
+    for (const QString &name : m_invariantOrder)
+        m_out << "  " << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(0) << m_worst.value(name)
+              << Qt::endl;
+}
+
+int Evening::run() {
+    if (!m_o.pgDatadir.isEmpty()) {
+        if (!m_o.postgres) {
+            m_out << "server stops: skipped, the SQLite venue has no server" << Qt::endl;
+        } else {
+            QString why;
+            m_server = PgServer::find(m_o.pgDatadir, &why);
+            if (!m_server)
+                m_out << "server stops: skipped, " << why << Qt::endl;
+        }
+    } else if (m_o.serverStops > 0) {
+        m_out << "server stops: skipped, no --pg-datadir given" << Qt::endl;
+    }
+    const int stopsPlanned = m_server ? m_o.serverStops : 0;
+
+    createVenue();
+    m_inv = std::make_unique<Invariants>(*m_c);
+    m_inv->takeBaseline();
+    if (!checkInvariants(QStringLiteral("at the start"))) {
+        m_out << "the venue breaks the invariants before the evening starts" << Qt::endl;
+        dropVenue();
+        return 1;
+    }
+    m_out << "venue " << (m_o.postgres ? m_pg.database : m_venue.spec) << ", " << m_o.workers
+          << " workstations, " << m_o.seconds << " s, " << m_o.kills << " kills, " << stopsPlanned
+          << " server stops" << Qt::endl;
+
+    // Kills and stops at random moments between the first and the last twentieth of the run;
+    // a stop lasts 2–5 s and the next one starts after it.
+    const qint64 runMs = qint64(m_o.seconds) * 1000;
+    auto moments = [&](int n) {
+        QList<qint64> at;
+        for (int i = 0; i < n; ++i)
+            at << runMs / 20 + qint64(m_rng() % quint32(std::max<qint64>(1, runMs * 9 / 10)));
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    QList<qint64> kills = moments(m_o.kills);
+    // One stop in each equal share of the run, so that each has its time to come back.
+    QList<qint64> stops;
+    for (int i = 0; i < stopsPlanned; ++i) {
+        const qint64 share = runMs * 9 / 10 / stopsPlanned;
+        stops << runMs / 20 + i * share + qint64(m_rng() % quint32(std::max<qint64>(1, share / 2)));
+    }
+
+    m_workers.resize(m_o.workers);
+    for (int k = 0; k < m_o.workers; ++k) {
+        m_workers[k].index = k;
+        startWorker(m_workers[k]);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    qint64 downUntil = -1;
+    bool checkDue = false;
+    while (clock.elapsed() < runMs) {
+        tick(20);
+        const qint64 now = clock.elapsed();
+        if (downUntil >= 0 && now >= downUntil) {
+            if (m_server->start()) {
+                ++m_stops;
+                m_out << "server back after stop " << m_stops << " at " << now / 1000 << " s" << Qt::endl;
+            } else {
+                m_failures << QStringLiteral("the server did not start again");
+            }
+            downUntil = -1;
+            checkDue = true;
+        }
+        if (!stops.isEmpty() && now >= stops.first() && downUntil < 0) {
+            stops.removeFirst();
+            if (m_server->stop())
+                downUntil = clock.elapsed() + 2000 + qint64(m_rng() % 3000);
+            else
+                m_failures << QStringLiteral("the server did not stop");
+        }
+        // One kill at a time, each followed by its check.
+        if (!kills.isEmpty() && now >= kills.first() && !checkDue) {
+            kills.removeFirst();
+            Worker &w = m_workers[int(m_rng() % quint32(m_workers.size()))];
+            w.stopping = true;
+            w.proc->kill();
+            w.proc->waitForFinished(5000);
+            readWorker(w);
+            ++m_kills;
+            startWorker(w);
+            checkDue = true;
+        }
+        if (checkDue && downUntil < 0) {
+            checkDue = false;
+            checkInvariants(
+                QStringLiteral("after kill %1 / stop %2 at %3 s").arg(m_kills).arg(m_stops).arg(now / 1000));
+        }
+    }
+    if (downUntil >= 0 && m_server->start())
+        ++m_stops;
+
+    QFile stop(m_dir.filePath(QStringLiteral("stop")));
+    stop.open(QIODevice::WriteOnly);
+    stop.close();
+    for (Worker &w : m_workers)
+        w.stopping = true;
+    for (Worker &w : m_workers) {
+        if (!w.proc->waitForFinished(60000))
+            w.proc->kill();
+        w.proc->waitForFinished(5000);
+        readWorker(w);
+    }
+    checkInvariants(QStringLiteral("at the end of the evening"));
+    try {
+        m_closeFailed = !closeTheDay();
+    } catch (const DbError &e) {
+        m_out << "close: " << e.message() << Qt::endl;
+        m_closeFailed = true;
+    }
+    printFigures();
+    for (Worker &w : m_workers)
+        delete w.proc;
+    m_workers.clear();
+    dropVenue();
+
+    qint64 violations = 0, failed = 0;
+    for (qint64 v : m_worst)
+        violations += v;
+    for (const KindStats &s : m_stats)
+        failed += s.failed;
+    const bool ok = violations == 0 && failed == 0 && m_failures.isEmpty() && m_crashes == 0 &&
+                    !m_closeFailed && !m_stats.isEmpty();
+    m_out << (ok ? "PASS" : "FAIL") << Qt::endl;
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int RunSoak(const SoakOptions &options, QTextStream &out) {
+    Evening e(options, out);
+    return e.run();
+}
+
+} // namespace vz::soak

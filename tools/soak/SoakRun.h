@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+namespace vz::soak {
+
+struct SoakOptions {
+    bool postgres = true;
+    int workers = 30;
+    int seconds = 600;
+    int kills = 0;
+    int serverStops = 0;
+    QString pgDatadir; // the server's data folder; without it there are no server stops
+    int thinkMs = 0;   // mean pause of a workstation between its steps
+    bool keep = false; // leave the scratch venue behind
+    quint32 seed = 1;
+    QString program; // this program, re-executed as each workstation
+};
+
+// The evening: a scratch demo venue, the workstation processes, the kills and server stops
+// along the way with the invariants after each, then the day closed and checked. Prints the
+// figures; returns non-zero on any violation, unexpected failure or day close refused.
+int RunSoak(const SoakOptions &options, QTextStream &out);
+
+} // namespace vz::soak

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+#include <memory>
+
+namespace vz::soak {
+
+// Where a workstation process finds the venue: "sqlite:PATH" or "pg:HOST:PORT:USER:DATABASE".
+struct VenueAddress {
+    QString spec;
+
+    static VenueAddress sqlite(const QString &path) { return {QStringLiteral("sqlite:") + path}; }
+    static VenueAddress postgres(const PostgresParams &p);
+    bool isPostgres() const { return spec.startsWith(QLatin1String("pg:")); }
+    std::unique_ptr<Connection> open() const;
+};
+
+// The computer name of workstation k: its stations, its shift and its scratch store.
+QString WorkstationName(int k);
+// Operators the workstations log in as, in turn.
+QString OperatorOf(int k);
+
+struct WorkerOptions {
+    int index = 0;
+    quint32 seed = 1;
+    VenueAddress venue;
+    QString scratchDir; // the scratch store, kept across restarts, and the ticket PDFs
+    QString stopFile;   // the evening ends when it exists
+    int thinkMs = 0;    // mean pause between steps
+};
+
+// One workstation of the evening: loops through the venue's steps until the stop file appears,
+// printing one line per step: "S kind outcome milliseconds [text]", outcome ok, refused (the
+// step said no, as it may when another workstation got there first), failed (an unexpected
+// error) or lost (the server was gone). Returns the process exit code.
+int RunWorker(const WorkerOptions &options);
+
+} // namespace vz::soak
