@@ -118,6 +118,9 @@ private slots:
         exec(QStringLiteral(
             "INSERT INTO MEMBERTYPE (MTNO, CARDTYPE, SELLPRICE, TOTALCONSUME, TIMELIMIT, REBATE) "
             "VALUES ('01', '金卡', 10000000, 0, 365, 10)"));
+        // The venue's own payment kinds beside cash.
+        exec(QStringLiteral("INSERT INTO PAYSORT (PSNO, PSNAME) VALUES ('02', '银行卡')"));
+        exec(QStringLiteral("INSERT INTO PAYSORT (PSNO, PSNAME) VALUES ('03', '微信支付')"));
         addCard(QStringLiteral("880001"), cardkind::StoredValue, "50", "0");
         addCard(QStringLiteral("880002"), cardkind::Points, "0", "300");
         addAccount(QStringLiteral("GZ001"), "1000", "500");
