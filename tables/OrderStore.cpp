@@ -16,8 +16,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QRegularExpression>
-#include <tuple>
 #include <QtDebug>
+#include <tuple>
 
 namespace vz {
 

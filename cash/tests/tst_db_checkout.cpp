@@ -574,16 +574,23 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("no such card") << "C99" << "" << u8("没有会员卡“C99”！");
-        QTest::newRow("quoted card") << "C01'" << "" << u8("没有会员卡“C01'”！");
+        QTest::newRow("no such card") << "C99"
+                                      << "" << u8("没有会员卡“C99”！");
+        QTest::newRow("quoted card") << "C01'"
+                                     << "" << u8("没有会员卡“C01'”！");
         QTest::newRow("page of text as card")
             << QString(10000, QLatin1Char('C')) << "" << u8("没有会员卡“CCCCCCCCCCCCCCCCCCCC…”！");
-        QTest::newRow("empty card") << "" << "" << u8("没有会员卡“”！");
-        QTest::newRow("no such account") << "" << "V99" << u8("没有挂帐客户“V99”！");
-        QTest::newRow("wildcard account") << "" << "V%" << u8("没有挂帐客户“V%”！");
+        QTest::newRow("empty card") << ""
+                                    << "" << u8("没有会员卡“”！");
+        QTest::newRow("no such account") << ""
+                                         << "V99" << u8("没有挂帐客户“V99”！");
+        QTest::newRow("wildcard account") << ""
+                                          << "V%" << u8("没有挂帐客户“V%”！");
         QTest::newRow("page of text as account")
             << "" << QString(10000, QLatin1Char('V')) << u8("没有挂帐客户“VVVVVVVVVVVVVVVVVVVV…”！");
-        QTest::newRow("empty account clears") << "" << "" << "";
+        QTest::newRow("empty account clears") << ""
+                                              << ""
+                                              << "";
     }
     void cardAndAccountMustExist() {
         QFETCH(QString, card);

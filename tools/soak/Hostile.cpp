@@ -2,6 +2,7 @@
 
 #include "CheckoutReads.h"
 #include "CheckoutStore.h"
+#include "CheckoutTexts.h"
 #include "ConsumptionStore.h"
 #include "DeskBillStore.h"
 #include "DeskMoveStore.h"
@@ -9,11 +10,10 @@
 #include "LineChangeStore.h"
 #include "MakeupStore.h"
 #include "MaterialStore.h"
+#include "MaterialTexts.h"
 #include "MemberCards.h"
 #include "MemberStore.h"
 #include "MemberTexts.h"
-#include "MaterialTexts.h"
-#include "CheckoutTexts.h"
 #include "Money.h"
 #include "OpenDeskStore.h"
 #include "Operators.h"
@@ -163,8 +163,8 @@ public:
     void probe(const QString &input, const HostileValue &v, const std::function<Outcome()> &call,
                const std::function<QString()> &check = {}, const std::function<void()> &undo = {}) {
         ++report.tried;
-        const QString where = input + QStringLiteral(" <- ") + v.name + QStringLiteral(" \"") + shown(v.text) +
-                              QLatin1Char('"');
+        const QString where = input + QStringLiteral(" <- ") + v.name + QStringLiteral(" \"") +
+                              shown(v.text) + QLatin1Char('"');
         const Fingerprint before = takeFingerprint(m_c, *m_local);
         Outcome out;
         try {
@@ -201,10 +201,13 @@ public:
     // A read: it may return nothing, but never what does not fit the value (what body says).
     void look(const QString &input, const HostileValue &v, const std::function<QString()> &body) {
         QString bad;
-        probe(input, v, [&] {
-            bad = body();
-            return Outcome::ok();
-        }, [&] { return bad; });
+        probe(
+            input, v,
+            [&] {
+                bad = body();
+                return Outcome::ok();
+            },
+            [&] { return bad; });
     }
 
     void fault(const QString &where, const QString &what) {
@@ -258,7 +261,8 @@ QStringList dishesStartingWith(Connection &c, const QString &typed, Qt::CaseSens
 QString notAllowed(const QStringList &found, const QStringList &allowed) {
     for (const QString &no : found)
         if (!allowed.contains(no))
-            return QStringLiteral("search matched ") + no + QStringLiteral(" which does not start with the text");
+            return QStringLiteral("search matched ") + no +
+                   QStringLiteral(" which does not start with the text");
     return {};
 }
 
@@ -278,8 +282,9 @@ void searches(Run &run, const HostileValue &v) {
     });
     run.look(QStringLiteral("原料编号"), v, [&] {
         const auto d = FindDocumentItem(c, v.text);
-        return d && d->FOODNO != asStored(v.text) && !allowed.contains(d->FOODNO) ? QStringLiteral("found ") + d->FOODNO
-                                                                          : QString();
+        return d && d->FOODNO != asStored(v.text) && !allowed.contains(d->FOODNO)
+                   ? QStringLiteral("found ") + d->FOODNO
+                   : QString();
     });
     run.look(QStringLiteral("库存编号"), v, [&] {
         const auto d = FindStockItem(c, v.text);
@@ -328,35 +333,54 @@ void searches(Run &run, const HostileValue &v) {
 
 void deskNumbers(Run &run, const HostileValue &v, const QString &openDesk) {
     Connection &c = run.c();
-    run.probe(QStringLiteral("开台台号"), v, [&] {
-        OpenDeskStore open(c, Operator, Station);
-        OpenDeskInput in;
-        in.deskNo = v.text;
-        in.csno = QStringLiteral("01");
-        const OpenDeskResult r = open.OpenDesk(in);
-        return r.ok ? Outcome::ok() : Outcome::refused(r.message);
-    }, [] { return QStringLiteral("a desk opened under a hostile number"); });
-    run.probe(QStringLiteral("预订台号"), v, [&] {
-        QString name;
-        return Outcome::of(ReservationStore(c).DeskName(v.text, &name));
-    }, [] { return QStringLiteral("a desk found"); });
-    run.probe(QStringLiteral("续单台号"), v, [&] { return Outcome::of(DeskBillStore(c, Operator).ContinueBill(v.text)); },
-              [] { return QStringLiteral("continued"); });
-    run.probe(QStringLiteral("清台台号"), v, [&] { return Outcome::of(DeskBillStore(c, Operator).ClearDesk(v.text)); },
-              [] { return QStringLiteral("cleared"); });
-    run.probe(QStringLiteral("强制清台台号"), v,
-              [&] { return Outcome::of(DeskBillStore(c, Operator).ForceClearDesk(v.text)); },
-              [] { return QStringLiteral("cleared"); });
-    run.probe(QStringLiteral("禁用台号"), v, [&] { return Outcome::of(ReservationStore(c).DisableDesk(v.text)); },
-              [] { return QStringLiteral("disabled"); });
-    run.probe(QStringLiteral("转台台号"), v, [&] {
-        const CombineResult r = DeskMoveStore(c).MoveDesk(openDesk, v.text);
-        return r.ok() ? Outcome::ok() : Outcome::refused(r.message);
-    }, [] { return QStringLiteral("moved"); });
-    run.probe(QStringLiteral("并台台号"), v, [&] {
-        const CombineResult r = CheckoutStore(c, Operator, Station).CombineBills(openDesk, v.text, QTime(20, 0));
-        return r.ok() ? Outcome::ok() : Outcome::refused(r.message);
-    }, [] { return QStringLiteral("combined"); });
+    run.probe(
+        QStringLiteral("开台台号"), v,
+        [&] {
+            OpenDeskStore open(c, Operator, Station);
+            OpenDeskInput in;
+            in.deskNo = v.text;
+            in.csno = QStringLiteral("01");
+            const OpenDeskResult r = open.OpenDesk(in);
+            return r.ok ? Outcome::ok() : Outcome::refused(r.message);
+        },
+        [] { return QStringLiteral("a desk opened under a hostile number"); });
+    run.probe(
+        QStringLiteral("预订台号"), v,
+        [&] {
+            QString name;
+            return Outcome::of(ReservationStore(c).DeskName(v.text, &name));
+        },
+        [] { return QStringLiteral("a desk found"); });
+    run.probe(
+        QStringLiteral("续单台号"), v,
+        [&] { return Outcome::of(DeskBillStore(c, Operator).ContinueBill(v.text)); },
+        [] { return QStringLiteral("continued"); });
+    run.probe(
+        QStringLiteral("清台台号"), v,
+        [&] { return Outcome::of(DeskBillStore(c, Operator).ClearDesk(v.text)); },
+        [] { return QStringLiteral("cleared"); });
+    run.probe(
+        QStringLiteral("强制清台台号"), v,
+        [&] { return Outcome::of(DeskBillStore(c, Operator).ForceClearDesk(v.text)); },
+        [] { return QStringLiteral("cleared"); });
+    run.probe(
+        QStringLiteral("禁用台号"), v, [&] { return Outcome::of(ReservationStore(c).DisableDesk(v.text)); },
+        [] { return QStringLiteral("disabled"); });
+    run.probe(
+        QStringLiteral("转台台号"), v,
+        [&] {
+            const CombineResult r = DeskMoveStore(c).MoveDesk(openDesk, v.text);
+            return r.ok() ? Outcome::ok() : Outcome::refused(r.message);
+        },
+        [] { return QStringLiteral("moved"); });
+    run.probe(
+        QStringLiteral("并台台号"), v,
+        [&] {
+            const CombineResult r =
+                CheckoutStore(c, Operator, Station).CombineBills(openDesk, v.text, QTime(20, 0));
+            return r.ok() ? Outcome::ok() : Outcome::refused(r.message);
+        },
+        [] { return QStringLiteral("combined"); });
 }
 
 // Opening a desk with a hostile guest name, document number, remark, card or discount: refused,
@@ -376,20 +400,26 @@ void openingFields(Run &run, const HostileValue &v) {
                   {"开台折扣", "REBATE", &OpenDeskInput::rebate}};
     for (const auto &f : fields) {
         QString xflsh;
-        run.probe(tr8(f.label), v, [&] {
-            OpenDeskInput in;
-            in.deskNo = desk;
-            in.csno = QStringLiteral("01");
-            in.*f.field = v.text;
-            const OpenDeskResult r = OpenDeskStore(c, Operator, Station).OpenDesk(in);
-            xflsh = r.xflsh;
-            return r.ok ? Outcome::ok() : Outcome::refused(r.message);
-        }, [&] {
-            const QString stored = one(c, QStringLiteral("SELECT %1 FROM OPENDESK WHERE XFLSH = :x").arg(
-                                              QLatin1String(f.column)),
-                                       {{QStringLiteral(":x"), xflsh}});
-            return stored == asStored(v.text) ? QString() : QStringLiteral("stored as \"%1\"").arg(shown(stored));
-        }, [&] { DeskBillStore(c, Operator).ForceClearDesk(desk); });
+        run.probe(
+            tr8(f.label), v,
+            [&] {
+                OpenDeskInput in;
+                in.deskNo = desk;
+                in.csno = QStringLiteral("01");
+                in.*f.field = v.text;
+                const OpenDeskResult r = OpenDeskStore(c, Operator, Station).OpenDesk(in);
+                xflsh = r.xflsh;
+                return r.ok ? Outcome::ok() : Outcome::refused(r.message);
+            },
+            [&] {
+                const QString stored = one(
+                    c,
+                    QStringLiteral("SELECT %1 FROM OPENDESK WHERE XFLSH = :x").arg(QLatin1String(f.column)),
+                    {{QStringLiteral(":x"), xflsh}});
+                return stored == asStored(v.text) ? QString()
+                                                  : QStringLiteral("stored as \"%1\"").arg(shown(stored));
+            },
+            [&] { DeskBillStore(c, Operator).ForceClearDesk(desk); });
     }
 }
 
@@ -409,20 +439,25 @@ void reservationFields(Run &run, const HostileValue &v) {
     for (const auto &f : fields) {
         Reservation saved;
         ReservationStore store(c);
-        run.probe(tr8(f.label), v, [&] {
-            Reservation r;
-            r.deskNo = desk;
-            r.orderDate = QDate::currentDate().addDays(1);
-            r.orderTime = QStringLiteral("18:00:00");
-            r.*f.field = v.text;
-            return Outcome::of(store.Save(r, &saved));
-        }, [&] {
-            for (const Reservation &r : store.List())
-                if (r.id == saved.id)
-                    return r.*f.field == asStored(v.text) ? QString()
-                                                : QStringLiteral("stored as \"%1\"").arg(shown(r.*f.field));
-            return QStringLiteral("saved but not listed");
-        }, [&] { store.Delete(saved.id); });
+        run.probe(
+            tr8(f.label), v,
+            [&] {
+                Reservation r;
+                r.deskNo = desk;
+                r.orderDate = QDate::currentDate().addDays(1);
+                r.orderTime = QStringLiteral("18:00:00");
+                r.*f.field = v.text;
+                return Outcome::of(store.Save(r, &saved));
+            },
+            [&] {
+                for (const Reservation &r : store.List())
+                    if (r.id == saved.id)
+                        return r.*f.field == asStored(v.text)
+                                   ? QString()
+                                   : QStringLiteral("stored as \"%1\"").arg(shown(r.*f.field));
+                return QStringLiteral("saved but not listed");
+            },
+            [&] { store.Delete(saved.id); });
     }
     run.look(QStringLiteral("预订查询"), v, [&] {
         ReservationFilter filter{v.text, v.text, v.text, v.text};
@@ -451,42 +486,56 @@ void ordering(Run &run, const HostileValue &v, OwnDesk &d) {
         return PendingEdit{count, price, base.type, remark, base.remark1, base.zyno};
     };
     std::optional<Money> typed;
-    run.probe(QStringLiteral("点菜数量"), v, [&] {
-        const TypedFigure t = ReadPendingCount(v.text);
-        if (!t.value)
-            return Outcome::refused(t.refusal);
-        typed = t.value;
-        return Outcome::of(order.UpdatePendingLine(d.pendingId, edit(*t.value, base.price, base.remark)));
-    }, [&] {
-        const PendingRow r = pending();
-        return r.count == *typed ? QString() : QStringLiteral("stored %1").arg(r.count.toString());
-    }, [&] { order.UpdatePendingLine(d.pendingId, edit(base.count, base.price, base.remark)); });
-    run.probe(QStringLiteral("点菜价格"), v, [&] {
-        const TypedFigure t = ReadPendingPrice(v.text);
-        if (!t.value)
-            return Outcome::refused(t.refusal);
-        typed = t.value;
-        return Outcome::of(order.UpdatePendingLine(d.pendingId, edit(base.count, *t.value, base.remark)));
-    }, [&] {
-        const PendingRow r = pending();
-        return r.price == *typed ? QString() : QStringLiteral("stored %1").arg(r.price.toString());
-    }, [&] { order.UpdatePendingLine(d.pendingId, edit(base.count, base.price, base.remark)); });
+    run.probe(
+        QStringLiteral("点菜数量"), v,
+        [&] {
+            const TypedFigure t = ReadPendingCount(v.text);
+            if (!t.value)
+                return Outcome::refused(t.refusal);
+            typed = t.value;
+            return Outcome::of(order.UpdatePendingLine(d.pendingId, edit(*t.value, base.price, base.remark)));
+        },
+        [&] {
+            const PendingRow r = pending();
+            return r.count == *typed ? QString() : QStringLiteral("stored %1").arg(r.count.toString());
+        },
+        [&] { order.UpdatePendingLine(d.pendingId, edit(base.count, base.price, base.remark)); });
+    run.probe(
+        QStringLiteral("点菜价格"), v,
+        [&] {
+            const TypedFigure t = ReadPendingPrice(v.text);
+            if (!t.value)
+                return Outcome::refused(t.refusal);
+            typed = t.value;
+            return Outcome::of(order.UpdatePendingLine(d.pendingId, edit(base.count, *t.value, base.remark)));
+        },
+        [&] {
+            const PendingRow r = pending();
+            return r.price == *typed ? QString() : QStringLiteral("stored %1").arg(r.price.toString());
+        },
+        [&] { order.UpdatePendingLine(d.pendingId, edit(base.count, base.price, base.remark)); });
     // A remark goes through the confirmation into the shared lines.
-    run.probe(QStringLiteral("点菜备注"), v, [&] {
-        if (StepResult r = order.UpdatePendingLine(d.pendingId, edit(base.count, base.price, v.text)); !r)
+    run.probe(
+        QStringLiteral("点菜备注"), v,
+        [&] {
+            if (StepResult r = order.UpdatePendingLine(d.pendingId, edit(base.count, base.price, v.text)); !r)
+                return Outcome::of(r);
+            const StepResult r = order.ConfirmOrder(d.xflsh);
+            if (!r)
+                order.UpdatePendingLine(d.pendingId, edit(base.count, base.price, base.remark));
             return Outcome::of(r);
-        const StepResult r = order.ConfirmOrder(d.xflsh);
-        if (!r)
-            order.UpdatePendingLine(d.pendingId, edit(base.count, base.price, base.remark));
-        return Outcome::of(r);
-    }, [&] {
-        const QString stored = one(c, QStringLiteral("SELECT REMARK FROM DAYCONSUME WHERE XFLSH = :x ORDER BY ID DESC"),
-                                   {{QStringLiteral(":x"), d.xflsh}});
-        return stored == asStored(v.text) ? QString() : QStringLiteral("stored as \"%1\"").arg(shown(stored));
-    }, [&] {
-        const auto id = order.AddPendingLine(d.xflsh, base.foodNo);
-        d.pendingId = id.value_or(0);
-    });
+        },
+        [&] {
+            const QString stored =
+                one(c, QStringLiteral("SELECT REMARK FROM DAYCONSUME WHERE XFLSH = :x ORDER BY ID DESC"),
+                    {{QStringLiteral(":x"), d.xflsh}});
+            return stored == asStored(v.text) ? QString()
+                                              : QStringLiteral("stored as \"%1\"").arg(shown(stored));
+        },
+        [&] {
+            const auto id = order.AddPendingLine(d.xflsh, base.foodNo);
+            d.pendingId = id.value_or(0);
+        });
     run.probe(QStringLiteral("退单数量"), v, [&] {
         const TypedFigure t = ReadPendingCount(v.text);
         if (!t.value)
@@ -499,20 +548,30 @@ void ordering(Run &run, const HostileValue &v, OwnDesk &d) {
     LineChangeStore lines(c);
     const auto before = lines.Line(lineId.toLongLong());
     for (const bool isCount : {true, false}) {
-        run.probe(isCount ? QStringLiteral("改单数量") : QStringLiteral("改单价格"), v, [&] {
-            const QString count = isCount ? v.text : before->count.toString();
-            const QString price = isCount ? before->price.toString() : v.text;
-            if (const QString why = LineChangeStore::CheckTyped(before->type, count, price); !why.isEmpty())
-                return Outcome::refused(why);
-            const LineChangeResult r = lines.SaveLineChange(
-                before->id, {*Money::parse(count.trimmed()), *Money::parse(price.trimmed()), before->zyno});
-            return r.saved ? Outcome::ok() : Outcome::refused(r.message);
-        }, [&] {
-            const auto after = lines.Line(before->id);
-            // Only a market-price dish takes a new price.
-            const Money want = isCount || before->timePrice ? *Money::parse(v.text.trimmed()) : before->price;
-            return (isCount ? after->count : after->price) == want ? QString() : QStringLiteral("stored otherwise");
-        }, [&] { lines.SaveLineChange(before->id, {before->count, before->price, before->zyno}); });
+        run.probe(
+            isCount ? QStringLiteral("改单数量") : QStringLiteral("改单价格"), v,
+            [&] {
+                const QString count = isCount ? v.text : before->count.toString();
+                const QString price = isCount ? before->price.toString() : v.text;
+                if (const QString why = LineChangeStore::CheckTyped(before->type, count, price);
+                    !why.isEmpty())
+                    return Outcome::refused(why);
+                const LineChangeResult r =
+                    lines.SaveLineChange(before->id, {*Money::parse(count.trimmed()),
+                                                      *Money::parse(price.trimmed()), before->zyno});
+                return r.saved ? Outcome::ok() : Outcome::refused(r.message);
+            },
+            [&] {
+                const auto after = lines.Line(before->id);
+                // Only a market-price dish takes a new price.
+                const Money want =
+                    isCount || before->timePrice ? *Money::parse(v.text.trimmed()) : before->price;
+                return (isCount ? after->count : after->price) == want ? QString()
+                                                                       : QStringLiteral("stored otherwise");
+            },
+            [&] {
+                lines.SaveLineChange(before->id, {before->count, before->price, before->zyno});
+            });
     }
 }
 
@@ -520,46 +579,64 @@ void checkout(Run &run, const HostileValue &v, const OwnDesk &d) {
     Connection &c = run.c();
     CheckoutStore store(c, Operator, Station);
     // A pre-bill with the value as cash and as what was collected.
-    run.probe(QStringLiteral("付款金额"), v, [&] {
-        const std::optional<Money> trueMoney = Money::parse(v.text.trimmed());
-        if (!trueMoney)
-            return Outcome::refused(tr8(texts::checkout::BadAmount));
-        PayGrid grid{ReadPayKinds(c)};
-        grid.rows[0].amount = v.text;
-        const ReceiptResult r = store.SaveReceipt(d.deskNo, false, {grid, *trueMoney, Money(), {}});
-        return r.ok ? Outcome::ok() : Outcome::refused(r.message);
-    }, [&] {
-        const QString sklsh = one(c, QStringLiteral("SELECT SKLSH FROM OPENDESK WHERE XFLSH = :x"),
-                                  {{QStringLiteral(":x"), d.xflsh}});
-        Money paid;
-        for (const auto &[kind, amount] : ReadReceiptLines(c, sklsh))
-            paid += amount;
-        const Money collected = Money::fromSql(
-            one(c, QStringLiteral("SELECT TRUEMONEY FROM RECEMONEY WHERE SKLSH = :s"), {{QStringLiteral(":s"), sklsh}}));
-        const Money want = *Money::parse(v.text.trimmed());
-        if (collected != want || paid != want)
-            return QStringLiteral("receipt collected %1, lines %2").arg(collected.toString(), paid.toString());
-        return QString();
-    });
-    run.probe(QStringLiteral("折扣率"), v, [&] { return Outcome::of(store.ApplyDiscount(d.deskNo, v.text)); }, [&] {
-        const QString stored = one(c, QStringLiteral("SELECT REBATE FROM OPENDESK WHERE XFLSH = :x"),
-                                   {{QStringLiteral(":x"), d.xflsh}});
-        return stored.trimmed() == asStored(v.text).trimmed() ? QString() : QStringLiteral("stored \"%1\"").arg(shown(stored));
-    }, [&] { store.ApplyDiscount(d.deskNo, QString()); });
-    run.probe(QStringLiteral("会员卡折扣"), v, [&] { return Outcome::of(store.ApplyMemberCard(d.deskNo, v.text, 10)); },
-              [] { return QStringLiteral("a hostile card number was taken"); });
-    run.probe(QStringLiteral("挂帐单位"), v, [&] { return Outcome::of(store.PickCredit(d.deskNo, v.text)); }, [&] {
-        // Empty takes the choice back.
-        return v.text.isEmpty() ? QString() : QStringLiteral("a hostile credit account was taken");
-    });
-    run.probe(QStringLiteral("消费方式"), v, [&] { return Outcome::of(store.ChangeConsumeSort(d.deskNo, v.text)); },
-              [] { return QStringLiteral("a hostile sort was taken"); });
-    run.probe(QStringLiteral("结帐客人"), v, [&] { return Outcome::of(store.SaveGuests(d.deskNo, v.text, 2, v.text)); },
-              [&] {
-                  const QString stored = one(c, QStringLiteral("SELECT CLIENTNAME FROM OPENDESK WHERE XFLSH = :x"),
-                                             {{QStringLiteral(":x"), d.xflsh}});
-                  return stored == asStored(v.text) ? QString() : QStringLiteral("stored \"%1\"").arg(shown(stored));
-              });
+    run.probe(
+        QStringLiteral("付款金额"), v,
+        [&] {
+            const std::optional<Money> trueMoney = Money::parse(v.text.trimmed());
+            if (!trueMoney)
+                return Outcome::refused(tr8(texts::checkout::BadAmount));
+            PayGrid grid{ReadPayKinds(c)};
+            grid.rows[0].amount = v.text;
+            const ReceiptResult r = store.SaveReceipt(d.deskNo, false, {grid, *trueMoney, Money(), {}});
+            return r.ok ? Outcome::ok() : Outcome::refused(r.message);
+        },
+        [&] {
+            const QString sklsh = one(c, QStringLiteral("SELECT SKLSH FROM OPENDESK WHERE XFLSH = :x"),
+                                      {{QStringLiteral(":x"), d.xflsh}});
+            Money paid;
+            for (const auto &[kind, amount] : ReadReceiptLines(c, sklsh))
+                paid += amount;
+            const Money collected =
+                Money::fromSql(one(c, QStringLiteral("SELECT TRUEMONEY FROM RECEMONEY WHERE SKLSH = :s"),
+                                   {{QStringLiteral(":s"), sklsh}}));
+            const Money want = *Money::parse(v.text.trimmed());
+            if (collected != want || paid != want)
+                return QStringLiteral("receipt collected %1, lines %2")
+                    .arg(collected.toString(), paid.toString());
+            return QString();
+        });
+    run.probe(
+        QStringLiteral("折扣率"), v, [&] { return Outcome::of(store.ApplyDiscount(d.deskNo, v.text)); },
+        [&] {
+            const QString stored = one(c, QStringLiteral("SELECT REBATE FROM OPENDESK WHERE XFLSH = :x"),
+                                       {{QStringLiteral(":x"), d.xflsh}});
+            return stored.trimmed() == asStored(v.text).trimmed()
+                       ? QString()
+                       : QStringLiteral("stored \"%1\"").arg(shown(stored));
+        },
+        [&] { store.ApplyDiscount(d.deskNo, QString()); });
+    run.probe(
+        QStringLiteral("会员卡折扣"), v,
+        [&] { return Outcome::of(store.ApplyMemberCard(d.deskNo, v.text, 10)); },
+        [] { return QStringLiteral("a hostile card number was taken"); });
+    run.probe(
+        QStringLiteral("挂帐单位"), v, [&] { return Outcome::of(store.PickCredit(d.deskNo, v.text)); },
+        [&] {
+            // Empty takes the choice back.
+            return v.text.isEmpty() ? QString() : QStringLiteral("a hostile credit account was taken");
+        });
+    run.probe(
+        QStringLiteral("消费方式"), v, [&] { return Outcome::of(store.ChangeConsumeSort(d.deskNo, v.text)); },
+        [] { return QStringLiteral("a hostile sort was taken"); });
+    run.probe(
+        QStringLiteral("结帐客人"), v,
+        [&] { return Outcome::of(store.SaveGuests(d.deskNo, v.text, 2, v.text)); },
+        [&] {
+            const QString stored = one(c, QStringLiteral("SELECT CLIENTNAME FROM OPENDESK WHERE XFLSH = :x"),
+                                       {{QStringLiteral(":x"), d.xflsh}});
+            return stored == asStored(v.text) ? QString()
+                                              : QStringLiteral("stored \"%1\"").arg(shown(stored));
+        });
 }
 
 // Top-up, deduction and repayment: the dialog's reading of the amount, then the step; the balance
@@ -582,32 +659,39 @@ void balances(Run &run, const HostileValue &v) {
         };
         const Money before = balance();
         Money amount;
-        run.probe(tr8(s.label), v, [&] {
-            const std::optional<Money> a = ParseAmount(v.text);
-            if (!a)
-                return Outcome::refused(tr8(membertexts::BadAmount));
-            amount = *a;
-            return Outcome::of(s.step(c, account, amount, QString(), Operator));
-        }, [&] {
-            const Money moved = balance() - before;
-            return moved == amount.timesInt(s.sign) ? QString()
-                                                    : QStringLiteral("balance moved by %1").arg(moved.toString());
-        }, [&] {
-            // A top-up or deduction is taken back by its opposite; a repayment stays, as paid.
-            if (s.step != &RepayCredit)
-                s.step(c, account, -amount, QString(), Operator);
-        });
-        run.probe(tr8(s.label) + QStringLiteral("卡号"), v,
-                  [&] { return Outcome::of(s.step(c, v.text, Money::units(1), QString(), Operator)); },
-                  [] { return QStringLiteral("moved a hostile account"); });
+        run.probe(
+            tr8(s.label), v,
+            [&] {
+                const std::optional<Money> a = ParseAmount(v.text);
+                if (!a)
+                    return Outcome::refused(tr8(membertexts::BadAmount));
+                amount = *a;
+                return Outcome::of(s.step(c, account, amount, QString(), Operator));
+            },
+            [&] {
+                const Money moved = balance() - before;
+                return moved == amount.timesInt(s.sign)
+                           ? QString()
+                           : QStringLiteral("balance moved by %1").arg(moved.toString());
+            },
+            [&] {
+                // A top-up or deduction is taken back by its opposite; a repayment stays, as paid.
+                if (s.step != &RepayCredit)
+                    s.step(c, account, -amount, QString(), Operator);
+            });
+        run.probe(
+            tr8(s.label) + QStringLiteral("卡号"), v,
+            [&] { return Outcome::of(s.step(c, v.text, Money::units(1), QString(), Operator)); },
+            [] { return QStringLiteral("moved a hostile account"); });
         // Empty is cash.
-        run.probe(tr8(s.label) + QStringLiteral("付款方式"), v,
-                  [&] { return Outcome::of(s.step(c, account, Money::units(1), v.text, Operator)); },
-                  [&] { return v.text.isEmpty() ? QString() : QStringLiteral("took a hostile payment kind"); },
-                  [&] {
-                      if (s.step != &RepayCredit)
-                          s.step(c, account, -Money::units(1), QString(), Operator);
-                  });
+        run.probe(
+            tr8(s.label) + QStringLiteral("付款方式"), v,
+            [&] { return Outcome::of(s.step(c, account, Money::units(1), v.text, Operator)); },
+            [&] { return v.text.isEmpty() ? QString() : QStringLiteral("took a hostile payment kind"); },
+            [&] {
+                if (s.step != &RepayCredit)
+                    s.step(c, account, -Money::units(1), QString(), Operator);
+            });
     }
 }
 
@@ -622,54 +706,67 @@ void documents(Run &run, const HostileValue &v) {
     for (const bool remark : {true, false}) {
         MaterialDocument d = doc;
         (remark ? d.REMARK : d.JHNO) = v.text;
-        run.probe(remark ? QStringLiteral("单据备注") : QStringLiteral("单据经手"), v,
-                  [&] { return Outcome::of(SavePendingDocument(c, local, d, Operator)); }, [&] {
-                      const auto stored = LoadPendingDocument(local, d.WLNO);
-                      const QString text = stored ? (remark ? stored->REMARK : stored->JHNO) : QString();
-                      return text == asStored(v.text) ? QString() : QStringLiteral("stored \"%1\"").arg(shown(text));
-                  }, [&] { DeletePendingDocument(local, d.WLNO); });
+        run.probe(
+            remark ? QStringLiteral("单据备注") : QStringLiteral("单据经手"), v,
+            [&] { return Outcome::of(SavePendingDocument(c, local, d, Operator)); },
+            [&] {
+                const auto stored = LoadPendingDocument(local, d.WLNO);
+                const QString text = stored ? (remark ? stored->REMARK : stored->JHNO) : QString();
+                return text == asStored(v.text) ? QString()
+                                                : QStringLiteral("stored \"%1\"").arg(shown(text));
+            },
+            [&] { DeletePendingDocument(local, d.WLNO); });
     }
     if (!SavePendingDocument(c, local, doc, Operator))
         return;
-    const auto item = FindDocumentItem(c, one(c, QStringLiteral("SELECT MIN(FOODNO) FROM CONTENTS WHERE FTNO = '01'")));
+    const auto item =
+        FindDocumentItem(c, one(c, QStringLiteral("SELECT MIN(FOODNO) FROM CONTENTS WHERE FTNO = '01'")));
     QString lineId;
     if (!item || !AddPendingLine(c, local, doc.WLNO, *item, &lineId))
         return;
     for (const int field : {0, 1, 2}) {
         const char *label = field == 0 ? "单据数量" : field == 1 ? "单据单价" : "单据明细备注";
-        run.probe(tr8(label), v, [&] {
-            std::optional<Money> quantity = Money::units(1), price = Money::units(2);
-            QString remark;
-            if (field == 0)
-                quantity = Money::parse(v.text.trimmed());
-            else if (field == 1)
-                price = Money::parse(v.text.trimmed());
-            else
-                remark = v.text;
-            if (!quantity)
-                return Outcome::refused(tr8(texts::material::BadQuantity));
-            if (!price)
-                return Outcome::refused(tr8(texts::material::BadPrice));
-            if (StepResult r = SavePendingLine(local, lineId, *quantity, *price, remark); !r)
-                return Outcome::of(r);
-            TotalPendingDocument(local, doc.WLNO);
-            // Executed, the document moves the stock and the payable by its amounts.
-            const ExecuteResult e = ExecuteDocument(c, local, doc.WLNO, Operator, false);
-            if (e.outcome != ExecuteResult::Outcome::Executed)
-                return Outcome::refused(e.message);
-            return Outcome::ok();
-        }, [&] {
-            const Money je = Money::fromSql(one(c, QStringLiteral("SELECT SUM(JE) FROM FOODWLMXB WHERE WLNO = :w"),
-                                                {{QStringLiteral(":w"), doc.WLNO}}));
-            const Money total = Money::fromSql(one(c, QStringLiteral("SELECT TOTALMONEY FROM FOODWLB WHERE WLNO = :w"),
-                                                   {{QStringLiteral(":w"), doc.WLNO}}));
-            return je == total ? QString() : QStringLiteral("document total %1, lines %2").arg(total.toString(), je.toString());
-        });
+        run.probe(
+            tr8(label), v,
+            [&] {
+                std::optional<Money> quantity = Money::units(1), price = Money::units(2);
+                QString remark;
+                if (field == 0)
+                    quantity = Money::parse(v.text.trimmed());
+                else if (field == 1)
+                    price = Money::parse(v.text.trimmed());
+                else
+                    remark = v.text;
+                if (!quantity)
+                    return Outcome::refused(tr8(texts::material::BadQuantity));
+                if (!price)
+                    return Outcome::refused(tr8(texts::material::BadPrice));
+                if (StepResult r = SavePendingLine(local, lineId, *quantity, *price, remark); !r)
+                    return Outcome::of(r);
+                TotalPendingDocument(local, doc.WLNO);
+                // Executed, the document moves the stock and the payable by its amounts.
+                const ExecuteResult e = ExecuteDocument(c, local, doc.WLNO, Operator, false);
+                if (e.outcome != ExecuteResult::Outcome::Executed)
+                    return Outcome::refused(e.message);
+                return Outcome::ok();
+            },
+            [&] {
+                const Money je =
+                    Money::fromSql(one(c, QStringLiteral("SELECT SUM(JE) FROM FOODWLMXB WHERE WLNO = :w"),
+                                       {{QStringLiteral(":w"), doc.WLNO}}));
+                const Money total =
+                    Money::fromSql(one(c, QStringLiteral("SELECT TOTALMONEY FROM FOODWLB WHERE WLNO = :w"),
+                                       {{QStringLiteral(":w"), doc.WLNO}}));
+                return je == total ? QString()
+                                   : QStringLiteral("document total %1, lines %2")
+                                         .arg(total.toString(), je.toString());
+            });
         // A refused execution keeps the pending document; an executed one is gone from the scratch
         // store, so the next value starts a new one.
         if (!LoadPendingDocument(local, doc.WLNO)) {
             doc.WLNO.clear();
-            if (!SavePendingDocument(c, local, doc, Operator) || !AddPendingLine(c, local, doc.WLNO, *item, &lineId))
+            if (!SavePendingDocument(c, local, doc, Operator) ||
+                !AddPendingLine(c, local, doc.WLNO, *item, &lineId))
                 return;
         } else {
             SavePendingLine(local, lineId, Money::units(1), Money::units(2), QString());
@@ -695,7 +792,8 @@ HostileReport RunHostileInputs(Connection &c, QTextStream &log) {
     }
     own.xflsh = opened.xflsh;
     OrderStore order(c, run.local(), Station, LocalOutMode::All);
-    const QString dish = one(c, QStringLiteral("SELECT MIN(FOODNO) FROM CONTENTS WHERE FTNO = '02' AND TIMEPRICE = 0"));
+    const QString dish =
+        one(c, QStringLiteral("SELECT MIN(FOODNO) FROM CONTENTS WHERE FTNO = '02' AND TIMEPRICE = 0"));
     order.AddPendingLine(own.xflsh, dish);
     if (StepResult r = order.ConfirmOrder(own.xflsh); !r) {
         run.fault(QStringLiteral("set-up"), QStringLiteral("no order: ") + r.message);

@@ -26,9 +26,12 @@ struct HostileReport {
 
 // Drives the numeric and search inputs of the business classes with every hostile value, on a
 // venue with the demo's desks, menu, cards and accounts. Each call must refuse in the system's own
-// words or do the right thing; a crash, a database message, a wrongly stored value or a filter that
-// matched too much is a fault. What an accepted value wrote is taken back again, so the run may go
-// on beside a live evening. One line per fault goes to log.
+// words or do the right thing; a crash, a database message, "系统正忙" for a value that always
+// fails, a wrongly stored value, a filter that matched too much or a refusal that changed the
+// database is a fault, logged one line each. It opens and force-clears a free desk of its own,
+// takes back what an accepted value moved on cards, and executes the documents it accepts.
+// Refusals are checked against whole-table counts and sums, so no other workstation may work on
+// the venue meanwhile: run it before or after a soak, not during one.
 HostileReport RunHostileInputs(Connection &c, QTextStream &log);
 
 } // namespace vz

@@ -22,6 +22,7 @@ private slots:
         QTextStream log(&logText);
         const HostileReport report = RunHostileInputs(*c, log);
         log.flush();
+        qInfo().noquote() << logText.trimmed().section(QLatin1Char('\n'), -1);
         for (const QString &f : report.faults)
             qWarning().noquote() << f;
         QVERIFY2(report.faults.isEmpty(), qPrintable(report.faults.join(QLatin1Char('\n'))));
