@@ -775,6 +775,48 @@ void documents(Run &run, const HostileValue &v) {
     DeletePendingDocument(local, doc.WLNO);
 }
 
+// A consumption line (领用) with the value as its quantity, remark or store: refused, or saved as
+// given and deleted again.
+void consumption(Run &run, const HostileValue &v) {
+    Connection &c = run.c();
+    const std::optional<ConsumptionItem> item =
+        FindConsumptionItem(c, one(c, QStringLiteral("SELECT MIN(FOODNO) FROM CONTENTS WHERE FTNO = '01'")));
+    if (!item)
+        return;
+    const struct {
+        const char *label;
+        int field; // 0 quantity, 1 remark, 2 store
+    } fields[] = {{"领用数量", 0}, {"领用备注", 1}, {"领用仓库", 2}};
+    for (const auto &f : fields) {
+        ConsumptionLine line = NewConsumptionLine(*item, Operator);
+        run.probe(
+            tr8(f.label), v,
+            [&] {
+                if (f.field == 0) {
+                    const std::optional<Money> sl = Money::parse(v.text.trimmed());
+                    if (!sl)
+                        return Outcome::refused(tr8(texts::material::BadQuantity));
+                    line.SL = *sl;
+                } else if (f.field == 1) {
+                    line.REMARK = v.text;
+                } else {
+                    line.STNO = v.text;
+                }
+                QString documentNo;
+                return Outcome::of(SaveConsumptionLine(c, line, &documentNo, Operator));
+            },
+            [&] {
+                for (const ConsumptionLine &l : LoadPendingConsumption(c))
+                    if (l.ID == line.ID)
+                        return l.SL == line.SL && l.REMARK == asStored(line.REMARK) && l.STNO == line.STNO
+                                   ? QString()
+                                   : QStringLiteral("stored otherwise");
+                return QStringLiteral("saved but not pending");
+            },
+            [&] { DeleteConsumptionLine(c, line.ID); });
+    }
+}
+
 } // namespace
 
 HostileReport RunHostileInputs(Connection &c, QTextStream &log) {
@@ -810,6 +852,7 @@ HostileReport RunHostileInputs(Connection &c, QTextStream &log) {
         checkout(run, v, own);
         balances(run, v);
         documents(run, v);
+        consumption(run, v);
     }
     order.DiscardPending(own.xflsh);
     DeskBillStore(c, Operator).ForceClearDesk(own.deskNo);
