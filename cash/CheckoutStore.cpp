@@ -4,6 +4,8 @@
 #include "CheckoutTexts.h"
 #include "DeskStatusCodes.h"
 #include "DeskStatusTexts.h"
+#include "MemberCards.h"
+#include "MemberTexts.h"
 #include "PayKinds.h"
 #include "Query.h"
 #include "SerialNumbers.h"
@@ -352,6 +354,8 @@ StepResult CheckoutStore::ApplyMemberCard(const QString &deskNo, const QString &
         return StepResult::refused(tr8(texts::checkout::RebateNotNumber));
     return inTransaction(m_c, "ApplyMemberCard", deskNo, [&] {
         LockDeskStatus(m_c, deskNo);
+        if (!FindMemberCard(m_c, cardNo.trimmed()))
+            return StepResult::refused(tr8(membertexts::NoCard).arg(QuotedTyped(cardNo)));
         Query u(m_c, QStringLiteral("UPDATE OPENDESK SET CARDNO = :c, Rebate = :rb WHERE DESKNO = :d AND "
                                     "BALAFLAG = :f"));
         u.bindTextOrNull(QStringLiteral(":c"), cardNo.trimmed())
@@ -370,6 +374,9 @@ StepResult CheckoutStore::ApplyMemberCard(const QString &deskNo, const QString &
 
 StepResult CheckoutStore::PickCredit(const QString &deskNo, const QString &vipNo) {
     return inTransaction(m_c, "PickCredit", deskNo, [&] {
+        // Empty takes the choice back; anything else must be an account.
+        if (!vipNo.trimmed().isEmpty() && !FindCreditAccount(m_c, vipNo.trimmed()))
+            return StepResult::refused(tr8(membertexts::NoAccount).arg(QuotedTyped(vipNo)));
         Query(m_c, QStringLiteral("UPDATE RECEMONEY SET VIPNO = :v WHERE SKLSH IN "
                                   "(SELECT SKLSH FROM OPENDESK WHERE DESKNO = :d AND BALAFLAG = :f)"))
             .bindTextOrNull(QStringLiteral(":v"), vipNo.trimmed())

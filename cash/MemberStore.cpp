@@ -74,12 +74,19 @@ std::optional<Money> lockDebt(Connection &c, const QString &vipNo) {
     return q.money(QStringLiteral("OWEMONEY"));
 }
 
-StepResult checkMove(Money amount, const QString &psno) {
+// Empty is cash; any other kind must be one of the payment kinds a top-up may be paid with, or
+// the movement would name a kind no handover counts.
+StepResult checkMove(Connection &c, Money amount, const QString &psno) {
     if (amount.isZero())
         return StepResult::refused(t8(mt::AmountZero));
     if (!usablePayKind(psno))
-        return refused(mt::BadPayKind, psno);
-    return StepResult::done();
+        return refused(mt::BadPayKind, QuotedTyped(psno));
+    if (psno.isEmpty())
+        return StepResult::done();
+    for (const CodeName &kind : TopUpPaymentKinds(c))
+        if (kind.code == psno)
+            return StepResult::done();
+    return refused(mt::BadPayKind, QuotedTyped(psno));
 }
 
 AccountMove moveOf(const QString &kind, const QString &no, const QString &why, const QString &psno,
@@ -117,7 +124,7 @@ CodeList TopUpPaymentKinds(Connection &c) {
 
 StepResult TopUpCard(Connection &c, const QString &cardNo, Money amount, const QString &psno,
                      const QString &bnno) {
-    if (auto r = checkMove(amount, psno); !r)
+    if (auto r = checkMove(c, amount, psno); !r)
         return r;
     Transaction t(c);
     const std::optional<CardState> card = lockCard(c, cardNo);
@@ -142,7 +149,7 @@ StepResult TopUpCard(Connection &c, const QString &cardNo, Money amount, const Q
 
 StepResult DeductCard(Connection &c, const QString &cardNo, Money amount, const QString &psno,
                       const QString &bnno) {
-    if (auto r = checkMove(amount, psno); !r)
+    if (auto r = checkMove(c, amount, psno); !r)
         return r;
     Transaction t(c);
     const std::optional<CardState> card = lockCard(c, cardNo);
@@ -163,7 +170,7 @@ StepResult RepayCredit(Connection &c, const QString &vipNo, Money amount, const 
                        const QString &bnno) {
     if (amount <= Money())
         return StepResult::refused(t8(mt::RepayNotPositive));
-    if (auto r = checkMove(amount, psno); !r)
+    if (auto r = checkMove(c, amount, psno); !r)
         return r;
     Transaction t(c);
     const std::optional<Money> debt = lockDebt(c, vipNo);

@@ -80,7 +80,7 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
         // Holds the desk until the clearing is done, so no checkout or order slips in between.
         const QString status = LockDeskStatus(m_db, deskNo);
         if (status.isEmpty())
-            return StepResult::refused(tr8(texts::SystemBusy));
+            return StepResult::refused(tr8(texts::deskbill::UnknownDesk));
         // Settled meanwhile: its paid receipt must go through the normal clearing.
         if (status == DeskStatusCode::Settled)
             return StepResult::refused(tr8(texts::deskstatus::StatusChanged));

@@ -16,6 +16,7 @@ inline constexpr const char *AskClear = "确定要清台吗？";
 inline constexpr const char *AskForceClear =
     "该房台未处于结帐中不能清台, 强制清台将清除开台信息，确定要强制清台吗？";
 inline constexpr const char *Cleared = "清台完毕！";
+inline constexpr const char *UnknownDesk = "该台号不存在！";
 // %1 dish, %2 store, %3 business date
 inline constexpr const char *NoDayStockRow = "菜品%1在库房%2的%3日库存记录不存在，无法退回库存，清台未完成！";
 } // namespace texts::deskbill

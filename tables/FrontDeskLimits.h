@@ -11,6 +11,9 @@ namespace vz::limits {
 inline constexpr int MaxGuests = 9999;
 inline constexpr std::int64_t MaxLineCountUnits = 999;
 inline constexpr std::int64_t MaxPriceRaw = 999999900; // 99,999.99
+// A line's taste and cooking remarks (DAYCONSUME.REMARK, REMARK1) and commission employee (ZYNO).
+inline constexpr int LineRemarkLength = 20;
+inline constexpr int LineStaffLength = 4;
 
 inline Money maxLineCount() {
     return Money::units(MaxLineCountUnits);

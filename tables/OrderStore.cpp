@@ -17,6 +17,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QtDebug>
+#include <tuple>
 
 namespace vz {
 
@@ -276,6 +277,13 @@ TypedFigure ReadPendingPrice(const QString &typed) {
 StepResult OrderStore::UpdatePendingLine(qint64 id, const PendingEdit &edit) {
     if (StepResult r = CheckLineFigures(edit.count, edit.price); !r)
         return r;
+    // Checked here, not at the confirmation: the scratch store and the shared lines have these widths.
+    for (const auto &[label, text, width] :
+         {std::tuple{texts::order::TasteLabel, edit.remark, limits::LineRemarkLength},
+          std::tuple{texts::order::MakeLabel, edit.remark1, limits::LineRemarkLength},
+          std::tuple{texts::order::StaffLabel, edit.zyno, limits::LineStaffLength}})
+        if (StepResult r = CheckLength(tr8(label), text, width); !r)
+            return r;
     Query q(m_local,
             QStringLiteral("UPDATE DayCONSUME SET ORDERCOUNT = :COUNT, PRICE = :PRICE, TYPE = :TYPE, "
                            "REMARK = :REMARK, REMARK1 = :REMARK1, ZYNO = :ZYNO "

@@ -21,6 +21,9 @@ inline constexpr const char *AskConfirm = "确定要落单吗？";
 inline constexpr const char *NoDishChosen = "请选择消费项目或输入消费项目编码！";
 inline constexpr const char *BadCount = "数量必须是不小于0的数字！";
 inline constexpr const char *BadPrice = "价格必须是不小于0的数字！";
+inline constexpr const char *TasteLabel = "口味";
+inline constexpr const char *MakeLabel = "做法";
+inline constexpr const char *StaffLabel = "提成";
 inline constexpr const char *AskDiscard = "确定要放弃未落单的酒菜吗？";
 
 } // namespace vz::texts::order

@@ -80,6 +80,9 @@ StepResult ReservationStore::DeskName(const QString &deskNo, QString *name) {
 StepResult ReservationStore::check(const Reservation &r) {
     if (r.manCount < 1 || r.manCount > 9999)
         return StepResult::refused(tr8(texts::reserve::BadCount));
+    // The time column holds "hh:mm:ss" and the lists read it back as a time; empty is no time.
+    if (!r.orderTime.isEmpty() && !QTime::fromString(r.orderTime, QStringLiteral("HH:mm:ss")).isValid())
+        return StepResult::refused(tr8(texts::reserve::BadTime).arg(QuotedTyped(r.orderTime)));
     const struct {
         const char *label;
         const QString &value;

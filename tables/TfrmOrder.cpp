@@ -39,7 +39,7 @@ const char *const KeysLabel = "F5赠单 F6退单 F7退赠";
 const char *const TotalCaption = "合计：";
 
 const QString ShownOnlyStyle = QStringLiteral("QLineEdit { background: #f0f0f0; }");
-const int RemarkLength = 20; // DAYCONSUME.REMARK and REMARK1
+const int RemarkLength = limits::LineRemarkLength;
 
 QLineEdit *shownOnly(QWidget *parent, const char *name) {
     auto *e = new QLineEdit(parent);

@@ -567,6 +567,50 @@ private slots:
         QCOMPARE(account(accountmove::Credit, QStringLiteral("V02")), QStringLiteral("50 50 1"));
     }
 
+    // The member card and the credit account reach the bill only when they exist; a number typed or
+    // scanned wrong is refused by name, the bill keeps what it had, and an empty account takes the
+    // choice back.
+    void cardAndAccountMustExist_data() {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no such card") << "C99"
+                                      << "" << u8("没有会员卡“C99”！");
+        QTest::newRow("quoted card") << "C01'"
+                                     << "" << u8("没有会员卡“C01'”！");
+        QTest::newRow("page of text as card")
+            << QString(10000, QLatin1Char('C')) << "" << u8("没有会员卡“CCCCCCCCCCCCCCCCCCCC…”！");
+        QTest::newRow("empty card") << ""
+                                    << "" << u8("没有会员卡“”！");
+        QTest::newRow("no such account") << ""
+                                         << "V99" << u8("没有挂帐客户“V99”！");
+        QTest::newRow("wildcard account") << ""
+                                          << "V%" << u8("没有挂帐客户“V%”！");
+        QTest::newRow("page of text as account")
+            << "" << QString(10000, QLatin1Char('V')) << u8("没有挂帐客户“VVVVVVVVVVVVVVVVVVVV…”！");
+        QTest::newRow("empty account clears") << ""
+                                              << ""
+                                              << "";
+    }
+    void cardAndAccountMustExist() {
+        QFETCH(QString, card);
+        QFETCH(QString, account);
+        QFETCH(QString, refusal);
+        const QString x = addRecord(QStringLiteral("001"));
+        addLine(x, QStringLiteral("F1"), "50");
+        QVERIFY(save(QStringLiteral("001"), false, QStringLiteral("01=10"), "10", QStringLiteral("V01")).ok);
+        const QString before = deskRows(QStringLiteral("001"));
+        const bool onCard = !card.isEmpty() || (account.isEmpty() && !refusal.isEmpty());
+        const StepResult r = onCard ? store().ApplyMemberCard(QStringLiteral("001"), card, 10)
+                                    : store().PickCredit(QStringLiteral("001"), account);
+        QCOMPARE(r.message, refusal);
+        QCOMPARE(r.ok, refusal.isEmpty());
+        if (r.ok)
+            QCOMPARE(text(QStringLiteral("SELECT VIPNO FROM RECEMONEY")), QString());
+        else
+            QCOMPARE(deskRows(QStringLiteral("001")), before);
+    }
+
     // Refusals of the save: nothing is written, the desk stays in use.
     void refusedSave_data() {
         QTest::addColumn<QString>("typed");

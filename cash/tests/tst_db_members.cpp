@@ -118,6 +118,9 @@ private slots:
         exec(QStringLiteral(
             "INSERT INTO MEMBERTYPE (MTNO, CARDTYPE, SELLPRICE, TOTALCONSUME, TIMELIMIT, REBATE) "
             "VALUES ('01', '金卡', 10000000, 0, 365, 10)"));
+        // The venue's own payment kinds beside cash.
+        exec(QStringLiteral("INSERT INTO PAYSORT (PSNO, PSNAME) VALUES ('02', '银行卡')"));
+        exec(QStringLiteral("INSERT INTO PAYSORT (PSNO, PSNAME) VALUES ('03', '微信支付')"));
         addCard(QStringLiteral("880001"), cardkind::StoredValue, "50", "0");
         addCard(QStringLiteral("880002"), cardkind::Points, "0", "300");
         addAccount(QStringLiteral("GZ001"), "1000", "500");
@@ -167,6 +170,16 @@ private slots:
         QTest::newRow("top-up on credit") << "T" << sv << "10"
                                           << "11" << false << "50"
                                           << "";
+        // A kind that is no payment kind would put the money where no handover counts it.
+        QTest::newRow("top-up of an unknown kind")
+            << "T" << sv << "10"
+            << "99" << false << "50" << u("付款方式“99”不能用于续钱、扣减或归还！");
+        QTest::newRow("deduct of a quoted kind")
+            << "D" << pts << "10"
+            << "'" << false << "300" << u("付款方式“'”不能用于续钱、扣减或归还！");
+        QTest::newRow("repay of a page of text")
+            << "R" << acc << "10" << QString(10000, QLatin1Char('1')) << false << "500"
+            << u("付款方式“11111111111111111111…”不能用于续钱、扣减或归还！");
         QTest::newRow("top-up zero") << "T" << sv << "0"
                                      << "01" << false << "50" << u("金额不能为0！");
         QTest::newRow("top-up no card") << "T"

@@ -83,7 +83,17 @@ void Query::setValue(const QString &name, const QVariant &value) {
 
 Query &Query::bind(const QString &name, const QString &value) {
     // A null QString would bind SQL NULL; the system writes empty texts as empty texts.
-    setValue(name, value.isNull() ? QString(QLatin1String("")) : value);
+    if (value.isNull()) {
+        setValue(name, QString(QLatin1String("")));
+        return *this;
+    }
+    // PostgreSQL cannot hold a NUL in a text and the driver cuts the statement at one; nobody sees
+    // it in a field, so both back ends drop it alike.
+    if (value.contains(QChar(0))) {
+        setValue(name, QString(value).remove(QChar(0)));
+        return *this;
+    }
+    setValue(name, value);
     return *this;
 }
 

@@ -32,7 +32,8 @@ public:
     // NULL, so "not given" has one form in the database whichever way it arrived.
     Query &bindTextOrNull(const QString &name, const QString &value)
     {
-        return value.isEmpty() ? bindNull(name) : bind(name, value);
+        const QString stored = QString(value).remove(QChar(0)); // as bind() stores it
+        return stored.isEmpty() ? bindNull(name) : bind(name, stored);
     }
 
     // Throws DbError naming the statement and the database's message.

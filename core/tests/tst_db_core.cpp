@@ -103,6 +103,39 @@ private slots:
         QCOMPARE(q.text(QStringLiteral("ANAME")), QStringLiteral("二楼包厢区"));
     }
 
+    // A NUL in a text (pasted, or from a scanner) is dropped on both back ends alike: PostgreSQL
+    // cannot hold it and the driver would cut the statement there. Comparisons see the same text.
+    void nulInTextIsDropped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("inside") << QStringLiteral("A") + QChar(0) + QStringLiteral("B") << "AB";
+        QTest::newRow("at the end") << QStringLiteral("AB") + QChar(0) << "AB";
+        QTest::newRow("quote after it") << QChar(0) + QStringLiteral("'; --") << "'; --";
+        QTest::newRow("only NUL") << QString(QChar(0)) << "";
+    }
+    void nulInTextIsDropped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        Query(*m_c, QStringLiteral("DELETE FROM AREA WHERE ANO = 'A02'")).exec();
+        Query(*m_c, QStringLiteral("INSERT INTO AREA(ANO, ANAME) VALUES('A02', :n)"))
+            .bind(QStringLiteral(":n"), typed)
+            .exec();
+        Query q(*m_c, QStringLiteral("SELECT ANAME FROM AREA WHERE ANO = 'A02' AND ANAME = :n"));
+        q.bind(QStringLiteral(":n"), typed).exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("ANAME")), stored);
+        // An optional text of nothing but NUL is no text.
+        Query(*m_c, QStringLiteral("UPDATE AREA SET ANAME = :n WHERE ANO = 'A02'"))
+            .bindTextOrNull(QStringLiteral(":n"), typed)
+            .exec();
+        Query n(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM AREA WHERE ANO = 'A02' AND ANAME IS NULL"));
+        n.exec();
+        QVERIFY(n.next());
+        QCOMPARE(n.integer(QStringLiteral("N")), stored.isEmpty() ? 1 : 0);
+    }
+
     void lengthLimitsAreEnforced() {
         Query q(*m_c, QStringLiteral("UPDATE BMAN SET Remark = :r WHERE BNNO = '001'"));
         q.bind(QStringLiteral(":r"), QString(51, QChar(0x6C34)));

@@ -321,6 +321,25 @@ private slots:
         QCOMPARE(accounts(), QStringLiteral("100 100 3 | 40 60 5 | 3"));
     }
 
+    // A desk number that names no desk is refused as such, not as a busy system, and the desk that
+    // exists is left alone.
+    void forcedClearOfNoDesk_data() {
+        QTest::addColumn<QString>("deskNo");
+        QTest::newRow("unknown") << "999";
+        QTest::newRow("quote") << "001'";
+        QTest::newRow("wildcard") << "%";
+        QTest::newRow("empty") << "";
+        QTest::newRow("page of text") << QString(10000, QLatin1Char('0'));
+    }
+    void forcedClearOfNoDesk() {
+        QFETCH(QString, deskNo);
+        const StepResult r = m_store->ForceClearDesk(deskNo);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, u8("该台号不存在！"));
+        QCOMPARE(status(), DeskStatusCode::Occupied);
+        QCOMPARE(count(QStringLiteral("OPENDESK")), 1);
+    }
+
     // The reversal goes to the account that was charged, even after the cashier picked another
     // one for the receipt; a record combined into the bill shares the receipt and gives nothing
     // back a second time.

@@ -514,6 +514,45 @@ private slots:
         QCOMPARE(sharedLines(), 0);
     }
 
+    // Remarks and the commission employee wider than their columns are refused by the store with
+    // the field's name, not by the scratch store's check or the server at confirmation; at the
+    // width they are kept whole.
+    void lineTextsBeyondTheirColumns_data() {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("remark1");
+        QTest::addColumn<QString>("zyno");
+        QTest::addColumn<QString>("message");
+        const QString twenty(20, QChar(0x8fa3));
+        QTest::newRow("taste") << QString(21, QChar(0x8fa3)) << ""
+                               << "" << u8("口味“%1…”不能超过20个字符！").arg(twenty);
+        QTest::newRow("cooking") << "" << QString(10000, QLatin1Char('x')) << ""
+                                 << u8("做法“xxxxxxxxxxxxxxxxxxxx…”不能超过20个字符！");
+        QTest::newRow("commission employee") << ""
+                                             << ""
+                                             << "00001" << u8("提成“00001”不能超过4个字符！");
+        QTest::newRow("at the widths")
+            << twenty << QString(19, QChar(0x8fa3)) + QString::fromUtf8("\xF0\x9F\x8D\x9C") << "0001"
+            << "";
+    }
+    void lineTextsBeyondTheirColumns() {
+        QFETCH(QString, remark);
+        QFETCH(QString, remark1);
+        QFETCH(QString, zyno);
+        QFETCH(QString, message);
+        const auto id = m_store->AddPendingLine(Serial, QStringLiteral("1002"));
+        QVERIFY(id);
+        const StepResult r = m_store->UpdatePendingLine(
+            *id, PendingEdit{units(1), units(38), u8("点单"), remark, remark1, zyno});
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.ok, message.isEmpty());
+        if (!r.ok) {
+            QCOMPARE(m_store->PendingLines(Serial).first().remark, QString());
+            return;
+        }
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        QCOMPARE(lines().first().remark, remark);
+    }
+
     // The largest line the store accepts, with the largest commission, is computed exactly by
     // the confirmation's statements: whole numbers on both back ends, nothing wrapped.
     void largestLineConfirmsExactly() {

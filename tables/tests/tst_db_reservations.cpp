@@ -122,19 +122,33 @@ private slots:
         QTest::addColumn<QString>("desk");
         QTest::addColumn<QString>("guest");
         QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no such desk") << "999" << u8("陈美玲") << 2 << u8(texts::reserve::UnknownDesk);
-        QTest::newRow("no head count") << "101" << u8("陈美玲") << 0 << u8(texts::reserve::BadCount);
+        const QString evening = QStringLiteral("18:30:00");
+        QTest::newRow("no such desk")
+            << "999" << u8("陈美玲") << 2 << evening << u8(texts::reserve::UnknownDesk);
+        QTest::newRow("no head count")
+            << "101" << u8("陈美玲") << 0 << evening << u8(texts::reserve::BadCount);
         QTest::newRow("name too long")
-            << "101" << QString(21, QChar(0x9648)) << 2
+            << "101" << QString(21, QChar(0x9648)) << 2 << evening
             << u8("客人姓名“%1…”不能超过20个字符！").arg(QString(20, QChar(0x9648)));
+        // The time is read back as a time by the lists and the desk map.
+        QTest::newRow("time of 25 hours")
+            << "101" << u8("陈美玲") << 2 << "25:00:00" << u8("预订时间“25:00:00”无效，请按时:分:秒输入！");
+        QTest::newRow("time as words") << "101" << u8("陈美玲") << 2 << u8("晚上七点")
+                                       << u8("预订时间“晚上七点”无效，请按时:分:秒输入！");
+        QTest::newRow("time as a page of text")
+            << "101" << u8("陈美玲") << 2 << QString(10000, QLatin1Char('1'))
+            << u8("预订时间“11111111111111111111…”无效，请按时:分:秒输入！");
     }
     void refusals() {
         QFETCH(QString, desk);
         QFETCH(QString, guest);
         QFETCH(int, count);
+        QFETCH(QString, time);
         QFETCH(QString, message);
         Reservation r = booking(desk, "", QDate(2003, 11, 8), "18:30:00");
+        r.orderTime = time;
         r.clientName = guest;
         r.manCount = count;
         const StepResult s = store().Save(r);

@@ -1,5 +1,7 @@
 #include "SoakRun.h"
 
+#include "Hostile.h"
+
 #include "BillCalc.h"
 #include "CheckoutStore.h"
 #include "DayStore.h"
@@ -510,6 +512,14 @@ int Evening::run() {
     const int stopsPlanned = m_server ? m_o.serverStops : 0;
 
     createVenue();
+    if (m_o.hostile) {
+        // Before the workstations start: the run compares whole tables before and after each value.
+        const HostileReport h = RunHostileInputs(*m_c, m_out);
+        m_out << "hostile inputs: " << h.tried << " tried, " << h.refusedClearly << " refused clearly, "
+              << h.faults.size() << " faults" << Qt::endl;
+        for (const QString &f : h.faults)
+            m_failures << QStringLiteral("hostile input: ") + f;
+    }
     m_inv = std::make_unique<Invariants>(*m_c);
     m_inv->takeBaseline();
     if (!checkInvariants(QStringLiteral("at the start"))) {

@@ -14,6 +14,7 @@ struct SoakOptions {
     QString pgDatadir; // the server's data folder; without it there are no server stops
     int thinkMs = 0;   // mean pause of a workstation between its steps
     bool keep = false; // leave the scratch venue behind
+    bool hostile = false; // drive every hostile value through the business classes first
     quint32 seed = 1;
     QString program; // this program, re-executed as each workstation
 };

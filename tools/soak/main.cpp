@@ -1,12 +1,13 @@
 // An evening under load: many workstations on one venue, crashes and a lost server, with nothing
 // lost or doubled.
 //   vz_soak [--backend postgres|sqlite] [--workers N] [--minutes T | --seconds S] [--kills K]
-//           [--server-stops M --pg-datadir DIR] [--think-ms MS] [--seed S] [--keep] [--short]
+//           [--server-stops M --pg-datadir DIR] [--think-ms MS] [--seed S] [--keep] [--short] [--hostile]
 // PostgreSQL is the server of VZ_TEST_PG_HOST/PORT/USER, as for the tests; a scratch demo venue is
 // made on it (or in an SQLite file) and dropped afterwards unless --keep. --short is the test's
 // evening: 4 workstations, 40 s, 3 kills, one server stop when the data folder is given.
 // Defaults otherwise: 30 workstations, 10 minutes, 1,000 kills, 5 stops with a data folder, and
-// each operator pausing 0–1 s between steps (--think-ms is the mean pause).
+// each operator pausing 0–1 s between steps (--think-ms is the mean pause). --hostile first drives
+// every hostile value through the business classes of the venue, before the workstations start.
 // Each workstation is this program again: --worker K --seed S --venue SPEC --scratch DIR
 // --stop-file FILE.
 #include "SoakRun.h"
@@ -68,11 +69,6 @@ int main(int argc, char *argv[]) {
     o.keep = args.contains(QStringLiteral("--keep"));
     o.seed = textOption(args, QStringLiteral("--seed"), QStringLiteral("20261213")).toUInt();
 
-    if (args.contains(QStringLiteral("--hostile"))) {
-        // Hostile input mode: RunHostileInputs(Connection &, QTextStream &log) of Hostile.h runs
-        // here on a scratch venue of its own and its HostileReport is printed.
-        out << "hostile inputs: not in this build" << Qt::endl;
-        return 2;
-    }
+    o.hostile = args.contains(QStringLiteral("--hostile"));
     return RunSoak(o, out);
 }
