@@ -6,6 +6,7 @@
 // its own gaps), and for comparison the same run on the window's thread, which blocks it
 // throughout. Run on demand; nothing asserts a speed.
 #include "BenchSupport.h"
+#include "LoopbackPrinter.h"
 #include "AutoTicketRunner.h"
 #include "DispatchTickets.h"
 #include "Query.h"
@@ -24,13 +25,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <atomic>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -43,47 +37,6 @@ namespace {
 constexpr int Stations = 5;
 constexpr int Desks = 20;
 constexpr int Lines = 200;
-
-// A receipt printer on the loopback: takes connections one after the other and reads each to
-// the end, on a thread of its own so the window's thread is not charged for it.
-class LoopbackPrinter {
-public:
-    LoopbackPrinter() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_fd, 16);
-        socklen_t len = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] {
-            for (;;) {
-                const int c = ::accept(m_fd, nullptr, nullptr);
-                if (c < 0)
-                    return;
-                char buf[8192];
-                ssize_t n;
-                while ((n = ::recv(c, buf, sizeof buf, 0)) > 0)
-                    m_bytes += n;
-                ::close(c);
-            }
-        });
-    }
-    ~LoopbackPrinter() {
-        ::shutdown(m_fd, SHUT_RDWR);
-        ::close(m_fd);
-        m_thread.join();
-    }
-    QString name() const { return QStringLiteral("escpos://127.0.0.1:%1").arg(m_port); }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-    std::thread m_thread;
-    std::atomic<qint64> m_bytes{0};
-};
 
 void exec(Connection &c, const QString &sql, const QList<std::pair<QString, QString>> &params) {
     Query q(c, sql);
@@ -295,10 +248,10 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
     };
     measure(out, dm, backend, QStringLiteral("PDF folders"), pdf, rounds);
 
-    std::vector<std::unique_ptr<LoopbackPrinter>> listeners;
+    std::vector<std::unique_ptr<bench::LoopbackPrinter>> listeners;
     QStringList names;
     for (int s = 0; s < Stations; ++s) {
-        listeners.push_back(std::make_unique<LoopbackPrinter>());
+        listeners.push_back(std::make_unique<bench::LoopbackPrinter>());
         names << listeners.back()->name();
     }
     setPrinters(dm.db(), names);

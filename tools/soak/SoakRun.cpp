@@ -9,6 +9,7 @@
 #include "DeskBillStore.h"
 #include "DeskStatusCodes.h"
 #include "Invariants.h"
+#include "LoopbackPrinter.h"
 #include "PayGrid.h"
 #include "Printers.h"
 #include "Query.h"
@@ -30,13 +31,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <arpa/inet.h>
-#include <atomic>
-#include <netinet/in.h>
 #include <random>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace vz::soak {
 
@@ -132,52 +127,6 @@ private:
     QStringList m_options;
 };
 
-// The receipt printers of the odd workstations' stations: a loopback listener that takes every
-// ticket to the end and counts it, on a thread of its own so that a printing workstation never
-// waits for the run's own steps.
-class ReceiptSink {
-public:
-    ReceiptSink() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_fd, 64);
-        socklen_t len = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] {
-            for (;;) {
-                const int c = ::accept(m_fd, nullptr, nullptr);
-                if (c < 0)
-                    return;
-                char buf[4096];
-                ssize_t n = 0;
-                qint64 got = 0;
-                while ((n = ::recv(c, buf, sizeof buf, 0)) > 0)
-                    got += n;
-                ::close(c);
-                if (got > 0)
-                    ++m_tickets;
-            }
-        });
-    }
-    ~ReceiptSink() {
-        ::shutdown(m_fd, SHUT_RDWR);
-        ::close(m_fd);
-        m_thread.join();
-    }
-    QString name() const { return QStringLiteral("escpos://127.0.0.1:%1").arg(m_port); }
-    qint64 tickets() const { return m_tickets; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-    std::atomic<qint64> m_tickets{0};
-    std::thread m_thread;
-};
-
 struct KindStats {
     qint64 count = 0, refused = 0, failed = 0, lost = 0;
     QList<double> ms;
@@ -221,7 +170,8 @@ private:
     std::unique_ptr<Connection> m_c;
     std::unique_ptr<Invariants> m_inv;
     std::optional<PgServer> m_server;
-    ReceiptSink m_receipts;
+    // The receipt printer of the odd workstations' stations.
+    bench::LoopbackPrinter m_receipts;
     QList<Worker> m_workers;
     QMap<QString, KindStats> m_stats;
     QMap<QString, qint64> m_refusals;
