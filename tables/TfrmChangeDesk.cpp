@@ -1,5 +1,6 @@
 #include "TfrmChangeDesk.h"
 
+#include "ButtonRow.h"
 #include "CheckoutTexts.h"
 #include "DeskMoveStore.h"
 #include "Messages.h"
@@ -28,17 +29,13 @@ TfrmChangeDesk::TfrmChangeDesk(QWidget *parent, const QString &deskNo, Kind kind
     m_edDeskNo->setMaxLength(3);
     row->addWidget(m_edDeskNo, 1);
     outer->addLayout(row);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_btnOk = new QPushButton(tr8(texts::combine::Ok), pnBaseHint());
-    m_btnOk->setObjectName(QStringLiteral("btnOk"));
-    m_btnExit = new QPushButton(tr8(texts::combine::Exit), pnBaseHint());
-    m_btnExit->setObjectName(QStringLiteral("btnExit"));
-    for (QPushButton *b : {m_btnOk, m_btnExit}) {
+    auto *buttons = new ButtonRow(pnBaseHint());
+    m_btnOk = buttons->add("btnOk", texts::combine::Ok);
+    m_btnExit = buttons->add("btnExit", texts::combine::Exit);
+    // Enter in the desk number field confirms once, by its own handler.
+    for (QPushButton *b : {m_btnOk, m_btnExit})
         b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    outer->addLayout(buttons);
+    outer->addWidget(buttons);
     connect(m_btnOk, &QPushButton::clicked, this, [this] { guarded([this] { OkClick(); }); });
     connect(m_edDeskNo, &QLineEdit::returnPressed, this, [this] { guarded([this] { OkClick(); }); });
     connect(m_btnExit, &QPushButton::clicked, this, &QDialog::reject);
