@@ -103,6 +103,10 @@ QList<Step> allHistorySteps() {
             plain("DELETE FROM SUMBILL"),
             plain("DELETE FROM SUMPAY"),
             plain("DELETE FROM SUMBAND"),
+            plain("DELETE FROM SUMSETTLED"),
+            plain("DELETE FROM SUMFOOD"),
+            plain("DELETE FROM SUMSTAFF"),
+            plain("DELETE FROM SUMMONTH"),
             plain("DELETE FROM SUMDAY"),
             plain("DELETE FROM PAY"),
             plain("DELETE FROM PAYLIST"),
@@ -138,6 +142,16 @@ Step rowsInRange(const char *table, const char *dateColumn) {
     });
 }
 
+Step monthsTouched(const char *table) {
+    return built([=](const Dialect &d) {
+        return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT FIRSTDAY FROM SUMMONTH WHERE FIRSTDAY <= %3 "
+                              "AND LASTDAY >= %4)")
+            .arg(QLatin1String(table),
+                 QLatin1String(qstrcmp(table, "SUMMONTH") == 0 ? "FIRSTDAY" : "MONTHLY = 1 AND BusiDate"),
+                 d.dateParam(QStringLiteral(":EndDate")), d.dateParam(QStringLiteral(":BegDate")));
+    });
+}
+
 QList<Step> rangeSteps() {
     return {childrenInRange("DAYCONSUME", "XFLSH", "OPENDESK", "BusiDate"),
             childrenInRange("SKMXB", "SKLSH", "RECEMONEY", "BusiDate"),
@@ -151,6 +165,13 @@ QList<Step> rangeSteps() {
             rowsInRange("SUMBILL", "BusiDate"),
             rowsInRange("SUMPAY", "BusiDate"),
             rowsInRange("SUMBAND", "BusiDate"),
+            rowsInRange("SUMSETTLED", "BusiDate"),
+            // A month's sums go with any of its days.
+            monthsTouched("SUMFOOD"),
+            monthsTouched("SUMSTAFF"),
+            monthsTouched("SUMMONTH"),
+            rowsInRange("SUMFOOD", "BusiDate"),
+            rowsInRange("SUMSTAFF", "BusiDate"),
             rowsInRange("SUMDAY", "BusiDate"),
             childrenInRange("PAYLIST", "JKLSH", "PAY", "BUSIDATE"),
             rowsInRange("PAY", "BUSIDATE"),

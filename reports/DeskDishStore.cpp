@@ -1,5 +1,6 @@
 #include "DeskDishStore.h"
 
+#include "DaySummary.h"
 #include "Query.h"
 #include "SalesStore.h"
 
@@ -127,12 +128,19 @@ QList<NamedAmount> DeskUse(const QList<DeskBillRow> &bills) {
 
 QList<DishRow> AnalyseDishes(Connection &c, const DishQuery &query) {
     // The big and small category go along with the dish so the report can group by them.
-    QString sql = QStringLiteral(
-        " Select BNNO, FOODNO, NAME, UNIT, BSNO, BSNAME, SSNO, SSNAME, Sum(CNT) as CNT, "
-        "Sum(ORDERCNT) as ORDERCNT, Sum(PRESENTCNT) as PRESENTCNT, Sum(RETRUNCNT) as RETRUNCNT, "
-        "Sum(RETRUNPRESENTCNT) as RETRUNPRESENTCNT, Sum(PRESENTMONEY) as PRESENTMONEY, "
-        "Sum(TOTALMONEY) as TALMONEY, Sum(SellMoney) as SellMoney, Sum(COST) as COST from vwSellFood"
-        " where BusiDate >= :BegDate and BusiDate <= :EndDate ");
+    // Summed months and days from the sums, the rest from the view, all with the view's columns.
+    const QList<SumSegment> segments = SumSegments(c, query.from, query.to);
+    const QString columns = QStringLiteral(
+        "SELECT BNNO, FOODNO, NAME, UNIT, BSNO, BSNAME, SSNO, SSNAME, CNT, ORDERCNT, PRESENTCNT, RETRUNCNT, "
+        "RETRUNPRESENTCNT, PRESENTMONEY, TOTALMONEY, SellMoney, COST, DepartNO, NMNO, OUTNO");
+    QString sql =
+        QStringLiteral(
+            " Select BNNO, FOODNO, NAME, UNIT, BSNO, BSNAME, SSNO, SSNAME, Sum(CNT) as CNT, "
+            "Sum(ORDERCNT) as ORDERCNT, Sum(PRESENTCNT) as PRESENTCNT, Sum(RETRUNCNT) as RETRUNCNT, "
+            "Sum(RETRUNPRESENTCNT) as RETRUNPRESENTCNT, Sum(PRESENTMONEY) as PRESENTMONEY, "
+            "Sum(TOTALMONEY) as TALMONEY, Sum(SellMoney) as SellMoney, Sum(COST) as COST from (") +
+        SegmentsSql(segments, columns, QStringLiteral("vwSumFood"), QStringLiteral("vwSellFood")) +
+        QStringLiteral(") X where 1 = 1 ");
     const bool filtered = query.kind != DishFilterKind::None && !query.value.isEmpty();
     if (filtered)
         sql += dishFilterSql(query.kind);
@@ -140,7 +148,7 @@ QList<DishRow> AnalyseDishes(Connection &c, const DishQuery &query) {
                           " HAVING SUM(SellMoney) <> 0 ") +
            dishOrderSql(query.sort);
     Query q(c, sql);
-    q.bind(QStringLiteral(":BegDate"), query.from).bind(QStringLiteral(":EndDate"), query.to);
+    BindSegments(q, segments);
     if (filtered)
         q.bind(dishParameter(query.kind), query.value);
     q.exec();

@@ -1,5 +1,6 @@
 #include "StaffStore.h"
 
+#include "DaySummary.h"
 #include "Query.h"
 #include "SalesStore.h"
 
@@ -170,6 +171,12 @@ ResultRows ReadStaffPage(Connection &c, StaffPage page, const QDate &from, const
     QString sql;
     QStringList extras;
     const bool byOperator = !person.isEmpty();
+    // The dish pages read summed months and days from the sums and the rest from their view.
+    QList<SumSegment> segments;
+    auto summedOr = [&](const QString &columns, const QString &sums, const QString &view) {
+        segments = SumSegments(c, from, to);
+        return SegmentsSql(segments, QStringLiteral("SELECT ") + columns, sums, view) + QStringLiteral(") X");
+    };
     switch (page) {
     case StaffPage::OperDishes:
         // A chosen operator splits each dish by operator before the choice keeps one.
@@ -177,9 +184,11 @@ ResultRows ReadStaffPage(Connection &c, StaffPage page, const QDate &from, const
                              "Sum(PRESENTCNT) as PRESENTCNT, Sum(RETRUNCNT) as RETRUNCNT, "
                              "Sum(RETRUNPRESENTCNT) as RETRUNPRESENTCNT, Sum(PRESENTMONEY) as PRESENTMONEY, "
                              "Sum(TOTALMONEY) as TALMONEY, Sum(SellMoney) as SellMoney, Sum(COST) as COST "
-                             "from vwOperFood")
+                             "from (")
                   .arg(byOperator ? QStringLiteral("BNNO, ") : QString()) +
-              DateLine +
+              summedOr(QStringLiteral("BNNO, FOODNO, NAME, UNIT, CNT, ORDERCNT, PRESENTCNT, RETRUNCNT, "
+                                      "RETRUNPRESENTCNT, PRESENTMONEY, TOTALMONEY, SellMoney, COST"),
+                       QStringLiteral("vwSumOperFood"), QStringLiteral("vwOperFood")) +
               QStringLiteral(" group by %1FOODNO, NAME, UNIT HAVING SUM(SellMoney) <> 0 order by FOODNO%2")
                   .arg(byOperator ? QStringLiteral("BNNO, ") : QString(),
                        byOperator ? QStringLiteral(", BNNO") : QString());
@@ -201,13 +210,17 @@ ResultRows ReadStaffPage(Connection &c, StaffPage page, const QDate &from, const
     case StaffPage::StaffDishes:
         sql = QStringLiteral(
                   "Select ZYNO, ZYNAME, FoodNO, NAME, UNIT, Sum(CNT) as CNT, Sum(TOTALMONEY) as TOTALMONEY, "
-                  "Sum(SellMoney) as SellMoney, Sum(TC) as TC FROM vwOrderAnalyse") +
-              DateLine + QStringLiteral(" group by ZYNO, ZYNAME, FoodNO, NAME, UNIT order by ZYNO, FoodNO");
+                  "Sum(SellMoney) as SellMoney, Sum(TC) as TC FROM (") +
+              summedOr(QStringLiteral("ZYNO, ZYNAME, FoodNO, NAME, UNIT, CNT, TOTALMONEY, SellMoney, TC"),
+                       QStringLiteral("vwSumStaff"), QStringLiteral("vwOrderAnalyse")) +
+              QStringLiteral(" group by ZYNO, ZYNAME, FoodNO, NAME, UNIT order by ZYNO, FoodNO");
         break;
     case StaffPage::StaffDishTotals:
         sql = QStringLiteral("Select ZYNO, ZYNAME, Sum(CNT) as CNT, Sum(TOTALMONEY) as TOTALMONEY, "
-                             "Sum(SellMoney) as SellMoney, Sum(TC) as TC from vwOrderStat") +
-              DateLine + QStringLiteral(" group by ZYNO, ZYNAME order by ZYNO");
+                             "Sum(SellMoney) as SellMoney, Sum(TC) as TC from (") +
+              summedOr(QStringLiteral("ZYNO, ZYNAME, CNT, TOTALMONEY, SellMoney, TC"),
+                       QStringLiteral("vwSumStaff"), QStringLiteral("vwOrderStat")) +
+              QStringLiteral(" group by ZYNO, ZYNAME order by ZYNO");
         break;
     case StaffPage::StaffBills:
         sql = QStringLiteral(
@@ -228,7 +241,10 @@ ResultRows ReadStaffPage(Connection &c, StaffPage page, const QDate &from, const
         break;
     }
     Query q(c, sql);
-    bindDates(q, from, to).exec();
+    if (segments.isEmpty())
+        bindDates(q, from, to);
+    BindSegments(q, segments);
+    q.exec();
     ResultRows r = readRows(q, {InfoOf(page).columns}, extras);
     if (page == StaffPage::OperDishes)
         fillRates(r, QStringLiteral("SellMoney"));

@@ -3,6 +3,8 @@
 #include "Query.h"
 #include "SysVariables.h"
 
+#include <QHash>
+
 namespace vz {
 
 namespace {
@@ -14,6 +16,11 @@ const QString PendingBills =
                    " JOIN ALLRECEMONEY R ON R.BusiDate = S.BusiDate"
                    " JOIN ALLOPENDESK M ON M.SKLSH = R.SKLSH AND M.isMainDesk = 1 AND M.BALAFLAG = 1"
                    " LEFT JOIN DESK D ON D.DESKNO = M.DESKNO");
+// The lines of those bills' cleared records.
+const QString PendingLines = QStringLiteral(" FROM SUMSETTLED B"
+                                            " JOIN SUMDAY S ON S.BusiDate = B.BusiDate AND S.PENDING = 1"
+                                            " JOIN ALLOPENDESK O ON O.SKLSH = B.SKLSH AND O.BALAFLAG = 1"
+                                            " JOIN CONSUME L ON L.XFLSH = O.XFLSH WHERE 1 = 1");
 const QString PendingKeys = QStringLiteral("R.BusiDate, COALESCE(R.NMNO, ''), COALESCE(D.DEPARTNO, '')");
 
 const QStringList SumSteps = {
@@ -41,8 +48,87 @@ const QStringList SumSteps = {
                        " LEFT JOIN SPECSORT G ON G.SSNO = C.SSNO"
                        " WHERE S.PENDING = 1 GROUP BY ") +
         PendingKeys + QStringLiteral(", COALESCE(G.BSNO, '')"),
+    // The bills as the settled-bill view shows them, then their lines from those rows.
+    QStringLiteral(
+        "INSERT INTO SUMSETTLED (SKLSH, BusiDate, NMNO, BNNO, CARDNO, VIPNO, CZDATE, TOTALMONEY, "
+        "TRUEMONEY, FOOD, SPEC, LOW, ROOM, SECIVE, REBATE, PRESENT, SCOT, REWARDMONEY, ORDERREWARD, "
+        "COST, Remark, XFLSH, DESKNO, DEPARTNO, CLIENTCOUNT) "
+        "SELECT R.SKLSH, R.BusiDate, R.NMNO, R.BNNO, R.CARDNO, R.VIPNO, R.CZDATE, R.TOTALMONEY, "
+        "R.TRUEMONEY, R.FOOD, R.SPEC, R.LOW, R.ROOM, R.SECIVE, R.REBATE, R.PRESENT, R.SCOT, "
+        "R.REWARDMONEY, R.ORDERREWARD, R.Cost, R.Remark, M.XFLSH, M.DESKNO, D.DEPARTNO, "
+        "COALESCE((SELECT SUM(A.CLIENTCOUNT) FROM ALLOPENDESK A WHERE A.SKLSH = R.SKLSH), 0)") +
+        PendingBills + QStringLiteral(" WHERE S.PENDING = 1"),
+    QStringLiteral(
+        "INSERT INTO SUMFOOD (BusiDate, MONTHLY, BNNO, FOODNO, NAME, UNIT, DEPARTNO, NMNO, CNT, ORDERCNT, "
+        "PRESENTCNT, RETRUNCNT, RETRUNPRESENTCNT, PRESENTMONEY, TOTALMONEY, CHARGED, SELLMONEY, COST) "
+        "SELECT B.BusiDate, 0, O.BNNO, L.FOODNO, L.NAME, L.UNIT, B.DEPARTNO, B.NMNO, SUM(L.ORDERCOUNT), "
+        "SUM(CASE WHEN L.TYPE = '点单' THEN L.ORDERCOUNT ELSE 0 END), "
+        "SUM(CASE WHEN L.TYPE = '赠单' THEN L.ORDERCOUNT ELSE 0 END), "
+        "SUM(CASE WHEN L.TYPE = '退单' THEN L.ORDERCOUNT ELSE 0 END), "
+        "SUM(CASE WHEN L.TYPE = '退赠' THEN L.ORDERCOUNT ELSE 0 END), "
+        "SUM(CASE WHEN L.TYPE IN ('赠单', '退赠') THEN L.PRICE * L.ORDERCOUNT / 10000 ELSE 0 END), "
+        "SUM(L.PRICE * L.ORDERCOUNT / 10000), SUM(L.TOTALMONEY), "
+        "SUM(CASE WHEN L.TYPE IN ('赠单', '退赠') THEN 0 ELSE L.TOTALMONEY END), SUM(L.COST)") +
+        PendingLines +
+        QStringLiteral(" GROUP BY B.BusiDate, O.BNNO, L.FOODNO, L.NAME, L.UNIT, B.DEPARTNO, B.NMNO"),
+    QStringLiteral(
+        "INSERT INTO SUMSTAFF (BusiDate, MONTHLY, ZYNO, FOODNO, NAME, UNIT, CNT, TOTALMONEY, SELLMONEY, "
+        "TC) SELECT B.BusiDate, 0, L.ZYNO, L.FOODNO, L.NAME, L.UNIT, SUM(L.ORDERCOUNT), "
+        "SUM(L.PRICE * L.ORDERCOUNT / 10000), SUM(L.TOTALMONEY), SUM(L.REWARDMONEY)") +
+        PendingLines +
+        QStringLiteral(
+            " AND L.ZYNO IS NOT NULL AND L.ZYNO <> '' GROUP BY B.BusiDate, L.ZYNO, L.FOODNO, L.NAME, L.UNIT"),
     QStringLiteral("UPDATE SUMDAY SET PENDING = 0 WHERE PENDING = 1"),
 };
+
+// The month sums are the sums of the month's day rows.
+struct MonthRollup {
+    const char *table;
+    const char *keys;
+    const char *sums;
+};
+const MonthRollup Rollups[] = {
+    {"SUMFOOD", "BNNO, FOODNO, NAME, UNIT, DEPARTNO, NMNO",
+     "CNT, ORDERCNT, PRESENTCNT, RETRUNCNT, RETRUNPRESENTCNT, PRESENTMONEY, TOTALMONEY, CHARGED, SELLMONEY, "
+     "COST"},
+    {"SUMSTAFF", "ZYNO, FOODNO, NAME, UNIT", "CNT, TOTALMONEY, SELLMONEY, TC"},
+};
+
+QDate firstOfMonth(const QDate &d) {
+    return QDate(d.year(), d.month(), 1);
+}
+
+// Sums a month once every one of its days is summed; returns whether it did.
+bool rollUpMonth(Connection &c, const QDate &first) {
+    const QDate last = first.addMonths(1).addDays(-1);
+    Query mark(c, SqlPair::build([](const Dialect &d) {
+                   return QStringLiteral(
+                              "INSERT INTO SUMMONTH (FIRSTDAY, LASTDAY) SELECT %1, %2 "
+                              "WHERE NOT EXISTS (SELECT 1 FROM SUMMONTH WHERE FIRSTDAY = :f) "
+                              "AND (SELECT COUNT(*) FROM SUMDAY WHERE BusiDate >= :f AND BusiDate <= :l "
+                              "AND PENDING = 0) = :n")
+                       .arg(d.dateParam(QStringLiteral(":f")), d.dateParam(QStringLiteral(":l")));
+               }));
+    mark.bind(QStringLiteral(":f"), first)
+        .bind(QStringLiteral(":l"), last)
+        .bind(QStringLiteral(":n"), first.daysInMonth());
+    if (mark.exec().rowsAffected() != 1)
+        return false;
+    for (const MonthRollup &r : Rollups) {
+        QStringList summed;
+        for (const QString &col : QString::fromLatin1(r.sums).split(QStringLiteral(", ")))
+            summed << QStringLiteral("SUM(%1)").arg(col);
+        Query q(c, SqlPair::build([&](const Dialect &d) {
+                    return QStringLiteral(
+                               "INSERT INTO %1 (BusiDate, MONTHLY, %2, %3) SELECT %4, 1, %2, %5 FROM %1 "
+                               "WHERE MONTHLY = 0 AND BusiDate >= :f AND BusiDate <= :l GROUP BY %2")
+                        .arg(QLatin1String(r.table), QLatin1String(r.keys), QLatin1String(r.sums),
+                             d.dateParam(QStringLiteral(":f")), summed.join(QStringLiteral(", ")));
+                }));
+        q.bind(QStringLiteral(":f"), first).bind(QStringLiteral(":l"), last).exec();
+    }
+    return true;
+}
 
 void run(Connection &c, const QString &sql) {
     Query(c, sql).exec();
@@ -58,6 +144,15 @@ QList<QDate> UnsummedDays(Connection &c, const QDate &through) {
     q.bind(QStringLiteral(":d"), through).exec();
     while (q.next())
         days.append(q.date(QStringLiteral("BusiDate")));
+    // Calendar days the venue skipped since the last summed one: nothing can be sold on them any
+    // more, and summing them lets their month be summed whole.
+    Query last(c, QStringLiteral("SELECT MAX(BusiDate) AS LASTDAY FROM SUMDAY"));
+    last.exec();
+    if (last.next() && !last.value(QStringLiteral("LASTDAY")).isNull())
+        for (QDate d = last.date(QStringLiteral("LASTDAY")).addDays(1);
+             d < through && d.daysTo(through) <= 366; d = d.addDays(1))
+            if (!days.contains(d))
+                days.append(d);
     return days;
 }
 
@@ -74,9 +169,16 @@ int SummariseDays(Connection &c, const QList<QDate> &days) {
                    }));
         summed += mark.bind(QStringLiteral(":d"), day).exec().rowsAffected();
     }
-    if (summed > 0)
-        for (const QString &sql : SumSteps)
-            run(c, sql);
+    if (summed == 0)
+        return 0;
+    for (const QString &sql : SumSteps)
+        run(c, sql);
+    QList<QDate> months;
+    for (const QDate &day : days)
+        if (!months.contains(firstOfMonth(day)))
+            months.append(firstOfMonth(day));
+    for (const QDate &first : months)
+        rollUpMonth(c, first);
     return summed;
 }
 
@@ -84,7 +186,8 @@ int RebuildDaySummaries(Connection &c) {
     // Years of archive are read whole: far past the limit meant for a workstation's steps.
     StatementTimeout limit(c, 30 * 60 * 1000);
     Transaction t(c);
-    for (const char *table : {"SUMBAND", "SUMPAY", "SUMBILL", "SUMDAY"})
+    for (const char *table :
+         {"SUMSTAFF", "SUMFOOD", "SUMMONTH", "SUMSETTLED", "SUMBAND", "SUMPAY", "SUMBILL", "SUMDAY"})
         run(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     const QDate busiDate =
         QDate::fromString(GetSysVariable(c, QStringLiteral("BusiDate")).left(10), Qt::ISODate);
@@ -108,6 +211,70 @@ QList<QDate> SummedDays(Connection &c, const QDate &from, const QDate &to) {
     while (q.next())
         out.append(q.date(QStringLiteral("BusiDate")));
     return out;
+}
+
+QList<SumSegment> SumSegments(Connection &c, const QDate &from, const QDate &to, bool months) {
+    QList<SumSegment> out;
+    if (!from.isValid() || !to.isValid() || from > to)
+        return {{SumSegment::Live, from, to}}; // finds nothing
+    const QList<QDate> summed = SummedDays(c, from, to);
+    QHash<QDate, QDate> monthEnds;
+    if (months) {
+        Query q(c, QStringLiteral(
+                       "SELECT FIRSTDAY, LASTDAY FROM SUMMONTH WHERE FIRSTDAY >= :f AND LASTDAY <= :t"));
+        q.bind(QStringLiteral(":f"), from).bind(QStringLiteral(":t"), to).exec();
+        while (q.next())
+            monthEnds.insert(q.date(QStringLiteral("FIRSTDAY")), q.date(QStringLiteral("LASTDAY")));
+    }
+    auto add = [&out](SumSegment::Kind kind, const QDate &a, const QDate &b) {
+        if (!out.isEmpty() && out.last().kind == kind && out.last().to.addDays(1) == a)
+            out.last().to = b;
+        else
+            out.append({kind, a, b});
+    };
+    int i = 0;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        while (i < summed.size() && summed[i] < d)
+            ++i;
+        if (const auto m = monthEnds.constFind(d); m != monthEnds.constEnd()) {
+            add(SumSegment::Month, d, *m);
+            d = *m;
+        } else {
+            add(i < summed.size() && summed[i] == d ? SumSegment::Day : SumSegment::Live, d, d);
+        }
+    }
+    return out;
+}
+
+QString SegmentsSql(const QList<SumSegment> &segments, const std::function<QString(SumSegment::Kind)> &arm,
+                    const QString &dateColumn) {
+    QStringList arms;
+    for (qsizetype i = 0; i < segments.size(); ++i)
+        arms << arm(segments[i].kind) +
+                    QStringLiteral(" %1 >= :SegF%2 AND %1 <= :SegT%2").arg(dateColumn).arg(i);
+    return arms.join(QStringLiteral(" UNION ALL "));
+}
+
+QString SegmentsSql(const QList<SumSegment> &segments, const QString &select, const QString &sumView,
+                    const QString &liveView) {
+    return SegmentsSql(segments, [&](SumSegment::Kind k) {
+        switch (k) {
+        case SumSegment::Month:
+            return QStringLiteral("%1 FROM %2 WHERE MONTHLY = 1 AND").arg(select, sumView);
+        case SumSegment::Day:
+            return QStringLiteral("%1 FROM %2 WHERE MONTHLY = 0 AND").arg(select, sumView);
+        case SumSegment::Live:
+            break;
+        }
+        return QStringLiteral("%1 FROM %2 WHERE").arg(select, liveView);
+    });
+}
+
+void BindSegments(Query &q, const QList<SumSegment> &segments) {
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        q.bind(QStringLiteral(":SegF%1").arg(i), segments[i].from);
+        q.bind(QStringLiteral(":SegT%1").arg(i), segments[i].to);
+    }
 }
 
 } // namespace vz

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <functional>
 
 namespace vz {
 
@@ -25,5 +26,25 @@ int RebuildDaySummaries(Connection &c);
 
 // The days of [from, to] that are summed, in date order.
 QList<QDate> SummedDays(Connection &c, const QDate &from, const QDate &to);
+
+// Where an analysis reads each day of a range: the month sums for a month summed whole inside it
+// (when `months`), the day sums for another summed day, the views for a day not summed yet.
+// Neighbouring days read alike form one segment.
+struct SumSegment {
+    enum Kind { Month, Day, Live } kind;
+    QDate from, to;
+};
+QList<SumSegment> SumSegments(Connection &c, const QDate &from, const QDate &to, bool months = true);
+
+class Query;
+// One SELECT per segment joined by UNION ALL: `arm(kind)` is a SELECT ending in WHERE or AND, to
+// which the segment's range on `dateColumn` is added as bound values (BindSegments binds them).
+QString SegmentsSql(const QList<SumSegment> &segments, const std::function<QString(SumSegment::Kind)> &arm,
+                    const QString &dateColumn = QStringLiteral("BusiDate"));
+// The same with `select` (a SELECT list) from `sumView`'s month or day rows (its MONTHLY column
+// tells them apart) or from `liveView`, which have the same columns.
+QString SegmentsSql(const QList<SumSegment> &segments, const QString &select, const QString &sumView,
+                    const QString &liveView);
+void BindSegments(Query &q, const QList<SumSegment> &segments);
 
 } // namespace vz

@@ -70,8 +70,9 @@ QList<SchemaStep> Schema::steps()
         }
         if (s.version == 5)
             s.convert = hashCardPasswords;
-        // Days closed before the sums existed are summed as the venue upgrades.
-        if (s.version == 17)
+        // Days closed before the sums existed are summed as the venue upgrades (the step that
+        // added the last of the sum tables sums them all).
+        if (s.version == 18)
             s.convert = [](Connection &c) { RebuildDaySummaries(c); };
         out.append(s);
     }

@@ -46,7 +46,9 @@ const QList<Place> ArchiveTables = {{"ALLOPENDESK", "XFLSH = :k"},  {"CONSUME", 
                                     {"ALLRECEMONEY", "SKLSH = :k"}, {"ALLSKMXB", "SKLSH = :k"},
                                     {"PAY", "JKLSH = :k"},          {"PAYLIST", "JKLSH = :k"},
                                     {"OTHERRECE", "ORNO = :k"},     {"SUMBILL", "NMNO = :k"},
-                                    {"SUMPAY", "PSNO = :k"},        {"SUMBAND", "BSNO = :k"}};
+                                    {"SUMPAY", "PSNO = :k"},        {"SUMBAND", "BSNO = :k"},
+                                    {"SUMSETTLED", "SKLSH = :k"},   {"SUMFOOD", "FOODNO = :k"},
+                                    {"SUMSTAFF", "ZYNO = :k"}};
 const QList<Place> StockTables = {{"SUPPLYPAY", "SPNO = :k"}, {"PAYRETAIL", "SPNO = :k"},
                                   {"GYSJSWLB", "JSNO = :k"},  {"DAYJZB", "FOODNO = :k"},
                                   {"FOODWLB", "WLNO = :k"},   {"FOODWLMXB", "WLNO = :k"},
@@ -100,6 +102,9 @@ private:
         insert(QStringLiteral("INSERT INTO SUMBILL (BusiDate, NMNO) VALUES (:d, :k)"), {K, D});
         insert(QStringLiteral("INSERT INTO SUMPAY (BusiDate, PSNO) VALUES (:d, :k)"), {K, D});
         insert(QStringLiteral("INSERT INTO SUMBAND (BusiDate, BSNO) VALUES (:d, :k)"), {K, D});
+        insert(QStringLiteral("INSERT INTO SUMSETTLED (SKLSH, BusiDate) VALUES (:k, :d)"), {K, D});
+        insert(QStringLiteral("INSERT INTO SUMFOOD (BusiDate, FOODNO) VALUES (:d, :k)"), {K, D});
+        insert(QStringLiteral("INSERT INTO SUMSTAFF (BusiDate, ZYNO) VALUES (:d, :k)"), {K, D});
         insert(QStringLiteral("INSERT INTO PAY (JKLSH, BUSIDATE) VALUES (:k, :d)"), {K, D});
         insert(QStringLiteral("INSERT INTO PAYLIST (JKLSH, PSNO) VALUES (:k, '01')"), {K});
         insert(QStringLiteral("INSERT INTO OTHERRECE (ORDATE, ORNO) VALUES (:d, :k)"), {K, D});
@@ -127,6 +132,12 @@ private:
         if (!key.isNull())
             q.bind(QStringLiteral(":k"), key);
         q.exec();
+        return q.next() ? q.integer(QStringLiteral("N")) : -1;
+    }
+
+    qint64 count(Connection &c, const QString &sql, const QDate &day) {
+        Query q(c, sql);
+        q.bind(QStringLiteral(":k"), day).exec();
         return q.next() ? q.integer(QStringLiteral("N")) : -1;
     }
 
@@ -265,6 +276,28 @@ private slots:
         QCOMPARE(scratchRows(), 0);
         QCOMPARE(NextSerial(*m_c, QStringLiteral("001"), QLatin1Char('Y')),
                  QStringLiteral("Y20261213001002"));
+    }
+
+    // A month's sums include every one of its days: a range touching the month takes them.
+    void monthSumsGoWithAnyOfTheirDays() {
+        for (const QDate &first : {QDate(2026, 11, 1), QDate(2026, 12, 1)}) {
+            const auto F = std::pair{QStringLiteral(":f"), QVariant(first)};
+            insert(QStringLiteral("INSERT INTO SUMMONTH (FIRSTDAY, LASTDAY) VALUES (:f, :l)"),
+                   {F, {QStringLiteral(":l"), first.addMonths(1).addDays(-1)}});
+            for (const char *table : {"SUMFOOD", "SUMSTAFF"})
+                insert(QStringLiteral("INSERT INTO %1 (BusiDate, MONTHLY) VALUES (:f, 1)").arg(QLatin1String(table)),
+                       {F});
+        }
+        CleanupChoice c;
+        c.range = true;
+        c.from = c.to = Earlier;
+        QCOMPARE(RunCleanup(*m_c, m_local.get(), c), CleanupStatus::Done);
+        for (const char *sql : {"SELECT COUNT(*) AS N FROM SUMMONTH WHERE FIRSTDAY = :k",
+                                "SELECT COUNT(*) AS N FROM SUMFOOD WHERE MONTHLY = 1 AND BusiDate = :k",
+                                "SELECT COUNT(*) AS N FROM SUMSTAFF WHERE MONTHLY = 1 AND BusiDate = :k"}) {
+            QCOMPARE(count(*m_c, QLatin1String(sql), QDate(2026, 12, 1)), 0);
+            QCOMPARE(count(*m_c, QLatin1String(sql), QDate(2026, 11, 1)), 1);
+        }
     }
 
     void basicData() {

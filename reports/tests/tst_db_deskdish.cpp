@@ -2,6 +2,7 @@
 // VZ_TEST_BACKEND.
 #include "DeskDishFixture.h"
 #include "DeskDishStore.h"
+#include "SumStages.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -61,6 +62,14 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Connection> m_c;
 
+    // Every figure as loaded, archived and partly summed, and from the month's sums alone.
+    template <typename Check> void throughStages(Check check) {
+        ThroughSumStages(*m_c, {DeskDay1, DeskDay2}, 1,
+                         {"DELETE FROM CONSUME", "DELETE FROM ALLSKMXB", "DELETE FROM ALLOPENDESK",
+                          "DELETE FROM ALLRECEMONEY"},
+                         check);
+    }
+
 private slots:
     void initTestCase() { qInfo("back end: %s", qPrintable(backendName())); }
 
@@ -91,11 +100,13 @@ private slots:
         QTest::newRow("second day") << DeskDay2 << DeskDay2 << QStringList{free, receiptFirst};
         QTest::newRow("day after") << DeskDay3 << DeskDay3 << QStringList{};
         QTest::newRow("reversed range") << DeskDay2 << DeskDay1 << QStringList{};
+        QTest::newRow("whole month") << DeskDay1 << QDate(2026, 3, 31)
+                                     << QStringList{combined, free, archived, receiptFirst};
     }
     void desks() {
         QFETCH(QDate, from);
         QFETCH(QDate, to);
-        QTEST(deskText(AnalyseDesks(*m_c, from, to)), "bills");
+        throughStages([&] { QTEST(deskText(AnalyseDesks(*m_c, from, to)), "bills"); });
     }
 
     void deskCharts() {
@@ -141,6 +152,11 @@ private slots:
         QTest::newRow("dish left empty") << DeskDay1 << DeskDay2 << int(DishFilterKind::Dish) << QString()
                                          << byNo << QStringList{Fish1, Fish2, Beer};
         QTest::newRow("second day") << DeskDay2 << DeskDay2 << none << QString() << byNo << QStringList{};
+        QTest::newRow("whole month") << DeskDay1 << QDate(2026, 3, 31) << none << QString() << byNo
+                                     << QStringList{Fish1, Fish2, Beer};
+        QTest::newRow("whole month, one department")
+            << QDate(2026, 2, 1) << QDate(2026, 3, 31) << int(DishFilterKind::Department) << "01" << byNo
+            << QStringList{Fish1, Fish2};
     }
     void dishes() {
         QFETCH(QDate, from);
@@ -148,9 +164,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, value);
         QFETCH(int, sort);
-        const QList<DishRow> rows =
-            AnalyseDishes(*m_c, {from, to, DishFilterKind(kind), value, DishSort(sort)});
-        QTEST(dishText(rows), "rows");
+        throughStages([&] {
+            QTEST(dishText(AnalyseDishes(*m_c, {from, to, DishFilterKind(kind), value, DishSort(sort)})), "rows");
+        });
     }
 
     void dishCategoriesAndTop() {

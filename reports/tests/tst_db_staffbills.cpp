@@ -3,6 +3,7 @@
 // pre-billed but not cleared, the three commission modes; on the back end of VZ_TEST_BACKEND.
 #include "Query.h"
 #include "StaffStore.h"
+#include "SumStages.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -229,6 +230,12 @@ private slots:
         QTest::newRow("staff bill totals, day boundary")
             << p(StaffPage::StaffBillTotals) << D2 << D2 << "Z1"
             << "ZYNAME TRUEMONEY PREMONEY MANAMONEY" << u("张三 340 300 40");
+        QTest::newRow("staff dish totals, whole month")
+            << p(StaffPage::StaffDishTotals) << QDate(2026, 2, 1) << QDate(2026, 3, 31) << ""
+            << "ZYNO ZYNAME CNT TOTALMONEY SellMoney TC" << u("Z1 张三 1 10 10 1;Z2 李四 6 330 330 19");
+        QTest::newRow("operator's dishes, whole month")
+            << p(StaffPage::OperDishes) << D1 << QDate(2026, 3, 31) << "" << dish
+            << "1001 11 3 -1 0 13 30 130 100 71 29;2001 2 0 0 0 2 0 330 330 203 38.4848";
     }
     void staffPages() {
         QFETCH(int, page);
@@ -236,8 +243,11 @@ private slots:
         QFETCH(QDate, to);
         QFETCH(QString, person);
         QFETCH(QString, columns);
-        const ResultRows r = ReadStaffPage(*m_c, StaffPage(page), from, to, person);
-        QTEST(text(r, columns.split(QLatin1Char(' '))), "rows");
+        // The bill pages join the bills' records, so only the archived lines go at the last stage.
+        ThroughSumStages(*m_c, {D1, D2, D3}, 2, {"DELETE FROM CONSUME"}, [&] {
+            const ResultRows r = ReadStaffPage(*m_c, StaffPage(page), from, to, person);
+            QTEST(text(r, columns.split(QLatin1Char(' '))), "rows");
+        });
     }
 
     // 50% and 10% average to 30% whatever the amounts; a free bill has none to count.
