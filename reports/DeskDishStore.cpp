@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <vector>
 
 namespace vz {
 
@@ -88,11 +89,20 @@ QString dishOrderSql(DishSort sort) {
 } // namespace
 
 QList<DeskBillRow> AnalyseDesks(Connection &c, const QDate &from, const QDate &to) {
-    Query q(c,
-            QStringLiteral("Select * from vwSellConsume  where BusiDate >= :BegDate and BusiDate <= :EndDate "
-                           " order by DEPARTNO, BusiDate, SKLSH"));
-    q.bind(QStringLiteral(":BegDate"), from).bind(QStringLiteral(":EndDate"), to).exec();
-    QList<DeskBillRow> rows;
+    // Summed days from the kept bills, the others from the view. Sorted here: a sort of the
+    // whole united result costs the database more than reading it.
+    const QList<SumSegment> segments = SumSegments(c, from, to, false);
+    Query q(c, SegmentsSql(segments, [](SumSegment::Kind k) {
+        return QStringLiteral("SELECT * FROM %1 WHERE")
+            .arg(k == SumSegment::Live ? QStringLiteral("vwSellConsume") : QStringLiteral("vwSumSellConsume"));
+    }));
+    BindSegments(q, segments);
+    q.exec();
+    struct Keyed {
+        QDate day;
+        DeskBillRow row;
+    };
+    std::vector<Keyed> read;
     while (q.next()) {
         DeskBillRow r;
         r.departNo = q.text(QStringLiteral("DEPARTNO"));
@@ -113,8 +123,19 @@ QList<DeskBillRow> AnalyseDesks(Connection &c, const QDate &from, const QDate &t
         r.payKinds = q.text(QStringLiteral("REMARK"));
         r.cost = q.money(QStringLiteral("COST"));
         r.rate = GrossMarginPercent(r.received, r.cost);
-        rows.append(r);
+        read.push_back({q.date(QStringLiteral("BusiDate")), std::move(r)});
     }
+    std::sort(read.begin(), read.end(), [](const Keyed &a, const Keyed &b) {
+        if (const int d = QString::compare(a.row.departNo, b.row.departNo); d != 0)
+            return d < 0;
+        if (a.day != b.day)
+            return a.day < b.day;
+        return QString::compare(a.row.sklsh, b.row.sklsh) < 0;
+    });
+    QList<DeskBillRow> rows;
+    rows.reserve(qsizetype(read.size()));
+    for (Keyed &k : read)
+        rows.append(std::move(k.row));
     return rows;
 }
 

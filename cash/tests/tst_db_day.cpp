@@ -107,16 +107,18 @@ private:
         return r == p ? r : r + QLatin1Char('/') + p;
     }
 
-    // bills|received|paid|lines of a day, read from the views or from the day sums.
+    // bills|received|paid|lines|sold of a day, read from the views or from the day sums.
     QString figures(const QString &day, bool fromSums) {
         const QStringList sql = fromSums ? QStringList{QStringLiteral("SELECT SUM(BILLS) AS N FROM SUMBILL"),
                                                        QStringLiteral("SELECT SUM(RECEIVED) AS N FROM SUMBILL"),
                                                        QStringLiteral("SELECT SUM(AMOUNT) AS N FROM SUMPAY"),
-                                                       QStringLiteral("SELECT SUM(AMOUNT) AS N FROM SUMBAND")}
+                                                       QStringLiteral("SELECT SUM(AMOUNT) AS N FROM SUMBAND"),
+                                                       QStringLiteral("SELECT SUM(SELLMONEY) AS N FROM SUMFOOD")}
                                          : QStringList{QStringLiteral("SELECT SUM(CNT) AS N FROM vwSellStat"),
                                                        QStringLiteral("SELECT SUM(TREMONEY) AS N FROM vwSellStat"),
                                                        QStringLiteral("SELECT SUM(SK) AS N FROM vwSell"),
-                                                       QStringLiteral("SELECT SUM(SKMONEY) AS N FROM vwBandSell")};
+                                                       QStringLiteral("SELECT SUM(SKMONEY) AS N FROM vwBandSell"),
+                                                       QStringLiteral("SELECT SUM(SellMoney) AS N FROM vwSellFood")};
         QStringList out;
         for (const QString &one : sql) {
             Query q(*m_c, one + QStringLiteral(" WHERE BusiDate = :d"));
@@ -206,7 +208,7 @@ private slots:
         // The closed day is finished and summed as the views read it; the earlier day still has
         // receipts at work.
         QCOMPARE(summedDays(), QStringList{Today});
-        QCOMPARE(figures(Today, true), QStringLiteral("1|100000|100000|200000"));
+        QCOMPARE(figures(Today, true), QStringLiteral("1|100000|100000|200000|200000"));
         QCOMPARE(figures(Today, true), figures(Today, false));
         QCOMPARE(var("DayOver"), DayOverCode::Closed);
         QCOMPARE(var("DayOper"), QStringLiteral("王建国"));
@@ -228,7 +230,17 @@ private slots:
         // Its last receipts gone from work, the earlier day is summed too; today is not summed twice.
         QCOMPARE(summedDays(), (QStringList{Earlier, Today}));
         QCOMPARE(figures(Earlier, true), figures(Earlier, false));
-        QCOMPARE(figures(Today, true), QStringLiteral("1|100000|100000|200000"));
+        QCOMPARE(figures(Today, true), QStringLiteral("1|100000|100000|200000|200000"));
+    }
+
+    // Calendar days the venue skipped since the last summed day are summed with the close, so
+    // their month can be summed whole.
+    void skippedDaysAreSummed() {
+        Query(*m_c, QStringLiteral("INSERT INTO SUMDAY (BusiDate) VALUES (:d)"))
+            .bind(QStringLiteral(":d"), QDate(2026, 12, 9))
+            .exec();
+        QCOMPARE(DayEnd(*m_c, request()), DayRunStatus::Done);
+        QCOMPARE(summedDays(), (QStringList{"2026-12-09", "2026-12-10", Earlier, "2026-12-12", Today}));
     }
 
     void refusals() {

@@ -167,8 +167,12 @@ QVariant Query::value(const QString &column) const {
     if (!m_haveRecord) {
         m_record = m_q.record();
         m_haveRecord = true;
+        m_columns.clear();
     }
-    const int i = m_record.indexOf(column);
+    auto at = m_columns.constFind(column);
+    if (at == m_columns.constEnd())
+        at = m_columns.insert(column, m_record.indexOf(column));
+    const int i = *at;
     if (i < 0)
         throw DbError(QStringLiteral("结果中没有列 %1：%2").arg(column, m_sql.simplified()));
     return m_q.value(i);

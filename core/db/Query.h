@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QHash>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -68,6 +69,9 @@ private:
     // value costs more than the value itself.
     mutable QSqlRecord m_record;
     mutable bool m_haveRecord = false;
+    // Column positions by the name asked for: the record's own lookup compares every name
+    // without regard to case, which a long result pays on each value of each row.
+    mutable QHash<QString, int> m_columns;
 };
 
 // A LIKE pattern for "starts with the typed text", the text's own % _ \ taken literally;

@@ -103,6 +103,15 @@ SELECT R.SKLSH, R.BusiDate, R.NMNO, R.BNNO, R.CARDNO, R.VIPNO, R.CZDATE, R.TOTAL
  WHERE (MW.XFLSH IS NOT NULL OR MA.XFLSH IS NOT NULL)
    AND NOT EXISTS (SELECT 1 FROM SUMDAY S WHERE S.BusiDate = R.BusiDate AND S.PENDING = 0);
 
+-- The desk analysis of the kept bills.
+CREATE VIEW vwSumSellConsume AS
+SELECT COALESCE(B.DEPARTNO, '') AS DEPARTNO, P.DSName AS DSNAME, to_char(B.CZDATE, 'MM/DD') AS CZDATE,
+       B.XFLSH, B.SKLSH, K.NAME AS DESKNAME, B.CLIENTCOUNT, B.FOOD, B.LOW, B.ROOM, B.SECIVE, B.REBATE, B.SCOT,
+       B.TOTALMONEY, B.TRUEMONEY, B.Remark AS REMARK, B.COST, B.BusiDate
+  FROM SUMSETTLED B
+  LEFT JOIN DESK K ON K.DESKNO = B.DESKNO
+  LEFT JOIN DEPARTSORT P ON P.DEPARTNO = B.DEPARTNO;
+
 -- The sums read with the columns of the dish and staff views; names and categories come from
 -- today's menu, as in those views.
 CREATE VIEW vwSumFood AS
