@@ -5,6 +5,7 @@
 #include "GuardedApplication.h"
 #include "MaintenanceScreens.h"
 #include "Printers.h"
+#include "Query.h"
 #include "ReportScreens.h"
 #include "Settings.h"
 #include "SetupScreens.h"
@@ -19,6 +20,7 @@
 #include <QTextStream>
 
 int main(int argc, char *argv[]) {
+    vz::ReadTimeZoneOnce();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
+#include <ctime>
 
 namespace vz {
 
@@ -23,6 +25,29 @@ QDateTime parseSqlDateTime(const QVariant &v) {
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString s = v.toString().trimmed();
+    // "yyyy-MM-dd[ HH:mm:ss]", as both back ends write it, read by hand: the format parser costs
+    // more than the rest of a long result's row.
+    const auto digits = [&s](qsizetype at, qsizetype n) {
+        int out = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t ch = s.at(i).unicode();
+            if (ch < u'0' || ch > u'9')
+                return -1;
+            out = out * 10 + (ch - u'0');
+        }
+        return out;
+    };
+    if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-') {
+        const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+        if (d.isValid() && s.size() == 10)
+            return d.startOfDay();
+        if (d.isValid() && s.size() >= 19 && (s.at(10) == u' ' || s.at(10) == u'T') && s.at(13) == u':' &&
+            s.at(16) == u':' && (s.size() == 19 || s.at(19) == u'.')) {
+            const QTime t(digits(11, 2), digits(14, 2), digits(17, 2));
+            if (t.isValid())
+                return QDateTime(d, t);
+        }
+    }
     QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(s.left(19), Qt::ISODate);
@@ -32,6 +57,12 @@ QDateTime parseSqlDateTime(const QVariant &v) {
             dt = d.startOfDay();
     }
     return dt;
+}
+
+void ReadTimeZoneOnce() {
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
 }
 
 Query::Query(Connection &c, const QString &portableSql) : m_conn(c), m_sql(portableSql), m_q(c.db()) {
@@ -169,13 +200,34 @@ QVariant Query::value(const QString &column) const {
         m_haveRecord = true;
         m_columns.clear();
     }
-    auto at = m_columns.constFind(column);
-    if (at == m_columns.constEnd())
-        at = m_columns.insert(column, m_record.indexOf(column));
-    const int i = *at;
+    int i = -1;
+    for (const auto &[name, at] : m_columns)
+        if (name.constData() == column.constData() && name.size() == column.size()) {
+            i = at;
+            break;
+        }
+    if (i < 0) {
+        const auto known = std::find_if(m_columns.cbegin(), m_columns.cend(),
+                                         [&column](const auto &c) { return c.first == column; });
+        i = known != m_columns.cend() ? known->second : m_record.indexOf(column);
+        if (known == m_columns.cend() && i >= 0)
+            m_columns.emplace_back(column, i);
+    }
     if (i < 0)
         throw DbError(QStringLiteral("结果中没有列 %1：%2").arg(column, m_sql.simplified()));
     return m_q.value(i);
+}
+
+QDate Query::date(const QString &column) const {
+    // A date is read as one: no local time of day to work out.
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
 }
 
 QDateTime Query::dateTime(const QString &column) const {

@@ -6,9 +6,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
-#include <QHash>
 #include <QSqlRecord>
 #include <QVariant>
+#include <vector>
 
 namespace vz {
 
@@ -48,7 +48,7 @@ public:
     bool flag(const QString &column) const { return value(column).toInt() != 0; }
     qint64 integer(const QString &column) const { return value(column).toLongLong(); }
     QDateTime dateTime(const QString &column) const;
-    QDate date(const QString &column) const { return dateTime(column).date(); }
+    QDate date(const QString &column) const;
 
     QSqlQuery &raw() { return m_q; }
     const QString &sql() const { return m_sql; }
@@ -70,8 +70,9 @@ private:
     mutable QSqlRecord m_record;
     mutable bool m_haveRecord = false;
     // Column positions by the name asked for: the record's own lookup compares every name
-    // without regard to case, which a long result pays on each value of each row.
-    mutable QHash<QString, int> m_columns;
+    // without regard to case, which a long result pays on each value of each row. Names are
+    // mostly literals, so the same text is found by its address before its letters.
+    mutable std::vector<std::pair<QString, int>> m_columns;
 };
 
 // A LIKE pattern for "starts with the typed text", the text's own % _ \ taken literally;
@@ -81,5 +82,10 @@ QString StartsWithPattern(const QString &typed);
 QString sqlDateTimeText(const QDateTime &dt);
 QString sqlDateText(const QDate &d);
 QDateTime parseSqlDateTime(const QVariant &v);
+
+// glibc reads /etc/localtime again on every local-time conversion while TZ is unset: a file
+// lookup for each date and time of a long result. Naming that same file in TZ (which Qt also
+// takes for the system's own zone) makes it read once. Called first in main().
+void ReadTimeZoneOnce();
 
 } // namespace vz

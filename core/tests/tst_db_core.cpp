@@ -103,6 +103,46 @@ private slots:
         QCOMPARE(q.text(QStringLiteral("ANAME")), QStringLiteral("二楼包厢区"));
     }
 
+    // Dates and times as the back ends write them; anything else is no time at all.
+    void datesAndTimesRead_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDateTime>("read");
+        const QDate d(2024, 3, 1);
+        QTest::newRow("date") << "2024-03-01" << d.startOfDay();
+        QTest::newRow("date and time") << "2024-03-01 12:34:56" << QDateTime(d, QTime(12, 34, 56));
+        QTest::newRow("ISO T") << "2024-03-01T12:34:56" << QDateTime(d, QTime(12, 34, 56));
+        QTest::newRow("fraction") << "2024-03-01 12:34:56.789" << QDateTime(d, QTime(12, 34, 56));
+        QTest::newRow("spaces round it") << " 2024-03-01 23:59:59 " << QDateTime(d, QTime(23, 59, 59));
+        QTest::newRow("no such day") << "2024-02-30" << QDateTime();
+        QTest::newRow("no such hour, the day stands") << "2024-03-01 25:00:00" << d.startOfDay();
+        QTest::newRow("letters") << "2024-0a-01" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void datesAndTimesRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QDateTime, read);
+        QCOMPARE(parseSqlDateTime(stored), read);
+        Query q(*m_c, QStringLiteral("SELECT :t AS T"));
+        q.bind(QStringLiteral(":t"), stored).exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.date(QStringLiteral("T")), read.date());
+    }
+
+    // Columns asked for by texts made on the spot, one after the other at whatever address,
+    // each get their own value; case does not matter.
+    void columnsByName()
+    {
+        Query q(*m_c, QStringLiteral("SELECT 1 AS AB, 2 AS CD, 3 AS EF"));
+        q.exec();
+        QVERIFY(q.next());
+        for (int round = 0; round < 3; ++round)
+            for (const char *name : {"AB", "CD", "ef", "EF"})
+                QCOMPARE(q.integer(QString::fromLatin1(name)), name[0] == 'A' ? 1 : name[0] == 'C' ? 2 : 3);
+        QVERIFY_THROWS_EXCEPTION(DbError, q.integer(QStringLiteral("GH")));
+    }
+
     // A NUL in a text (pasted, or from a scanner) is dropped on both back ends alike: PostgreSQL
     // cannot hold it and the driver would cut the statement there. Comparisons see the same text.
     void nulInTextIsDropped_data()
@@ -547,7 +587,8 @@ private slots:
         for (const char *sql :
              {"DELETE FROM CONSUME WHERE XFLSH IN (SELECT XFLSH FROM ALLOPENDESK WHERE BusiDate = :d)",
               "DELETE FROM ALLSKMXB WHERE SKLSH IN (SELECT SKLSH FROM ALLRECEMONEY WHERE BusiDate = :d)",
-              "DELETE FROM ALLRECEMONEY WHERE BusiDate = :d", "DELETE FROM ALLOPENDESK WHERE BusiDate = :d"})
+              "DELETE FROM ALLRECEMONEY WHERE BusiDate = :d", "DELETE FROM ALLOPENDESK WHERE BusiDate = :d",
+              "DELETE FROM SUMSETTLED WHERE BusiDate = :d"})
             Query(*c, QString::fromLatin1(sql)).bind(QStringLiteral(":d"), today.addDays(-1)).exec();
         Query span(*c, QStringLiteral(
                            "SELECT MIN(BusiDate) AS F, MAX(BusiDate) AS L, COUNT(*) AS N FROM ALLRECEMONEY"));

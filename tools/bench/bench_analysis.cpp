@@ -1,5 +1,6 @@
 // Speed of the analyses over a year of closed business, on SQLite and PostgreSQL:
 //   vz_bench_analysis [--pg host:port:user [--postgres-only]] [--rounds N] [--bills-per-day N] [--keep]
+//   vz_bench_analysis --reuse FILE [--rounds N] [--only NAME]   (an SQLite database a --keep run left)
 // A venue of 300 desks in 6 departments and 500 dishes gets a year of archived business (about
 // 110,000 bills and 1,100,000 lines); each analysis is timed over a day, a month and the year.
 // Another analysis is one more line in analyses(). --keep leaves the databases behind for
@@ -67,6 +68,11 @@ QList<Analysis> analyses() {
          [](Connection &c, const AnalysisFilter &f) {
              return qint64(ReadStaffPage(c, StaffPage::StaffBillTotals, f.from, f.to, {}).rows.size());
          }},
+        // The bill query opens on today: its day column is its first screen.
+        {QStringLiteral("bill query (a row per bill)"),
+         [](Connection &c, const AnalysisFilter &f) {
+             return qint64(ReadBills(c, BillFilter::of(f.from, f.to, false, {}, false, {})).rows.size());
+         }},
     };
 }
 
@@ -129,6 +135,8 @@ void seedVenue(Connection &c) {
     t.commit();
 }
 
+void timeAnalyses(QTextStream &out, Connection &c, const QString &backend, int rounds);
+
 void run(QTextStream &out, Connection &c, const QString &backend, int rounds, int billsPerDay) {
     FirstOperator first;
     first.password = QStringLiteral("bench");
@@ -160,14 +168,22 @@ void run(QTextStream &out, Connection &c, const QString &backend, int rounds, in
         << Qt::endl;
     // Planner statistics as a venue has them after its nightly upkeep.
     QSqlQuery(c.db()).exec(QStringLiteral("ANALYZE"));
+    timeAnalyses(out, c, backend, rounds);
+}
 
+void timeAnalyses(QTextStream &out, Connection &c, const QString &backend, int rounds) {
+    const QDate firstDay = LastDay.addYears(-1).addDays(1);
     const QList<std::pair<QString, AnalysisFilter>> ranges = {
         {QStringLiteral("day"), {LastDay.addDays(-3), LastDay.addDays(-3), {}, {}}},
         {QStringLiteral("month"), {QDate(LastDay.year(), LastDay.month(), 1), LastDay, {}, {}}},
-        {QStringLiteral("year"), {plan.first, plan.last, {}, {}}},
+        {QStringLiteral("year"), {firstDay, LastDay, {}, {}}},
     };
     out << QStringLiteral("| back end | analysis | day ms | month ms | year ms |") << Qt::endl;
+    const QStringList args = QCoreApplication::arguments();
+    const int only = int(args.indexOf(QStringLiteral("--only")));
     for (const Analysis &a : analyses()) {
+        if (only > 0 && only + 1 < args.size() && !a.name.startsWith(args.at(only + 1)))
+            continue;
         QStringList cells{backend, a.name};
         for (const auto &[label, filter] : ranges) {
             qint64 seen = 0;
@@ -183,6 +199,7 @@ void run(QTextStream &out, Connection &c, const QString &backend, int rounds, in
 } // namespace
 
 int main(int argc, char *argv[]) {
+    ReadTimeZoneOnce();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();
@@ -191,6 +208,19 @@ int main(int argc, char *argv[]) {
     const bool keep = args.contains(QStringLiteral("--keep"));
     const bool sqlite = !args.contains(QStringLiteral("--postgres-only"));
 
+    // A database a --keep run left: timed again as it is, without generating.
+    const int reuse = int(args.indexOf(QStringLiteral("--reuse")));
+    if (reuse > 0 && reuse + 1 < args.size()) {
+        try {
+            auto c = Connection::openSqlite(args.at(reuse + 1));
+            Schema::open(*c);
+            timeAnalyses(out, *c, QStringLiteral("SQLite"), rounds);
+        } catch (const DbError &e) {
+            out << "vz_bench_analysis: " << e.message() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
     QTemporaryDir dir;
     dir.setAutoRemove(!keep);
     try {

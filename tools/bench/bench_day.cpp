@@ -394,6 +394,7 @@ void run(QTextStream &out, Connection &c, const QString &backend, int rounds) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    ReadTimeZoneOnce();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();

@@ -10,6 +10,7 @@
 // every hostile value through the business classes of the venue, before the workstations start.
 // Each workstation is this program again: --worker K --seed S --venue SPEC --scratch DIR
 // --stop-file FILE.
+#include "Query.h"
 #include "SoakRun.h"
 #include "SoakWorker.h"
 
@@ -31,6 +32,7 @@ int intOption(const QStringList &args, const QString &name, int fallback) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    vz::ReadTimeZoneOnce();
     // The kitchen tickets are drawn to PDF: fonts without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
