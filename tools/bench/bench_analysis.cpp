@@ -64,6 +64,18 @@ QList<Analysis> analyses() {
          [](Connection &c, const AnalysisFilter &f) {
              return qint64(ReadStaffPage(c, StaffPage::StaffDishTotals, f.from, f.to, {}).rows.size());
          }},
+        {QStringLiteral("staff dishes"),
+         [](Connection &c, const AnalysisFilter &f) {
+             return qint64(ReadStaffPage(c, StaffPage::StaffDishes, f.from, f.to, {}).rows.size());
+         }},
+        {QStringLiteral("operators' dishes"),
+         [](Connection &c, const AnalysisFilter &f) {
+             return qint64(ReadStaffPage(c, StaffPage::OperDishes, f.from, f.to, {}).rows.size());
+         }},
+        {QStringLiteral("staff bills (a row per bill)"),
+         [](Connection &c, const AnalysisFilter &f) {
+             return qint64(ReadStaffPage(c, StaffPage::StaffBills, f.from, f.to, {}).rows.size());
+         }},
         {QStringLiteral("staff bill totals"),
          [](Connection &c, const AnalysisFilter &f) {
              return qint64(ReadStaffPage(c, StaffPage::StaffBillTotals, f.from, f.to, {}).rows.size());
