@@ -184,6 +184,24 @@ private slots:
         QVERIFY(store().OpenDesk(most).ok);
     }
 
+    // Numbers already on records, open or archived, are passed over; when the day's numbers are
+    // used up the opening is refused and nothing is kept.
+    void takenSerialsPassedOver() {
+        run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG, isMainDesk) "
+                           "VALUES ('Y20031105001001', '999', '02', 1, 1)"));
+        run(QStringLiteral("INSERT INTO ALLOPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG, isMainDesk) "
+                           "VALUES ('Y20031105001002', '999', '02', 1, 1)"));
+        const OpenDeskResult r = store().OpenDesk(input(QStringLiteral("201")));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.xflsh, QStringLiteral("Y20031105001003"));
+        run(QStringLiteral("UPDATE SERIAL SET SSERIAL = 'Y20031105001998' WHERE SSERIALTYPE = 'Y'"));
+        run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG, isMainDesk) "
+                           "VALUES ('Y20031105001999', '999', '02', 1, 1)"));
+        QVERIFY(!store().OpenDesk(input(QStringLiteral("101"))).ok);
+        QCOMPARE(openRecords(QStringLiteral("101")), 0);
+        QCOMPARE(status(QStringLiteral("101")), QStringLiteral("0"));
+    }
+
     // A free desk that still has an open record (data from elsewhere) gets no second one.
     void strayOpenRecordRefused() {
         run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, BALAFLAG, isMainDesk) "

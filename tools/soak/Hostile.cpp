@@ -5,6 +5,7 @@
 #include "CheckoutTexts.h"
 #include "ConsumptionStore.h"
 #include "DeskBillStore.h"
+#include "DeskDishStore.h"
 #include "DeskMoveStore.h"
 #include "DeskStatusCodes.h"
 #include "LineChangeStore.h"
@@ -20,6 +21,7 @@
 #include "OrderStore.h"
 #include "Query.h"
 #include "ReservationStore.h"
+#include "SalesStore.h"
 #include "Schema.h"
 #include "StaffStore.h"
 #include "StockStore.h"
@@ -328,6 +330,22 @@ void searches(Run &run, const HostileValue &v) {
                             ReadStaffPage(c, StaffPage::OperBills, from, to, v.text).rows.size();
         // An empty key means everybody.
         return n > 0 && !v.text.isEmpty() ? QStringLiteral("a filter matched %1 rows").arg(n) : QString();
+    });
+    // The analyses' department, shift, category, dispatch, dish and person choices: no code of the
+    // venue is such a value, so a choice of it finds nothing (an empty one chooses everything).
+    run.look(QStringLiteral("分析条件"), v, [&] {
+        if (v.text.isEmpty())
+            return QString();
+        const QDate from(2000, 1, 1), to(2100, 1, 1);
+        qint64 n = AnalyseSales(c, {from, to, v.text, {}}).totals.bills +
+                   AnalyseSales(c, {from, to, {}, v.text}).totals.bills +
+                   ReadBills(c, BillFilter::of(from, to, true, v.text, true, v.text)).rows.size();
+        for (const DishFilterKind kind : {DishFilterKind::BigCategory, DishFilterKind::Department,
+                                          DishFilterKind::Dispatch, DishFilterKind::Shift, DishFilterKind::Dish})
+            n += AnalyseDishes(c, {from, to, kind, v.text, DishSort::FoodNo}).size();
+        for (const StaffPage page : {StaffPage::OperDishes, StaffPage::StaffDishes, StaffPage::StaffBillTotals})
+            n += ReadStaffPage(c, page, from, to, v.text).rows.size();
+        return n > 0 ? QStringLiteral("a choice matched %1 rows").arg(n) : QString();
     });
 }
 
