@@ -4,48 +4,37 @@
 #include "Query.h"
 #include "SalesTexts.h"
 
+#include <algorithm>
+
 namespace vz {
 
 namespace {
 
-// Summed days are read from the day sums, the others from the views; `live` is the range of days
-// not summed yet (usually just the open day), empty when every day of the filter is summed.
+// Summed days are read from the day sums, the others (usually just the open day) from the views.
 struct SalesSources {
     AnalysisFilter filter;
-    QDate liveFrom, liveTo;
-    bool hasLive() const { return liveFrom.isValid(); }
+    QList<SumSegment> segments;
+    bool has(bool live) const {
+        return std::any_of(segments.cbegin(), segments.cend(),
+                           [live](const SumSegment &g) { return (g.kind == SumSegment::Live) == live; });
+    }
 };
 
 SalesSources sourcesOf(Connection &c, const AnalysisFilter &f) {
-    SalesSources s{f, {}, {}};
-    const QList<QDate> summed = SummedDays(c, f.from, f.to);
-    int i = 0;
-    for (QDate d = f.from; d.isValid() && d <= f.to; d = d.addDays(1)) {
-        if (i < summed.size() && summed[i] == d) {
-            ++i;
-            continue;
-        }
-        if (!s.liveFrom.isValid())
-            s.liveFrom = d;
-        s.liveTo = d;
-    }
-    return s;
+    return {f, SumSegments(c, f.from, f.to, false)};
 }
 
-// The filter lines of either source; values are bound, never spliced.
+// The shift and department lines of either source; values are bound, never spliced.
 QString filterSql(const AnalysisFilter &f, const QString &alias, const QString &prefix) {
-    QString sql = QStringLiteral(" WHERE %1.BusiDate >= :%2Beg AND %1.BusiDate <= :%2End");
+    QString sql = QStringLiteral(" WHERE");
     if (!f.shiftNo.isEmpty())
-        sql += QStringLiteral(" AND %1.NMNO = :%2NMNO");
+        sql += QStringLiteral(" %1.NMNO = :%2NMNO AND");
     if (!f.departNo.isEmpty())
-        sql += QStringLiteral(" AND %1.DEPARTNO = :%2DEPARTNO");
+        sql += QStringLiteral(" %1.DEPARTNO = :%2DEPARTNO AND");
     return sql.arg(alias, prefix);
 }
 
-void bindFilter(Query &q, const AnalysisFilter &f, const QString &prefix, const QDate &from,
-                const QDate &to) {
-    q.bind(QLatin1Char(':') + prefix + QStringLiteral("Beg"), from);
-    q.bind(QLatin1Char(':') + prefix + QStringLiteral("End"), to);
+void bindFilter(Query &q, const AnalysisFilter &f, const QString &prefix) {
     if (!f.shiftNo.isEmpty())
         q.bind(QLatin1Char(':') + prefix + QStringLiteral("NMNO"), f.shiftNo);
     if (!f.departNo.isEmpty())
@@ -55,21 +44,21 @@ void bindFilter(Query &q, const AnalysisFilter &f, const QString &prefix, const 
 // One statement over both sources: `summed` selects from a day-sum table aliased S, `live` from a
 // view aliased V, with the same columns; `outer` sums them from X.
 Query &runSources(Query &q, const SalesSources &s) {
-    bindFilter(q, s.filter, QStringLiteral("S"), s.filter.from, s.filter.to);
-    if (s.hasLive())
-        bindFilter(q, s.filter, QStringLiteral("V"), s.liveFrom, s.liveTo);
+    if (s.has(false))
+        bindFilter(q, s.filter, QStringLiteral("S"));
+    if (s.has(true))
+        bindFilter(q, s.filter, QStringLiteral("V"));
+    BindSegments(q, s.segments);
     return q.exec();
 }
 
 QString sourcesSql(const SalesSources &s, const QString &outer, const QString &summed, const QString &live,
                    const QString &tail) {
-    QString sql = outer + QStringLiteral(" FROM (") + summed +
-                  filterSql(s.filter, QStringLiteral("S"), QStringLiteral("S"));
-    if (s.hasLive())
-        sql += QStringLiteral(" UNION ALL ") + live +
-               filterSql(s.filter, QStringLiteral("V"), QStringLiteral("V")) +
-               QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SUMDAY D WHERE D.BusiDate = V.BusiDate)");
-    return sql + QStringLiteral(") X") + tail;
+    const QString arms = SegmentsSql(s.segments, [&](SumSegment::Kind k) {
+        return k == SumSegment::Live ? live + filterSql(s.filter, QStringLiteral("V"), QStringLiteral("V"))
+                                     : summed + filterSql(s.filter, QStringLiteral("S"), QStringLiteral("S"));
+    });
+    return outer + QStringLiteral(" FROM (") + arms + QStringLiteral(") X") + tail;
 }
 
 } // namespace
