@@ -20,7 +20,7 @@ const QString PendingBills =
 const QString PendingLines = QStringLiteral(" FROM SUMSETTLED B"
                                             " JOIN SUMDAY S ON S.BusiDate = B.BusiDate AND S.PENDING = 1"
                                             " JOIN ALLOPENDESK O ON O.SKLSH = B.SKLSH AND O.BALAFLAG = 1"
-                                            " JOIN CONSUME L ON L.XFLSH = O.XFLSH WHERE 1 = 1");
+                                            " JOIN CONSUME L ON L.XFLSH = O.XFLSH");
 const QString PendingKeys = QStringLiteral("R.BusiDate, COALESCE(R.NMNO, ''), COALESCE(D.DEPARTNO, '')");
 
 const QStringList SumSteps = {
@@ -77,7 +77,7 @@ const QStringList SumSteps = {
         "SUM(L.PRICE * L.ORDERCOUNT / 10000), SUM(L.TOTALMONEY), SUM(L.REWARDMONEY)") +
         PendingLines +
         QStringLiteral(
-            " AND L.ZYNO IS NOT NULL AND L.ZYNO <> '' GROUP BY B.BusiDate, L.ZYNO, L.FOODNO, L.NAME, L.UNIT"),
+            " WHERE L.ZYNO IS NOT NULL AND L.ZYNO <> '' GROUP BY B.BusiDate, L.ZYNO, L.FOODNO, L.NAME, L.UNIT"),
     QStringLiteral("UPDATE SUMDAY SET PENDING = 0 WHERE PENDING = 1"),
 };
 

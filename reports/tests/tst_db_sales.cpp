@@ -4,6 +4,7 @@
 #include "Query.h"
 #include "DaySummary.h"
 #include "SalesStore.h"
+#include "SumStages.h"
 #include "Schema.h"
 #include "SysVariables.h"
 #include "TestDb.h"
@@ -80,12 +81,7 @@ private:
 
     void run(const QString &sql) { Query(*m_c, sql).exec(); }
 
-    int sumDays(const QList<QDate> &days) {
-        Transaction t(*m_c);
-        const int n = SummariseDays(*m_c, days);
-        t.commit();
-        return n;
-    }
+    int sumDays(const QList<QDate> &days) { return SumDays(*m_c, days); }
 
     // The day close's end state: the pre-billed party gone, every other row in the archive, the
     // business date after the last day.
