@@ -28,10 +28,10 @@ SalesSources sourcesOf(Connection &c, const AnalysisFilter &f) {
 QString filterSql(const AnalysisFilter &f, const QString &alias, const QString &prefix) {
     QString sql = QStringLiteral(" WHERE");
     if (!f.shiftNo.isEmpty())
-        sql += QStringLiteral(" %1.NMNO = :%2NMNO AND");
+        sql += QStringLiteral(" %1.NMNO = :%2NMNO AND").arg(alias, prefix);
     if (!f.departNo.isEmpty())
-        sql += QStringLiteral(" %1.DEPARTNO = :%2DEPARTNO AND");
-    return sql.arg(alias, prefix);
+        sql += QStringLiteral(" %1.DEPARTNO = :%2DEPARTNO AND").arg(alias, prefix);
+    return sql;
 }
 
 void bindFilter(Query &q, const AnalysisFilter &f, const QString &prefix) {

@@ -29,32 +29,38 @@ ResultRows readRows(Query &q, std::initializer_list<ColumnTexts> tables, const Q
     for (const ColumnText &c : cols)
         r.names << QLatin1String(c.name);
     r.names << extras;
+    // Positions found once: a year's list reads millions of values.
+    std::vector<std::pair<Col, int>> at;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        at.emplace_back(cols[i].kind, cols[i].kind == Col::Rate ? -1 : q.column(r.names[i]));
+    for (const QString &e : extras)
+        at.emplace_back(Col::Text, q.column(e));
     while (q.next()) {
         QVariantList row;
-        for (const ColumnText &c : cols) {
-            const QString name = QLatin1String(c.name);
-            switch (c.kind) {
+        row.reserve(qsizetype(at.size()));
+        for (const auto &[kind, i] : at) {
+            switch (kind) {
             case Col::Amount:
             case Col::Count:
-                row << QVariant::fromValue(q.money(name));
+                row << QVariant::fromValue(Money::fromSql(q.value(i)));
                 break;
             case Col::Number:
-                row << q.integer(name);
+                row << q.value(i).toLongLong();
                 break;
             case Col::Rate:
                 row << QVariant(); // worked out from the exact sums after reading
                 break;
             case Col::Day:
-            case Col::Time:
-                row << (q.value(name).isNull() ? QVariant() : QVariant(q.dateTime(name)));
+            case Col::Time: {
+                const QVariant v = q.value(i);
+                row << (v.isNull() ? QVariant() : QVariant(parseSqlDateTime(v)));
                 break;
+            }
             case Col::Text:
-                row << q.text(name);
+                row << q.value(i).toString();
                 break;
             }
         }
-        for (const QString &e : extras)
-            row << q.text(e);
         r.rows << row;
     }
     return r;
@@ -308,18 +314,24 @@ BillFilter BillFilter::of(const QDate &from, const QDate &to, bool departTicked,
 
 ResultRows ReadBills(Connection &c, const BillFilter &f) {
     namespace t = texts::staff;
-    QString sql =
-        QStringLiteral("Select CZDATE, XFLSH, DOCNO, DESKNAME, DSNAME, CLIENTNAME, CLIENTCOUNT, "
-                       "OpenTime AS OPENTIME, FOOD, LOW, ROOM, SECIVE, REBATE, SCOT, TOTALMONEY, "
-                       "BalaTime AS BALATIME, TRUEMONEY, Remark AS REMARK, CARDNO, VIPNO, BNNAME, DEPARTNO, "
-                       "NMNO from vwBill") +
-        DateLine;
+    QString where = QStringLiteral(" where");
     if (!f.departNo.isEmpty())
-        sql += QStringLiteral(" and DEPARTNO = :DEPARTNO");
+        where += QStringLiteral(" DEPARTNO = :DEPARTNO and");
     if (!f.shiftNo.isEmpty())
-        sql += QStringLiteral(" and NMNO = :NMNO");
-    Query q(c, sql + QStringLiteral(" order by XFLSH"));
-    bindDates(q, f.from, f.to);
+        where += QStringLiteral(" NMNO = :NMNO and");
+    // A summed day's bills are read from their kept rows, the others from the records.
+    const QList<SumSegment> segments = SumSegments(c, f.from, f.to, false);
+    const QString sql =
+        SegmentsSql(segments, [&](SumSegment::Kind kind) {
+            return QStringLiteral("Select CZDATE, XFLSH, DOCNO, DESKNAME, DSNAME, CLIENTNAME, CLIENTCOUNT, "
+                                  "OpenTime AS OPENTIME, FOOD, LOW, ROOM, SECIVE, REBATE, SCOT, TOTALMONEY, "
+                                  "BalaTime AS BALATIME, TRUEMONEY, Remark AS REMARK, CARDNO, VIPNO, BNNAME, "
+                                  "DEPARTNO, NMNO from ") +
+                   (kind == SumSegment::Live ? QStringLiteral("vwBill") : QStringLiteral("vwSumBill")) + where;
+        }) +
+        QStringLiteral(" order by XFLSH");
+    Query q(c, sql);
+    BindSegments(q, segments);
     if (!f.departNo.isEmpty())
         q.bind(QStringLiteral(":DEPARTNO"), f.departNo);
     if (!f.shiftNo.isEmpty())

@@ -142,8 +142,11 @@ void Connection::applySessionSettings() {
     if (!m_postgres)
         return;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral(
-        "SELECT set_config('statement_timeout', :s, false), set_config('lock_timeout', :l, false)"));
+    // No JIT: the planner's row estimates over the united working and archive tables put the
+    // analyses of a year past its cost threshold, and compiling took a second for a statement
+    // that runs in a fraction of that.
+    q.prepare(QStringLiteral("SELECT set_config('statement_timeout', :s, false), "
+                             "set_config('lock_timeout', :l, false), set_config('jit', 'off', false)"));
     q.bindValue(QStringLiteral(":s"), QString::number(m_statementTimeoutMs));
     q.bindValue(QStringLiteral(":l"), QString::number(DefaultLockTimeoutMs));
     if (!q.exec())

@@ -194,28 +194,28 @@ Query &Query::exec() {
     throw m_conn.failure(m_q.lastError(), m_sql, !isRead());
 }
 
-QVariant Query::value(const QString &column) const {
+int Query::column(const QString &name) const {
     if (!m_haveRecord) {
         m_record = m_q.record();
         m_haveRecord = true;
         m_columns.clear();
     }
-    int i = -1;
-    for (const auto &[name, at] : m_columns)
-        if (name.constData() == column.constData() && name.size() == column.size()) {
-            i = at;
-            break;
-        }
-    if (i < 0) {
-        const auto known = std::find_if(m_columns.cbegin(), m_columns.cend(),
-                                         [&column](const auto &c) { return c.first == column; });
-        i = known != m_columns.cend() ? known->second : m_record.indexOf(column);
-        if (known == m_columns.cend() && i >= 0)
-            m_columns.emplace_back(column, i);
-    }
+    for (const auto &[known, at] : m_columns)
+        if (known.constData() == name.constData() && known.size() == name.size())
+            return at;
+    const auto known = std::find_if(m_columns.cbegin(), m_columns.cend(),
+                                     [&name](const auto &c) { return c.first == name; });
+    if (known != m_columns.cend())
+        return known->second;
+    const int i = m_record.indexOf(name);
     if (i < 0)
-        throw DbError(QStringLiteral("结果中没有列 %1：%2").arg(column, m_sql.simplified()));
-    return m_q.value(i);
+        throw DbError(QStringLiteral("结果中没有列 %1：%2").arg(name, m_sql.simplified()));
+    m_columns.emplace_back(name, i);
+    return i;
+}
+
+QVariant Query::value(const QString &column) const {
+    return m_q.value(this->column(column));
 }
 
 QDate Query::date(const QString &column) const {

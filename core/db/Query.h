@@ -43,6 +43,9 @@ public:
     int rowsAffected() const { return m_q.numRowsAffected(); }
 
     QVariant value(const QString &column) const;
+    // A column's position in the result, for loops over many rows; throws when there is none.
+    int column(const QString &name) const;
+    QVariant value(int column) const { return m_q.value(column); }
     QString text(const QString &column) const { return value(column).toString(); }
     Money money(const QString &column) const { return Money::fromSql(value(column)); }
     bool flag(const QString &column) const { return value(column).toInt() != 0; }

@@ -72,7 +72,7 @@ QList<SchemaStep> Schema::steps()
             s.convert = hashCardPasswords;
         // Days closed before the sums existed are summed as the venue upgrades (the step that
         // added the last of the sum tables sums them all).
-        if (s.version == 18)
+        if (s.version == 19)
             s.convert = [](Connection &c) { RebuildDaySummaries(c); };
         out.append(s);
     }

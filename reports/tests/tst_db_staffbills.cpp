@@ -26,8 +26,12 @@ QString text(const ResultRows &r, const QStringList &names) {
         QStringList cells;
         for (const QString &n : names) {
             const QVariant v = r.value(i, n);
-            cells << (v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toString()
-                                                                   : v.toString());
+            if (v.metaType() == QMetaType::fromType<Money>())
+                cells << v.value<Money>().toString();
+            else if (v.metaType() == QMetaType::fromType<QDateTime>())
+                cells << v.toDateTime().toString(QStringLiteral("MM-dd/HH:mm"));
+            else
+                cells << v.toString();
         }
         rows << cells.join(QLatin1Char(' '));
     }
@@ -271,26 +275,36 @@ private slots:
         QTest::addColumn<QString>("depart");
         QTest::addColumn<bool>("shiftTicked");
         QTest::addColumn<QString>("shift");
+        QTest::addColumn<QString>("columns");
         QTest::addColumn<QString>("rows");
+        const QString few = QStringLiteral("XFLSH CLIENTCOUNT");
         QTest::newRow("all") << false << "" << false << ""
-                             << "X2 2;X3 1;X5 1;XB 7";
-        QTest::newRow("department ticked, none chosen: shift ignored") << true << "" << true << "02"
+                             << "XFLSH CLIENTCOUNT DOCNO CLIENTNAME OPENTIME BALATIME DESKNAME BNNAME TRUEMONEY"
+                             << u("X2 2   03-01/19:30 03-01/13:05 C 赵 100;X3 1   03-02/19:30 03-02/13:05 A 管理员 40;"
+                                  "X5 1   03-03/19:30 03-03/13:05 A 管理员 0;"
+                                  "XB 7 D7 王先生 03-01/19:30 03-02/13:05 B 管理员 300");
+        QTest::newRow("department ticked, none chosen: shift ignored") << true << "" << true << "02" << few
                                                                        << "X2 2;X3 1;X5 1;XB 7";
-        QTest::newRow("department and shift") << true << "01" << true << "02"
+        QTest::newRow("department and shift") << true << "01" << true << "02" << few
                                               << "X3 1";
-        QTest::newRow("shift only") << false << "01" << true << "02"
+        QTest::newRow("shift only") << false << "01" << true << "02" << few
                                     << "X2 2;X3 1";
-        QTest::newRow("rooms") << true << "02" << false << ""
+        QTest::newRow("rooms") << true << "02" << false << "" << few
                                << "X2 2";
     }
+    // At the last stage the archived records and receipts are gone: only the kept bills list them.
     void bills() {
         QFETCH(bool, departTicked);
         QFETCH(QString, depart);
         QFETCH(bool, shiftTicked);
         QFETCH(QString, shift);
-        const ResultRows r =
-            ReadBills(*m_c, BillFilter::of(D1, D3, departTicked, depart, shiftTicked, shift));
-        QTEST(text(r, {QStringLiteral("XFLSH"), QStringLiteral("CLIENTCOUNT")}), "rows");
+        QFETCH(QString, columns);
+        run(u("UPDATE OPENDESK SET DOCNO = 'D7', CLIENTNAME = '王先生' WHERE XFLSH = 'XB'"));
+        ThroughSumStages(*m_c, {D1, D2, D3}, 2, {"DELETE FROM ALLOPENDESK", "DELETE FROM ALLRECEMONEY"}, [&] {
+            const ResultRows r =
+                ReadBills(*m_c, BillFilter::of(D1, D3, departTicked, depart, shiftTicked, shift));
+            QTEST(text(r, columns.split(QLatin1Char(' '))), "rows");
+        });
     }
 
     void personBills_data() {

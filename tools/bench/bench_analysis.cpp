@@ -1,6 +1,7 @@
 // Speed of the analyses over a year of closed business, on SQLite and PostgreSQL:
 //   vz_bench_analysis [--pg host:port:user [--postgres-only]] [--rounds N] [--bills-per-day N] [--keep]
 //   vz_bench_analysis --reuse FILE [--rounds N] [--only NAME]   (an SQLite database a --keep run left)
+//   vz_bench_analysis --reuse-pg host:port:user:database [--rounds N] [--only NAME]
 // A venue of 300 desks in 6 departments and 500 dishes gets a year of archived business (about
 // 110,000 bills and 1,100,000 lines); each analysis is timed over a day, a month and the year.
 // Another analysis is one more line in analyses(). --keep leaves the databases behind for
@@ -227,6 +228,25 @@ int main(int argc, char *argv[]) {
             auto c = Connection::openSqlite(args.at(reuse + 1));
             Schema::open(*c);
             timeAnalyses(out, *c, QStringLiteral("SQLite"), rounds);
+        } catch (const DbError &e) {
+            out << "vz_bench_analysis: " << e.message() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
+    const int reusePg = int(args.indexOf(QStringLiteral("--reuse-pg")));
+    if (reusePg > 0 && reusePg + 1 < args.size()) {
+        const QStringList parts = args.at(reusePg + 1).split(QLatin1Char(':'));
+        PostgresParams p;
+        p.host = parts.value(0);
+        p.port = parts.value(1).toInt();
+        p.user = parts.value(2);
+        p.database = parts.value(3);
+        p.sslmode = QStringLiteral("disable");
+        try {
+            auto c = Connection::openPostgres(p);
+            Schema::open(*c);
+            timeAnalyses(out, *c, QStringLiteral("PostgreSQL"), rounds);
         } catch (const DbError &e) {
             out << "vz_bench_analysis: " << e.message() << Qt::endl;
             return 1;
