@@ -59,18 +59,24 @@ QVariant raw(qint64 v) {
 }
 
 
+PostgresParams PostgresAddress(const QString &text) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    PostgresParams p;
+    p.host = parts.value(0);
+    p.port = parts.value(1).toInt();
+    p.user = parts.value(2);
+    p.database = parts.value(3, QStringLiteral("postgres"));
+    p.sslmode = QStringLiteral("disable");
+    return p;
+}
+
 std::optional<ScratchPostgres> ScratchPostgres::fromArguments(const QStringList &args,
                                                               const QString &prefix) {
     const int i = args.indexOf(QStringLiteral("--pg"));
     if (i <= 0)
         return std::nullopt;
-    const QStringList parts = args.value(i + 1).split(QLatin1Char(':'));
     ScratchPostgres s;
-    s.m_admin.host = parts.value(0);
-    s.m_admin.port = parts.value(1).toInt();
-    s.m_admin.user = parts.value(2);
-    s.m_admin.sslmode = QStringLiteral("disable");
-    s.m_admin.database = QStringLiteral("postgres");
+    s.m_admin = PostgresAddress(args.value(i + 1).section(QLatin1Char(':'), 0, 2));
     s.m_bench = s.m_admin;
     // Our own name, made of a fixed prefix and a number: safe to put in the statement.
     s.m_bench.database = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());

@@ -28,6 +28,9 @@ void row(QTextStream &out, const QString &step, const QList<double> &ours, const
 QVariant money(qint64 units);
 QVariant raw(qint64 v);
 
+// A server named "host:port:user[:database]" on the command line; no TLS on loopback.
+PostgresParams PostgresAddress(const QString &text);
+
 // A database of its own on the server named by "--pg host:port:user", created for the run and
 // dropped afterwards unless kept.
 class ScratchPostgres {

@@ -236,15 +236,8 @@ int main(int argc, char *argv[]) {
     }
     const int reusePg = int(args.indexOf(QStringLiteral("--reuse-pg")));
     if (reusePg > 0 && reusePg + 1 < args.size()) {
-        const QStringList parts = args.at(reusePg + 1).split(QLatin1Char(':'));
-        PostgresParams p;
-        p.host = parts.value(0);
-        p.port = parts.value(1).toInt();
-        p.user = parts.value(2);
-        p.database = parts.value(3);
-        p.sslmode = QStringLiteral("disable");
         try {
-            auto c = Connection::openPostgres(p);
+            auto c = Connection::openPostgres(bench::PostgresAddress(args.at(reusePg + 1)));
             Schema::open(*c);
             timeAnalyses(out, *c, QStringLiteral("PostgreSQL"), rounds);
         } catch (const DbError &e) {

@@ -1,5 +1,6 @@
 #include "SoakWorker.h"
 
+#include "BenchSupport.h"
 #include "BillCalc.h"
 #include "CheckoutStore.h"
 #include "DbHealth.h"
@@ -37,14 +38,7 @@ VenueAddress VenueAddress::postgres(const PostgresParams &p) {
 std::unique_ptr<Connection> VenueAddress::open() const {
     if (!isPostgres())
         return Connection::openSqlite(spec.mid(7), VerType::Single);
-    const QStringList parts = spec.mid(3).split(QLatin1Char(':'));
-    PostgresParams p;
-    p.host = parts.value(0);
-    p.port = parts.value(1).toInt();
-    p.user = parts.value(2);
-    p.database = parts.value(3);
-    p.sslmode = QStringLiteral("disable");
-    return Connection::openPostgres(p);
+    return Connection::openPostgres(bench::PostgresAddress(spec.mid(3)));
 }
 
 QString WorkstationName(int k) {
