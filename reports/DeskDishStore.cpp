@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace vz {
@@ -98,44 +99,72 @@ QList<DeskBillRow> AnalyseDesks(Connection &c, const QDate &from, const QDate &t
     }));
     BindSegments(q, segments);
     q.exec();
-    struct Keyed {
-        QDate day;
-        DeskBillRow row;
-    };
-    std::vector<Keyed> read;
+    // Positions found once: a year is a hundred thousand rows.
+    auto at = [&q](const char *name) { return q.column(QLatin1String(name)); };
+    const int departNo = at("DEPARTNO"), departName = at("DSNAME"), settledOn = at("CZDATE"), xflsh = at("XFLSH"),
+              sklsh = at("SKLSH"), deskName = at("DESKNAME"), guests = at("CLIENTCOUNT"), food = at("FOOD"),
+              low = at("LOW"), room = at("ROOM"), service = at("SECIVE"), rebate = at("REBATE"), scot = at("SCOT"),
+              total = at("TOTALMONEY"), received = at("TRUEMONEY"), payKinds = at("REMARK"), cost = at("COST"),
+              day = at("BusiDate");
+    std::vector<DeskBillRow> read;
+    std::vector<QDate> days;
     while (q.next()) {
         DeskBillRow r;
-        r.departNo = q.text(QStringLiteral("DEPARTNO"));
-        r.departName = q.text(QStringLiteral("DSNAME"));
-        r.settledOn = q.text(QStringLiteral("CZDATE"));
-        r.xflsh = q.text(QStringLiteral("XFLSH"));
-        r.sklsh = q.text(QStringLiteral("SKLSH"));
-        r.deskName = q.text(QStringLiteral("DESKNAME"));
-        r.guests = q.integer(QStringLiteral("CLIENTCOUNT"));
-        r.food = q.money(QStringLiteral("FOOD"));
-        r.low = q.money(QStringLiteral("LOW"));
-        r.room = q.money(QStringLiteral("ROOM"));
-        r.service = q.money(QStringLiteral("SECIVE"));
-        r.rebate = q.money(QStringLiteral("REBATE"));
-        r.scot = q.money(QStringLiteral("SCOT"));
-        r.total = q.money(QStringLiteral("TOTALMONEY"));
-        r.received = q.money(QStringLiteral("TRUEMONEY"));
-        r.payKinds = q.text(QStringLiteral("REMARK"));
-        r.cost = q.money(QStringLiteral("COST"));
+        r.departNo = q.value(departNo).toString();
+        r.departName = q.value(departName).toString();
+        r.settledOn = q.value(settledOn).toString();
+        r.xflsh = q.value(xflsh).toString();
+        r.sklsh = q.value(sklsh).toString();
+        r.deskName = q.value(deskName).toString();
+        r.guests = q.value(guests).toLongLong();
+        r.food = Money::fromSql(q.value(food));
+        r.low = Money::fromSql(q.value(low));
+        r.room = Money::fromSql(q.value(room));
+        r.service = Money::fromSql(q.value(service));
+        r.rebate = Money::fromSql(q.value(rebate));
+        r.scot = Money::fromSql(q.value(scot));
+        r.total = Money::fromSql(q.value(total));
+        r.received = Money::fromSql(q.value(received));
+        r.payKinds = q.value(payKinds).toString();
+        r.cost = Money::fromSql(q.value(cost));
         r.rate = GrossMarginPercent(r.received, r.cost);
-        read.push_back({q.date(QStringLiteral("BusiDate")), std::move(r)});
+        read.push_back(std::move(r));
+        days.push_back(SqlDate(q.value(day)));
     }
-    std::sort(read.begin(), read.end(), [](const Keyed &a, const Keyed &b) {
-        if (const int d = QString::compare(a.row.departNo, b.row.departNo); d != 0)
-            return d < 0;
-        if (a.day != b.day)
-            return a.day < b.day;
-        return QString::compare(a.row.sklsh, b.row.sklsh) < 0;
+    // Keys are sorted, not the rows: a row is too big to move about, and a key holds all it is
+    // compared by (department and day as one number, the head of the receipt number), so a
+    // comparison reads no row.
+    QStringList departs;
+    for (const DeskBillRow &r : read)
+        if (!departs.contains(r.departNo))
+            departs << r.departNo;
+    departs.sort();
+    struct Key {
+        qint64 group;
+        std::array<char16_t, 16> head;
+        size_t row;
+    };
+    std::vector<Key> order(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        const qint64 rank = departs.indexOf(read[i].departNo);
+        Key &k = order[i];
+        k.group = (rank << 32) + days[i].toJulianDay();
+        k.head.fill(0);
+        const QString &s = read[i].sklsh;
+        std::copy_n(s.utf16(), std::min<qsizetype>(s.size(), qsizetype(k.head.size())), k.head.begin());
+        k.row = i;
+    }
+    std::sort(order.begin(), order.end(), [&read](const Key &a, const Key &b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.head != b.head)
+            return a.head < b.head;
+        return QString::compare(read[a.row].sklsh, read[b.row].sklsh) < 0;
     });
     QList<DeskBillRow> rows;
     rows.reserve(qsizetype(read.size()));
-    for (Keyed &k : read)
-        rows.append(std::move(k.row));
+    for (const Key &k : order)
+        rows.append(std::move(read[k.row]));
     return rows;
 }
 

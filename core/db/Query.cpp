@@ -218,9 +218,8 @@ QVariant Query::value(const QString &column) const {
     return m_q.value(this->column(column));
 }
 
-QDate Query::date(const QString &column) const {
+QDate SqlDate(const QVariant &v) {
     // A date is read as one: no local time of day to work out.
-    const QVariant v = value(column);
     if (v.isNull())
         return {};
     if (v.metaType().id() == QMetaType::QDate)
@@ -228,6 +227,10 @@ QDate Query::date(const QString &column) const {
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime().date();
     return QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
+}
+
+QDate Query::date(const QString &column) const {
+    return SqlDate(value(column));
 }
 
 QDateTime Query::dateTime(const QString &column) const {

@@ -85,6 +85,8 @@ QString StartsWithPattern(const QString &typed);
 QString sqlDateTimeText(const QDateTime &dt);
 QString sqlDateText(const QDate &d);
 QDateTime parseSqlDateTime(const QVariant &v);
+// A date column's value as a date, whatever the driver made of it.
+QDate SqlDate(const QVariant &v);
 
 // glibc reads /etc/localtime again on every local-time conversion while TZ is unset: a file
 // lookup for each date and time of a long result. Naming that same file in TZ (which Qt also

@@ -109,6 +109,24 @@ private slots:
         throughStages([&] { QTEST(deskText(AnalyseDesks(*m_c, from, to)), "bills"); });
     }
 
+    // Within a department and day the receipt number decides, compared as text: S10 before S4.
+    void receiptOrderWithinADay() {
+        Query(*m_c, QStringLiteral("INSERT INTO RECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, COST, FOOD, "
+                                   "Remark, PAYFLAG, NMNO, CZDATE) VALUES ('S10', '2026-03-02', 50000, 50000, "
+                                   "0, 50000, NULL, 1, '01', '2026-03-02 18:00:00')"))
+            .exec();
+        Query(*m_c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, SKLSH, DESKNO, CLIENTCOUNT, BALAFLAG, "
+                                   "isMainDesk, NMNO, BNNO) VALUES ('X9', '2026-03-02', 'S10', '002', 2, 1, 1, "
+                                   "'01', '001')"))
+            .exec();
+        throughStages([&] {
+            QStringList serials;
+            for (const DeskBillRow &r : AnalyseDesks(*m_c, DeskDay1, DeskDay2))
+                serials << r.xflsh;
+            QCOMPARE(serials.join(QLatin1Char(' ')), QStringLiteral("XB X9 X4 X2 X3"));
+        });
+    }
+
     void deskCharts() {
         const QList<DeskBillRow> bills = AnalyseDesks(*m_c, DeskDay1, DeskDay2);
         QStringList earnings, use;
