@@ -106,15 +106,17 @@ void settleDemoBills() {
     }
 }
 
-// The window over the business day, queried.
-template <class W> QImage queried(W *w, int page = 1) {
+// The window over the business day (or the days given), queried.
+template <class W> QImage queried(W *w, int page = 1, QDate from = {}, QDate to = {}) {
+    if (!from.isValid())
+        from = to = businessDay();
     w->pcPage()->setCurrentIndex(page - 1);
     if constexpr (std::is_base_of_v<StaffQueryScreen, W>) {
-        w->dtBeg(page)->setDate(businessDay());
-        w->dtEnd(page)->setDate(businessDay());
+        w->dtBeg(page)->setDate(from);
+        w->dtEnd(page)->setDate(to);
     } else {
-        w->dtBeg()->setDate(businessDay());
-        w->dtEnd()->setDate(businessDay());
+        w->dtBeg()->setDate(from);
+        w->dtEnd()->setDate(to);
     }
     w->btnQuery()->click();
     // The chart lays its titles and axes out on later events.
@@ -139,6 +141,12 @@ const bool registered = [] {
     add<TfrmQyOper>("query-oper-bills", 2);
     add<TfrmQyOrderStat>("query-staff-totals", 4);
     add<TfrmQyBill>("query-bill");
+    // The last week: finished days, listed from the bills kept when they were summed.
+    render::ShotRegistry::add(
+        QStringLiteral("query-bill-week"), [] { return new TfrmQyBill; },
+        [](QWidget *w) {
+            return queried(static_cast<TfrmQyBill *>(w), 1, businessDay().addDays(-7), businessDay().addDays(-1));
+        });
     add<TfrmQyOrder>("query-order");
     add<TfrmQueryhy>("query-member");
     add<TfrmQuerygz>("query-credit");
