@@ -36,32 +36,34 @@ ResultRows readRows(Query &q, std::initializer_list<ColumnTexts> tables, const Q
     for (const QString &e : extras)
         at.emplace_back(Col::Text, q.column(e));
     while (q.next()) {
-        QVariantList row;
-        row.reserve(qsizetype(at.size()));
+        // Written in place: appending cell by cell cost more than reading the cells.
+        QVariantList row(qsizetype(at.size()));
+        QVariant *cell = row.data();
         for (const auto &[kind, i] : at) {
             switch (kind) {
             case Col::Amount:
             case Col::Count:
-                row << QVariant::fromValue(Money::fromSql(q.value(i)));
+                *cell = QVariant::fromValue(Money::fromSql(q.value(i)));
                 break;
             case Col::Number:
-                row << q.value(i).toLongLong();
+                *cell = q.value(i).toLongLong();
                 break;
             case Col::Rate:
-                row << QVariant(); // worked out from the exact sums after reading
-                break;
+                break; // worked out from the exact sums after reading
             case Col::Day:
             case Col::Time: {
                 const QVariant v = q.value(i);
-                row << (v.isNull() ? QVariant() : QVariant(parseSqlDateTime(v)));
+                if (!v.isNull())
+                    *cell = parseSqlDateTime(v);
                 break;
             }
             case Col::Text:
-                row << q.value(i).toString();
+                *cell = q.value(i).toString();
                 break;
             }
+            ++cell;
         }
-        r.rows << row;
+        r.rows << std::move(row);
     }
     return r;
 }
