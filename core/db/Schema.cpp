@@ -70,8 +70,8 @@ QList<SchemaStep> Schema::steps()
         }
         if (s.version == 5)
             s.convert = hashCardPasswords;
-        // Days closed before the sums existed are summed as the venue upgrades (the step that
-        // added the last of the sum tables sums them all).
+        // Days closed before the sums existed are summed as the venue upgrades (the last step
+        // that changed the sum tables sums them all again).
         if (s.version == 19)
             s.convert = [](Connection &c) { RebuildDaySummaries(c); };
         out.append(s);

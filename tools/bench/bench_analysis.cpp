@@ -223,23 +223,14 @@ int main(int argc, char *argv[]) {
 
     // A database a --keep run left: timed again as it is, without generating.
     const int reuse = int(args.indexOf(QStringLiteral("--reuse")));
-    if (reuse > 0 && reuse + 1 < args.size()) {
-        try {
-            auto c = Connection::openSqlite(args.at(reuse + 1));
-            Schema::open(*c);
-            timeAnalyses(out, *c, QStringLiteral("SQLite"), rounds);
-        } catch (const DbError &e) {
-            out << "vz_bench_analysis: " << e.message() << Qt::endl;
-            return 1;
-        }
-        return 0;
-    }
     const int reusePg = int(args.indexOf(QStringLiteral("--reuse-pg")));
-    if (reusePg > 0 && reusePg + 1 < args.size()) {
+    if ((reuse > 0 && reuse + 1 < args.size()) || (reusePg > 0 && reusePg + 1 < args.size())) {
+        const bool postgres = reusePg > 0;
         try {
-            auto c = Connection::openPostgres(bench::PostgresAddress(args.at(reusePg + 1)));
+            auto c = postgres ? Connection::openPostgres(bench::PostgresAddress(args.at(reusePg + 1)))
+                              : Connection::openSqlite(args.at(reuse + 1));
             Schema::open(*c);
-            timeAnalyses(out, *c, QStringLiteral("PostgreSQL"), rounds);
+            timeAnalyses(out, *c, postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"), rounds);
         } catch (const DbError &e) {
             out << "vz_bench_analysis: " << e.message() << Qt::endl;
             return 1;
