@@ -54,6 +54,12 @@ int main(int argc, char *argv[]) {
         return vz::RunRebuildSumsCommand(settings);
     }
 
+    if (command.action == vz::CommandLine::Action::CheckFigures) {
+        QCoreApplication app(argc, argv);
+        vz::WorkstationSettings settings(vz::WorkstationSettings::resolvePath(arguments));
+        return vz::RunCheckFiguresCommand(settings, command.from, command.to);
+    }
+
     vz::GuardedApplication app(argc, argv);
     // Desktops match the windows to the menu entry of the package, and so show its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vavazavi-mezzor"));

@@ -2,6 +2,8 @@
 
 #include "AccountMoves.h"
 #include "CheckoutTexts.h"
+#include "DayLock.h"
+#include "DaySummary.h"
 #include "DeskStatusCodes.h"
 #include "DeskStatusTexts.h"
 #include "MemberCards.h"
@@ -150,7 +152,10 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
 
     try {
         Transaction t(m_c);
-        // The desk first, then its record: the order every step of the desk keeps. The checkout's
+        // The day before the desk: a day run in progress finishes first, and the receipt carries
+        // the date it left, never the day it has just closed.
+        const QDate busiDate = LockBusinessDay(m_c, DayLockMode::Shared).busiDate;
+        // The desk, then its record: the order every step of the desk keeps. The checkout's
         // status change holds the desk row as the lock does; a refusal later rolls it back.
         const QStringList inUse{DeskStatusCode::Occupied, DeskStatusCode::Continued};
         const bool deskInUse = settle ? ChangeDeskStatus(m_c, deskNo, inUse, DeskStatusCode::Settled)
@@ -159,7 +164,7 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
             return refusedReceipt(tr8(texts::deskstatus::StatusChanged));
 
         BillKey key;
-        QString cardNo, staff, rewardCode, sklsh, busiDateText, balaMoneyInt;
+        QString cardNo, staff, rewardCode, sklsh, balaMoneyInt;
         CommissionRates rates;
         int records = 0;
         {
@@ -168,13 +173,11 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
                 QStringLiteral("SELECT O.XFLSH, O.RELATIONNO, O.CARDNO, O.ZYBH, O.REWARD, O.SKLSH, "
                                "C.MINMONEY, C.RATE, C.OVERRATE, "
                                "C.SPECRATE, C.SPECOVERRATE, C.MANARATE, C.MANAOVERRATE, "
-                               "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v1) AS BUSIDATE, "
                                "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v2) AS BALAMONEYINT "
                                "FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO WHERE O.DESKNO = "
                                ":d AND O.BALAFLAG = 0");
             Query q(m_c, SqlPair{record + QStringLiteral(" FOR UPDATE OF O"), record});
-            q.bind(QStringLiteral(":v1"), QStringLiteral("BusiDate"))
-                .bind(QStringLiteral(":v2"), QStringLiteral("BalaMoneyInt"));
+            q.bind(QStringLiteral(":v2"), QStringLiteral("BalaMoneyInt"));
             q.bind(QStringLiteral(":d"), deskNo).exec();
             while (q.next()) {
                 ++records;
@@ -183,7 +186,6 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
                 staff = q.text(QStringLiteral("ZYBH")).trimmed();
                 rewardCode = q.text(QStringLiteral("REWARD")).trimmed();
                 sklsh = q.text(QStringLiteral("SKLSH")).trimmed();
-                busiDateText = q.text(QStringLiteral("BUSIDATE")).trimmed();
                 balaMoneyInt = q.text(QStringLiteral("BALAMONEYINT"));
                 rates = {q.money(QStringLiteral("MINMONEY")),
                          int(q.integer(QStringLiteral("RATE"))),
@@ -225,7 +227,8 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
                                        QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH = :s")})
                 Query(m_c, sql).bind(QStringLiteral(":s"), sklsh).exec();
         } else {
-            sklsh = NextSerial(m_c, m_operatorNo, QLatin1Char('S'), busiDateText);
+            sklsh = NextSerial(m_c, m_operatorNo, QLatin1Char('S'),
+                               busiDate.isValid() ? busiDate.toString(Qt::ISODate) : QString());
             if (sklsh.isEmpty())
                 return refusedReceipt(tr8(NoSerial));
         }
@@ -238,7 +241,6 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         } else {
             setOnBill(m_c, key, QStringLiteral("SKLSH"), sklsh);
         }
-        const QDate busiDate = QDate::fromString(busiDateText, Qt::ISODate);
         {
             static const SqlPair insert = SqlPair::build([](const Dialect &d) {
                 return QStringLiteral(
@@ -298,6 +300,10 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
                 q.exec();
             }
         }
+        // A receipt on a day already summed (a second close of the day, a re-save) takes the day
+        // back to its rows until the next close sums it again.
+        if (busiDate.isValid())
+            ReopenSummedDay(m_c, busiDate);
 
         // One visit per receipt on the desk's card and on the chosen account, even when they pay
         // nothing: a re-save takes the previous visit back with the rest.

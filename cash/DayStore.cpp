@@ -2,6 +2,7 @@
 
 #include "DayLock.h"
 #include "DaySummary.h"
+#include "FigureCheck.h"
 #include "DayTexts.h"
 #include "Query.h"
 #include "SysVariables.h"
@@ -153,7 +154,21 @@ void archive(Connection &c, const QDate &busiDate, Steps &steps) {
         Query(c, sql).bind(YES, true).bind(NO, false).bind(QStringLiteral(":yes2"), true).exec();
         steps.done();
     }
-    SummariseDays(c, unsummed);
+    QList<QDate> summed;
+    SummariseDays(c, unsummed, &summed);
+    // Sums that disagree with their rows would mislead every analysis from now on: the close
+    // stops and keeps nothing.
+    std::sort(summed.begin(), summed.end());
+    QList<FigureDifference> differences;
+    for (qsizetype i = 0; i < summed.size();) {
+        qsizetype j = i;
+        while (j + 1 < summed.size() && summed[j].daysTo(summed[j + 1]) == 1)
+            ++j;
+        differences += CheckSums(c, summed[i], summed[j]);
+        i = j + 1;
+    }
+    if (!differences.isEmpty())
+        throw DbError(tr8(texts::day::SumsDisagree).arg(FigureCheckReport(differences)));
     steps.done();
 }
 
@@ -256,8 +271,7 @@ QList<OtherIncomeRow> LoadOtherIncome(Connection &c) {
 
 void SaveOtherIncome(Connection &c, const QList<std::pair<QString, Money>> &amounts) {
     Transaction t(c);
-    const QDate busiDate =
-        QDate::fromString(ReadSysVariable(c, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
+    const QDate busiDate = LockBusinessDay(c, DayLockMode::Shared).busiDate;
     for (const auto &[orno, amount] : amounts) {
         Query up(c, QStringLiteral("UPDATE OTHERRECE SET ORMONEY = :m WHERE ORNO = :ORNO AND isCurrDay = :yes"));
         up.bind(QStringLiteral(":m"), amount).bind(QStringLiteral(":ORNO"), orno).bind(YES, true).exec();

@@ -1,5 +1,6 @@
 #include "StockStore.h"
 
+#include "DayLock.h"
 #include "OperationLog.h"
 #include "Query.h"
 #include "StockTexts.h"
@@ -168,10 +169,12 @@ void ClearOpeningList(Connection &c) {
     q.bind(QStringLiteral(":StoreFlag"), false).bind(QStringLiteral(":StoreFlag2"), false).exec();
 }
 
-int RunOpeningStock(Connection &c, const QDate &busiDate, const QString &operatorNo) {
-    if (!busiDate.isValid())
-        throw DbError(tr8(texts::stock::BadBusiDate).arg(QString()));
+int RunOpeningStock(Connection &c, const QString &operatorNo) {
     Transaction t(c);
+    const LockedDay day = LockBusinessDay(c, DayLockMode::Shared);
+    if (!day.busiDate.isValid())
+        throw DbError(tr8(texts::stock::BadBusiDate).arg(QString()));
+    const QDate busiDate = day.busiDate;
     QList<QPair<QString, Money>> items;
     {
         Query q(c, QStringLiteral("SELECT FOODNO, ADDCOUNT FROM CONTENTS WHERE StoreFlag = :StoreFlag "

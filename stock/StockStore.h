@@ -64,10 +64,10 @@ StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quanti
 // Empties the list, as closing the opening-stock screen does.
 void ClearOpeningList(Connection &c);
 // Sets the opening stock of every item on the list whose opening stock is not set yet, in one
-// transaction: its quantity goes into the main store's row of busiDate (JZSL and XCSL), the item
-// takes it as STORECOUNT, leaves the list and counts as begun. Either every item is written or
-// none (DbError). Returns the number of items set.
-int RunOpeningStock(Connection &c, const QDate &busiDate, const QString &operatorNo);
+// transaction: its quantity goes into the main store's row of the business date, read under the
+// day lock (JZSL and XCSL), the item takes it as STORECOUNT, leaves the list and counts as begun.
+// Either every item is written or none (DbError). Returns the number of items set.
+int RunOpeningStock(Connection &c, const QString &operatorNo);
 
 // The stock control mode of an ingredient or single dish.
 StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &limit,

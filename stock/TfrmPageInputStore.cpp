@@ -308,7 +308,7 @@ void TfrmPageInputStore::AdjustClick() {
         return;
     try {
         Connection &c = database();
-        RunOpeningStock(c, CurrentBusiDate(c), operatorNo());
+        RunOpeningStock(c, operatorNo());
     } catch (const DbError &) {
         Messages::info(this, tr8(texts::SystemBusy));
         return;

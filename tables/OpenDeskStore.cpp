@@ -1,5 +1,6 @@
 #include "OpenDeskStore.h"
 
+#include "DayLock.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
 #include "FrontDeskLimits.h"
@@ -115,7 +116,10 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
     QString xflsh;
     try {
         Transaction t(m_db);
-        // The status change comes first: it holds the desk row, so a second workstation waits here
+        // The day first, as every dated write takes it: the record carries the date a running
+        // day run leaves.
+        const QDate busiDate = LockBusinessDay(m_db, DayLockMode::Shared).busiDate;
+        // Then the status change: it holds the desk row, so a second workstation waits here
         // and then finds the desk in use instead of racing us to the insert.
         if (!ChangeDeskStatus(m_db, in.deskNo, {DeskStatusCode::Free, DeskStatusCode::Reserved},
                               DeskStatusCode::Occupied))
@@ -129,10 +133,8 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
         Query taken(m_db, QStringLiteral("SELECT 1 AS X FROM OPENDESK WHERE XFLSH = :x UNION ALL "
                                          "SELECT 1 AS X FROM ALLOPENDESK WHERE XFLSH = :x"));
         do
-            xflsh = NextSerial(m_db, m_operatorNo, QLatin1Char('Y'));
+            xflsh = NextSerial(m_db, m_operatorNo, QLatin1Char('Y'), busiDate.toString(Qt::ISODate));
         while (taken.bind(QStringLiteral(":x"), xflsh).exec().next());
-        const QDate busiDate =
-            QDate::fromString(GetSysVariable(m_db, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
 
         step = Step::Save;
         Query ins(m_db,

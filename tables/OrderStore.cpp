@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include "BillKinds.h"
+#include "DayLock.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
 #include "FrontDeskLimits.h"
@@ -11,6 +12,7 @@
 #include "Query.h"
 #include "SerialNumbers.h"
 #include "StockStore.h"
+#include "StockTexts.h"
 #include "Texts.h"
 
 #include <QDateTime>
@@ -401,6 +403,9 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
                 return r;
 
         Transaction t(m_db);
+        // The day before the desk, as every dated write: the stock the order moves is booked on
+        // the date a running day run leaves.
+        const QDate day = LockBusinessDay(m_db, DayLockMode::Shared).busiDate;
         // Holds the desk, then its open record, so that no checkout or clearing slips in between.
         // Every step that changes a desk takes the desk first: two workstations never wait on
         // each other in a circle.
@@ -500,7 +505,7 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
             .exec();
 
         explodeSetMeals(xflsh);
-        moveDayStock(xflsh);
+        moveDayStock(xflsh, day);
 
         Query(m_db, QStringLiteral("UPDATE DAYCONSUME SET COST = (SELECT %1 FROM CONTENTS C "
                                    "WHERE C.FOODNO = DAYCONSUME.FOODNO), SERVICE = 0, REBATEMONEY = 0 "
@@ -640,7 +645,7 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
     }
 }
 
-void OrderStore::moveDayStock(const QString &xflsh) {
+void OrderStore::moveDayStock(const QString &xflsh, const QDate &day) {
     struct Move {
         qint64 id;
         QString foodNo;
@@ -668,7 +673,8 @@ void OrderStore::moveDayStock(const QString &xflsh) {
     }
     if (moves.isEmpty())
         return;
-    const QDate day = busiDate();
+    if (!day.isValid())
+        throw DbError(tr8(texts::stock::BadBusiDate).arg(QString()));
     // Signed quantities: a return gives its portions back. The line remembers the row it moved,
     // for a forced clear to give the stock back there.
     Query taken(m_db,

@@ -144,7 +144,7 @@ private:
     StepResult recheckReturns(const QString &xflsh, const QList<PendingLine> &pending);
     QDate busiDate();
     void explodeSetMeals(const QString &xflsh);
-    void moveDayStock(const QString &xflsh);
+    void moveDayStock(const QString &xflsh, const QDate &day);
 
     Connection &m_db;
     Connection &m_local;

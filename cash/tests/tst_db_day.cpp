@@ -2,6 +2,7 @@
 // stock carried over and the other income, on the back end of VZ_TEST_BACKEND.
 #include "DayStore.h"
 #include "DaySummary.h"
+#include "FigureCheck.h"
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
@@ -50,9 +51,10 @@ private:
     }
     // A record on desk `deskNo` with one confirmed and one unconfirmed line (ids from `firstId`).
     void record(const QString &x, const QString &sklsh, const QString &deskNo, bool cleared,
-                const QString &date, int firstId) {
+                const QString &date, int firstId, bool mainDesk = true) {
         Query(*m_c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, SKLSH, DESKNO, BALAFLAG, isMainDesk) "
-                                   "VALUES (:x, :d, :s, :desk, :b, 1)"))
+                                   "VALUES (:x, :d, :s, :desk, :b, :m)"))
+            .bind(QStringLiteral(":m"), mainDesk)
             .bind(QStringLiteral(":x"), x)
             .bind(QStringLiteral(":d"), date)
             .bindTextOrNull(QStringLiteral(":s"), sklsh)
@@ -179,7 +181,7 @@ private slots:
         record(QStringLiteral("X4"), QString(), QStringLiteral("104"), true, Today, 7);
         // one handed-over receipt for two combined records, one of them still open
         record(QStringLiteral("X5"), QStringLiteral("S5"), QStringLiteral("105"), true, Earlier, 9);
-        record(QStringLiteral("X6"), QStringLiteral("S5"), QStringLiteral("106"), false, Earlier, 11);
+        record(QStringLiteral("X6"), QStringLiteral("S5"), QStringLiteral("106"), false, Earlier, 11, false);
         receipt(QStringLiteral("S5"), true, Earlier);
 
         QCOMPARE(DayEnd(*m_c, request()), DayRunStatus::Done);
@@ -380,6 +382,94 @@ private slots:
         QCOMPARE(var("DayOver"), DayOverCode::Open);
         QCOMPARE(var("BusiDate"), Today);
         QVERIFY(var("DayTime").isEmpty());
+    }
+
+    // Each way the kept figures can part from their rows is named by the check; untouched, the
+    // closed day checks clean.
+    void figureCheckFindsEachFault_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("none") << QString() << QStringList{};
+        QTest::newRow("late receipt at work")
+            << QStringLiteral("INSERT INTO RECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY) "
+                              "VALUES ('S9', '2026-12-13', 5000, 5000)")
+            << QStringList{"已汇总日期的未归档单据"};
+        QTest::newRow("payment kind changed in the rows only")
+            << QStringLiteral("UPDATE ALLSKMXB SET PSNO = '03'") << QStringList{"付款方式"};
+        QTest::newRow("bill amount changed")
+            << QStringLiteral("UPDATE ALLRECEMONEY SET TRUEMONEY = 90000") << QStringList{"营业汇总", "结帐单"};
+        QTest::newRow("guests changed") << QStringLiteral("UPDATE ALLOPENDESK SET CLIENTCOUNT = 5")
+                                        << QStringList{"营业汇总", "结帐单"};
+        QTest::newRow("line deleted") << QStringLiteral("DELETE FROM CONSUME WHERE ID = 1")
+                                      << QStringList{"消费大类", "菜品"};
+        QTest::newRow("dish code changed in the rows only")
+            << QStringLiteral("UPDATE CONSUME SET FOODNO = '1002' WHERE ID = 1") << QStringList{"菜品"};
+        QTest::newRow("commission changed") << QStringLiteral("UPDATE CONSUME SET ZYNO = '01', REWARDMONEY = 500")
+                                            << QStringList{"员工"};
+        QTest::newRow("day sum lost") << QStringLiteral("DELETE FROM SUMBILL")
+                                      << QStringList{"营业汇总"};
+        QTest::newRow("handover kinds do not add up")
+            << QStringLiteral("INSERT INTO PAY (JKLSH, BUSIDATE, RECCOUNT, RECMONEY) VALUES ('J1', '2026-12-13', 1, "
+                              "100000)")
+            << QStringList{"交班"};
+    }
+    void figureCheckFindsEachFault() {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, named);
+        desk(QStringLiteral("101"), QStringLiteral("0"));
+        record(QStringLiteral("X1"), QStringLiteral("S1"), QStringLiteral("101"), true, Today, 1);
+        receipt(QStringLiteral("S1"), true, Today);
+        QCOMPARE(DayEnd(*m_c, request()), DayRunStatus::Done);
+        if (!fault.isEmpty())
+            run(fault);
+        const QDate day = QDate::fromString(Today, Qt::ISODate);
+        QStringList found;
+        for (const FigureDifference &d : CheckFigures(*m_c, day, day))
+            if (!found.contains(d.what))
+                found << d.what;
+        QCOMPARE(found, named);
+        QCOMPARE(FigureCheckReport({}), QStringLiteral("0 differences"));
+    }
+
+    // A close whose sums would not be the sums of its rows (a bill with two main records, which
+    // the summing joins twice) keeps nothing and says why.
+    void closeRefusesSumsThatDisagree() {
+        record(QStringLiteral("X1"), QStringLiteral("S1"), QStringLiteral("101"), true, Today, 1);
+        record(QStringLiteral("X2"), QStringLiteral("S1"), QStringLiteral("102"), true, Today, 3);
+        receipt(QStringLiteral("S1"), true, Today);
+        try {
+            DayEnd(*m_c, request());
+            QFAIL("the close finished");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("营业汇总")), qPrintable(e.message()));
+        }
+        QCOMPARE(receiptPlace(QStringLiteral("S1")), QStringLiteral("work"));
+        QCOMPARE(recordPlace(QStringLiteral("X1")), QStringLiteral("work"));
+        QVERIFY(summedDays().isEmpty());
+        QCOMPARE(var("DayOver"), DayOverCode::Open);
+    }
+
+    // A receipt that lands on a summed day takes the day and its month back to the rows; the next
+    // close sums the day again, also when the receipt has left the working tables by then.
+    void lateReceiptReopensTheDay() {
+        record(QStringLiteral("X1"), QStringLiteral("S1"), QStringLiteral("101"), true, Earlier, 1);
+        receipt(QStringLiteral("S1"), true, Earlier);
+        QCOMPARE(DayEnd(*m_c, request()), DayRunStatus::Done);
+        QCOMPARE(summedDays(), (QStringList{Earlier, Today}));
+        const QDate earlier = QDate::fromString(Earlier, Qt::ISODate);
+        {
+            Transaction t(*m_c);
+            QVERIFY(ReopenSummedDay(*m_c, earlier));
+            QVERIFY(!ReopenSummedDay(*m_c, earlier));
+            t.commit();
+        }
+        QCOMPARE(summedDays(), QStringList{Today});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM SUMSETTLED")), 0);
+        QCOMPARE(figures(Earlier, false), QStringLiteral("1|100000|100000|200000|200000"));
+        QCOMPARE(DayEnd(*m_c, request(true)), DayRunStatus::Done);
+        QCOMPARE(summedDays(), (QStringList{Earlier, Today}));
+        QCOMPARE(figures(Earlier, true), QStringLiteral("1|100000|100000|200000|200000"));
+        QVERIFY(CheckFigures(*m_c, earlier, QDate::fromString(Today, Qt::ISODate)).isEmpty());
     }
 
     void autoRun() {

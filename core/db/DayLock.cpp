@@ -4,16 +4,19 @@
 
 namespace vz {
 
-LockedDay LockBusinessDay(Connection &c) {
-    // A missing row could not be locked.
-    Query(c, QStringLiteral("INSERT INTO SYSVARIABLE (vrname, vrvalue) VALUES ('DayOver', '0') "
-                            "ON CONFLICT (vrname) DO NOTHING"))
-        .exec();
+LockedDay LockBusinessDay(Connection &c, DayLockMode mode) {
+    const bool shared = mode == DayLockMode::Shared;
+    // A missing row could not be locked. A shared holder needs only BusiDate, which every run
+    // locks too.
+    if (!shared)
+        Query(c, QStringLiteral("INSERT INTO SYSVARIABLE (vrname, vrvalue) VALUES ('DayOver', '0') "
+                                "ON CONFLICT (vrname) DO NOTHING"))
+            .exec();
     // SQLite's immediate transaction already keeps every other writer out.
-    Query q(c, SqlPair{QStringLiteral("SELECT vrname, vrvalue FROM SYSVARIABLE "
-                                      "WHERE vrname IN ('DayOver', 'BusiDate') ORDER BY vrname FOR UPDATE"),
-                       QStringLiteral("SELECT vrname, vrvalue FROM SYSVARIABLE "
-                                      "WHERE vrname IN ('DayOver', 'BusiDate')")});
+    static const QString read =
+        QStringLiteral("SELECT vrname, vrvalue FROM SYSVARIABLE WHERE vrname IN ('DayOver', 'BusiDate') "
+                       "ORDER BY vrname");
+    Query q(c, SqlPair{read + (shared ? QStringLiteral(" FOR SHARE") : QStringLiteral(" FOR UPDATE")), read});
     q.exec();
     LockedDay day;
     while (q.next()) {

@@ -139,6 +139,27 @@ void run(Connection &c, const QString &sql) {
 
 } // namespace
 
+bool ReopenSummedDay(Connection &c, const QDate &day) {
+    // The mark stays, so the next close finds the day again wherever its late rows are by then.
+    Query mark(c, QStringLiteral("UPDATE SUMDAY SET PENDING = 2 WHERE BusiDate = :d AND PENDING = 0"));
+    if (mark.bind(QStringLiteral(":d"), day).exec().rowsAffected() == 0)
+        return false;
+    for (const char *table : {"SUMBILL", "SUMPAY", "SUMBAND", "SUMSETTLED"})
+        Query(c, QStringLiteral("DELETE FROM %1 WHERE BusiDate = :d").arg(QLatin1String(table)))
+            .bind(QStringLiteral(":d"), day)
+            .exec();
+    const QDate first = firstOfMonth(day);
+    for (const char *table : {"SUMFOOD", "SUMSTAFF"})
+        Query(c, QStringLiteral("DELETE FROM %1 WHERE (MONTHLY = 0 AND BusiDate = :d) "
+                                "OR (MONTHLY = 1 AND BusiDate = :f)")
+                     .arg(QLatin1String(table)))
+            .bind(QStringLiteral(":d"), day)
+            .bind(QStringLiteral(":f"), first)
+            .exec();
+    Query(c, QStringLiteral("DELETE FROM SUMMONTH WHERE FIRSTDAY = :f")).bind(QStringLiteral(":f"), first).exec();
+    return true;
+}
+
 QList<QDate> UnsummedDays(Connection &c, const QDate &through) {
     QList<QDate> days{through};
     Query q(c, QStringLiteral("SELECT DISTINCT R.BusiDate FROM RECEMONEY R WHERE R.BusiDate < :d "
@@ -156,21 +177,33 @@ QList<QDate> UnsummedDays(Connection &c, const QDate &through) {
              d < through && d.daysTo(through) <= 366; d = d.addDays(1))
             if (!days.contains(d))
                 days.append(d);
+    // Days a late row took back from the sums.
+    Query reopened(c, QStringLiteral("SELECT BusiDate FROM SUMDAY WHERE PENDING = 2 ORDER BY BusiDate"));
+    reopened.exec();
+    while (reopened.next())
+        if (const QDate d = reopened.date(QStringLiteral("BusiDate")); !days.contains(d))
+            days.append(d);
     return days;
 }
 
-int SummariseDays(Connection &c, const QList<QDate> &days) {
+int SummariseDays(Connection &c, const QList<QDate> &days, QList<QDate> *summedDays) {
     int summed = 0;
     for (const QDate &day : days) {
+        // A day not summed yet, or taken back by a late row, once it is finished.
         Query mark(c, SqlPair::build([](const Dialect &d) {
                        return QStringLiteral("INSERT INTO SUMDAY (BusiDate, PENDING) SELECT %1, 1 "
-                                             "WHERE NOT EXISTS (SELECT 1 FROM SUMDAY WHERE BusiDate = :d) "
-                                             "AND NOT EXISTS (SELECT 1 FROM RECEMONEY WHERE BusiDate = :d) "
+                                             "WHERE NOT EXISTS (SELECT 1 FROM RECEMONEY WHERE BusiDate = :d) "
                                              "AND NOT EXISTS (SELECT 1 FROM OPENDESK O JOIN ALLRECEMONEY R "
-                                             "ON R.SKLSH = O.SKLSH WHERE R.BusiDate = :d)")
+                                             "ON R.SKLSH = O.SKLSH WHERE R.BusiDate = :d) "
+                                             "ON CONFLICT (BusiDate) DO UPDATE SET PENDING = 1 "
+                                             "WHERE SUMDAY.PENDING = 2")
                            .arg(d.dateParam(QStringLiteral(":d")));
                    }));
-        summed += mark.bind(QStringLiteral(":d"), day).exec().rowsAffected();
+        if (mark.bind(QStringLiteral(":d"), day).exec().rowsAffected() == 1) {
+            ++summed;
+            if (summedDays)
+                summedDays->append(day);
+        }
     }
     if (summed == 0)
         return 0;
@@ -209,7 +242,7 @@ int RebuildDaySummaries(Connection &c) {
 QList<QDate> SummedDays(Connection &c, const QDate &from, const QDate &to) {
     QList<QDate> out;
     Query q(c, QStringLiteral("SELECT BusiDate FROM SUMDAY WHERE BusiDate >= :f AND BusiDate <= :t "
-                              "ORDER BY BusiDate"));
+                              "AND PENDING = 0 ORDER BY BusiDate"));
     q.bind(QStringLiteral(":f"), from).bind(QStringLiteral(":t"), to).exec();
     while (q.next())
         out.append(q.date(QStringLiteral("BusiDate")));

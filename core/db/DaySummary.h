@@ -17,8 +17,15 @@ namespace vz {
 // receipts still in the working tables. Read before the close moves anything.
 QList<QDate> UnsummedDays(Connection &c, const QDate &through);
 
-// Sums those of `days` that are finished, in the caller's transaction; returns how many.
-int SummariseDays(Connection &c, const QList<QDate> &days);
+// Sums those of `days` that are finished, in the caller's transaction; returns how many, and
+// which in `summed` when given.
+int SummariseDays(Connection &c, const QList<QDate> &days, QList<QDate> *summed = nullptr);
+
+// A row dated on `day` arrived after the day was summed (a second close of the day, a late
+// checkout): drops the day's sums and its month's and marks the day reopened (PENDING 2), in the
+// caller's transaction, so the analyses read the day from its rows until a close sums it again.
+// Returns whether the day was summed.
+bool ReopenSummedDay(Connection &c, const QDate &day);
 
 // Drops every sum and sums every finished day before the business date again, in one
 // transaction: for days closed before the sums existed or loaded another way. Returns the days.

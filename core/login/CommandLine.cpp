@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "DaySummary.h"
+#include "FigureCheck.h"
 #include "Schema.h"
 #include "Settings.h"
 
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QTextStream>
 #include <cstdio>
+#include <functional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,7 +79,7 @@ void removeSqliteFiles(const QString &file) {
 
 CommandLine ParseCommandLine(const QStringList &arguments) {
     CommandLine c;
-    bool help = false, version = false, create = false, rebuild = false;
+    bool help = false, version = false, create = false, rebuild = false, check = false;
     const QString settingsOption = QLatin1String(WorkstationSettings::Option);
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
@@ -89,7 +91,20 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
             create = true;
         else if (a == QLatin1String("--rebuild-sums"))
             rebuild = true;
-        else if (a == QLatin1String("--demo"))
+        else if (a == QLatin1String("--check-figures")) {
+            check = true;
+            // Two dates may follow: the first and the last day to check.
+            if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-'))) {
+                if (i + 2 >= arguments.size())
+                    return wrong(QStringLiteral("选项 --check-figures 需要起止两个日期（yyyy-MM-dd）"));
+                c.from = QDate::fromString(arguments.at(i + 1), QStringLiteral("yyyy-MM-dd"));
+                c.to = QDate::fromString(arguments.at(i + 2), QStringLiteral("yyyy-MM-dd"));
+                if (!c.from.isValid() || !c.to.isValid() || c.from > c.to)
+                    return wrong(QStringLiteral("选项 --check-figures 的日期无效：%1 %2")
+                                     .arg(arguments.at(i + 1), arguments.at(i + 2)));
+                i += 2;
+            }
+        } else if (a == QLatin1String("--demo"))
             c.demo = true;
         else if (a == settingsOption || qtOptionsWithValue().contains(a)) {
             if (i + 1 >= arguments.size())
@@ -105,8 +120,10 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
         c.action = CommandLine::Action::Help;
     else if (version)
         c.action = CommandLine::Action::Version;
-    else if (create && rebuild)
-        return wrong(QStringLiteral("选项 --create-database 与 --rebuild-sums 不能同时使用"));
+    else if (int(create) + int(rebuild) + int(check) > 1)
+        return wrong(QStringLiteral("选项 --create-database、--rebuild-sums 与 --check-figures 只能用一个"));
+    else if (check && !c.demo)
+        c.action = CommandLine::Action::CheckFigures;
     else if (create)
         c.action = CommandLine::Action::CreateDatabase;
     else if (rebuild && !c.demo)
@@ -125,6 +142,7 @@ QString UsageText() {
                "  --create-database      建立设置文件所指的数据库，在终端输入工号 001 的口令后退出\n"
                "  --demo                 与 --create-database 一起：建立示例酒家“粤香楼酒家”\n"
                "  --rebuild-sums         重新汇总设置文件所指数据库中已结束的营业日，供营业分析使用，然后退出\n"
+               "  --check-figures [起 止] 核对各营业日的汇总与单据明细（日期 yyyy-MM-dd），列出每处差异后退出\n"
                "  -h, --help             显示本说明并退出\n"
                "  -v, --version          显示版本并退出\n")
         .arg(QDir::toNativeSeparators(WorkstationSettings::defaultPath()));
@@ -203,7 +221,11 @@ int RunCreateDatabaseCommand(WorkstationSettings &settings, bool demo, const Dem
     }
 }
 
-int RunRebuildSumsCommand(WorkstationSettings &settings) {
+namespace {
+
+// Runs a terminal command on the database the settings name, opened (and upgraded) as a start
+// would: 2 for settings that cannot be used, 1 for a database failure, else what `body` returns.
+int onVenueDatabase(WorkstationSettings &settings, const std::function<int(Connection &)> &body) {
     QTextStream err(stderr);
     const QString problem = settings.validate();
     if (!problem.isEmpty()) {
@@ -219,13 +241,31 @@ int RunRebuildSumsCommand(WorkstationSettings &settings) {
         else
             throw DbError(QStringLiteral("数据库文件 %1 不存在").arg(settings.sqliteFile()));
         Schema::open(*c);
-        const int days = RebuildDaySummaries(*c);
-        QTextStream(stdout) << QStringLiteral("已重新汇总 %1 个营业日：%2").arg(days).arg(c->location()) << Qt::endl;
-        return 0;
+        return body(*c);
     } catch (const DbError &e) {
         err << e.message() << Qt::endl;
         return 1;
     }
+}
+
+} // namespace
+
+int RunRebuildSumsCommand(WorkstationSettings &settings) {
+    return onVenueDatabase(settings, [](Connection &c) {
+        const int days = RebuildDaySummaries(c);
+        QTextStream(stdout) << QStringLiteral("已重新汇总 %1 个营业日：%2").arg(days).arg(c.location()) << Qt::endl;
+        return 0;
+    });
+}
+
+int RunCheckFiguresCommand(WorkstationSettings &settings, const QDate &from, const QDate &to) {
+    return onVenueDatabase(settings, [&](Connection &c) {
+        const QList<FigureDifference> differences = from.isValid()
+                                                        ? CheckFigures(c, from, to)
+                                                        : CheckFigures(c, QDate(1900, 1, 1), QDate(9999, 12, 31));
+        QTextStream(stdout) << FigureCheckReport(differences) << Qt::endl;
+        return differences.isEmpty() ? 0 : 1;
+    });
 }
 
 } // namespace vz

@@ -2,6 +2,7 @@
 
 #include "DemoData.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,9 +16,11 @@ class WorkstationSettings;
 // What the arguments of Mezzor ask for. Qt's own options (-platform, -style...) pass through to
 // the toolkit; anything else unknown is an error that names it.
 struct CommandLine {
-    enum class Action { Run, Help, Version, CreateDatabase, RebuildSums, Error };
+    enum class Action { Run, Help, Version, CreateDatabase, RebuildSums, CheckFigures, Error };
     Action action = Action::Run;
     bool demo = false;
+    // CheckFigures: the days to check; both invalid for every day.
+    QDate from, to;
     QString error; // Action::Error: what was wrong, naming the option
 };
 CommandLine ParseCommandLine(const QStringList &arguments);
@@ -39,5 +42,9 @@ int RunCreateDatabaseCommand(WorkstationSettings &settings, bool demo, const Dem
 // "Mezzor --rebuild-sums": opens the database the workstation settings name (upgrading it as a
 // start would) and sums every finished day again. Returns the process exit code.
 int RunRebuildSumsCommand(WorkstationSettings &settings);
+
+// "Mezzor --check-figures [FROM TO]": compares every kept sum of those days with the rows it sums
+// and prints each difference or "0 differences". Exit code 1 when any differs.
+int RunCheckFiguresCommand(WorkstationSettings &settings, const QDate &from, const QDate &to);
 
 } // namespace vz

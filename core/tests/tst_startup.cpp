@@ -157,6 +157,17 @@ private slots:
         QTest::newRow("rebuild and create")
             << QStringList{"--create-database", "--rebuild-sums"} << int(A::Error) << false << "--rebuild-sums";
         QTest::newRow("rebuild demo") << QStringList{"--rebuild-sums", "--demo"} << int(A::Error) << false << "--demo";
+        QTest::newRow("check figures") << QStringList{"--check-figures"} << int(A::CheckFigures) << false << "";
+        QTest::newRow("check figures of days")
+            << QStringList{"--check-figures", "2026-11-01", "2026-11-30"} << int(A::CheckFigures) << false << "";
+        QTest::newRow("check figures one date")
+            << QStringList{"--check-figures", "2026-11-01"} << int(A::Error) << false << "--check-figures";
+        QTest::newRow("check figures no date")
+            << QStringList{"--check-figures", "2026-11-31", "2026-12-01"} << int(A::Error) << false << "2026-11-31";
+        QTest::newRow("check figures reversed")
+            << QStringList{"--check-figures", "2026-12-01", "2026-11-01"} << int(A::Error) << false << "2026-12-01";
+        QTest::newRow("check and rebuild")
+            << QStringList{"--check-figures", "--rebuild-sums"} << int(A::Error) << false << "--check-figures";
         QTest::newRow("settings") << QStringList{"--settings", "/tmp/x.ini"} << int(A::Run) << false << "";
         QTest::newRow("settings=") << QStringList{"--settings=/tmp/x.ini"} << int(A::Run) << false << "";
         QTest::newRow("qt platform") << QStringList{"-platform", "offscreen"} << int(A::Run) << false << "";

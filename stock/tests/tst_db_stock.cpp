@@ -150,7 +150,7 @@ private slots:
         onList(c(), QStringLiteral("1001"), "7.5");
         onList(c(), QStringLiteral("1002"), "99");
 
-        QCOMPARE(RunOpeningStock(c(), CurrentBusiDate(c()), Op), 2);
+        QCOMPARE(RunOpeningStock(c(), Op), 2);
         QCOMPARE(dayRow(c(), QStringLiteral("1"), Today, QStringLiteral("9001")),
                  QStringLiteral("20/0/0/0/0/0/0/0/0/20"));
         QCOMPARE(dayRow(c(), QStringLiteral("1"), Today, QStringLiteral("1001")),
@@ -164,7 +164,7 @@ private slots:
         ClearOpeningList(c());
         onList(c(), QStringLiteral("9001"), "20");
         const QStringList before = snapshot(c());
-        QCOMPARE(RunOpeningStock(c(), Today, Op), 0);
+        QCOMPARE(RunOpeningStock(c(), Op), 0);
         QCOMPARE(snapshot(c()), before);
         ClearOpeningList(c());
         QCOMPARE(item(c(), QStringLiteral("9001")), QStringLiteral("20 20 0 1"));
@@ -189,14 +189,14 @@ private slots:
                           .arg(cond));
         }
         const QStringList before = snapshot(c());
-        QVERIFY_THROWS_EXCEPTION(DbError, RunOpeningStock(c(), Today, Op));
+        QVERIFY_THROWS_EXCEPTION(DbError, RunOpeningStock(c(), Op));
         QCOMPARE(snapshot(c()), before);
         QVERIFY(!c().inTransaction());
 
         // The retry after the cause is gone adds every quantity exactly once.
         exec(c(), c().isPostgres() ? QStringLiteral("DROP TRIGGER refuse_one ON DAYJZB")
                                    : QStringLiteral("DROP TRIGGER refuse_one"));
-        QCOMPARE(RunOpeningStock(c(), Today, Op), 3);
+        QCOMPARE(RunOpeningStock(c(), Op), 3);
         QCOMPARE(dayRow(c(), QStringLiteral("1"), Today, QStringLiteral("1001")),
                  QStringLiteral("12/0/0/0/0/0/0/0/0/12"));
         QCOMPARE(dayRow(c(), QStringLiteral("1"), Today, QStringLiteral("1002")),

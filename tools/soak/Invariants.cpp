@@ -1,5 +1,6 @@
 #include "Invariants.h"
 
+#include "FigureCheck.h"
 #include "Query.h"
 #include "SysVariables.h"
 
@@ -208,6 +209,9 @@ QList<InvariantCount> Invariants::afterClose(const CloseCounts &b) {
                       b.day)});
     out.append({QStringLiteral("open record archived"),
                 count(QStringLiteral("SELECT COUNT(*) FROM ALLOPENDESK WHERE BALAFLAG = 0"))});
+    // Every kept sum, the closed day's and the earlier ones', against the rows it sums.
+    const QList<FigureDifference> figures = CheckFigures(m_c, QDate(1900, 1, 1), b.day);
+    out.append({QStringLiteral("kept figure not the sum of its rows"), qint64(figures.size())});
     return out;
 }
 

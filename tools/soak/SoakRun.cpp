@@ -9,6 +9,10 @@
 #include "DeskBillStore.h"
 #include "DeskStatusCodes.h"
 #include "Invariants.h"
+#include "OpenDeskStore.h"
+#include "OrderStore.h"
+#include "Routing.h"
+#include "Schema.h"
 #include "LoopbackPrinter.h"
 #include "PayGrid.h"
 #include "Printers.h"
@@ -158,7 +162,8 @@ private:
     void readWorker(Worker &w);
     void tick(int ms);
     bool checkInvariants(const QString &when);
-    bool closeTheDay();
+    bool closeTheDay(bool again = false);
+    void lateParties(int n);
     void printFigures();
 
     const SoakOptions &m_o;
@@ -328,7 +333,7 @@ bool Evening::checkInvariants(const QString &when) {
     }
 }
 
-bool Evening::closeTheDay() {
+bool Evening::closeTheDay(bool again) {
     Connection &c = *m_c;
     const QString op = QStringLiteral("001");
     // Every desk still at work is paid in cash and cleared, as the last cashier does.
@@ -392,6 +397,7 @@ bool Evening::closeTheDay() {
     DayRunRequest req;
     req.operatorName = QStringLiteral("王建国");
     req.busiDate = before.day;
+    req.closeAgain = again;
     const DayRunStatus closed = DayEnd(c, req);
     if (closed != DayRunStatus::Done) {
         m_out << "close: DayEnd status " << int(closed) << Qt::endl;
@@ -407,6 +413,53 @@ bool Evening::closeTheDay() {
     m_out << "day closed: " << before.records << " records, " << before.lines << " lines, " << before.receipts
           << " receipts, " << before.payments << " payment lines archived" << Qt::endl;
     return Invariants::total(after) == 0;
+}
+
+// Parties that come after the close and before the begin: opened, ordered, paid and cleared on
+// the closed day, which the second close must sum with the rest.
+void Evening::lateParties(int n) {
+    Connection &c = *m_c;
+    const QString op = QStringLiteral("001");
+    auto local = Connection::openSqlite(m_dir.filePath(QStringLiteral("late.db")));
+    Schema::openLocal(*local);
+    QStringList free, dishes;
+    {
+        Query q(c, QStringLiteral("SELECT DESKNO FROM DESK WHERE STATUS = :s ORDER BY DESKNO"));
+        q.bind(QStringLiteral(":s"), DeskStatusCode::Free).exec();
+        while (q.next())
+            free << q.text(QStringLiteral("DESKNO"));
+        Query d(c, QStringLiteral("SELECT FOODNO FROM CONTENTS WHERE FTNO = '01' ORDER BY FOODNO"));
+        d.exec();
+        while (d.next())
+            dishes << d.text(QStringLiteral("FOODNO"));
+    }
+    OpenDeskStore opening(c, op, VenueWorkstation);
+    OrderStore orders(c, *local, VenueWorkstation, LocalOutModeForStockAndList(nullptr));
+    for (int i = 0; i < n && i < free.size() && !dishes.isEmpty(); ++i) {
+        const QString desk = free.at(int(m_rng() % quint32(free.size())));
+        OpenDeskInput in;
+        in.deskNo = desk;
+        in.clientCount = 2;
+        in.csno = opening.DefaultConsumeSort(desk);
+        const OpenDeskResult opened = opening.OpenDesk(in);
+        if (!opened.ok) {
+            m_out << "late party: desk " << desk << " not opened: " << opened.message << Qt::endl;
+            continue;
+        }
+        if (const std::optional<qint64> id =
+                orders.AddPendingLine(opened.xflsh, dishes.at(int(m_rng() % quint32(dishes.size()))))) {
+            PendingEdit edit;
+            edit.count = Money::units(2);
+            edit.type = QStringLiteral("点单");
+            for (const PendingRow &row : orders.PendingLines(opened.xflsh))
+                if (row.id == *id)
+                    edit.price = row.price;
+            orders.UpdatePendingLine(*id, edit);
+        }
+        if (const StepResult r = orders.ConfirmOrder(opened.xflsh); !r.ok)
+            m_out << "late party: desk " << desk << " not ordered: " << r.message << Qt::endl;
+        free.removeAll(desk);
+    }
 }
 
 void Evening::printFigures() {
@@ -563,6 +616,12 @@ int Evening::run() {
     checkInvariants(QStringLiteral("at the end of the evening"));
     try {
         m_closeFailed = !closeTheDay();
+        // The second close of the day sums what came after the first (closeTheDay pays and
+        // clears the late parties and hands them over first).
+        if (!m_closeFailed) {
+            lateParties(3);
+            m_closeFailed = !closeTheDay(true);
+        }
     } catch (const DbError &e) {
         m_out << "close: " << e.message() << Qt::endl;
         m_closeFailed = true;
