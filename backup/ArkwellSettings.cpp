@@ -60,10 +60,11 @@ QList<Target> ArkwellSettings::listDatabases(QString *error) const {
     if (postgres) {
         SqlSession s(server, QStringLiteral("postgres"));
         const QStringList names =
-            s.isOpen() ? s.column(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate "
-                                                 "AND datname ILIKE ? AND datname NOT LIKE ? ORDER BY datname"),
-                                  {QStringLiteral("%") + NamePart + QStringLiteral("%"), keptPattern()})
-                       : QStringList();
+            s.isOpen()
+                ? s.column(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate "
+                                          "AND datname ILIKE ? AND datname NOT LIKE ? ORDER BY datname"),
+                           {QStringLiteral("%") + NamePart + QStringLiteral("%"), keptPattern()})
+                : QStringList();
         if (error)
             *error = s.error();
         for (const QString &n : names)

@@ -217,7 +217,8 @@ Outcome restorePostgres(const Target &t, const QString &file, const AskEndSessio
         },
         QLatin1String(KeptMarkerPostgres), QLatin1Char('_'),
         [&admin](const QString &name) {
-            return !admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isNull();
+            return !admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name})
+                        .isNull();
         });
     // Both renames or neither; an ended session takes a moment to leave.
     bool swapped = false;
@@ -283,9 +284,9 @@ Outcome restoreSqlite(const Target &t, const QString &file, const Progress &prog
     auto backToWal = [&live] { live.scalar(QStringLiteral("PRAGMA journal_mode=WAL")); };
 
     report(progress, texts::StageLoad, 30);
-    const QString safety = keptName([&t](const QString &suffix) { return t.database + suffix; },
-                                    QLatin1String(KeptMarkerSqlite), QLatin1Char('-'),
-                                    [](const QString &name) { return QFileInfo::exists(name); });
+    const QString safety =
+        keptName([&t](const QString &suffix) { return t.database + suffix; }, QLatin1String(KeptMarkerSqlite),
+                 QLatin1Char('-'), [](const QString &name) { return QFileInfo::exists(name); });
     if (!live.exec(QStringLiteral("VACUUM INTO ?"), {safety})) {
         const QString why = u8(texts::CannotWrite).arg(safety, live.error());
         backToWal();
@@ -391,7 +392,8 @@ Outcome RemoveKept(const Target &target, const QString &kept) {
         return {true, {}, {}, {}};
     }
     const QFileInfo file(kept);
-    if (!file.fileName().startsWith(QFileInfo(target.database).fileName() + QLatin1String(KeptMarkerSqlite)) ||
+    if (!file.fileName().startsWith(QFileInfo(target.database).fileName() +
+                                    QLatin1String(KeptMarkerSqlite)) ||
         file.absolutePath() != QFileInfo(target.database).absolutePath())
         return fail(u8(texts::NotKept).arg(kept));
     QFile f(kept);

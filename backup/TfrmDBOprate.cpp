@@ -172,15 +172,16 @@ Outcome TfrmDBOprate::runWork(const Target &target, bool backup, const QString &
 
 // The former data stay until the user says they are no longer needed.
 void TfrmDBOprate::offerToRemoveKept(const Target &target, const QString &done, const QString &kept) {
-    if (ArkMessages::show(this, {done + QStringLiteral("\n\n") + KeptNotice(target, kept) + QLatin1Char('\n') +
-                                     u8(texts::AskRemoveKept),
+    if (ArkMessages::show(this, {done + QStringLiteral("\n\n") + KeptNotice(target, kept) +
+                                     QLatin1Char('\n') + u8(texts::AskRemoveKept),
                                  u8(texts::AskCaption), QMessageBox::Question,
                                  QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
         return;
     const Outcome removed = RemoveKept(target, kept);
-    ArkMessages::show(this, removed.ok ? ArkMessage{u8(texts::KeptRemoved).arg(kept), u8(texts::HintCaption),
-                                                    QMessageBox::Information}
-                                       : ArkMessage{removed.message, u8(texts::ErrorCaption), QMessageBox::Critical});
+    ArkMessages::show(
+        this, removed.ok ? ArkMessage{u8(texts::KeptRemoved).arg(kept), u8(texts::HintCaption),
+                                      QMessageBox::Information}
+                         : ArkMessage{removed.message, u8(texts::ErrorCaption), QMessageBox::Critical});
 }
 
 void TfrmDBOprate::RunClick() {
@@ -202,9 +203,10 @@ void TfrmDBOprate::RunClick() {
         m_path->clear();
         return;
     }
-    if (const QString mismatch = backup ? QString() : RestoreNameMismatch(target, path); !mismatch.isEmpty()) {
-        ArkMessages::show(this, {mismatch + QLatin1Char('\n') + u8(texts::RenameFirst), u8(texts::ErrorCaption),
-                                 QMessageBox::Critical});
+    if (const QString mismatch = backup ? QString() : RestoreNameMismatch(target, path);
+        !mismatch.isEmpty()) {
+        ArkMessages::show(this, {mismatch + QLatin1Char('\n') + u8(texts::RenameFirst),
+                                 u8(texts::ErrorCaption), QMessageBox::Critical});
         return;
     }
     const Outcome done = runWork(target, backup, path);

@@ -6,19 +6,19 @@
 #include "ArkwellSettings.h"
 #include "ArkwellTexts.h"
 #include "BackupJobs.h"
-#include "TfrmDBOprate.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "TfrmDBOprate.h"
 #include "ToolRunner.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,15 +109,18 @@ private:
         QStringList out;
         if (postgres()) {
             auto admin = Connection::openPostgres(serverParams(QStringLiteral("postgres")));
-            Query q(*admin, QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE :P ESCAPE '\\' "
-                                           "ORDER BY datname"));
-            q.bind(QStringLiteral(":P"), StartsWithPattern(t.database + QLatin1String(arkwell::KeptMarkerPostgres)))
+            Query q(*admin,
+                    QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE :P ESCAPE '\\' "
+                                   "ORDER BY datname"));
+            q.bind(QStringLiteral(":P"),
+                   StartsWithPattern(t.database + QLatin1String(arkwell::KeptMarkerPostgres)))
                 .exec();
             while (q.next())
                 out << q.value(0).toString();
             return out;
         }
-        const QRegularExpression kept(QStringLiteral("^Zozorurar\\.db\\.before-restore-\\d{8}-\\d{6}(-\\d+)?$"));
+        const QRegularExpression kept(
+            QStringLiteral("^Zozorurar\\.db\\.before-restore-\\d{8}-\\d{6}(-\\d+)?$"));
         const QDir dir(m_db->dir());
         for (const QString &f : dir.entryList(QDir::Files, QDir::Name))
             if (kept.match(f).hasMatch())
@@ -135,7 +138,8 @@ private:
     // on the server.
     void listAnotherDatabase() {
         if (!postgres()) {
-            for (const char *name : {"Zozorurar_branch.db", "Zozorurar_annex.db.before-restore-20260101-000000"}) {
+            for (const char *name :
+                 {"Zozorurar_branch.db", "Zozorurar_annex.db.before-restore-20260101-000000"}) {
                 QFile f(m_db->dir() + QLatin1Char('/') + QLatin1String(name));
                 QVERIFY(f.open(QIODevice::WriteOnly));
             }
@@ -428,7 +432,8 @@ private slots:
         QTest::newRow("named for the database") << "%12026-12-13.dat" << true << false << false << 0;
         QTest::newRow("named for another") << "Elsewhere2026-12-13.dat" << true << false << false << 1;
         QTest::newRow("named for another, forced") << "Elsewhere2026-12-13.dat" << true << false << true << 0;
-        QTest::newRow("only its folder named for it") << "%12026-12-13/copy.dat" << true << false << false << 1;
+        QTest::newRow("only its folder named for it")
+            << "%12026-12-13/copy.dat" << true << false << false << 1;
         QTest::newRow("the only database listed") << "%12026-12-13.dat" << false << false << false << 0;
         QTest::newRow("two databases listed") << "%12026-12-13.dat" << false << true << false << 1;
         QTest::newRow("two databases listed, forced") << "%12026-12-13.dat" << false << true << true << 1;
@@ -450,7 +455,8 @@ private slots:
         const QString dir = folder(QStringLiteral("cli ") + QLatin1String(QTest::currentDataTag()));
         const arkwell::Outcome b = backupInto(dir);
         QVERIFY2(b.ok, qPrintable(b.message));
-        const QString path = dir + QLatin1Char('/') + QString(file).replace(QStringLiteral("%1"), t.displayName());
+        const QString path =
+            dir + QLatin1Char('/') + QString(file).replace(QStringLiteral("%1"), t.displayName());
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (path != b.file)
             QVERIFY(QFile::rename(b.file, path));

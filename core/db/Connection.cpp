@@ -4,8 +4,8 @@
 #include "DbTexts.h"
 
 #include <QAtomicInt>
-#include <QSqlDriver>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -81,7 +81,8 @@ public:
     // True when the limit passed and the socket was shut down.
     bool disarm(quint64 id) {
         std::lock_guard lock(m_mutex);
-        const auto w = std::find_if(m_watches.begin(), m_watches.end(), [id](const Watch &w) { return w.id == id; });
+        const auto w =
+            std::find_if(m_watches.begin(), m_watches.end(), [id](const Watch &w) { return w.id == id; });
         if (w == m_watches.end())
             return false;
         const bool fired = w->fired;

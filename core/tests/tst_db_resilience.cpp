@@ -314,11 +314,7 @@ private slots:
         QCOMPARE(c->statementTimeout(), Connection::DefaultStatementTimeoutMs);
     }
 
-    void frozenServerIsAbandonedWithinTheLimit_data() {
-        QTest::addColumn<bool>("inTransaction");
-        QTest::newRow("read") << false;
-        QTest::newRow("step") << true;
-    }
+    void frozenServerIsAbandonedWithinTheLimit_data() { connectionClosedByTheDriverIsOpenedAgain_data(); }
 
     // The server process of the session is paused (as by a stalled disk or a paused virtual
     // machine: its machine still acknowledges every packet): the statement fails as a lost
@@ -371,6 +367,22 @@ private slots:
         QCOMPARE(areas(*c), QStringList{QStringLiteral("F1")});
         QVERIFY(!c->isBroken());
         QCOMPARE(setting(*c, "statement_timeout"), QStringLiteral("8s"));
+    }
+
+    // A long step (the day close, a rebuild) raises the statement limit, and the limit kept on
+    // this side follows it: a statement past the default limit and its margin is not abandoned.
+    void raisedLimitHoldsForTheWatchdogToo() {
+        if (backendUnderTest() != VerType::Net)
+            QSKIP("SQLite statements have no time limit");
+        TestDatabase tdb;
+        auto c = tdb.connect();
+        StatementTimeout longStep(*c, 60000);
+        const double seconds =
+            (Connection::DefaultStatementTimeoutMs + Connection::WatchdogMarginMs + 500) / 1000.0;
+        Query(*c, QStringLiteral("SELECT pg_sleep(:S)"))
+            .bind(QStringLiteral(":S"), QString::number(seconds))
+            .exec();
+        QVERIFY(!c->isBroken());
     }
 
     // What escapes a handler is shown and the program goes on.
