@@ -49,6 +49,7 @@ const char *const LostTexts[] = {
     "unable to connect",
     "connection timed out",
 };
+
 PGconn *pgHandle(const QSqlDatabase &db) {
     const QVariant handle = db.driver()->handle();
     return handle.isValid() && handle.data() ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
