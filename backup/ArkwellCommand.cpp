@@ -1,6 +1,7 @@
 #include "ArkwellCommand.h"
 
 #include "ArkwellSettings.h"
+#include "ArkwellTexts.h"
 #include "BackupJobs.h"
 
 #include <QDir>
@@ -9,9 +10,13 @@ namespace arkwell {
 
 namespace {
 
+QString u8(const char *s) {
+    return QString::fromUtf8(s);
+}
+
 const char *const Usage = "用法：Arkwell [--settings 文件]\n"
                           "      Arkwell --backup [--to 文件夹] [--keep 份数] [--database 数据库]\n"
-                          "      Arkwell --restore 备份文件 [--end-sessions] [--database 数据库]\n"
+                          "      Arkwell --restore 备份文件 [--end-sessions] [--force] [--database 数据库]\n"
                           "      Arkwell --verify 备份文件\n";
 
 struct Options {
@@ -22,6 +27,7 @@ struct Options {
     QString settings;
     int keep = 0;
     bool endSessions = false;
+    bool force = false;
     QString error;
 };
 
@@ -64,6 +70,8 @@ Options parse(const QStringList &args) {
             o.settings = value();
         } else if (a == QLatin1String("--end-sessions")) {
             o.endSessions = true;
+        } else if (a == QLatin1String("--force")) {
+            o.force = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             o.action = Options::Action::Help;
         } else {
@@ -104,7 +112,15 @@ std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QT
         QString why;
         const QList<Target> all = settings.listDatabases(&why);
         if (all.isEmpty()) {
-            err << QString::fromUtf8("没有可备份的数据库。") << ' ' << why << '\n';
+            err << u8(texts::NoDatabase) << ' ' << why << '\n';
+            return 1;
+        }
+        // A restore replaces a database: it goes only where no other could have been meant.
+        if (o.action == Options::Action::Restore && all.size() > 1) {
+            QStringList names;
+            for (const Target &t : all)
+                names << t.displayName();
+            err << u8(texts::WhichDatabase).arg(names.join(QStringLiteral("、"))) << '\n';
             return 1;
         }
         target = all.first();
@@ -125,13 +141,21 @@ std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QT
         return 0;
     }
 
+    if (const QString mismatch = RestoreNameMismatch(target, o.file); !mismatch.isEmpty()) {
+        if (!o.force) {
+            err << mismatch << '\n' << u8(texts::RenameOrForce) << '\n';
+            return 1;
+        }
+        err << mismatch << '\n' << u8(texts::Forced) << '\n';
+    }
     const bool endSessions = o.endSessions;
     const Outcome r = Restore(target, o.file, [endSessions](int) { return endSessions; });
     if (!r.ok) {
         err << r.message << '\n';
         return 1;
     }
-    out << QStringLiteral("已将 %1 恢复到 %2").arg(r.file, target.displayName()) << '\n';
+    out << QStringLiteral("已将 %1 恢复到 %2").arg(r.file, target.displayName()) << '\n'
+        << KeptNotice(target, r.kept) << u8(texts::RemoveKeptLater) << '\n';
     return 0;
 }
 

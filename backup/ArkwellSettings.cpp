@@ -13,6 +13,13 @@ namespace {
 const QString Group = QStringLiteral("QorvanSoft/");
 const QString NamePart = QStringLiteral("zozorurar");
 
+// The former data a restore kept are no database of the system to back up or restore into.
+QString keptPattern() {
+    QString marker = QLatin1String(KeptMarkerPostgres);
+    marker.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + marker + QLatin1Char('%');
+}
+
 QString dataDir() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/vavazavi");
@@ -53,10 +60,11 @@ QList<Target> ArkwellSettings::listDatabases(QString *error) const {
     if (postgres) {
         SqlSession s(server, QStringLiteral("postgres"));
         const QStringList names =
-            s.isOpen() ? s.column(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate "
-                                                 "AND datname ILIKE ? ORDER BY datname"),
-                                  {QStringLiteral("%") + NamePart + QStringLiteral("%")})
-                       : QStringList();
+            s.isOpen()
+                ? s.column(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate "
+                                          "AND datname ILIKE ? AND datname NOT LIKE ? ORDER BY datname"),
+                           {QStringLiteral("%") + NamePart + QStringLiteral("%"), keptPattern()})
+                : QStringList();
         if (error)
             *error = s.error();
         for (const QString &n : names)

@@ -22,7 +22,8 @@ struct ArkwellSettings {
     static ArkwellSettings load(const QString &path);
 
     // The databases of the system: on the server those whose name contains "Zozorurar", in
-    // the folder the SQLite files whose name does. error tells why none could be listed.
+    // the folder the SQLite files whose name does; never the former data a restore kept. error
+    // tells why none could be listed.
     QList<Target> listDatabases(QString *error = nullptr) const;
     // A database by its shown name, listed or not.
     Target target(const QString &name) const;

@@ -29,6 +29,18 @@ inline constexpr const char *AskPrefix = "你确定要";
 inline constexpr const char *AskSuffix = "吗？";
 inline constexpr const char *NameMismatch = "名称不匹配！";
 inline constexpr const char *RenameFirst = "如果你确定要这样恢复，请先改备份文件名。";
+inline constexpr const char *RenameOrForce = "如果你确定要这样恢复，请先改备份文件名，或加上 --force。";
+// %1 the databases listed.
+inline constexpr const char *WhichDatabase = "有多个数据库（%1），请用 --database 指明要恢复到哪一个。";
+inline constexpr const char *Forced = "按 --force 继续恢复。";
+// The live data before a restore, kept under another name until the user removes them.
+// %1 the database or the file.
+inline constexpr const char *KeptDatabase = "恢复前的数据库已保留为 %1。";
+inline constexpr const char *KeptFile = "恢复前的数据已保留在文件 %1。";
+inline constexpr const char *RemoveKeptLater = "确认不再需要后请删除它。";
+inline constexpr const char *AskRemoveKept = "要现在删除它吗？";
+inline constexpr const char *KeptRemoved = "已删除 %1。";
+inline constexpr const char *NotKept = "%1 不是恢复前保留的数据，不能删除。";
 inline constexpr const char *Succeeded = "成功！";
 inline constexpr const char *Failed = "失败！";
 inline constexpr const char *FailureHints =
@@ -64,6 +76,7 @@ inline constexpr const char *InUse = "数据库 %1 正被其他程序使用（�
 inline constexpr const char *SessionsRefused = "数据库 %1 仍有其他连接，恢复已取消，数据库未作任何改变。";
 inline constexpr const char *CannotOpen = "无法打开数据库 %1：%2";
 inline constexpr const char *CannotWrite = "无法写入文件 %1：%2";
+inline constexpr const char *CannotRemove = "无法删除 %1：%2";
 inline constexpr const char *DatabaseUnknown = "找不到数据库 %1。";
 inline constexpr const char *NoDatabase = "没有可备份的数据库。";
 

@@ -24,7 +24,7 @@ QString u8(const char *s) {
 }
 
 Outcome fail(const QString &message) {
-    return {false, message, {}};
+    return {false, message, {}, {}};
 }
 
 void report(const Progress &progress, const char *stage, int percent) {
@@ -88,7 +88,7 @@ Outcome verifyPostgres(const QString &file, const PgServer &server) {
                                                 QRegularExpression::CaseInsensitiveOption);
     if (!schemaTable.match(r.output).hasMatch())
         return fail(u8(texts::NoSchema).arg(file, QStringLiteral("SCHEMAINFO")));
-    return {true, {}, file};
+    return {true, {}, file, {}};
 }
 
 Outcome verifySqlite(const QString &file) {
@@ -101,7 +101,7 @@ Outcome verifySqlite(const QString &file) {
                         .arg(file, check.isEmpty() ? s.error() : check.join(QLatin1Char('\n')).left(600)));
     if (const QString why = s.checkSchema(file); !why.isEmpty())
         return fail(why);
-    return {true, {}, file};
+    return {true, {}, file, {}};
 }
 
 Outcome backupPostgres(const Target &t, const QString &partial, const Progress &progress) {
@@ -141,6 +141,18 @@ Outcome backupSqlite(const Target &t, const QString &partial, const Progress &pr
     return verifySqlite(partial);
 }
 
+// The name under which a restore keeps the former data: the time tells restores apart and a
+// number those within one second, so an earlier kept copy never stands in the way.
+QString keptName(const std::function<QString(const QString &suffix)> &name, const QString &marker,
+                 QChar separator, const std::function<bool(const QString &)> &taken) {
+    const QString stamp =
+        marker + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd%1HHmmss").arg(separator));
+    QString candidate = name(stamp);
+    for (int n = 2; taken(candidate); ++n)
+        candidate = name(stamp + separator + QString::number(n));
+    return candidate;
+}
+
 void dropDatabase(SqlSession &admin, const QString &name) {
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdentifier(name)));
 }
@@ -157,11 +169,9 @@ Outcome restorePostgres(const Target &t, const QString &file, const AskEndSessio
         !why.isEmpty())
         return fail(why);
 
-    const QString stamp = QStringLiteral("%1_%2")
-                              .arg(QCoreApplication::applicationPid())
-                              .arg(QDateTime::currentMSecsSinceEpoch());
-    const QString scratch = QStringLiteral("arkwell_restore_") + stamp;
-    const QString before = (t.database.left(30) + QStringLiteral("_before_restore_") + stamp).left(63);
+    const QString scratch = QStringLiteral("arkwell_restore_%1_%2")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QDateTime::currentMSecsSinceEpoch());
     report(progress, texts::StageLoad, 20);
     if (!admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
                         .arg(quoteIdentifier(scratch))))
@@ -197,6 +207,19 @@ Outcome restorePostgres(const Target &t, const QString &file, const AskEndSessio
     }
 
     report(progress, texts::StageSwap, 90);
+    const QString before = keptName(
+        [&t](const QString &suffix) {
+            // A database's name holds at most 63 bytes; the database's own name gives way.
+            QString head = t.database;
+            while ((head + suffix).toUtf8().size() > 63)
+                head.chop(1);
+            return head + suffix;
+        },
+        QLatin1String(KeptMarkerPostgres), QLatin1Char('_'),
+        [&admin](const QString &name) {
+            return !admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name})
+                        .isNull();
+        });
     // Both renames or neither; an ended session takes a moment to leave.
     bool swapped = false;
     for (int attempt = 0; attempt < 50 && !swapped; ++attempt) {
@@ -217,8 +240,7 @@ Outcome restorePostgres(const Target &t, const QString &file, const AskEndSessio
         dropDatabase(admin, scratch);
         return fail(u8(texts::InUse).arg(t.database) + QLatin1Char('\n') + why);
     }
-    dropDatabase(admin, before);
-    return {true, {}, file};
+    return {true, {}, file, before};
 }
 
 // Copies the backup into the live file inside one write transaction of SQLite's backup API:
@@ -262,8 +284,9 @@ Outcome restoreSqlite(const Target &t, const QString &file, const Progress &prog
     auto backToWal = [&live] { live.scalar(QStringLiteral("PRAGMA journal_mode=WAL")); };
 
     report(progress, texts::StageLoad, 30);
-    const QString safety = t.database + QStringLiteral(".before-restore-") +
-                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString safety =
+        keptName([&t](const QString &suffix) { return t.database + suffix; }, QLatin1String(KeptMarkerSqlite),
+                 QLatin1Char('-'), [](const QString &name) { return QFileInfo::exists(name); });
     if (!live.exec(QStringLiteral("VACUUM INTO ?"), {safety})) {
         const QString why = u8(texts::CannotWrite).arg(safety, live.error());
         backToWal();
@@ -282,7 +305,7 @@ Outcome restoreSqlite(const Target &t, const QString &file, const Progress &prog
         return fail(u8(texts::BadBackup).arg(t.database, check.join(QLatin1Char('\n')).left(600)));
     if (const QString why = live.checkSchema(t.database); !why.isEmpty())
         return fail(why);
-    return {true, {}, file};
+    return {true, {}, file, safety};
 }
 
 } // namespace
@@ -309,7 +332,7 @@ Outcome Backup(const Target &target, const QString &fileIn, const Progress &prog
         return fail(why);
     }
     report(progress, texts::StageDone, 100);
-    return {true, {}, file};
+    return {true, {}, file, {}};
 }
 
 Outcome Verify(const QString &fileIn, const PgServer &server) {
@@ -323,6 +346,17 @@ Outcome Verify(const QString &fileIn, const PgServer &server) {
         break;
     }
     return fail(u8(texts::NotABackup).arg(file));
+}
+
+QString RestoreNameMismatch(const Target &target, const QString &file) {
+    const QString name = target.displayName();
+    // The folder does not count: only the file's own name says whose backup it is, and only from
+    // its start ("Main_Zozorurar…" is not a backup of "Zozorurar").
+    const QRegularExpression ours(QLatin1Char('^') + QRegularExpression::escape(name) +
+                                  QStringLiteral("\\d{4}-\\d{2}-\\d{2}"));
+    if (ours.match(QFileInfo(file).fileName()).hasMatch())
+        return {};
+    return u8(texts::RestoreAction).arg(file, name) + QLatin1Char('\n') + u8(texts::NameMismatch);
 }
 
 Outcome Restore(const Target &target, const QString &fileIn, const AskEndSessions &ask,
@@ -340,6 +374,32 @@ Outcome Restore(const Target &target, const QString &fileIn, const AskEndSession
     if (done.ok)
         report(progress, texts::StageDone, 100);
     return done;
+}
+
+QString KeptNotice(const Target &target, const QString &kept) {
+    return u8(target.kind == Target::Kind::Postgres ? texts::KeptDatabase : texts::KeptFile).arg(kept);
+}
+
+Outcome RemoveKept(const Target &target, const QString &kept) {
+    if (target.kind == Target::Kind::Postgres) {
+        if (!kept.contains(QLatin1String(KeptMarkerPostgres)) || kept == target.database)
+            return fail(u8(texts::NotKept).arg(kept));
+        SqlSession admin(target.server, QStringLiteral("postgres"));
+        if (!admin.isOpen())
+            return fail(u8(texts::CannotOpen).arg(QStringLiteral("postgres"), admin.error()));
+        if (!admin.exec(QStringLiteral("DROP DATABASE %1").arg(quoteIdentifier(kept))))
+            return fail(u8(texts::CannotRemove).arg(kept, admin.error()));
+        return {true, {}, {}, {}};
+    }
+    const QFileInfo file(kept);
+    if (!file.fileName().startsWith(QFileInfo(target.database).fileName() +
+                                    QLatin1String(KeptMarkerSqlite)) ||
+        file.absolutePath() != QFileInfo(target.database).absolutePath())
+        return fail(u8(texts::NotKept).arg(kept));
+    QFile f(kept);
+    if (!f.remove())
+        return fail(u8(texts::CannotRemove).arg(kept, f.errorString()));
+    return {true, {}, {}, {}};
 }
 
 QStringList PruneBackups(const Target &target, const QString &folder, int keep) {

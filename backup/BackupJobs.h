@@ -18,12 +18,25 @@ Outcome Backup(const Target &target, const QString &file, const Progress &progre
 // a PostgreSQL backup; server tells where they are and which version they must reach).
 Outcome Verify(const QString &file, const PgServer &server = {});
 
+// Empty when the file's name says it holds the target's data (it begins with the target's name
+// followed by a date, as BackupFileName writes it); else why a restore of it into the target is
+// refused.
+// The window and the command line both ask this before a restore.
+QString RestoreNameMismatch(const Target &target, const QString &file);
+
 // Replaces the target's data with the backup's. The backup is loaded and checked beside the
 // live data first; only then is it swapped in. A failure leaves the live database as it was.
+// The former data stay, under a name of their own for each restore (Outcome::kept), until
+// RemoveKept removes them.
 // PostgreSQL: other sessions on the database are ended only when ask says so, else the restore
 // is refused. SQLite: refused while another program has the file open.
 Outcome Restore(const Target &target, const QString &file, const AskEndSessions &ask,
                 const Progress &progress = {});
+
+// Tells where a restore of target kept the former data.
+QString KeptNotice(const Target &target, const QString &kept);
+// Removes the former data a restore of target kept; refuses any other database or file.
+Outcome RemoveKept(const Target &target, const QString &kept);
 
 // Removes the target's oldest backups in folder beyond the newest keep; returns those removed.
 QStringList PruneBackups(const Target &target, const QString &folder, int keep);

@@ -28,6 +28,11 @@ struct Target {
     QString displayName() const;
 };
 
+// In the name under which a restore keeps the former data: a database beside the live one, or a
+// file beside the live file.
+inline constexpr const char *KeptMarkerPostgres = "_before_restore_";
+inline constexpr const char *KeptMarkerSqlite = ".before-restore-";
+
 // Reports a stage of the work and how far it is (0..100).
 using Progress = std::function<void(const QString &stage, int percent)>;
 
@@ -38,6 +43,7 @@ struct Outcome {
     bool ok = false;
     QString message; // why it failed; empty on success
     QString file;    // the backup written
+    QString kept;    // restore: the database or file that keeps the former data
 };
 
 } // namespace arkwell

@@ -170,6 +170,20 @@ Outcome TfrmDBOprate::runWork(const Target &target, bool backup, const QString &
     return result;
 }
 
+// The former data stay until the user says they are no longer needed.
+void TfrmDBOprate::offerToRemoveKept(const Target &target, const QString &done, const QString &kept) {
+    if (ArkMessages::show(this, {done + QStringLiteral("\n\n") + KeptNotice(target, kept) +
+                                     QLatin1Char('\n') + u8(texts::AskRemoveKept),
+                                 u8(texts::AskCaption), QMessageBox::Question,
+                                 QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
+        return;
+    const Outcome removed = RemoveKept(target, kept);
+    ArkMessages::show(
+        this, removed.ok ? ArkMessage{u8(texts::KeptRemoved).arg(kept), u8(texts::HintCaption),
+                                      QMessageBox::Information}
+                         : ArkMessage{removed.message, u8(texts::ErrorCaption), QMessageBox::Critical});
+}
+
 void TfrmDBOprate::RunClick() {
     const bool backup = m_backup->isChecked();
     const QString path = m_path->text().trimmed();
@@ -189,16 +203,18 @@ void TfrmDBOprate::RunClick() {
         m_path->clear();
         return;
     }
-    if (!backup && !path.contains(name + QLatin1Char('2'))) {
-        ArkMessages::show(this, {action + QLatin1Char('\n') + u8(texts::NameMismatch) + QLatin1Char('\n') +
-                                     u8(texts::RenameFirst),
+    if (const QString mismatch = backup ? QString() : RestoreNameMismatch(target, path);
+        !mismatch.isEmpty()) {
+        ArkMessages::show(this, {mismatch + QLatin1Char('\n') + u8(texts::RenameFirst),
                                  u8(texts::ErrorCaption), QMessageBox::Critical});
         return;
     }
     const Outcome done = runWork(target, backup, path);
-    if (done.ok)
+    if (done.ok && done.kept.isEmpty())
         ArkMessages::show(this,
                           {action + u8(texts::Succeeded), u8(texts::HintCaption), QMessageBox::Information});
+    else if (done.ok)
+        offerToRemoveKept(target, action + u8(texts::Succeeded), done.kept);
     else
         ArkMessages::show(this, {action + u8(texts::Failed) + QStringLiteral("\n\n") + done.message +
                                      QStringLiteral("\n\n") + u8(texts::FailureHints),

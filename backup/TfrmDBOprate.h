@@ -35,6 +35,7 @@ public:
 
 private:
     Target currentTarget() const;
+    void offerToRemoveKept(const Target &target, const QString &done, const QString &kept);
     void setBusy(bool busy);
 
     ArkwellSettings m_settings;

@@ -1,16 +1,24 @@
 // Arkwell's backup and restore on the back end of VZ_TEST_BACKEND, with the real tools: a round
 // trip gives back every row, a damaged file is refused, a database in use is not replaced, odd
-// paths work, and the password never shows in a tool's arguments.
+// paths work, the password never shows in a tool's arguments, a restore goes only where it was
+// meant and keeps the former data until the user removes them.
+#include "ArkMessages.h"
 #include "ArkwellSettings.h"
+#include "ArkwellTexts.h"
 #include "BackupJobs.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "TfrmDBOprate.h"
 #include "ToolRunner.h"
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,6 +86,75 @@ private:
         return fingerprint(*c);
     }
 
+    bool postgres() const { return backendUnderTest() == VerType::Net; }
+
+    PostgresParams serverParams(const QString &database) const {
+        PostgresParams p = m_db->postgres();
+        p.database = database;
+        p.sslmode = QStringLiteral("disable");
+        return p;
+    }
+
+    void adminExec(const QString &sql) {
+        auto admin = Connection::openPostgres(serverParams(QStringLiteral("postgres")));
+        // Not statements PostgreSQL can prepare.
+        QSqlQuery q(admin->db());
+        if (!q.exec(sql))
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+
+    // The former data the restores of the test's database kept, oldest first.
+    QStringList keptCopies() {
+        const arkwell::Target t = target();
+        QStringList out;
+        if (postgres()) {
+            auto admin = Connection::openPostgres(serverParams(QStringLiteral("postgres")));
+            Query q(*admin,
+                    QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE :P ESCAPE '\\' "
+                                   "ORDER BY datname"));
+            q.bind(QStringLiteral(":P"),
+                   StartsWithPattern(t.database + QLatin1String(arkwell::KeptMarkerPostgres)))
+                .exec();
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        }
+        const QRegularExpression kept(
+            QStringLiteral("^Zozorurar\\.db\\.before-restore-\\d{8}-\\d{6}(-\\d+)?$"));
+        const QDir dir(m_db->dir());
+        for (const QString &f : dir.entryList(QDir::Files, QDir::Name))
+            if (kept.match(f).hasMatch())
+                out << dir.absoluteFilePath(f);
+        return out;
+    }
+
+    Fingerprint keptFingerprint(const QString &kept) {
+        auto c = postgres() ? Connection::openPostgres(serverParams(kept)) : Connection::openSqlite(kept);
+        return fingerprint(*c);
+    }
+
+    // Makes the listing find more than one database of the system, beside one a restore kept.
+    // The test's own database is listed for SQLite (its folder is the settings' folder) but not
+    // on the server.
+    void listAnotherDatabase() {
+        if (!postgres()) {
+            for (const char *name :
+                 {"Zozorurar_branch.db", "Zozorurar_annex.db.before-restore-20260101-000000"}) {
+                QFile f(m_db->dir() + QLatin1Char('/') + QLatin1String(name));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+            return;
+        }
+        for (const char *part : {"branch", "annex", "annex_before_restore_20260101_000000"}) {
+            m_extraDatabases << QStringLiteral("zozorurar_arkwell_%1_%2")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QLatin1String(part));
+            adminExec(QStringLiteral("CREATE DATABASE %1").arg(m_extraDatabases.last()));
+        }
+    }
+
+    QStringList m_extraDatabases;
+
     void change() {
         auto c = m_db->connect();
         Query(*c, QStringLiteral("DELETE FROM DESK WHERE DESKNO = '101'")).exec();
@@ -138,7 +215,13 @@ private slots:
             .exec();
     }
 
-    void cleanup() { m_db.reset(); }
+    void cleanup() {
+        if (postgres())
+            for (const QString &name : keptCopies() + m_extraDatabases)
+                adminExec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        m_extraDatabases.clear();
+        m_db.reset();
+    }
 
     // A backup put back after later changes gives every table its rows exactly as they were,
     // written to and read from a folder whose name has spaces and begins with "-".
@@ -311,7 +394,156 @@ private slots:
         QCOMPARE(arkwell({QStringLiteral("--keep"), QStringLiteral("0"), QStringLiteral("--backup")}, dir),
                  2);
     }
+
+    // Each restore keeps the data it replaced under a name of its own, even two in one second,
+    // until they are removed; nothing else can be removed that way.
+    void restoreKeepsTheFormerData() {
+        const Fingerprint original = liveFingerprint();
+        const arkwell::Outcome b = backupInto(folder(QStringLiteral("kept")));
+        QVERIFY2(b.ok, qPrintable(b.message));
+        change();
+        const Fingerprint changed = liveFingerprint();
+
+        // A session the test closed may take a moment to leave the server.
+        const auto endSessions = [](int) { return true; };
+        const arkwell::Outcome first = arkwell::Restore(target(), b.file, endSessions);
+        QVERIFY2(first.ok, qPrintable(first.message));
+        const arkwell::Outcome second = arkwell::Restore(target(), b.file, endSessions);
+        QVERIFY2(second.ok, qPrintable(second.message));
+        QCOMPARE(liveFingerprint(), original);
+        QCOMPARE(keptCopies(), (QStringList{first.kept, second.kept}));
+        QCOMPARE(keptFingerprint(first.kept), changed);
+        QCOMPARE(keptFingerprint(second.kept), original);
+
+        QVERIFY(!arkwell::RemoveKept(target(), target().database).ok);
+        QVERIFY(!arkwell::RemoveKept(target(), b.file).ok);
+        const arkwell::Outcome removed = arkwell::RemoveKept(target(), first.kept);
+        QVERIFY2(removed.ok, qPrintable(removed.message));
+        QCOMPARE(keptCopies(), QStringList{second.kept});
+        QCOMPARE(liveFingerprint(), original);
+    }
+
+    void commandLineRestoreGoesOnlyWhereMeant_data() {
+        QTest::addColumn<QString>("file"); // the backup's name; %1 stands for the database's
+        QTest::addColumn<bool>("named");   // --database given
+        QTest::addColumn<bool>("another"); // a second database is listed
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("named for the database") << "%12026-12-13.dat" << true << false << false << 0;
+        QTest::newRow("named for another") << "Elsewhere2026-12-13.dat" << true << false << false << 1;
+        QTest::newRow("named for another, forced") << "Elsewhere2026-12-13.dat" << true << false << true << 0;
+        QTest::newRow("only its folder named for it")
+            << "%12026-12-13/copy.dat" << true << false << false << 1;
+        QTest::newRow("the only database listed") << "%12026-12-13.dat" << false << false << false << 0;
+        QTest::newRow("two databases listed") << "%12026-12-13.dat" << false << true << false << 1;
+        QTest::newRow("two databases listed, forced") << "%12026-12-13.dat" << false << true << true << 1;
+    }
+
+    // A restore from the command line goes only into the one database meant, from a file named
+    // for it (or with --force, which still says why it would refuse), and tells where the former
+    // data stay.
+    void commandLineRestoreGoesOnlyWhereMeant() {
+        QFETCH(QString, file);
+        QFETCH(bool, named);
+        QFETCH(bool, another);
+        QFETCH(bool, force);
+        QFETCH(int, exitCode);
+        const arkwell::Target t = target();
+        if (postgres() && !named && !another)
+            QSKIP("the shared test server may list other databases of the system");
+        const Fingerprint original = liveFingerprint();
+        const QString dir = folder(QStringLiteral("cli ") + QLatin1String(QTest::currentDataTag()));
+        const arkwell::Outcome b = backupInto(dir);
+        QVERIFY2(b.ok, qPrintable(b.message));
+        const QString path =
+            dir + QLatin1Char('/') + QString(file).replace(QStringLiteral("%1"), t.displayName());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (path != b.file)
+            QVERIFY(QFile::rename(b.file, path));
+        if (another)
+            listAnotherDatabase();
+        change();
+        const Fingerprint changed = liveFingerprint();
+
+        QStringList args{QStringLiteral("--restore"), path, QStringLiteral("--end-sessions")};
+        if (named)
+            args << QStringLiteral("--database") << t.displayName();
+        if (force)
+            args << QStringLiteral("--force");
+        QString output;
+        QVERIFY2(arkwell(args, m_files.path(), &output) == exitCode, qPrintable(output));
+        QCOMPARE(liveFingerprint(), exitCode == 0 ? original : changed);
+        const QStringList kept = keptCopies();
+        QCOMPARE(kept.size(), exitCode == 0 ? 1 : 0);
+        if (exitCode == 0)
+            QVERIFY2(output.contains(kept.first()), qPrintable(output));
+        const bool mismatched = !QFileInfo(path).fileName().startsWith(t.displayName());
+        QCOMPARE(output.contains(QString::fromUtf8(arkwell::texts::NameMismatch)), mismatched);
+        if (another) {
+            QVERIFY2(output.contains(QStringLiteral("--database")), qPrintable(output));
+            QVERIFY2(!output.contains(QStringLiteral("before"), Qt::CaseInsensitive), qPrintable(output));
+        }
+    }
+
+    // The window refuses a file named for another database with the same rule, and after a
+    // restore offers to remove the former data: kept when the user says no, removed on yes.
+    void windowOffersToRemoveTheFormerData() {
+        const arkwell::Target t = target();
+        const Fingerprint original = liveFingerprint();
+        const arkwell::Outcome b = backupInto(folder(QStringLiteral("window")));
+        QVERIFY2(b.ok, qPrintable(b.message));
+        const QString foreign = folder(QStringLiteral("window")) + QStringLiteral("/Elsewhere2026-12-13.dat");
+        QVERIFY(QFile::copy(b.file, foreign));
+        change();
+        const Fingerprint changed = liveFingerprint();
+
+        // Says yes to every question but the offer to remove the former data, answered as told.
+        QList<arkwell::ArkMessage> shown;
+        QMessageBox::StandardButton removeAnswer = QMessageBox::No;
+        arkwell::ArkMessages::setHandler([&](const arkwell::ArkMessage &m) {
+            shown << m;
+            if (m.text.contains(QString::fromUtf8(arkwell::texts::AskRemoveKept)))
+                return removeAnswer;
+            return m.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        const auto noMoreAnswers = qScopeGuard([] { arkwell::ArkMessages::setHandler({}); });
+        arkwell::TfrmDBOprate w(arkwell::ArkwellSettings::load(arkwellSettings()));
+        // The test's database, listed or not.
+        w.databaseBox()->addItem(t.displayName());
+        w.databaseBox()->setCurrentIndex(w.databaseBox()->count() - 1);
+        w.restoreChoice()->setChecked(true);
+        auto restoreFrom = [&](const QString &file) {
+            shown.clear();
+            w.pathEdit()->setText(file);
+            w.RunClick();
+        };
+
+        restoreFrom(foreign);
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(shown.last().text.contains(QString::fromUtf8(arkwell::texts::NameMismatch)),
+                 qPrintable(shown.last().text));
+        QCOMPARE(liveFingerprint(), changed);
+        QCOMPARE(keptCopies(), QStringList());
+
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            removeAnswer = answer;
+            const QStringList before = keptCopies();
+            restoreFrom(b.file);
+            QCOMPARE(liveFingerprint(), original);
+            const auto offer = std::find_if(shown.cbegin(), shown.cend(), [](const arkwell::ArkMessage &m) {
+                return m.text.contains(QString::fromUtf8(arkwell::texts::AskRemoveKept));
+            });
+            QVERIFY(offer != shown.cend());
+            const QStringList after = keptCopies();
+            if (answer == QMessageBox::No) {
+                QCOMPARE(after.size(), before.size() + 1);
+                QVERIFY2(offer->text.contains(after.last()), qPrintable(offer->text));
+            } else {
+                QCOMPARE(after, before);
+            }
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDbBackup)
+QTEST_MAIN(TestDbBackup)
 #include "tst_db_backup.moc"

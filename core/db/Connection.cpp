@@ -4,13 +4,20 @@
 #include "DbTexts.h"
 
 #include <QAtomicInt>
-#include <QSqlDriver>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <libpq-fe.h>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
 
 namespace vz {
 
@@ -42,6 +49,87 @@ const char *const LostTexts[] = {
     "unable to connect",
     "connection timed out",
 };
+
+PGconn *pgHandle(const QSqlDatabase &db) {
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() && handle.data() ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
+}
+
+// One thread for the process keeps the statements' limits on this side. Shutting a socket down
+// (not closing it) is safe from any thread: libpq's wait for the server ends at once with a lost
+// connection, and the number stays the connection's until the connection itself closes it.
+class Watchdog {
+public:
+    // Never destroyed: a connection kept in a static may still close after main() returned.
+    static Watchdog &instance() {
+        static Watchdog *watchdog = new Watchdog;
+        return *watchdog;
+    }
+
+    quint64 arm(int socket, int ms) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        std::lock_guard lock(m_mutex);
+        if (!m_running) {
+            std::thread([this] { run(); }).detach();
+            m_running = true;
+        }
+        m_watches.push_back({++m_lastId, socket, deadline, false});
+        if (deadline < m_sleepsUntil)
+            m_wake.notify_one();
+        return m_lastId;
+    }
+
+    // True when the limit passed and the socket was shut down.
+    bool disarm(quint64 id) {
+        std::lock_guard lock(m_mutex);
+        const auto w =
+            std::find_if(m_watches.begin(), m_watches.end(), [id](const Watch &w) { return w.id == id; });
+        if (w == m_watches.end())
+            return false;
+        const bool fired = w->fired;
+        *w = m_watches.back();
+        m_watches.pop_back();
+        return fired;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Watch {
+        quint64 id;
+        int socket;
+        Clock::time_point deadline;
+        bool fired;
+    };
+
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            const auto now = Clock::now();
+            m_sleepsUntil = Clock::time_point::max();
+            for (Watch &w : m_watches) {
+                if (w.fired)
+                    continue;
+                if (w.deadline <= now) {
+                    ::shutdown(w.socket, SHUT_RDWR);
+                    w.fired = true;
+                } else {
+                    m_sleepsUntil = std::min(m_sleepsUntil, w.deadline);
+                }
+            }
+            if (m_sleepsUntil == Clock::time_point::max())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_until(lock, m_sleepsUntil);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Watch> m_watches;
+    Clock::time_point m_sleepsUntil = Clock::time_point::max();
+    quint64 m_lastId = 0;
+    bool m_running = false;
+};
 } // namespace
 
 Connection::Connection(QString name, VerType verType, bool postgres, QString location)
@@ -53,7 +141,7 @@ Connection::~Connection() {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen()) {
             if (m_depth > 0)
-                QSqlQuery(d).exec(QStringLiteral("ROLLBACK"));
+                watched([&d] { return QSqlQuery(d).exec(QStringLiteral("ROLLBACK")); });
             d.close();
         }
     }
@@ -120,7 +208,7 @@ std::function<void()> Connection::interrupter() const {
     if (!handle.isValid() || !handle.data())
         return [] {};
     if (m_postgres) {
-        PGconn *pg = *static_cast<PGconn *const *>(handle.data());
+        PGconn *pg = pgHandle(db());
         std::shared_ptr<PGcancel> cancel(pg ? PQgetCancel(pg) : nullptr, [](PGcancel *p) {
             if (p)
                 PQfreeCancel(p);
@@ -149,8 +237,24 @@ void Connection::applySessionSettings() {
                              "set_config('lock_timeout', :l, false), set_config('jit', 'off', false)"));
     q.bindValue(QStringLiteral(":s"), QString::number(m_statementTimeoutMs));
     q.bindValue(QStringLiteral(":l"), QString::number(DefaultLockTimeoutMs));
-    if (!q.exec())
+    if (!watched([&q] { return q.exec(); }))
         throw failure(q.lastError(), q.lastQuery());
+}
+
+quint64 Connection::armWatchdog() {
+    if (!m_postgres || m_statementTimeoutMs <= 0)
+        return 0;
+    const PGconn *pg = pgHandle(db());
+    const int socket = pg ? PQsocket(pg) : -1;
+    return socket < 0 ? 0 : Watchdog::instance().arm(socket, m_statementTimeoutMs + WatchdogMarginMs);
+}
+
+void Connection::disarmWatchdog(quint64 watch) {
+    if (watch == 0 || !Watchdog::instance().disarm(watch))
+        return;
+    m_abandoned = true;
+    m_broken = true;
+    DbHealth::noteLost();
 }
 
 void Connection::setStatementTimeout(int ms) {
@@ -167,6 +271,8 @@ void Connection::setBusyTimeout(int ms) {
 bool Connection::isLost(const QSqlError &error) const {
     if (!m_postgres)
         return false;
+    if (m_abandoned)
+        return true;
     // The driver closes a connection the server ended; its statements then fail without an error.
     if (!db().isOpen())
         return true;
@@ -198,6 +304,7 @@ bool Connection::reopen() {
         return false;
     }
     m_broken = false;
+    m_abandoned = false;
     m_lastFailedReopen.invalidate();
     ++m_generation;
     try {
@@ -279,7 +386,7 @@ QSqlDatabase Connection::db() const {
 
 void Connection::execPlain(const QString &sql) {
     QSqlQuery q(db());
-    if (!q.exec(sql))
+    if (!watched([&] { return q.exec(sql); }))
         throw failure(q.lastError(), sql);
     DbHealth::noteAnswered();
 }
@@ -292,7 +399,8 @@ void Connection::begin() {
         const QString sql = m_postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
         QSqlQuery q(db());
         // Nothing has run yet: a connection found broken here is opened again and the start retried.
-        if (!q.exec(sql) && !(isLost(q.lastError()) && reopen() && QSqlQuery(db()).exec(sql)))
+        if (!watched([&] { return q.exec(sql); }) &&
+            !(mayResend(q.lastError()) && reopen() && watched([&] { return QSqlQuery(db()).exec(sql); })))
             throw failure(q.lastError(), sql);
         DbHealth::noteAnswered();
         m_failed = false;
@@ -314,11 +422,11 @@ void Connection::commit() {
         throw DbError(QStringLiteral("事务已撤销：%1").arg(m_failure));
     }
     QSqlQuery q(db());
-    if (!q.exec(QStringLiteral("COMMIT"))) {
+    if (!watched([&q] { return q.exec(QStringLiteral("COMMIT")); })) {
         // A commit whose answer was lost may have been done.
         const DbError e = failure(q.lastError(), QStringLiteral("COMMIT"), true);
         if (!m_broken)
-            QSqlQuery(db()).exec(QStringLiteral("ROLLBACK"));
+            watched([this] { return QSqlQuery(db()).exec(QStringLiteral("ROLLBACK")); });
         throw e;
     }
     DbHealth::noteAnswered();
@@ -338,7 +446,7 @@ void Connection::rollback() {
     m_failed = false;
     // A broken connection rolled the transaction back by itself; the next step opens it again.
     if (!m_broken)
-        QSqlQuery(db()).exec(QStringLiteral("ROLLBACK"));
+        watched([this] { return QSqlQuery(db()).exec(QStringLiteral("ROLLBACK")); });
 }
 
 void Connection::noteSwallowedFailure(const QString &what) {

@@ -92,10 +92,29 @@ public:
     // the statement may have taken effect before the answer was lost.
     DbError failure(const QSqlError &error, const QString &sql, bool unsure = false);
 
+    // A paused server (a stalled disk, a paused virtual machine) answers nothing, and its own time
+    // limits cannot fire: every statement on PostgreSQL also has its limit kept on this side, the
+    // statement time limit and this margin. Past it the connection is abandoned: the statement
+    // fails as a lost connection and the next step opens it again.
+    static constexpr int WatchdogMarginMs = 2000;
+    // Runs step, which sends one statement on this connection, under that limit; its result.
+    template <class Step> bool watched(Step step) {
+        const quint64 watch = armWatchdog();
+        const bool done = step();
+        disarmWatchdog(watch);
+        return done;
+    }
+    // A statement that found the connection lost may be sent again on a reopened one outside a
+    // transaction, unless this side abandoned it: a server that did not answer in time would keep
+    // the retry waiting as well.
+    bool mayResend(const QSqlError &error) const { return m_depth == 0 && !m_abandoned && isLost(error); }
+
 private:
     Connection(QString name, VerType verType, bool postgres, QString location);
     void execPlain(const QString &sql);
     void applySessionSettings();
+    quint64 armWatchdog();
+    void disarmWatchdog(quint64 watch);
 
     QString m_name;
     VerType m_verType;
@@ -104,6 +123,8 @@ private:
     int m_depth = 0;
     bool m_failed = false;
     bool m_broken = false;
+    // The watchdog ended the last statement; cleared when the connection is opened again.
+    bool m_abandoned = false;
     int m_statementTimeoutMs = 0;
     int m_generation = 0;
     qint64 m_statementsSent = 0;

@@ -79,7 +79,8 @@ bool Query::tryPrepare() {
     // results are fetched whole; SQLite keeps several open results side by side.
     m_q.setForwardOnly(!m_conn.isPostgres());
     m_generation = m_conn.generation();
-    if (!m_q.prepare(m_sql))
+    // PostgreSQL's driver prepares on the server.
+    if (!m_conn.watched([this] { return m_q.prepare(m_sql); }))
         return false;
     for (const auto &[name, value] : m_values)
         m_q.bindValue(name, value);
@@ -94,7 +95,7 @@ void Query::prepare() {
     if (tryPrepare())
         return;
     // Nothing was sent yet: outside a transaction a broken connection is opened again first.
-    if (m_conn.isLost(m_q.lastError()) && !m_conn.inTransaction() && m_conn.reopen()) {
+    if (m_conn.mayResend(m_q.lastError()) && m_conn.reopen()) {
         m_q = QSqlQuery(m_conn.db());
         if (tryPrepare())
             return;
@@ -178,15 +179,16 @@ Query &Query::exec() {
             throw m_conn.failure(m_q.lastError(), m_sql);
     }
     m_conn.noteStatementSent();
-    if (m_q.exec()) {
+    const auto send = [this] { return m_q.exec(); };
+    if (m_conn.watched(send)) {
         DbHealth::noteAnswered();
         return *this;
     }
     // A read outside a transaction is sent again once on the reopened connection; a write is
     // not, since its answer may have been lost after it was done.
-    if (m_conn.isLost(m_q.lastError()) && !m_conn.inTransaction() && isRead() && m_conn.reopen()) {
+    if (isRead() && m_conn.mayResend(m_q.lastError()) && m_conn.reopen()) {
         m_q = QSqlQuery(m_conn.db());
-        if (tryPrepare() && m_q.exec()) {
+        if (tryPrepare() && m_conn.watched(send)) {
             DbHealth::noteAnswered();
             return *this;
         }

@@ -7,10 +7,15 @@
 #include "Texts.h"
 #include "TfrmBaseDesk.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <csignal>
+#include <thread>
 
 using namespace vz;
 using namespace vz::test;
@@ -307,6 +312,77 @@ private slots:
         }
         QCOMPARE(setting(*c, "statement_timeout"), QStringLiteral("8s"));
         QCOMPARE(c->statementTimeout(), Connection::DefaultStatementTimeoutMs);
+    }
+
+    void frozenServerIsAbandonedWithinTheLimit_data() { connectionClosedByTheDriverIsOpenedAgain_data(); }
+
+    // The server process of the session is paused (as by a stalled disk or a paused virtual
+    // machine: its machine still acknowledges every packet): the statement fails as a lost
+    // connection soon after its limit instead of waiting for the pause, and once the server
+    // goes on the same connection works again.
+    void frozenServerIsAbandonedWithinTheLimit() {
+        QFETCH(bool, inTransaction);
+        if (backendUnderTest() != VerType::Net)
+            QSKIP("an SQLite file has no server to pause");
+        TestDatabase tdb;
+        tdb.createSchema();
+        auto c = tdb.connect();
+        insertArea(*c, QStringLiteral("F1"));
+        pid_t server = 0;
+        {
+            Query backend(*c, QStringLiteral("SELECT pg_backend_pid() AS P"));
+            QVERIFY(backend.exec().next());
+            server = pid_t(backend.integer(QStringLiteral("P")));
+        }
+        {
+            StatementTimeout shortLimit(*c, 2000);
+            QCOMPARE(::kill(server, SIGSTOP), 0);
+            // The pause ends by itself after 30 s, so that a statement waiting for it fails the
+            // bound below instead of hanging the test.
+            QSemaphore resumed;
+            std::thread pauseEnds([&resumed, server] {
+                if (!resumed.tryAcquire(1, 30000))
+                    ::kill(server, SIGCONT);
+            });
+            const auto resume = qScopeGuard([&] {
+                ::kill(server, SIGCONT);
+                resumed.release();
+                pauseEnds.join();
+            });
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                if (inTransaction)
+                    insertPair(*c, QStringLiteral("F2"), QStringLiteral("F3"));
+                else
+                    areas(*c);
+                QFAIL("the statement waited for the paused server");
+            } catch (const DbError &e) {
+                QCOMPARE(e.kind(), DbError::Kind::Lost);
+                QVERIFY2(e.message().startsWith(u(dbtexts::Lost)), qPrintable(e.message()));
+            }
+            // Bound only to show it did not wait for the pause to end.
+            QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
+        }
+        QCOMPARE(areas(*c), QStringList{QStringLiteral("F1")});
+        QVERIFY(!c->isBroken());
+        QCOMPARE(setting(*c, "statement_timeout"), QStringLiteral("8s"));
+    }
+
+    // A long step (the day close, a rebuild) raises the statement limit, and the limit kept on
+    // this side follows it: a statement past the default limit and its margin is not abandoned.
+    void raisedLimitHoldsForTheWatchdogToo() {
+        if (backendUnderTest() != VerType::Net)
+            QSKIP("SQLite statements have no time limit");
+        TestDatabase tdb;
+        auto c = tdb.connect();
+        StatementTimeout longStep(*c, 60000);
+        const double seconds =
+            (Connection::DefaultStatementTimeoutMs + Connection::WatchdogMarginMs + 500) / 1000.0;
+        Query(*c, QStringLiteral("SELECT pg_sleep(:S)"))
+            .bind(QStringLiteral(":S"), QString::number(seconds))
+            .exec();
+        QVERIFY(!c->isBroken());
     }
 
     // What escapes a handler is shown and the program goes on.
