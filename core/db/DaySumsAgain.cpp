@@ -16,6 +16,9 @@ void deleteSpan(Connection &c, const QString &sql, const QDate &from, const QDat
 } // namespace
 
 int SumDaysAgain(Connection &c, const QList<QDate> &days) {
+    // A desk in use since the venue opened has bills on every day of the archive: as long as the
+    // rebuild may take.
+    StatementTimeout limit(c, 30 * 60 * 1000);
     QList<QDate> sorted = days;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());

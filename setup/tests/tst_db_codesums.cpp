@@ -3,6 +3,7 @@
 #include "DaySummary.h"
 #include "DeskDishStore.h"
 #include "DeskSetupStore.h"
+#include "EmployeeStore.h"
 #include "FoodStore.h"
 #include "OtherCodesStore.h"
 #include "Query.h"
@@ -40,7 +41,9 @@ const char *const venue[] = {
     "INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('00', '普通消费', '01'), ('05', '包房', '01')",
     "INSERT INTO DESK (DESKNO, NAME, DEPARTNO, STATUS) VALUES ('101', '大厅01', '01', '0'), "
     "('201', '包房01', '02', '0')",
-    "INSERT INTO GZRYB (ZYNO, NAME) VALUES ('Z1', '小王')",
+    "INSERT INTO AREA (ANO, ANAME) VALUES ('1', '前厅')",
+    "INSERT INTO TEAM (GNO, ANO, GNAME) VALUES ('1', '1', '一组')",
+    "INSERT INTO GZRYB (ZYNO, GNO, NAME) VALUES ('Z1', '1', '小王')",
     "INSERT INTO ALLRECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, COST, FOOD, PAYFLAG, NMNO, BNNO) VALUES "
     "('S1', '2026-03-01', 1500000, 1500000, 600000, 1500000, 1, '01', '001'), "
     "('S2', '2026-03-01', 800000, 800000, 300000, 800000, 1, '02', '001'), "
@@ -48,9 +51,9 @@ const char *const venue[] = {
     "INSERT INTO ALLSKMXB (SKLSH, PSNO, SKMONEY) VALUES ('S1', '01', 1000000), ('S1', '02', 500000), "
     "('S2', '01', 800000), ('S3', '02', 1200000)",
     "INSERT INTO ALLOPENDESK (XFLSH, BusiDate, SKLSH, DESKNO, CSNO, CLIENTCOUNT, BALAFLAG, isMainDesk, NMNO, "
-    "BNNO) VALUES ('X1', '2026-03-01', 'S1', '101', '00', 4, 1, 1, '01', '001'), "
-    "('X2', '2026-03-01', 'S2', '201', '05', 6, 1, 1, '02', '001'), "
-    "('X3', '2026-03-02', 'S3', '101', '00', 2, 1, 1, '02', '001')",
+    "BNNO, ZYBH) VALUES ('X1', '2026-03-01', 'S1', '101', '00', 4, 1, 1, '01', '001', 'Z1'), "
+    "('X2', '2026-03-01', 'S2', '201', '05', 6, 1, 1, '02', '001', NULL), "
+    "('X3', '2026-03-02', 'S3', '101', '00', 2, 1, 1, '02', '001', NULL)",
     "INSERT INTO CONSUME (ID, XFLSH, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, TOTALMONEY, COST, TYPE, ZYNO) "
     "VALUES (1, 'X1', '1001', '鱼', '条', 1000000, 10000, 1000000, 400000, '点单', 'Z1'), "
     "(2, 'X1', '2001', '啤酒', '瓶', 500000, 10000, 500000, 200000, '点单', NULL), "
@@ -132,7 +135,8 @@ enum class Change {
     DeskDepartment,
     DepartmentNo,
     ConsumeModeNo,
-    DeskDeleted
+    DeskDeleted,
+    EmployeeNo
 };
 
 } // namespace
@@ -189,6 +193,8 @@ class TestDbCodeSums : public QObject {
         }
         case Change::DeskDeleted:
             return DeleteDesk(c, QStringLiteral("201"), Op);
+        case Change::EmployeeNo:
+            return SaveEmployee(c, QStringLiteral("Z1"), {QStringLiteral("Z7"), QStringLiteral("1"), u("小王")});
         }
         return StepResult::refused(QStringLiteral("?"));
     }
@@ -220,6 +226,7 @@ private slots:
         QTest::newRow("department renumbered") << Change::DepartmentNo << u("desk 03 包房 包房01 800.00");
         QTest::newRow("consumption kind renumbered") << Change::ConsumeModeNo << u("|06|包房|");
         QTest::newRow("desk deleted") << Change::DeskDeleted << u("bills 1 guests 6 received 800.00");
+        QTest::newRow("employee renumbered") << Change::EmployeeNo << u("Z7|小王");
     }
     // The change runs on summed days; the grids then read the sums, and must show what the views
     // show of the same archived rows once the sums are gone.
