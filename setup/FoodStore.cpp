@@ -111,7 +111,7 @@ const QList<DishReference> &DishReferences() {
     return refs;
 }
 
-StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row, const QString &operatorNo) {
+StepResult SaveDish(Connection &c, const QString &originalNo, const MenuDishRow &row, const QString &operatorNo) {
     if (auto r = CheckKey(tr8(ft::ColNo), row.FOODNO, 6); !r)
         return r;
     if (row.SSNO.isEmpty())

@@ -162,7 +162,7 @@ class TestDbCodeSums : public QObject {
         case Change::DishNo:
         case Change::DishCategory: {
             const bool renumber = change == Change::DishNo;
-            DishRow fish{renumber ? QStringLiteral("1009") : QStringLiteral("1001"), u("鱼"),
+            MenuDishRow fish{renumber ? QStringLiteral("1009") : QStringLiteral("1001"), u("鱼"),
                          renumber ? QStringLiteral("11") : QStringLiteral("21"), u("条")};
             return SaveDish(c, QStringLiteral("1001"), fish, Op);
         }
