@@ -50,7 +50,7 @@ const QList<Place> ArchiveTables = {{"ALLOPENDESK", "XFLSH = :k"},  {"CONSUME", 
                                     {"SUMSETTLED", "SKLSH = :k"},   {"SUMFOOD", "FOODNO = :k"},
                                     {"SUMSTAFF", "ZYNO = :k"}};
 const QList<Place> StockTables = {{"SUPPLYPAY", "SPNO = :k"}, {"PAYRETAIL", "SPNO = :k"},
-                                  {"GYSJSWLB", "JSNO = :k"},  {"GYSJSWLB", "JSNO = 'P' || :k"},
+                                  {"GYSJSWLB", "JSNO = :k"},  {"GYSJSWLB", "DJNO = :k"},
                                   {"FOODWLB", "WLNO = :k"},   {"FOODWLMXB", "WLNO = :k"},
                                   {"XSB", "ID = :k"}};
 // The day stock, which ordering moves through on the business date.
@@ -117,7 +117,8 @@ private:
         insert(QStringLiteral("INSERT INTO PAYRETAIL (SPNO, WLLSH) VALUES (:k, :k)"), {K});
         insert(QStringLiteral("INSERT INTO GYSJSWLB (JSNO, BUSIDATE) VALUES (:k, :d)"), {K, D});
         // The ledger line of the payment, undated as the settlement writes it.
-        insert(QStringLiteral("INSERT INTO GYSJSWLB (JSNO, DJNO) VALUES ('P' || :k, :k)"), {K});
+        insert(QStringLiteral("INSERT INTO GYSJSWLB (JSNO, DJNO) VALUES (:j, :k)"),
+               {K, {QStringLiteral(":j"), QStringLiteral("P") + k}});
         insert(QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO) VALUES ('1', :d, :k)"), {K, D});
         insert(QStringLiteral("INSERT INTO FOODWLB (WLNO, BUSIDATE) VALUES (:k, :d)"), {K, D});
         insert(QStringLiteral("INSERT INTO FOODWLMXB (ID, WLNO) VALUES (:k, :k)"), {K});
@@ -323,7 +324,7 @@ private slots:
         for (const char *x : {"E1", "E2"})
             insert(QStringLiteral("INSERT INTO %1 (XFLSH, BusiDate, SKLSH, DESKNO, BALAFLAG) VALUES (:x, :o, :s, 'A', :b)")
                        .arg(records),
-                   {{QStringLiteral(":x"), QLatin1String(x)},
+                   {{QStringLiteral(":x"), QString::fromLatin1(x)},
                     O,
                     {QStringLiteral(":s"), paid.isValid() ? QStringLiteral("E") : QString()},
                     {QStringLiteral(":b"), int(paid.isValid())}});
@@ -340,7 +341,7 @@ private slots:
                    count(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE SKLSH = 'E'").arg(payments));
         };
         const qint64 all = rows();
-        QCOMPARE(all, paid.isValid() ? 6 : 4);
+        QCOMPARE(all, qint64(paid.isValid() ? 6 : 4));
         CleanupChoice c;
         c.range = true;
         c.from = c.to = Earlier;
