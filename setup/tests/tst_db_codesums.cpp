@@ -61,12 +61,16 @@ const char *const venue[] = {
     "(4, 'X3', '1001', '鱼', '条', 1200000, 10000, 1200000, 500000, '点单', NULL)",
 };
 
+QString cellText(const QVariant &v) {
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toString(2) : v.toString();
+}
+
 QString rowsText(const ResultRows &r) {
     QStringList out;
     for (const QVariantList &row : r.rows) {
         QStringList cells;
         for (const QVariant &v : row)
-            cells << v.toString();
+            cells << cellText(v);
         out << cells.join(QLatin1Char('|'));
     }
     std::sort(out.begin(), out.end());
@@ -103,7 +107,7 @@ QString grids(Connection &c) {
             line << QStringLiteral("cash %1").arg(a.actualIncome().amount.toString(2));
             out << line.join(QLatin1Char(';'));
             out << QStringLiteral("bills %1/%2:\n").arg(d, s) +
-                       rowsText(ReadBills(c, BillFilter::of(D1, D2, true, d, true, s)));
+                       rowsText(ReadBills(c, BillFilter::of(D1, D2, !d.isEmpty(), d, true, s)));
         }
     for (const DeskBillRow &r : AnalyseDesks(c, D1, D2))
         out << QStringLiteral("desk %1 %2 %3 %4 %5")
@@ -120,8 +124,23 @@ QString grids(Connection &c) {
                 out << QStringLiteral("dish %1=%2: %3 %4 %5 %6 %7 %8")
                            .arg(int(kind))
                            .arg(v, r.foodNo, r.name, r.bsNo, r.ssNo, r.count.toString(4), r.sales.toString(2));
-    for (StaffPage page : {StaffPage::OperDishes, StaffPage::StaffDishes, StaffPage::StaffDishTotals})
+    for (StaffPage page : {StaffPage::OperDishes, StaffPage::StaffDishes, StaffPage::StaffDishTotals,
+                           StaffPage::StaffBills, StaffPage::StaffBillTotals})
         out << QStringLiteral("staff %1:\n").arg(int(page)) + rowsText(ReadStaffPage(c, page, D1, D2));
+    // The bill views' names of the codes a bill keeps, as the bill lists read them.
+    const QList<SumSegment> segments = SumSegments(c, D1, D2, false);
+    Query names(c, SegmentsSql(segments, [](SumSegment::Kind k) {
+                    return QStringLiteral("SELECT XFLSH, DESKNAME, DEPARTNAME, CSNAME, ZYNAME, NMNO FROM %1 WHERE")
+                        .arg(k == SumSegment::Live ? QStringLiteral("vwBill") : QStringLiteral("vwSumBill"));
+                }) + QStringLiteral(" ORDER BY XFLSH"));
+    BindSegments(names, segments);
+    names.exec();
+    while (names.next()) {
+        QStringList cells;
+        for (int i = 0; i < 6; ++i)
+            cells << names.raw().value(i).toString();
+        out << QStringLiteral("names ") + cells.join(QLatin1Char('|'));
+    }
     return out.join(QLatin1Char('\n'));
 }
 
@@ -216,17 +235,17 @@ private slots:
     void changeAfterSumming_data() {
         QTest::addColumn<Change>("change");
         QTest::addColumn<QString>("shown"); // a line the grids show after the change
-        QTest::newRow("dish renumbered") << Change::DishNo << u("dish 0=: 1009 鱼 01 11 2.0000 2200.00");
-        QTest::newRow("dish to another category") << Change::DishCategory << u("酒水 1700.00 700.00");
-        QTest::newRow("category to another big category") << Change::CategoryBand << u("酒水 1300.00 500.00");
-        QTest::newRow("big category renumbered") << Change::BandNo << u("09 酒水 500.00 200.00");
-        QTest::newRow("shift renumbered") << Change::ShiftNo << u("bills 2 guests 8 received 2000.00 cost 800.00");
-        QTest::newRow("desk renumbered") << Change::DeskNo << u("desk 01 大厅 大厅01 1200.00");
-        QTest::newRow("desk to another department") << Change::DeskDepartment << u("desk 02 包房 大厅01 1500.00");
-        QTest::newRow("department renumbered") << Change::DepartmentNo << u("desk 03 包房 包房01 800.00");
-        QTest::newRow("consumption kind renumbered") << Change::ConsumeModeNo << u("|06|包房|");
-        QTest::newRow("desk deleted") << Change::DeskDeleted << u("bills 1 guests 6 received 800.00");
-        QTest::newRow("employee renumbered") << Change::EmployeeNo << u("Z7|小王");
+        QTest::newRow("dish renumbered") << Change::DishNo << u("dish 0=: 1009 鱼 01 11 2.0000 220.00");
+        QTest::newRow("dish to another category") << Change::DishCategory << u("02 酒水 270.00 110.00");
+        QTest::newRow("category to another big category") << Change::CategoryBand << u("02 酒水 130.00 50.00");
+        QTest::newRow("big category renumbered") << Change::BandNo << u("09 酒水 50.00 20.00");
+        QTest::newRow("shift renumbered") << Change::ShiftNo << u("sales /03:;01 现金 1 80.00;02 信用卡 1 120.00");
+        QTest::newRow("desk renumbered") << Change::DeskNo << u("names X1|大厅01|大厅|");
+        QTest::newRow("desk to another department") << Change::DeskDepartment << u("desk 02 包房 大厅01 150.00");
+        QTest::newRow("department renumbered") << Change::DepartmentNo << u("desk 03 包房 包房01 80.00");
+        QTest::newRow("consumption kind renumbered") << Change::ConsumeModeNo << u("names X2|包房01|包房|包房|");
+        QTest::newRow("desk deleted") << Change::DeskDeleted << u("desk    80.00");
+        QTest::newRow("employee renumbered") << Change::EmployeeNo << u("names X1|大厅01|大厅|普通消费|小王|");
     }
     // The change runs on summed days; the grids then read the sums, and must show what the views
     // show of the same archived rows once the sums are gone.
@@ -242,10 +261,12 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(SummedDays(*m_c, D1, D2), (QList<QDate>{D1, D2}));
         const QString fromSums = grids(*m_c);
-        QVERIFY2(fromSums.contains(shown), qPrintable(fromSums));
         for (const char *table : {"SUMBILL", "SUMPAY", "SUMBAND", "SUMSETTLED", "SUMFOOD", "SUMSTAFF", "SUMMONTH", "SUMDAY"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         QCOMPARE(fromSums, grids(*m_c));
+        if (!fromSums.contains(shown))
+            qInfo().noquote() << fromSums;
+        QVERIFY(fromSums.contains(shown));
     }
 };
 
