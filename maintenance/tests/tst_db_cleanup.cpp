@@ -322,7 +322,7 @@ private slots:
         const QString payments = archived ? QStringLiteral("ALLSKMXB") : QStringLiteral("SKMXB");
         // A combined party: the partner's record opened with the main one.
         for (const char *x : {"E1", "E2"})
-            insert(QStringLiteral("INSERT INTO %1 (XFLSH, BusiDate, SKLSH, DESKNO, BALAFLAG) VALUES (:x, :o, :s, 'A', :b)")
+            insert(QStringLiteral("INSERT INTO %1 (XFLSH, BusiDate, SKLSH, DESKNO, BALAFLAG) VALUES (:x, :o, :s, :x, :b)")
                        .arg(records),
                    {{QStringLiteral(":x"), QString::fromLatin1(x)},
                     O,
