@@ -28,7 +28,8 @@ struct Dates {
     QDate to;
 };
 
-void runSteps(Connection &c, const QList<Step> &steps, const Dates &d) {
+void runSteps(Connection &c, const QList<Step> &steps, const Dates &d, const CleanupProgress &progress) {
+    int done = 0;
     for (const Step &s : steps) {
         Query q(c, s.sql);
         const QString &text = q.sql();
@@ -39,6 +40,8 @@ void runSteps(Connection &c, const QList<Step> &steps, const Dates &d) {
         if (text.contains(QLatin1String(":EndDate")))
             q.bind(QStringLiteral(":EndDate"), d.to);
         q.exec();
+        if (progress)
+            progress(++done, int(steps.size()));
     }
 }
 
@@ -68,27 +71,62 @@ QList<Step> basicSteps() {
     return {plain("DELETE FROM CONTENTS"), plain("DELETE FROM DESK")};
 }
 
+// Which days a clean-up of bills takes: the business date or the chosen range.
+using DayTest = std::function<QString(const Dialect &, const QString &column)>;
+
+QString today(const Dialect &d, const QString &column) {
+    return d.sameDay(column, QStringLiteral(":BusiDate"));
+}
+
+// Everything of a bill goes by the bill's date: its receipt with its payments, every record of it
+// (a party opened the day before it paid included) with their lines. A record without a bill goes
+// by its own date. Records and lines go first, while the receipts still tell which are whose.
+QList<Step> billSteps(const DayTest &onDay, bool archiveToo) {
+    // Whether the record of `table` (named so in the statement) goes.
+    auto recordGoes = [onDay](const Dialect &d, const QString &table) {
+        return QStringLiteral("(%1.SKLSH IN (SELECT SKLSH FROM RECEMONEY WHERE %2) "
+                              "OR %1.SKLSH IN (SELECT SKLSH FROM ALLRECEMONEY WHERE %3) "
+                              "OR (%4 AND NOT EXISTS (SELECT 1 FROM RECEMONEY R WHERE R.SKLSH = %1.SKLSH) "
+                              "AND NOT EXISTS (SELECT 1 FROM ALLRECEMONEY R WHERE R.SKLSH = %1.SKLSH)))")
+            .arg(table, onDay(d, QStringLiteral("BusiDate")), onDay(d, QStringLiteral("BusiDate")),
+                 onDay(d, table + QStringLiteral(".BusiDate")));
+    };
+    auto lines = [recordGoes](const char *lineTable, const char *recordTable) {
+        return built([=](const Dialect &d) {
+            return QStringLiteral("DELETE FROM %1 WHERE XFLSH IN (SELECT XFLSH FROM %2 WHERE %3)")
+                .arg(QLatin1String(lineTable), QLatin1String(recordTable),
+                     recordGoes(d, QLatin1String(recordTable)));
+        });
+    };
+    auto records = [recordGoes](const char *recordTable) {
+        return built([=](const Dialect &d) {
+            return QStringLiteral("DELETE FROM %1 WHERE %2")
+                .arg(QLatin1String(recordTable), recordGoes(d, QLatin1String(recordTable)));
+        });
+    };
+    auto payments = [onDay](const char *payTable, const char *receiptTable) {
+        return built([=](const Dialect &d) {
+            return QStringLiteral("DELETE FROM %1 WHERE SKLSH IN (SELECT SKLSH FROM %2 WHERE %3)")
+                .arg(QLatin1String(payTable), QLatin1String(receiptTable), onDay(d, QStringLiteral("BusiDate")));
+        });
+    };
+    auto receipts = [onDay](const char *receiptTable) {
+        return built([=](const Dialect &d) {
+            return QStringLiteral("DELETE FROM %1 WHERE %2")
+                .arg(QLatin1String(receiptTable), onDay(d, QStringLiteral("BusiDate")));
+        });
+    };
+    QList<Step> steps{lines("DAYCONSUME", "OPENDESK")};
+    if (archiveToo)
+        steps << lines("CONSUME", "ALLOPENDESK") << records("ALLOPENDESK");
+    steps << records("OPENDESK") << payments("SKMXB", "RECEMONEY") << receipts("RECEMONEY");
+    if (archiveToo)
+        steps << payments("ALLSKMXB", "ALLRECEMONEY") << receipts("ALLRECEMONEY");
+    return steps;
+}
+
 QList<Step> currentDaySteps() {
-    auto today = [](const Dialect &d, const QString &column) {
-        return d.sameDay(column, QStringLiteral(":BusiDate"));
-    };
-    return {
-        built([today](const Dialect &d) {
-            return QStringLiteral(
-                       "DELETE FROM DAYCONSUME WHERE XFLSH IN (SELECT XFLSH FROM OPENDESK WHERE %1)")
-                .arg(today(d, QStringLiteral("BusiDate")));
-        }),
-        built([today](const Dialect &d) {
-            return QStringLiteral("DELETE FROM SKMXB WHERE SKLSH IN (SELECT SKLSH FROM RECEMONEY WHERE %1)")
-                .arg(today(d, QStringLiteral("BusiDate")));
-        }),
-        built([today](const Dialect &d) {
-            return QStringLiteral("DELETE FROM RECEMONEY WHERE %1").arg(today(d, QStringLiteral("BusiDate")));
-        }),
-        built([today](const Dialect &d) {
-            return QStringLiteral("DELETE FROM OPENDESK WHERE %1").arg(today(d, QStringLiteral("BusiDate")));
-        }),
-    };
+    return billSteps(today, false);
 }
 
 QList<Step> allHistorySteps() {
@@ -153,15 +191,9 @@ Step monthsTouched(const char *table) {
 }
 
 QList<Step> rangeSteps() {
-    return {childrenInRange("DAYCONSUME", "XFLSH", "OPENDESK", "BusiDate"),
-            childrenInRange("SKMXB", "SKLSH", "RECEMONEY", "BusiDate"),
-            rowsInRange("RECEMONEY", "BusiDate"),
-            rowsInRange("OPENDESK", "BusiDate"),
-            childrenInRange("ALLSKMXB", "SKLSH", "ALLRECEMONEY", "BusiDate"),
-            childrenInRange("CONSUME", "XFLSH", "ALLOPENDESK", "BusiDate"),
-            rowsInRange("ALLRECEMONEY", "BusiDate"),
-            rowsInRange("ALLOPENDESK", "BusiDate"),
-            // The day sums go with the bills they sum.
+    QList<Step> steps = billSteps(inRange, true);
+    steps << QList<Step>{
+            // The day sums go with the bills they sum, by the bills' date.
             rowsInRange("SUMBILL", "BusiDate"),
             rowsInRange("SUMPAY", "BusiDate"),
             rowsInRange("SUMBAND", "BusiDate"),
@@ -181,12 +213,22 @@ QList<Step> rangeSteps() {
                     .arg(inRange(d, QStringLiteral("SDATE")), notToday(d));
             }),
             childrenInRange("PAYRETAIL", "SPNO", "SUPPLYPAY", "BUSIDATE"),
+            // A payment's ledger line carries no date of its own: it goes with its payment.
+            built([](const Dialect &d) {
+                return QStringLiteral("DELETE FROM GYSJSWLB WHERE %1 OR (BUSIDATE IS NULL AND DJNO IN "
+                                      "(SELECT SPNO FROM SUPPLYPAY WHERE %2))")
+                    .arg(inRange(d, QStringLiteral("BUSIDATE")), inRange(d, QStringLiteral("BUSIDATE")));
+            }),
             rowsInRange("SUPPLYPAY", "BUSIDATE"),
-            rowsInRange("GYSJSWLB", "BUSIDATE"),
-            rowsInRange("DAYJZB", "BUSIDATE"),
+            // The business date's day stock stays: ordering moves stock through it.
+            built([](const Dialect &d) {
+                return QStringLiteral("DELETE FROM DAYJZB WHERE %1 AND NOT (%2)")
+                    .arg(inRange(d, QStringLiteral("BUSIDATE")), today(d, QStringLiteral("BUSIDATE")));
+            }),
             childrenInRange("FOODWLMXB", "WLNO", "FOODWLB", "BUSIDATE"),
             rowsInRange("FOODWLB", "BUSIDATE"),
             rowsInRange("XSB", "BUSIDATE")};
+    return steps;
 }
 
 // A desk whose records went is free again; one with an uncleared record left keeps its status,
@@ -198,10 +240,12 @@ Step freeDesksWithoutRecord() {
 
 } // namespace
 
-CleanupStatus RunCleanup(Connection &c, Connection *local, const CleanupChoice &choice) {
+CleanupStatus RunCleanup(Connection &c, Connection *local, const CleanupChoice &choice,
+                         const CleanupProgress &progress) {
     if (choice.range && (!choice.from.isValid() || !choice.to.isValid() || choice.from > choice.to))
         return CleanupStatus::RangeReversed;
     {
+        StatementTimeout limit(c, CleanupTimeoutMs);
         Transaction t(c);
         const LockedDay day = LockBusinessDay(c);
         Dates dates{day.busiDate, choice.from, choice.to};
@@ -218,7 +262,7 @@ CleanupStatus RunCleanup(Connection &c, Connection *local, const CleanupChoice &
             steps += rangeSteps();
         if (choice.currentDay || choice.allHistory || choice.range)
             steps += freeDesksWithoutRecord();
-        runSteps(c, steps, dates);
+        runSteps(c, steps, dates, progress);
         t.commit();
     }
     // Not part of the shared transaction: emptied only once the shared data is gone for good.

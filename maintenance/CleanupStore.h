@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 
 namespace vz {
 
@@ -21,12 +22,21 @@ struct CleanupChoice {
 
 enum class CleanupStatus { Done, RangeReversed };
 
+// Years of data are deleted in one go: far past the limit meant for a front-desk step.
+inline constexpr int CleanupTimeoutMs = 30 * 60 * 1000;
+
+// Statements done of the whole, after each one.
+using CleanupProgress = std::function<void(int done, int total)>;
+
 // Runs the chosen groups in one transaction under the day lock, so no day run, handover or
-// stock posting overlaps it. The serial counters of the current business date are kept, so a
-// number is never issued twice in a day; desks left without an uncleared record become free.
-// The workstation's scratch store (local) is emptied only once the transaction committed.
-// Database errors throw DbError and change nothing.
-CleanupStatus RunCleanup(Connection &c, Connection *local, const CleanupChoice &choice);
+// stock posting overlaps it, with the statement limit CleanupTimeoutMs. A bill goes whole, by its
+// own date: records, lines, receipt, payments and sums; a record without a bill by its date. The
+// serial counters and the day stock of the current business date are kept, so a number is never
+// issued twice in a day and ordering keeps moving stock; desks left without an uncleared record
+// become free. The workstation's scratch store (local) is emptied only once the transaction
+// committed. Database errors throw DbError and change nothing.
+CleanupStatus RunCleanup(Connection &c, Connection *local, const CleanupChoice &choice,
+                         const CleanupProgress &progress = {});
 
 // Workstations other than self that reported a screen since `since` and have not left the program.
 QStringList RecentlyActiveWorkstations(Connection &c, const QString &self, const QDateTime &since);

@@ -16,6 +16,7 @@ inline constexpr const char *To = "到";
 inline constexpr const char *RunButton = "确定";
 
 inline constexpr const char *AskCleanup = "确定要清空数据吗？";
+inline constexpr const char *Cleaning = "正在清理数据，请稍候……";
 inline constexpr const char *CleanupDone = "数据清理已完成！       ";
 inline constexpr const char *RangeReversed = "开始日期不能晚于结束日期！";
 // %1 minutes, %2 the workstations.

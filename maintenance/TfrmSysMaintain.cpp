@@ -5,10 +5,12 @@
 #include "StorePage.h"
 #include "Texts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 
 namespace vz {
@@ -84,8 +86,26 @@ void TfrmSysMaintain::RunClick() {
         question.prepend(tr8(mt::OthersActive).arg(ActiveMinutes).arg(others.join(QStringLiteral("、"))));
     if (!Messages::askYesNo(this, question))
         return;
+    // The statements done show while they run; the window's events are served between them.
+    QProgressDialog splash(tr8(mt::Cleaning), QString(), 0, 1, this);
+    splash.setObjectName(QStringLiteral("frmCleanupProgress"));
+    splash.setWindowTitle(tr8(mt::CleanupCaption));
+    splash.setWindowModality(Qt::WindowModal);
+    splash.setMinimumDuration(0);
+    splash.setCancelButton(nullptr);
+    splash.setValue(0);
+    const auto progress = [&splash](int done, int total) {
+        splash.setMaximum(total);
+        splash.setValue(done);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
-        if (RunCleanup(database(), TfrmBaseDataModule::instance().Local_Database.get(), chosen) ==
+        if (RunCleanup(database(), TfrmBaseDataModule::instance().Local_Database.get(), chosen, progress) ==
             CleanupStatus::RangeReversed) {
             Messages::error(this, tr8(mt::RangeReversed));
             return;

@@ -2,6 +2,7 @@
 
 #include "DaySummary.h"
 #include "Query.h"
+#include "ReadSnapshot.h"
 #include "SalesTexts.h"
 
 #include <algorithm>
@@ -93,6 +94,9 @@ SalesIncomeRow SalesAnalysis::incomeTotal() const {
 }
 
 SalesAnalysis AnalyseSales(Connection &c, const AnalysisFilter &f) {
+    // The grids add up only if they see one state: a close in between would move a day from the
+    // views to the sums under some of them.
+    const ReadSnapshot snapshot(c);
     SalesAnalysis a;
     const SalesSources src = sourcesOf(c, f);
     {

@@ -60,7 +60,8 @@ struct SalesAnalysis {
 // nothing was received (a free bill, an empty range).
 std::optional<Money> GrossMarginPercent(Money received, Money cost);
 
-// Reads the sales analysis of a range: bills count once whether combined or archived.
+// Reads the sales analysis of a range: bills count once whether combined or archived. Every
+// statement reads one snapshot (ReadSnapshot).
 SalesAnalysis AnalyseSales(Connection &c, const AnalysisFilter &filter);
 
 } // namespace vz

@@ -31,10 +31,12 @@ StepResult missing(const char *what, const QString &no) {
 }
 
 // Writes a master row: insertSql with :NEW when originalNo is empty, else updateSql with :NEW
-// and :OLD followed by one update per use of the code. bindOwn binds the row's other values.
+// and :OLD followed by one update per use of the code. bindOwn binds the row's other values;
+// afterUpdate (when given) runs after an update in the same transaction.
 StepResult saveMaster(Connection &c, const QString &table, const QString &originalNo, const QString &newNo,
                       const QString &insertSql, const QString &updateSql, const QList<CodeUse> &uses,
-                      const std::function<void(Query &)> &bindOwn, const char *rowWord, const QString &who) {
+                      const std::function<void(Query &)> &bindOwn, const char *rowWord, const QString &who,
+                      const std::function<void()> &afterUpdate = {}) {
     // Statements outlive the transaction: PostgreSQL cannot free one inside an aborted transaction.
     std::vector<std::unique_ptr<Query>> statements;
     Transaction t(c);
@@ -62,6 +64,8 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
             return StepResult::refused(tr8(texts::CodeNotCarried).arg(originalNo, newNo, failed));
         }
     }
+    if (afterUpdate)
+        afterUpdate();
     log(c, who, QStringLiteral("修改"), table, newNo, originalNo);
     t.commit();
     return StepResult::done();
@@ -168,7 +172,7 @@ StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row
                 .bind(QStringLiteral(":DEPARTNO"), row.DEPARTNO)
                 .bind(QStringLiteral(":ORDERNO"), row.ORDERNO);
         },
-        texts::RowDesk, operatorNo);
+        texts::RowDesk, operatorNo, [&] { FollowDeskDepartment(c, row.DESKNO); });
 }
 
 StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &operatorNo) {
@@ -180,6 +184,8 @@ StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &opera
     q.bind(QStringLiteral(":NO"), deskNo).exec();
     if (q.rowsAffected() != 1)
         return missing(texts::RowDesk, deskNo);
+    // Its summed bills, like the views, have no department any more.
+    FollowDeskDepartment(c, deskNo);
     log(c, operatorNo, QStringLiteral("删除"), QStringLiteral("DESK"), deskNo);
     t.commit();
     return StepResult::done();

@@ -111,7 +111,7 @@ const QList<DishReference> &DishReferences() {
     return refs;
 }
 
-StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row, const QString &operatorNo) {
+StepResult SaveDish(Connection &c, const QString &originalNo, const MenuDishRow &row, const QString &operatorNo) {
     if (auto r = CheckKey(tr8(ft::ColNo), row.FOODNO, 6); !r)
         return r;
     if (row.SSNO.isEmpty())
@@ -126,6 +126,13 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row
                     tr8(ft::DishCodeTaken).arg(row.FOODNO, q.text(QStringLiteral("NAME"))));
         }
         const bool adding = originalNo.isEmpty();
+        QString formerCategory;
+        if (!adding) {
+            Query was(c, QStringLiteral("SELECT SSNO FROM CONTENTS WHERE FOODNO = :NO"));
+            was.bind(QStringLiteral(":NO"), originalNo).exec();
+            if (was.next())
+                formerCategory = was.text(QStringLiteral("SSNO"));
+        }
         if (!adding && originalNo != row.FOODNO) {
             QList<CodeUse> columns;
             for (const DishReference &r : DishReferences())
@@ -162,6 +169,8 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row
             q.bind(QStringLiteral(":OLD"), originalNo);
             if (auto r = updated(q, tr8(ft::BoxDishes), originalNo); !r)
                 return r;
+            if (formerCategory != row.SSNO)
+                FollowDishCategory(c, row.FOODNO);
         }
         LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
                      QStringLiteral("CONTENTS"), row.FOODNO,
@@ -205,6 +214,13 @@ StepResult SaveCategory(Connection &c, const QString &originalNo, const Category
         !r)
         return r;
     const bool adding = originalNo.isEmpty();
+    QString formerBand;
+    if (!adding) {
+        Query was(c, QStringLiteral("SELECT BSNO FROM SPECSORT WHERE SSNO = :NO"));
+        was.bind(QStringLiteral(":NO"), originalNo).exec();
+        if (was.next())
+            formerBand = was.text(QStringLiteral("BSNO"));
+    }
     Query q(c, adding ? QStringLiteral(
                             "INSERT INTO SPECSORT (SSNO, BSNO, SSName, isPERCENT, SEVICE, TSCONSUME, COST, "
                             "OUTNO) VALUES (:NEW, :BSNO, :SSName, :isPERCENT, :SEVICE, :TSCONSUME, :COST, "
@@ -235,6 +251,8 @@ StepResult SaveCategory(Connection &c, const QString &originalNo, const Category
             .bind(QStringLiteral(":NAME"), row.SSName)
             .bind(QStringLiteral(":NO"), row.SSNO)
             .exec();
+        if (formerBand != row.BSNO)
+            FollowCategoryBand(c, row.SSNO);
     }
     LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
                  QStringLiteral("SPECSORT"), row.SSNO, originalNo == row.SSNO ? QString() : originalNo);

@@ -20,7 +20,8 @@ QString QuickCode(const QString &name);
 // Cost proposed for a price in a category with the given cost rate (percent).
 Money ProposedCost(Money price, qint64 ratePercent);
 
-struct DishRow {
+// A dish as the menu screen saves it (the analyses have a DishRow of their own).
+struct MenuDishRow {
     QString FOODNO;
     QString NAME;
     QString SSNO;
@@ -46,7 +47,7 @@ const QList<DishReference> &DishReferences();
 
 // Also sets the stock control to "不限" and the stock to 0. A database failure rolls back every
 // statement and is refused with "数据库异常，不能保存,请稍后再试！".
-StepResult SaveDish(Connection &c, const QString &originalNo, const DishRow &row, const QString &operatorNo);
+StepResult SaveDish(Connection &c, const QString &originalNo, const MenuDishRow &row, const QString &operatorNo);
 // Refused with "该消费项目已发生业务往来，不能删除！" while any table uses the dish; otherwise
 // removes the dish with its own composition.
 StepResult DeleteDish(Connection &c, const QString &no, const QString &operatorNo);

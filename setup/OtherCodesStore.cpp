@@ -1,9 +1,13 @@
 #include "OtherCodesStore.h"
 
+#include "CodeCarry.h"
 #include "OperationLog.h"
 #include "PayKinds.h"
 #include "Query.h"
 #include "RightsTexts.h"
+#include "Texts.h"
+
+#include <algorithm>
 
 namespace vz {
 
@@ -92,6 +96,50 @@ StepResult DeletePaymentKind(Connection &c, const QString &psno, const QString &
         return StepResult::refused(
             QString::fromUtf8(othercodes::FixedKindRefusal).arg(psno, QString::fromUtf8(k->meaning)));
     return DeleteOtherCode(c, OtherCodeTables().at(0), psno, operatorNo);
+}
+
+bool CarriesCode(const OtherCodeTable &table) {
+    return std::any_of(table.uses.cbegin(), table.uses.cend(), [](const RowUse &u) { return u.byColumn.isEmpty(); });
+}
+
+StepResult SaveOtherCode(Connection &c, const OtherCodeTable &table, const QString &originalCode,
+                         const QString &code, const QString &name, const QString &operatorNo) {
+    const QString label = QString::fromUtf8(othercodes::ColCode);
+    if (auto r = CheckKey(label, code, OtherCodeLength); !r)
+        return r;
+    if (auto r = CheckLength(QString::fromUtf8(table.nameCaption), name, OtherNameLength); !r)
+        return r;
+    const QString tableName = QString::fromLatin1(table.table);
+    const QString codeColumn = QString::fromLatin1(table.codeColumn);
+    const QString nameColumn = QString::fromLatin1(table.nameColumn);
+    Transaction t(c);
+    if (code != originalCode) {
+        Query taken(c, QStringLiteral("SELECT 1 AS X FROM %1 WHERE %2 = :NO").arg(tableName, codeColumn));
+        taken.bind(QStringLiteral(":NO"), code).exec();
+        if (taken.next())
+            return StepResult::refused(QString::fromUtf8(texts::KeyTaken).arg(label, code));
+    }
+    const bool adding = originalCode.isEmpty();
+    Query q(c, adding ? QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:NEW, :NAME)").arg(tableName, codeColumn, nameColumn)
+                      : QStringLiteral("UPDATE %1 SET %2 = :NEW, %3 = :NAME WHERE %2 = :OLD")
+                            .arg(tableName, codeColumn, nameColumn));
+    q.bind(QStringLiteral(":NEW"), code).bind(QStringLiteral(":NAME"), name);
+    if (!adding)
+        q.bind(QStringLiteral(":OLD"), originalCode);
+    q.exec();
+    if (!adding) {
+        if (q.rowsAffected() != 1)
+            return RowMissingRefusal(QString::fromUtf8(table.page), originalCode);
+        QList<CodeUse> carried;
+        for (const RowUse &use : table.uses)
+            if (use.byColumn.isEmpty())
+                carried.append({use.table, use.column});
+        CarryCode(c, carried, originalCode, code);
+    }
+    LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"), tableName, code,
+                 originalCode == code ? QString() : originalCode);
+    t.commit();
+    return StepResult::done();
 }
 
 StepResult DeleteOtherCode(Connection &c, const OtherCodeTable &table, const QString &code,

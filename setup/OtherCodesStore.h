@@ -49,6 +49,13 @@ bool IsFixedPaymentKind(const QString &psno);
 StepResult AddPaymentKind(Connection &c, const QString &psno, const QString &name, const QString &operatorNo);
 // Refused for a fixed kind and for a kind that receipts or cash lines name.
 StepResult DeletePaymentKind(Connection &c, const QString &psno, const QString &operatorNo);
+// True when rows name the table's codes by the code itself (shifts, kinds of other income), so
+// that a changed code must be carried to them.
+bool CarriesCode(const OtherCodeTable &table);
+// Adds (originalCode empty) or changes a code row of such a table; a changed code is carried to
+// every row naming it, the day sums too, in the transaction of the change and its log line.
+StepResult SaveOtherCode(Connection &c, const OtherCodeTable &table, const QString &originalCode,
+                         const QString &code, const QString &name, const QString &operatorNo);
 // Deletes a code of one of the tables unless a row names it ("不能删除记录，数据已被使用").
 StepResult DeleteOtherCode(Connection &c, const OtherCodeTable &table, const QString &code,
                            const QString &operatorNo);

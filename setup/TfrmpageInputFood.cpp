@@ -388,7 +388,7 @@ void TfrmpageInputFood::buildDishesPage() {
             QString ssno = m_dishes->text(QStringLiteral("SSNO"));
             if (ssno.isEmpty())
                 ssno = m_specList->text(QStringLiteral("SSNO"));
-            const DishRow row{m_dishes->text(QStringLiteral("FOODNO")).trimmed(),
+            const MenuDishRow row{m_dishes->text(QStringLiteral("FOODNO")).trimmed(),
                               m_dishes->text(QStringLiteral("NAME")),
                               ssno,
                               m_dishes->text(QStringLiteral("UNIT")),

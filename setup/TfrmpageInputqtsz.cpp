@@ -74,12 +74,20 @@ void TfrmpageInputqtsz::buildPage(int index) {
     m_notes.append(note);
 
     if (index != PaymentPage - 1) {
-        // Saved by the framework; deleted only while no row names the code.
-        auto *store = new StorePage(this, t, code, {}, [index](const QString &key) {
+        // Deleted only while no row names the code. A code other rows name by itself is saved by
+        // the routine that carries it to them; the others by the framework.
+        StorePage::Save save;
+        if (CarriesCode(def))
+            save = [index, t, code, name](const QString &original) {
+                return SaveOtherCode(database(), OtherCodeTables().at(index), original, t->text(code), t->text(name),
+                                     operatorNo());
+            };
+        auto *store = new StorePage(this, t, code, save, [index](const QString &key) {
             return DeleteOtherCode(database(), OtherCodeTables().at(index), key, operatorNo());
         });
         PageButtons buttons = store->buttons();
-        buttons.onOk = {};
+        if (!save)
+            buttons.onOk = {};
         setPageButtons(n, buttons);
     }
 

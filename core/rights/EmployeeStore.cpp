@@ -1,6 +1,7 @@
 #include "RightsTexts.h"
 #include "EmployeeStore.h"
 
+#include "CodeCarry.h"
 #include "Query.h"
 #include "RowExists.h"
 #include "Texts.h"
@@ -158,8 +159,10 @@ StepResult SaveEmployee(Connection &c, const QString &originalNo, const Employee
     }
     QStringList statements = {QStringLiteral("UPDATE GZRYB SET ZYNO = :NEW, GNO = :GNO, NAME = :NAME, "
                                              "StandARD = :StandARD, Remark = :Remark WHERE ZYNO = :OLD")};
+    // The day sums keep the code too (SUMSTAFF, SUMSETTLED).
     for (const auto &use : employeeUsers())
-        statements.append(QStringLiteral("UPDATE %1 SET %2 = :NEW WHERE %2 = :OLD").arg(use.table, use.column));
+        for (const CodeUse &u : QList<CodeUse>{{use.table, use.column}} + SumCopiesOf({use.table, use.column}))
+            statements.append(QStringLiteral("UPDATE %1 SET %2 = :NEW WHERE %2 = :OLD").arg(u.table, u.column));
     return renameAndCarry(c, statements, originalNo, row.ZYNO, bindOwn,
                           missingText(QStringLiteral("员工"), originalNo));
 }

@@ -50,9 +50,11 @@ const QList<Place> ArchiveTables = {{"ALLOPENDESK", "XFLSH = :k"},  {"CONSUME", 
                                     {"SUMSETTLED", "SKLSH = :k"},   {"SUMFOOD", "FOODNO = :k"},
                                     {"SUMSTAFF", "ZYNO = :k"}};
 const QList<Place> StockTables = {{"SUPPLYPAY", "SPNO = :k"}, {"PAYRETAIL", "SPNO = :k"},
-                                  {"GYSJSWLB", "JSNO = :k"},  {"DAYJZB", "FOODNO = :k"},
+                                  {"GYSJSWLB", "JSNO = :k"},  {"GYSJSWLB", "DJNO = :k"},
                                   {"FOODWLB", "WLNO = :k"},   {"FOODWLMXB", "WLNO = :k"},
                                   {"XSB", "ID = :k"}};
+// The day stock, which ordering moves through on the business date.
+const QList<Place> DayStock = {{"DAYJZB", "FOODNO = :k"}};
 
 } // namespace
 
@@ -114,6 +116,9 @@ private:
         insert(QStringLiteral("INSERT INTO SUPPLYPAY (SPNO, BUSIDATE) VALUES (:k, :d)"), {K, D});
         insert(QStringLiteral("INSERT INTO PAYRETAIL (SPNO, WLLSH) VALUES (:k, :k)"), {K});
         insert(QStringLiteral("INSERT INTO GYSJSWLB (JSNO, BUSIDATE) VALUES (:k, :d)"), {K, D});
+        // The ledger line of the payment, undated as the settlement writes it.
+        insert(QStringLiteral("INSERT INTO GYSJSWLB (JSNO, DJNO) VALUES (:j, :k)"),
+               {K, {QStringLiteral(":j"), QStringLiteral("P") + k}});
         insert(QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO) VALUES ('1', :d, :k)"), {K, D});
         insert(QStringLiteral("INSERT INTO FOODWLB (WLNO, BUSIDATE) VALUES (:k, :d)"), {K, D});
         insert(QStringLiteral("INSERT INTO FOODWLMXB (ID, WLNO) VALUES (:k, :k)"), {K});
@@ -184,7 +189,7 @@ private:
     // Everything that a clean-up may touch, to compare before and after.
     QString snapshot() {
         QStringList parts{remaining(WorkTables), remaining(ArchiveTables), remaining(StockTables),
-                          remainingSerials()};
+                          remaining(DayStock), remainingSerials()};
         for (const char *d : {"A", "B", "C", "Z", "Y"})
             parts << deskStatus(QLatin1String(d));
         return parts.join(QLatin1Char('|'));
@@ -218,6 +223,7 @@ private slots:
         QTest::addColumn<QString>("archive");
         QTest::addColumn<QString>("stock");
         QTest::addColumn<QString>("serials");
+        QTest::addColumn<QString>("dayStock");
         auto with = [](auto set) {
             CleanupChoice c;
             set(c);
@@ -226,23 +232,28 @@ private slots:
         QTest::newRow("nothing ticked") << CleanupChoice{} << "ABC"
                                         << "ABC"
                                         << "ABC"
+                                        << "ABC"
                                         << "ABC";
         QTest::newRow("stock") << with([](CleanupChoice &c) { c.stock = true; }) << "ABC"
                                << "ABC"
                                << ""
-                               << "ABC";
+                               << "ABC"
+                               << "";
         QTest::newRow("current day") << with([](CleanupChoice &c) { c.currentDay = true; }) << "AB"
+                                     << "ABC"
                                      << "ABC"
                                      << "ABC"
                                      << "ABC";
         QTest::newRow("all history") << with([](CleanupChoice &c) { c.allHistory = true; }) << ""
                                      << ""
                                      << ""
-                                     << "C";
+                                     << "C"
+                                     << "";
         QTest::newRow("range of one earlier day") << with([](CleanupChoice &c) {
             c.range = true;
             c.from = c.to = Earlier;
         }) << "BC"
+                                                  << "BC"
                                                   << "BC"
                                                   << "BC"
                                                   << "BC";
@@ -253,6 +264,7 @@ private slots:
         }) << "B"
                                                        << "B"
                                                        << "B"
+                                                       << "BC"
                                                        << "BC";
     }
 
@@ -267,6 +279,7 @@ private slots:
         QTEST(remaining(ArchiveTables), "archive");
         QTEST(remaining(StockTables), "stock");
         QTEST(remainingSerials(), "serials");
+        QTEST(remaining(DayStock), "dayStock");
         for (const QChar tag : QStringLiteral("ABC"))
             QCOMPARE(deskStatus(tag), work.contains(tag) ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(deskStatus(QStringLiteral("Z")), QStringLiteral("3"));
@@ -276,6 +289,85 @@ private slots:
         QCOMPARE(scratchRows(), 0);
         QCOMPARE(NextSerial(*m_c, QStringLiteral("001"), QLatin1Char('Y')),
                  QStringLiteral("Y20261213001002"));
+    }
+
+    // A range takes a bill whole by the bill's date, in the working tables and in the archive: a
+    // party paid inside the range though opened before it, not one paid after the range though
+    // opened on its last day; a record without a bill by its own date.
+    void rangeTakesBillsWhole_data() {
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<QDate>("opened");
+        QTest::addColumn<QDate>("paid"); // invalid: no bill yet
+        QTest::addColumn<bool>("gone");
+        const QDate before = Earlier.addDays(-1), after = Earlier.addDays(1);
+        for (const bool archived : {false, true}) {
+            const char *where = archived ? "archive" : "working";
+            QTest::addRow("%s: opened before, paid on the first day", where) << archived << before << Earlier << true;
+            QTest::addRow("%s: opened on the last day, paid after", where) << archived << Earlier << after << false;
+            QTest::addRow("%s: opened and paid inside", where) << archived << Earlier << Earlier << true;
+        }
+        QTest::newRow("open record of the last day") << false << Earlier << QDate() << true;
+        QTest::newRow("open record of the day after") << false << after << QDate() << false;
+    }
+    void rangeTakesBillsWhole() {
+        QFETCH(bool, archived);
+        QFETCH(QDate, opened);
+        QFETCH(QDate, paid);
+        QFETCH(bool, gone);
+        const auto O = std::pair{QStringLiteral(":o"), QVariant(opened)};
+        const auto P = std::pair{QStringLiteral(":p"), QVariant(paid)};
+        const QString records = archived ? QStringLiteral("ALLOPENDESK") : QStringLiteral("OPENDESK");
+        const QString lines = archived ? QStringLiteral("CONSUME") : QStringLiteral("DAYCONSUME");
+        const QString receipts = archived ? QStringLiteral("ALLRECEMONEY") : QStringLiteral("RECEMONEY");
+        const QString payments = archived ? QStringLiteral("ALLSKMXB") : QStringLiteral("SKMXB");
+        // A combined party: the partner's record opened with the main one.
+        for (const char *x : {"E1", "E2"})
+            insert(QStringLiteral("INSERT INTO %1 (XFLSH, BusiDate, SKLSH, DESKNO, BALAFLAG) VALUES (:x, :o, :s, :x, :b)")
+                       .arg(records),
+                   {{QStringLiteral(":x"), QString::fromLatin1(x)},
+                    O,
+                    {QStringLiteral(":s"), paid.isValid() ? QStringLiteral("E") : QString()},
+                    {QStringLiteral(":b"), int(paid.isValid())}});
+        insert(QStringLiteral("INSERT INTO %1 (ID, XFLSH) VALUES (900, 'E1')").arg(lines), {});
+        insert(QStringLiteral("INSERT INTO %1 (ID, XFLSH) VALUES (901, 'E2')").arg(lines), {});
+        if (paid.isValid()) {
+            insert(QStringLiteral("INSERT INTO %1 (SKLSH, BusiDate) VALUES ('E', :p)").arg(receipts), {P});
+            insert(QStringLiteral("INSERT INTO %1 (SKLSH, PSNO) VALUES ('E', '01')").arg(payments), {});
+        }
+        const auto rows = [&] {
+            return count(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE XFLSH IN ('E1', 'E2')").arg(records)) +
+                   count(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE XFLSH IN ('E1', 'E2')").arg(lines)) +
+                   count(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE SKLSH = 'E'").arg(receipts)) +
+                   count(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE SKLSH = 'E'").arg(payments));
+        };
+        const qint64 all = rows();
+        QCOMPARE(all, qint64(paid.isValid() ? 6 : 4));
+        CleanupChoice c;
+        c.range = true;
+        c.from = c.to = Earlier;
+        QCOMPARE(RunCleanup(*m_c, m_local.get(), c), CleanupStatus::Done);
+        QCOMPARE(rows(), gone ? 0 : all);
+    }
+
+    // Years of data are deleted under the long statement limit, the statements done reported as
+    // they go; the front-desk limit is back afterwards.
+    void longLimitWithProgress() {
+        const int frontDesk = m_c->statementTimeout();
+        QList<std::pair<int, int>> seen;
+        QList<int> limits;
+        CleanupChoice c;
+        c.allHistory = c.stock = true;
+        QCOMPARE(RunCleanup(*m_c, m_local.get(), c,
+                            [&](int done, int total) {
+                                seen << std::pair{done, total};
+                                limits << m_c->statementTimeout();
+                            }),
+                 CleanupStatus::Done);
+        QVERIFY(seen.size() > 1);
+        for (int i = 0; i < seen.size(); ++i)
+            QCOMPARE(seen[i], (std::pair{i + 1, int(seen.size())}));
+        QCOMPARE(limits, QList<int>(seen.size(), CleanupTimeoutMs));
+        QCOMPARE(m_c->statementTimeout(), frontDesk);
     }
 
     // A month's sums include every one of its days: a range touching the month takes them.

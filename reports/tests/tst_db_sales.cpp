@@ -2,6 +2,7 @@
 // of the archive and of the working day, a desk settled but not cleared, on the back end of
 // VZ_TEST_BACKEND.
 #include "Query.h"
+#include "ReadSnapshot.h"
 #include "DaySummary.h"
 #include "SalesStore.h"
 #include "SumStages.h"
@@ -358,6 +359,34 @@ private slots:
         run(QStringLiteral("DELETE FROM CONSUME"));
         QCOMPARE(summary(AnalyseSales(*m_c, {D1, D2, {}, {}})), QStringLiteral("1|2|120.00|30.00|75.0000"));
         std::swap(m_c, c);
+    }
+
+    // Reads in one snapshot see none of what another workstation commits meanwhile, such as a
+    // close summing the days and archiving a late bill; the analysis reads in one.
+    void oneSnapshot() {
+        auto other = m_db->connect();
+        const AnalysisFilter range{D1, D3, {}, {}};
+        const QString before = summary(AnalyseSales(*m_c, range)) + incomeText(AnalyseSales(*m_c, range));
+        {
+            const ReadSnapshot snapshot(*m_c);
+            QCOMPARE(summary(AnalyseSales(*m_c, range)) + incomeText(AnalyseSales(*m_c, range)), before);
+            {
+                Transaction t(*other);
+                Query(*other, QStringLiteral("INSERT INTO ALLRECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, "
+                                             "PAYFLAG, NMNO) VALUES ('S7', '2026-03-01', 100000, 100000, 1, '01')"))
+                    .exec();
+                Query(*other, QStringLiteral("INSERT INTO ALLSKMXB (SKLSH, PSNO, SKMONEY) VALUES ('S7', '01', 100000)"))
+                    .exec();
+                Query(*other, QStringLiteral("INSERT INTO ALLOPENDESK (XFLSH, BusiDate, SKLSH, DESKNO, CLIENTCOUNT, "
+                                             "BALAFLAG, isMainDesk, NMNO) VALUES ('X7', '2026-03-01', 'S7', '001', 1, "
+                                             "1, 1, '01')"))
+                    .exec();
+                QCOMPARE(SummariseDays(*other, {D1}), 1);
+                t.commit();
+            }
+            QCOMPARE(summary(AnalyseSales(*m_c, range)) + incomeText(AnalyseSales(*m_c, range)), before);
+        }
+        QCOMPARE(summary(AnalyseSales(*m_c, range)), QStringLiteral("6|14|550.00|260.00|52.7273"));
     }
 
     void takingsByDay() {

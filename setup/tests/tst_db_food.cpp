@@ -76,8 +76,8 @@ const QStringList usesOf1001 = {
     QStringLiteral("INSERT INTO XSB (ID, XSNO, FOODNO) VALUES ('1', 'X1', '1001')"),
 };
 
-DishRow dish1001(const QString &code) {
-    DishRow row;
+MenuDishRow dish1001(const QString &code) {
+    MenuDishRow row;
     row.FOODNO = code;
     row.NAME = u("白切鸡");
     row.SSNO = QStringLiteral("101");

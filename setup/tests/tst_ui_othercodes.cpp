@@ -193,6 +193,29 @@ private slots:
         QCOMPARE(t->text(QStringLiteral("DSName")), u("微辣"));
     }
 
+    // A shift given another code on its page keeps its bills: the code is carried to them.
+    void shiftRenumberedOnItsPage() {
+        Query(db(), QStringLiteral("INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('01', :N)"))
+            .bind(QStringLiteral(":N"), u("午市"))
+            .exec();
+        Query(db(), QStringLiteral("INSERT INTO ALLRECEMONEY (SKLSH, NMNO) VALUES ('S1', '01')")).exec();
+        MessageRecorder messages;
+        TfrmpageInputqtsz w;
+        QVERIFY(activate(&w));
+        w.setCurrentPage(3);
+        EditableTable *t = w.qy(3);
+        QVERIFY(t->locate({QStringLiteral("01")}));
+        typeOver(w.codeEdit(3), QStringLiteral("05"));
+        QCOMPARE(t->state(), EditableTable::State::Edit);
+        w.btnOk()->click();
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(one(db(), QStringLiteral("SELECT NMNO FROM ALLRECEMONEY WHERE SKLSH = :K"), QStringLiteral("S1")),
+                 QStringLiteral("05"));
+        QCOMPARE(one(db(), QStringLiteral("SELECT NMNAME FROM NUMBERSHIFT WHERE NMNO = :K"), QStringLiteral("05")),
+                 u("午市"));
+        QVERIFY(t->locate({QStringLiteral("05")}));
+    }
+
     // A code already taken is named as such, whether the page saves through the framework or
     // through its routine.
     void aTakenCodeIsNamed_data() {

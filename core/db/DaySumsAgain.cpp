@@ -1,0 +1,56 @@
+#include "DaySumsAgain.h"
+
+#include "DaySummary.h"
+#include "Query.h"
+
+#include <algorithm>
+
+namespace vz {
+
+namespace {
+
+void deleteSpan(Connection &c, const QString &sql, const QDate &from, const QDate &to) {
+    Query(c, sql).bind(QStringLiteral(":f"), from).bind(QStringLiteral(":t"), to).exec();
+}
+
+} // namespace
+
+int SumDaysAgain(Connection &c, const QList<QDate> &days) {
+    // A desk in use since the venue opened has bills on every day of the archive: as long as the
+    // rebuild may take.
+    StatementTimeout limit(c, 30 * 60 * 1000);
+    QList<QDate> sorted = days;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // Neighbouring days go in one statement per table.
+    for (qsizetype i = 0; i < sorted.size();) {
+        qsizetype j = i;
+        while (j + 1 < sorted.size() && sorted[j].addDays(1) == sorted[j + 1])
+            ++j;
+        for (const char *table : {"SUMBILL", "SUMPAY", "SUMBAND", "SUMSETTLED", "SUMDAY"})
+            deleteSpan(c, QStringLiteral("DELETE FROM %1 WHERE BusiDate >= :f AND BusiDate <= :t").arg(QLatin1String(table)),
+                       sorted[i], sorted[j]);
+        for (const char *table : {"SUMFOOD", "SUMSTAFF"})
+            deleteSpan(c,
+                       QStringLiteral("DELETE FROM %1 WHERE MONTHLY = 0 AND BusiDate >= :f AND BusiDate <= :t")
+                           .arg(QLatin1String(table)),
+                       sorted[i], sorted[j]);
+        i = j + 1;
+    }
+    QList<QDate> months;
+    for (const QDate &d : sorted)
+        if (const QDate first(d.year(), d.month(), 1); !months.contains(first))
+            months.append(first);
+    for (const QDate &first : months) {
+        const QDate last = first.addMonths(1).addDays(-1);
+        for (const char *table : {"SUMFOOD", "SUMSTAFF"})
+            deleteSpan(c,
+                       QStringLiteral("DELETE FROM %1 WHERE MONTHLY = 1 AND BusiDate >= :f AND BusiDate <= :t")
+                           .arg(QLatin1String(table)),
+                       first, last);
+        deleteSpan(c, QStringLiteral("DELETE FROM SUMMONTH WHERE FIRSTDAY >= :f AND FIRSTDAY <= :t"), first, last);
+    }
+    return SummariseDays(c, sorted);
+}
+
+} // namespace vz
