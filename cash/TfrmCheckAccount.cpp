@@ -294,21 +294,32 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     bottom->addRow(tr8("开台说明"), m_edRemark);
     bottom->addRow(tr8("付款说明"), m_edPayRemark);
     outer->addLayout(bottom);
-    for (QLineEdit *e : {m_edClientName, m_edRemark})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (!e->isModified())
-                return;
-            e->setModified(false);
-            guarded([this] {
-                refuse(store().SaveGuests(m_deskNo, m_edClientName->text(), m_edClientCount->value(),
-                                          m_edRemark->text()));
-            });
+    // Each field saves on its own, so a field never loaded (the "客人" page not yet shown) is never
+    // written; the figures follow at once, as the guests count can change them.
+    const auto saveGuests = [this](const GuestChanges &changes) {
+        guarded([this, changes] {
+            const StepResult r = store().SaveGuests(m_deskNo, changes);
+            refuse(r);
+            if (r && changes.clientCount)
+                m_savedClientCount = changes.clientCount;
+            CalcClick();
         });
-    connect(m_edClientCount, &QSpinBox::editingFinished, this, [this] {
-        guarded([this] {
-            refuse(store().SaveGuests(m_deskNo, m_edClientName->text(), m_edClientCount->value(),
-                                      m_edRemark->text()));
-        });
+    };
+    connect(m_edClientName, &QLineEdit::editingFinished, this, [this, saveGuests] {
+        if (!m_edClientName->isModified())
+            return;
+        m_edClientName->setModified(false);
+        saveGuests({m_edClientName->text(), {}, {}});
+    });
+    connect(m_edRemark, &QLineEdit::editingFinished, this, [this, saveGuests] {
+        if (!m_edRemark->isModified())
+            return;
+        m_edRemark->setModified(false);
+        saveGuests({{}, {}, m_edRemark->text()});
+    });
+    connect(m_edClientCount, &QSpinBox::editingFinished, this, [this, saveGuests] {
+        if (m_savedClientCount && *m_savedClientCount != m_edClientCount->value())
+            saveGuests({{}, m_edClientCount->value(), {}});
     });
 
     auto *buttons = new QHBoxLayout;
@@ -714,6 +725,7 @@ void TfrmCheckAccount::loadGuests() {
     if (const auto rec = ReadCheckoutRecord(TfrmBaseDataModule::instance().db(), m_deskNo)) {
         m_edClientName->setText(rec->clientName);
         m_edClientCount->setValue(rec->clientCount);
+        m_savedClientCount = rec->clientCount;
     }
 }
 
@@ -723,6 +735,7 @@ void TfrmCheckAccount::loadSortPage(bool changeSort) {
         const QString csno = m_cbSort->currentData().toString();
         refuse(store().ChangeConsumeSort(m_deskNo, csno));
         loadHeader();
+        CalcClick();
     } else {
         m_sorts = ReadConsumeSorts(db);
         m_cbSort->clear();

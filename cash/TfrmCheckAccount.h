@@ -110,6 +110,7 @@ private:
     BillFigures m_fig;
     Money m_shownTotal;
     QList<ConsumeSortChoice> m_sorts;
+    std::optional<int> m_savedClientCount; // as the "客人" page loaded or last saved it
     bool m_settled = false;
     bool m_filling = false;
     bool m_firstActivation = true;

@@ -802,7 +802,7 @@ private slots:
                  QStringLiteral("10"));
         QVERIFY(s.RefreshService(QStringLiteral("001")).ok);
         QVERIFY(s.SetInvoice(QStringLiteral("001"), true).ok);
-        QVERIFY(s.SaveGuests(QStringLiteral("001"), u8("王"), 4, u8("靠窗")).ok);
+        QVERIFY(s.SaveGuests(QStringLiteral("001"), {u8("王"), 4, u8("靠窗")}).ok);
         QVERIFY(s.ApplyMemberCard(QStringLiteral("001"), QStringLiteral("C01"), 10).ok);
         QCOMPARE(text(QStringLiteral("SELECT CARDNO FROM OPENDESK WHERE XFLSH = '%1'").arg(x)),
                  QStringLiteral("C01"));
@@ -818,6 +818,31 @@ private slots:
         QCOMPARE(money(QStringLiteral("SELECT SERVICE FROM DAYCONSUME WHERE XFLSH = '%1'").arg(y)),
                  Money::units(4));
         QCOMPARE(money(QStringLiteral("SELECT SERVICE FROM DAYCONSUME WHERE XFLSH = '%1'").arg(z)), Money());
+    }
+
+    // A per-guest sort: each field saves alone, so the remark typed before the guests were ever
+    // shown leaves the name, the count and with them the minimum as they were.
+    void guestFieldsSaveAlone() {
+        exec(u8("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO, CONSUMEMONEY) VALUES ('03', 'G', '03', "
+                "500000)"));
+        const QString x = addRecord(QStringLiteral("001"), u8("CSNO = '03', CLIENTNAME = '王'"));
+        addLine(x, QStringLiteral("F2"), "30");
+        QCOMPARE(billTotal(QStringLiteral("001")), Money::units(100));
+        const auto guests = [&] {
+            return text(QStringLiteral("SELECT CLIENTNAME || '/' || CAST(CLIENTCOUNT AS VARCHAR(10)) || '/' || "
+                                       "COALESCE(REMARK, '') FROM OPENDESK WHERE XFLSH = '%1'")
+                            .arg(x));
+        };
+        QVERIFY(store().SaveGuests(QStringLiteral("001"), {{}, {}, u8("靠窗")}).ok);
+        QCOMPARE(guests(), u8("王/2/靠窗"));
+        QCOMPARE(billTotal(QStringLiteral("001")), Money::units(100));
+        QVERIFY(store().SaveGuests(QStringLiteral("001"), {{}, 3, {}}).ok);
+        QCOMPARE(guests(), u8("王/3/靠窗"));
+        QCOMPARE(billTotal(QStringLiteral("001")), Money::units(150));
+        QVERIFY(store().SaveGuests(QStringLiteral("001"), {u8("李"), {}, {}}).ok);
+        QCOMPARE(guests(), u8("李/3/靠窗"));
+        QVERIFY(!store().SaveGuests(QStringLiteral("001"), {{}, -1, {}}).ok);
+        QCOMPARE(guests(), u8("李/3/靠窗"));
     }
 
     // The demo's settled desks: each receipt is its bill, its lines add up to what was collected,
