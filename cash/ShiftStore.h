@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Money.h"
+#include "Query.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,13 @@ struct ShiftReport {
     Money expectedCash() const;
     bool operator==(const ShiftReport &) const = default;
 };
+
+// The receipts a handover takes, as a condition on RECEMONEY R: not handed over, and every record
+// of the bill cleared. The day run waits for exactly these; a pre-bill or a settled desk not yet
+// cleared waits for its clearing, not for a handover. A statement with it binds its values with
+// BindHandoverTakes.
+QString HandoverTakes();
+Query &BindHandoverTakes(Query &q);
 
 // Counted minus expected: above zero the drawer is over, below zero short.
 Money CashVariance(const ShiftReport &r, Money counted);
