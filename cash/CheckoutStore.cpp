@@ -226,8 +226,6 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
                 Query(m_c, sql).bind(QStringLiteral(":s"), sklsh).exec();
         } else {
             sklsh = NextSerial(m_c, m_operatorNo, QLatin1Char('S'), busiDateText);
-            if (sklsh.isEmpty())
-                return refusedReceipt(tr8(NoSerial));
         }
 
         if (key.relationNo.isEmpty()) {
@@ -327,6 +325,8 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         done.figures = fig;
         return done;
     } catch (const MoneyRangeError &err) {
+        return refusedReceipt(err.message());
+    } catch (const SerialsUsedUp &err) {
         return refusedReceipt(err.message());
     } catch (const DbError &err) {
         qWarning().noquote() << "SaveReceipt" << deskNo << err.message();

@@ -20,7 +20,6 @@ inline constexpr const char *PickCreditFirst = "请先选择挂帐人！";
 inline constexpr const char *AskOverCreditLimit = "挂帐金额已超出挂帐上限，确定要挂帐吗？";
 inline constexpr const char *PickCardFirst = "请先选择卡号！";
 inline constexpr const char *CardBalanceLow = "付款金额已超出可消费金额！";
-inline constexpr const char *NoSerial = "数据库忙，请稍后再试！";
 // Change can only be given from cash.
 inline constexpr const char *NoCashForChange = "付款金额超过实收金额，只能从现金中找零，请修改付款金额！";
 inline constexpr const char *BadAmount = "付款金额只能输入数字和一个小数点，最多两位小数！";

@@ -185,10 +185,6 @@ HandoverResult HandOver(Connection &c, const HandoverRequest &req) {
     }
 
     out.jklsh = NextSerial(c, req.operatorNo, QLatin1Char('J'), busiDate);
-    if (out.jklsh.isEmpty()) {
-        out.status = HandoverResult::Status::NoSerial;
-        return out;
-    }
 
     Query shift(c, SqlPair{QStringLiteral("SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME FOR UPDATE"),
                            QStringLiteral("SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME")});

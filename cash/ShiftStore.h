@@ -67,7 +67,7 @@ struct HandoverRequest {
 };
 
 struct HandoverResult {
-    enum class Status { Done, Changed, NoSerial };
+    enum class Status { Done, Changed };
     Status status = Status::Done;
     QString jklsh;
     QString shift;     // handed over
@@ -76,7 +76,7 @@ struct HandoverResult {
     ShiftReport report;
 };
 
-// The handover in one transaction: locks the operator's receipts not handed over whose records
+// The handover in one transaction (SerialsUsedUp when the operator's numbers of the day are used up): locks the operator's receipts not handed over whose records
 // are cleared, sums exactly those and marks exactly those, writes PAY and PAYLIST, resets the
 // floats and moves the workstation to the next shift.
 HandoverResult HandOver(Connection &c, const HandoverRequest &req);
