@@ -820,6 +820,27 @@ private slots:
         QCOMPARE(money(QStringLiteral("SELECT SERVICE FROM DAYCONSUME WHERE XFLSH = '%1'").arg(z)), Money());
     }
 
+    // A receipt number already archived (the demo's, rows from elsewhere) is passed over; the
+    // cashier's numbers of the day used up are said in words, not as "busy", and nothing is kept.
+    void receiptSerialPassesOverTaken() {
+        const QString x = addRecord(QStringLiteral("001"));
+        addLine(x, QStringLiteral("F2"), "10");
+        exec(QStringLiteral("INSERT INTO ALLRECEMONEY (SKLSH) VALUES ('S20261213001001')"));
+        const ReceiptResult r = save(QStringLiteral("001"), true, QStringLiteral("01=10"), "10");
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.sklsh, QStringLiteral("S20261213001002"));
+
+        const QString y = addRecord(QStringLiteral("002"));
+        addLine(y, QStringLiteral("F2"), "10");
+        exec(QStringLiteral("UPDATE SERIAL SET SSERIAL = 'S20261213001998' WHERE SSERIALTYPE = 'S'"));
+        exec(QStringLiteral("INSERT INTO ALLRECEMONEY (SKLSH) VALUES ('S20261213001999')"));
+        const ReceiptResult used = save(QStringLiteral("002"), true, QStringLiteral("01=10"), "10");
+        QVERIFY(!used.ok);
+        QCOMPARE(used.message, u8("操作员001今天的结帐单号已用完（每人每天最多999个），请换一位操作员登录后再继续！"));
+        QCOMPARE(count(QStringLiteral("RECEMONEY")), 1);
+        QCOMPARE(status(QStringLiteral("002")), DeskStatusCode::Occupied);
+    }
+
     // A per-guest sort: each field saves alone, so the remark typed before the guests were ever
     // shown leaves the name, the count and with them the minimum as they were.
     void guestFieldsSaveAlone() {
