@@ -584,7 +584,7 @@ void TfrmCheckAccount::SettleClick() {
     hidePreview();
     {
         ActivationHold hold(this);
-        PrintBill(this, m_deskNo, BillPrintMode::Print);
+        PrintBill(this, m_deskNo, BillPrintMode::Checkout);
     }
     accept();
 }
