@@ -212,8 +212,19 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
             !r)
             return refusedReceipt(r.message.isEmpty() ? tr8(NotOneOpenRecord) : r.message);
         BillFigures fig = calc.figures();
-        if (fig.BillTotal != e.shownTotal)
-            return refusedReceipt(tr8(TotalChanged).arg(e.shownTotal.toString(), fig.BillTotal.toString()));
+        if (fig.BillTotal != e.shownTotal) {
+            // The bill as of the time the screen showed it tells a charge that only ticked on
+            // from lines ordered meanwhile: the one is a new amount to confirm, the other a stop.
+            BillCalc shown(m_c, [&e] { return e.shownAt; });
+            const bool ticked =
+                e.shownAt.isValid() && shown.CalcBillOfRecord(deskNo, key.xflsh, key.relationNo, balaMoneyInt) &&
+                shown.figures().BillTotal == e.shownTotal;
+            ReceiptResult r = refusedReceipt(
+                tr8(ticked ? TimeChargeChanged : TotalChanged).arg(e.shownTotal.toString(), fig.BillTotal.toString()));
+            r.timeChargeChanged = ticked;
+            r.figures = fig;
+            return r;
+        }
         fig.BillReward = staff.isEmpty() || rewardCode.isEmpty()
                              ? Money()
                              : StaffCommission(rewardCode, rates, e.trueMoney);

@@ -7,6 +7,7 @@
 #include "StepResult.h"
 
 #include <QString>
+#include <QDateTime>
 #include <QTime>
 #include <optional>
 
@@ -30,6 +31,7 @@ struct ReceiptEntries {
     Money trueMoney;  // "F7 实 收"
     Money shownTotal; // the amount due the screen showed after its last "F3 计算"
     QString vipNo;    // the credit account chosen, empty when none
+    QDateTime shownAt; // the time that computation charged to; invalid: not known
 };
 
 struct ReceiptResult {
@@ -37,6 +39,9 @@ struct ReceiptResult {
     QString message; // why it was refused
     QString sklsh;
     BillFigures figures; // as recomputed inside the save, with the commission
+    // Refused only because the time charge went on since shownAt: figures hold the new bill and
+    // message the question to settle at the new amount.
+    bool timeChargeChanged = false;
 };
 
 // The fields of "客人" and "开台说明" the cashier changed; an unset field is left as it is.

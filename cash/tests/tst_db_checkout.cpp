@@ -820,6 +820,41 @@ private slots:
         QCOMPARE(money(QStringLiteral("SELECT SERVICE FROM DAYCONSUME WHERE XFLSH = '%1'").arg(z)), Money());
     }
 
+    // An hourly desk whose charge ticks on between "F3" and "F1" is not stopped as a bill with
+    // lines ordered elsewhere is: the save hands back the new amount to confirm, and saved at it
+    // the checkout goes through.
+    void timeChargeTicked() {
+        exec(QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO, CONSUMEMONEY) VALUES ('04', 'H', "
+                            "'04', 100000)"));
+        const QString x = addRecord(QStringLiteral("001"), QStringLiteral("CSNO = '04'"));
+        addLine(x, QStringLiteral("F2"), "30");
+        const Money shown = billTotal(QStringLiteral("001"));
+        const QDateTime later = Now.addSecs(3600);
+        CheckoutStore s(*m_c, Op, Ws, [later] { return later; });
+        const auto entries = [&](Money total, const QDateTime &at) {
+            return ReceiptEntries{gridWith(QStringLiteral("01=") + total.toString()), total, total, {}, at};
+        };
+        const ReceiptResult ticked = s.SaveReceipt(QStringLiteral("001"), true, entries(shown, Now));
+        QVERIFY(!ticked.ok);
+        QVERIFY(ticked.timeChargeChanged);
+        QCOMPARE(ticked.figures.BillTotal, shown + Money::units(10));
+        QCOMPARE(ticked.message,
+                 u8(texts::checkout::TimeChargeChanged).arg(shown.toString(), ticked.figures.BillTotal.toString()));
+        QCOMPARE(count(QStringLiteral("RECEMONEY")), 0);
+        QCOMPARE(status(QStringLiteral("001")), DeskStatusCode::Occupied);
+
+        addLine(x, QStringLiteral("F2"), "5");
+        const ReceiptResult ordered = s.SaveReceipt(QStringLiteral("001"), true, entries(shown, Now));
+        QVERIFY(!ordered.timeChargeChanged);
+        QCOMPARE(ordered.message, u8(texts::checkout::TotalChanged)
+                                      .arg(shown.toString(), ordered.figures.BillTotal.toString()));
+
+        const ReceiptResult saved =
+            s.SaveReceipt(QStringLiteral("001"), true, entries(ordered.figures.BillTotal, later));
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QCOMPARE(status(QStringLiteral("001")), DeskStatusCode::Settled);
+    }
+
     // A receipt number already archived (the demo's, rows from elsewhere) is passed over; the
     // cashier's numbers of the day used up are said in words, not as "busy", and nothing is kept.
     void receiptSerialPassesOverTaken() {
