@@ -12,6 +12,8 @@
 #include "TfrmMemVerify.h"
 #include "TfrmPageInputgz.h"
 #include "TfrmPageInputhy.h"
+#include "TfrmQuerygz.h"
+#include "TfrmQueryhy.h"
 #include "TfrmVipVerify.h"
 #include "UiTest.h"
 
@@ -131,8 +133,16 @@ private slots:
         QVERIFY(w.rbPoints()->isChecked());
         QCOMPARE(w.btnDelete()->text(), u("查询"));
         QVERIFY(w.btnOk()->isEnabled());
+        // "查询" opens the member query on the card chosen.
+        QString queryTitle, queryCard;
+        whenModal<TfrmQueryhy>([&](TfrmQueryhy *q) {
+            queryTitle = q->windowTitle();
+            queryCard = q->edtCard()->text();
+            q->close();
+        });
         w.btnDelete()->click();
-        QCOMPARE(messages.lastText(), u("该功能在本版本中尚未提供。"));
+        QVERIFY2(queryTitle.startsWith(u("会员查询")), qPrintable(queryTitle));
+        QCOMPARE(queryCard, QStringLiteral("880002"));
     }
 
     // 续钱 through the dialog: junk is refused with the system's words, a number asked once more,
@@ -274,6 +284,16 @@ private slots:
         QCOMPARE(w.btnAdd()->text(), u("归还"));
         QCOMPARE(w.btnDelete()->text(), u("查询"));
         QVERIFY(w.credit()->locate({QStringLiteral("GZ001")}));
+        // "查询" opens the credit query on the account chosen.
+        QString queryTitle, queryAccount;
+        whenModal<TfrmQuerygz>([&](TfrmQuerygz *q) {
+            queryTitle = q->windowTitle();
+            queryAccount = q->accountKey();
+            q->close();
+        });
+        w.btnDelete()->click();
+        QVERIFY2(queryTitle.startsWith(u("挂帐查询")), qPrintable(queryTitle));
+        QCOMPARE(queryAccount, QStringLiteral("GZ001"));
         QString question, title;
         whenModal<TfrmAccountAmount>([&](TfrmAccountAmount *d) {
             title = d->windowTitle();
