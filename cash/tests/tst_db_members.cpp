@@ -402,7 +402,9 @@ private slots:
         QVERIFY(Schema::open(*c) > 4);
         QVERIFY(VerifyMemberCard(*c, QStringLiteral("880001"), QStringLiteral("1234")));
         QVERIFY(!VerifyMemberCard(*c, QStringLiteral("880001"), QStringLiteral("12345")));
-        QVERIFY(!VerifyMemberCard(*c, QStringLiteral("880002"), QString()));
+        // Saved without a password: presented without one, never with one.
+        QVERIFY(VerifyMemberCard(*c, QStringLiteral("880002"), QString()));
+        QVERIFY(!VerifyMemberCard(*c, QStringLiteral("880002"), QStringLiteral("1234")));
         QCOMPARE(count(*c, QStringLiteral("SELECT COUNT(*) AS N FROM BMEMBER WHERE Pwd IS NOT NULL")), 0);
         QCOMPARE(unbalanced(*c), QStringList());
         QCOMPARE(count(*c, QStringLiteral("SELECT COUNT(*) AS N FROM ACCOUNTMOVE")), 2);
