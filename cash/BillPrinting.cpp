@@ -26,7 +26,7 @@ TicketJob BillJob(const BillText &bill, BillLayout layout, bool drawerOn) {
 }
 
 bool SendBill(Connection &c, const QString &deskNo, const TicketPrinterFactory &printers, const QDate &today,
-              QString *why) {
+              bool afterCheckout, QString *why) {
     const QString style = ReadSysVariable(c, QStringLiteral("BillStyle")).trimmed();
     const BillLayout layout = BillLayoutOf(style);
     if (layout == BillLayout::Unknown) {
@@ -35,7 +35,8 @@ bool SendBill(Connection &c, const QString &deskNo, const TicketPrinterFactory &
         return false;
     }
     const BillText bill = BuildBillText(c, deskNo, layout, today);
-    const bool drawerOn = ReadSysVariable(c, QStringLiteral("CashDrawer")).trimmed() != QLatin1String("0");
+    const bool drawerOn =
+        afterCheckout && ReadSysVariable(c, QStringLiteral("CashDrawer")).trimmed() != QLatin1String("0");
     const std::unique_ptr<TicketPrinter> printer =
         printers(ReadSysVariable(c, QStringLiteral("PrintPort")).trimmed());
     return printer->print(BillJob(bill, layout, drawerOn), why);
@@ -60,7 +61,7 @@ QString PrintBill(QWidget *owner, const QString &deskNo, BillPrintMode mode) {
             return {};
         QString why;
         if (!SendBill(c, deskNo, SystemTicketPrinters(TfrmBaseDataModule::instance().Settings),
-                      QDate::currentDate(), &why))
+                      QDate::currentDate(), mode == BillPrintMode::Checkout, &why))
             Messages::error(owner, tr8(PrintFailed).arg(why));
     } catch (const DbError &e) {
         Messages::error(owner, tr8(BuildFailed).arg(e.message()));

@@ -214,8 +214,19 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
             !r)
             return refusedReceipt(r.message.isEmpty() ? tr8(NotOneOpenRecord) : r.message);
         BillFigures fig = calc.figures();
-        if (fig.BillTotal != e.shownTotal)
-            return refusedReceipt(tr8(TotalChanged).arg(e.shownTotal.toString(), fig.BillTotal.toString()));
+        if (fig.BillTotal != e.shownTotal) {
+            // The bill as of the time the screen showed it tells a charge that only ticked on
+            // from lines ordered meanwhile: the one is a new amount to confirm, the other a stop.
+            BillCalc shown(m_c, [&e] { return e.shownAt; });
+            const bool ticked =
+                e.shownAt.isValid() && shown.CalcBillOfRecord(deskNo, key.xflsh, key.relationNo, balaMoneyInt) &&
+                shown.figures().BillTotal == e.shownTotal;
+            ReceiptResult r = refusedReceipt(
+                tr8(ticked ? TimeChargeChanged : TotalChanged).arg(e.shownTotal.toString(), fig.BillTotal.toString()));
+            r.timeChargeChanged = ticked;
+            r.figures = fig;
+            return r;
+        }
         fig.BillReward = staff.isEmpty() || rewardCode.isEmpty()
                              ? Money()
                              : StaffCommission(rewardCode, rates, e.trueMoney);
@@ -229,8 +240,6 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         } else {
             sklsh = NextSerial(m_c, m_operatorNo, QLatin1Char('S'),
                                busiDate.isValid() ? busiDate.toString(Qt::ISODate) : QString());
-            if (sklsh.isEmpty())
-                return refusedReceipt(tr8(NoSerial));
         }
 
         if (key.relationNo.isEmpty()) {
@@ -333,6 +342,8 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         done.figures = fig;
         return done;
     } catch (const MoneyRangeError &err) {
+        return refusedReceipt(err.message());
+    } catch (const SerialsUsedUp &err) {
         return refusedReceipt(err.message());
     } catch (const DbError &err) {
         qWarning().noquote() << "SaveReceipt" << deskNo << err.message();
@@ -459,23 +470,36 @@ StepResult CheckoutStore::ChangeConsumeSort(const QString &deskNo, const QString
     });
 }
 
-StepResult CheckoutStore::SaveGuests(const QString &deskNo, const QString &clientName, int clientCount,
-                                     const QString &remark) {
-    if (clientCount < 0 || clientCount > MaxGuests)
-        return StepResult::refused(tr8(texts::deskstatus::GuestsOutOfRange).arg(clientCount).arg(MaxGuests));
-    if (StepResult r = CheckLength(QStringLiteral("客人姓名"), clientName, 20); !r)
-        return r;
-    if (StepResult r = CheckLength(QStringLiteral("开台说明"), remark, 200); !r)
-        return r;
+StepResult CheckoutStore::SaveGuests(const QString &deskNo, const GuestChanges &changes) {
+    if (changes.clientCount && (*changes.clientCount < 0 || *changes.clientCount > MaxGuests))
+        return StepResult::refused(
+            tr8(texts::deskstatus::GuestsOutOfRange).arg(*changes.clientCount).arg(MaxGuests));
+    if (changes.clientName)
+        if (StepResult r = CheckLength(QStringLiteral("客人姓名"), *changes.clientName, 20); !r)
+            return r;
+    if (changes.remark)
+        if (StepResult r = CheckLength(QStringLiteral("开台说明"), *changes.remark, 200); !r)
+            return r;
+    if (!changes.clientName && !changes.clientCount && !changes.remark)
+        return StepResult::done();
     return inTransaction(m_c, "SaveGuests", deskNo, [&] {
-        Query u(m_c, QStringLiteral("UPDATE OPENDESK SET CLIENTNAME = :n, CLIENTCOUNT = :c, REMARK = :r "
-                                    "WHERE DESKNO = :d AND BALAFLAG = :f"));
-        u.bindTextOrNull(QStringLiteral(":n"), clientName)
-            .bind(QStringLiteral(":c"), clientCount)
-            .bindTextOrNull(QStringLiteral(":r"), remark)
-            .bind(QStringLiteral(":d"), deskNo)
-            .bind(QStringLiteral(":f"), false)
-            .exec();
+        // Only the fields the cashier changed: a page never shown must not write its empty fields.
+        QStringList sets;
+        if (changes.clientName)
+            sets << QStringLiteral("CLIENTNAME = :n");
+        if (changes.clientCount)
+            sets << QStringLiteral("CLIENTCOUNT = :c");
+        if (changes.remark)
+            sets << QStringLiteral("REMARK = :r");
+        Query u(m_c, QStringLiteral("UPDATE OPENDESK SET %1 WHERE DESKNO = :d AND BALAFLAG = :f")
+                         .arg(sets.join(QStringLiteral(", "))));
+        if (changes.clientName)
+            u.bindTextOrNull(QStringLiteral(":n"), *changes.clientName);
+        if (changes.clientCount)
+            u.bind(QStringLiteral(":c"), *changes.clientCount);
+        if (changes.remark)
+            u.bindTextOrNull(QStringLiteral(":r"), *changes.remark);
+        u.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":f"), false).exec();
         if (u.rowsAffected() != 1)
             return StepResult::refused(tr8(texts::deskstatus::RecordClosed));
         return StepResult::done();

@@ -7,7 +7,9 @@
 #include "StepResult.h"
 
 #include <QString>
+#include <QDateTime>
 #include <QTime>
+#include <optional>
 
 namespace vz {
 
@@ -29,6 +31,7 @@ struct ReceiptEntries {
     Money trueMoney;  // "F7 实 收"
     Money shownTotal; // the amount due the screen showed after its last "F3 计算"
     QString vipNo;    // the credit account chosen, empty when none
+    QDateTime shownAt; // the time that computation charged to; invalid: not known
 };
 
 struct ReceiptResult {
@@ -36,6 +39,16 @@ struct ReceiptResult {
     QString message; // why it was refused
     QString sklsh;
     BillFigures figures; // as recomputed inside the save, with the commission
+    // Refused only because the time charge went on since shownAt: figures hold the new bill and
+    // message the question to settle at the new amount.
+    bool timeChargeChanged = false;
+};
+
+// The fields of "客人" and "开台说明" the cashier changed; an unset field is left as it is.
+struct GuestChanges {
+    std::optional<QString> clientName;
+    std::optional<int> clientCount;
+    std::optional<QString> remark;
 };
 
 // Outcome of combining one desk's bill into another's.
@@ -70,9 +83,8 @@ public:
     StepResult SetInvoice(const QString &deskNo, bool issued);
     // "方式": the sort of this desk's record; its service rate on every record of the bill.
     StepResult ChangeConsumeSort(const QString &deskNo, const QString &csno);
-    // "客人" and "开台说明".
-    StepResult SaveGuests(const QString &deskNo, const QString &clientName, int clientCount,
-                          const QString &remark);
+    // "客人" and "开台说明": only the fields given; the others keep what the record holds.
+    StepResult SaveGuests(const QString &deskNo, const GuestChanges &changes);
 
     // The combine dialog's checks of the typed desk before its question.
     CombineResult CheckCombineTarget(const QString &oldDesk, const QString &newDesk);

@@ -20,13 +20,14 @@ inline constexpr const char *PickCreditFirst = "请先选择挂帐人！";
 inline constexpr const char *AskOverCreditLimit = "挂帐金额已超出挂帐上限，确定要挂帐吗？";
 inline constexpr const char *PickCardFirst = "请先选择卡号！";
 inline constexpr const char *CardBalanceLow = "付款金额已超出可消费金额！";
-inline constexpr const char *NoSerial = "数据库忙，请稍后再试！";
 // Change can only be given from cash.
 inline constexpr const char *NoCashForChange = "付款金额超过实收金额，只能从现金中找零，请修改付款金额！";
 inline constexpr const char *BadAmount = "付款金额只能输入数字和一个小数点，最多两位小数！";
 // %1 what the screen showed, %2 what the bill is now.
 inline constexpr const char *TotalChanged =
     "应收金额已由其它工作站改变（%1元变为%2元），请按“F3 计算”重新计算后再结帐！";
+// Only the time charge went on since the bill was shown: %1 shown, %2 now.
+inline constexpr const char *TimeChargeChanged = "计时消费已变化，应收金额由%1元变为%2元，确定按新金额结帐吗？";
 inline constexpr const char *NotOneOpenRecord = "该房台没有唯一的未结帐开台记录，无法结帐！";
 // %1 the description, %2 its limit.
 inline constexpr const char *RemarkTooLong = "付款说明“%1”超过%2个字符，请减少付款方式后再结帐！";

@@ -5,6 +5,7 @@
 #include "FigureCheck.h"
 #include "DayTexts.h"
 #include "Query.h"
+#include "ShiftStore.h"
 #include "SysVariables.h"
 
 #include <QDateTime>
@@ -105,17 +106,36 @@ void stampRun(Connection &c, const QString &dayOver, const QString &operatorName
     setVariable(c, QStringLiteral("DayOper"), operatorName);
 }
 
-bool exists(Connection &c, const QString &sql, const QDate &busiDate) {
-    Query q(c, sql);
-    q.bind(NO, false).bind(QStringLiteral(":d"), busiDate).exec();
-    return q.next();
+DayBlockers listBlockers(Connection &c, const QDate &busiDate, bool desksToo) {
+    DayBlockers b;
+    if (desksToo) {
+        Query q(c, QStringLiteral("SELECT DISTINCT DESKNO FROM OPENDESK WHERE BALAFLAG = :no AND BusiDate = :d "
+                                  "ORDER BY DESKNO"));
+        q.bind(NO, false).bind(QStringLiteral(":d"), busiDate).exec();
+        while (q.next())
+            b.openDesks << q.text(QStringLiteral("DESKNO")).trimmed();
+    }
+    // The same receipts a handover takes: the run never waits for one no handover marks.
+    Query q(c, QStringLiteral("SELECT R.SKLSH, R.BNNO, (SELECT MIN(M.DESKNO) FROM OPENDESK M WHERE "
+                              "M.SKLSH = R.SKLSH) AS DESKNO FROM RECEMONEY R WHERE R.BusiDate = :d AND ") +
+                   HandoverTakes() + QStringLiteral(" ORDER BY R.SKLSH"));
+    BindHandoverTakes(q.bind(QStringLiteral(":d"), busiDate)).exec();
+    while (q.next())
+        b.receipts << PendingReceipt{q.text(QStringLiteral("SKLSH")).trimmed(),
+                                     q.text(QStringLiteral("DESKNO")).trimmed(),
+                                     q.text(QStringLiteral("BNNO")).trimmed()};
+    return b;
+}
+
+QDate readBusiDate(Connection &c) {
+    return QDate::fromString(ReadSysVariable(c, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
 }
 
 DayRunStatus blockerOf(Connection &c, const QDate &busiDate, bool desksToo) {
-    if (desksToo &&
-        exists(c, QStringLiteral("SELECT 1 FROM OPENDESK WHERE BALAFLAG = :no AND BusiDate = :d"), busiDate))
+    const DayBlockers b = listBlockers(c, busiDate, desksToo);
+    if (!b.openDesks.isEmpty())
         return DayRunStatus::UnsettledDesks;
-    if (exists(c, QStringLiteral("SELECT 1 FROM RECEMONEY WHERE PAYFLAG = :no AND BusiDate = :d"), busiDate))
+    if (!b.receipts.isEmpty())
         return DayRunStatus::PendingHandover;
     return DayRunStatus::Done;
 }
@@ -292,9 +312,11 @@ void SaveOtherIncome(Connection &c, const QList<std::pair<QString, Money>> &amou
 }
 
 DayRunStatus CloseBlocker(Connection &c) {
-    const QDate busiDate =
-        QDate::fromString(ReadSysVariable(c, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
-    return blockerOf(c, busiDate, true);
+    return blockerOf(c, readBusiDate(c), true);
+}
+
+DayBlockers ReadDayBlockers(Connection &c, bool desksToo) {
+    return listBlockers(c, readBusiDate(c), desksToo);
 }
 
 DayRunStatus DayEnd(Connection &c, const DayRunRequest &req) {

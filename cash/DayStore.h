@@ -70,6 +70,22 @@ struct DayRunRequest {
 // receipts not handed over of the business date (DayRunStatus::Done when nothing).
 DayRunStatus CloseBlocker(Connection &c);
 
+// A receipt of the business date waiting for its cashier's handover, on its desk.
+struct PendingReceipt {
+    QString sklsh;
+    QString deskNo;
+    QString operatorNo;
+    bool operator==(const PendingReceipt &) const = default;
+};
+// What stops a run: the desks whose records of the business date are not cleared (the manual
+// close only, desksToo) and the receipts of that date a handover takes (HandoverTakes).
+struct DayBlockers {
+    QStringList openDesks;
+    QList<PendingReceipt> receipts;
+};
+// Read outside any run, to name them when a run stopped on UnsettledDesks or PendingHandover.
+DayBlockers ReadDayBlockers(Connection &c, bool desksToo);
+
 // The day close in one transaction: archives the cleared records whose receipts are handed over
 // with their confirmed lines, and the handed-over receipts of cleared records with their payment
 // lines; marks the day closed. Records still open keep their lines.

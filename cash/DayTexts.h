@@ -41,6 +41,12 @@ inline constexpr const char *BeginDone = "日始已经完成！";
 inline constexpr const char *Submitted = "数据已提交！";
 inline constexpr const char *UnsettledDesks = "还有未结帐的房台，请先结帐，再做日结！";
 inline constexpr const char *HandOverFirst = "请先交班，再做日结！";
+// The same two, naming what stops the run.
+inline constexpr const char *UnsettledDesksNamed = "还有未结帐的房台：%1，请先结帐，再做日结！";
+inline constexpr const char *HandOverFirstNamed = "请先交班，再做日结！未交班的帐单：%1";
+inline constexpr const char *PendingReceiptItem = "%1台帐单%2（收银员%3）";
+inline constexpr const char *ListSeparator = "、";
+inline constexpr const char *ListMore = "等共%1项";
 inline constexpr const char *AskEnd = "确定要日结吗？";
 inline constexpr const char *AskEndAgain = "今天已进行过日结，确定还要日结吗？";
 inline constexpr const char *Ending = "正在日结，需要一段时间，请稍侯...";

@@ -63,7 +63,11 @@ std::optional<MemberCard> VerifyMemberCard(Connection &c, const QString &cardNo,
         return std::nullopt;
     Query q(c, CardSelect);
     q.bind(QStringLiteral(":CardNO"), cardNo).exec();
-    if (!q.next() || !VerifyPassword(q.text(QStringLiteral("PWDHASH")), password))
+    if (!q.next())
+        return std::nullopt;
+    // A card saved without a password is presented with none.
+    const QString hash = q.text(QStringLiteral("PWDHASH")).trimmed();
+    if (hash.isEmpty() ? !password.isEmpty() : !VerifyPassword(hash, password))
         return std::nullopt;
     return cardOf(q);
 }

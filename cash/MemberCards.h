@@ -43,7 +43,8 @@ struct CreditAccount {
 
 // Reads only; database errors throw DbError.
 std::optional<MemberCard> FindMemberCard(Connection &c, const QString &cardNo);
-// The card only when the password matches its stored hash; a card without a password never matches.
+// The card only when the password matches its stored hash; a card saved without a password
+// matches the empty password only.
 std::optional<MemberCard> VerifyMemberCard(Connection &c, const QString &cardNo, const QString &password);
 std::optional<CreditAccount> FindCreditAccount(Connection &c, const QString &vipNo);
 QList<CreditAccount> CreditAccounts(Connection &c);

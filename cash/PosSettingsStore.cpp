@@ -5,7 +5,6 @@
 #include "Query.h"
 #include "SysVariables.h"
 
-#include <QDate>
 
 namespace vz {
 
@@ -23,9 +22,9 @@ struct Variable {
 const Variable Variables[] = {
     {"BalaMoneyInt", &PosSettings::BalaMoneyInt}, {"AutoBar", &PosSettings::AutoBar},
     {"ScotType", &PosSettings::ScotType},         {"Scot", &PosSettings::Scot},
-    {"PrintPort", &PosSettings::PrintPort},       {"BusiDate", &PosSettings::BusiDate},
-    {"BillStyle", &PosSettings::BillStyle},       {"isScot", &PosSettings::isScot},
-    {"PrintSet", &PosSettings::PrintSet},         {"CashDrawer", &PosSettings::CashDrawer},
+    {"PrintPort", &PosSettings::PrintPort},       {"BillStyle", &PosSettings::BillStyle},
+    {"isScot", &PosSettings::isScot},             {"PrintSet", &PosSettings::PrintSet},
+    {"CashDrawer", &PosSettings::CashDrawer},
 };
 
 StepResult badChoice(const char *label, const QString &value) {
@@ -41,11 +40,6 @@ StepResult oneOf(const char *label, const QString &value, const QStringList &all
 
 const QStringList ZeroOne = {QStringLiteral("0"), QStringLiteral("1")};
 
-bool isRealDate(const QString &text) {
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() && d.toString(QStringLiteral("yyyy-MM-dd")) == text;
-}
-
 // The tax figure as the bill calculation reads it.
 StepResult checkScot(const PosSettings &s) {
     const QString scot = s.Scot.trimmed();
@@ -58,12 +52,6 @@ StepResult checkScot(const PosSettings &s) {
             return StepResult::refused(tr8(pt::ScotPerGuestNotMoney).arg(QuotedTyped(s.Scot)));
     }
     return StepResult::done();
-}
-
-qint64 openDesks(Connection &c) {
-    Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM OPENDESK WHERE BALAFLAG = :balaflag"));
-    q.bind(QStringLiteral(":balaflag"), false).exec();
-    return q.next() ? q.integer(QStringLiteral("N")) : 0;
 }
 
 void setVariable(Connection &c, const QString &name, const QString &value) {
@@ -84,13 +72,13 @@ PosSettings LoadPosSettings(Connection &c) {
         if (!value.isEmpty())
             s.*v.field = value;
     }
+    s.BusiDate = ReadSysVariable(c, QStringLiteral("BusiDate")).trimmed();
     return s;
 }
 
-StepResult SavePosSettings(Connection &c, const PosSettings &in) {
+StepResult SavePosSettings(Connection &c, const PosSettings &loaded, const PosSettings &in) {
     PosSettings s = in;
     s.Scot = s.Scot.trimmed();
-    s.BusiDate = s.BusiDate.trimmed();
     s.PrintPort = s.PrintPort.trimmed();
     for (const StepResult &r :
          {oneOf(pt::BalaMoneyIntLabel, s.BalaMoneyInt,
@@ -102,8 +90,6 @@ StepResult SavePosSettings(Connection &c, const PosSettings &in) {
           checkScot(s)})
         if (!r)
             return r;
-    if (!isRealDate(s.BusiDate))
-        return StepResult::refused(tr8(pt::BusiDateNotDate).arg(QuotedTyped(s.BusiDate)));
 
     Transaction t(c);
     {
@@ -112,12 +98,11 @@ StepResult SavePosSettings(Connection &c, const PosSettings &in) {
         if (!q.next() || q.integer(QStringLiteral("N")) != 1)
             return StepResult::refused(tr8(pt::BillStyleMissing).arg(QuotedTyped(s.BillStyle)));
     }
-    if (s.BusiDate != ReadSysVariable(c, QStringLiteral("BusiDate")).trimmed()) {
-        if (const qint64 open = openDesks(c); open > 0)
-            return StepResult::refused(tr8(pt::BusiDateDeskOpen).arg(open));
-    }
+    // A value the cashier left as the page read it may have been changed since by another
+    // workstation; writing it back would undo that change.
     for (const Variable &v : Variables)
-        setVariable(c, QLatin1String(v.name), s.*v.field);
+        if (s.*v.field != loaded.*v.field)
+            setVariable(c, QLatin1String(v.name), s.*v.field);
     t.commit();
     return StepResult::done();
 }

@@ -16,7 +16,7 @@ struct PosSettings {
     QString ScotType = QStringLiteral("0"); // "0" by rate, "1" per guest
     QString Scot = QStringLiteral("0");
     QString PrintPort;
-    QString BusiDate; // "yyyy-MM-dd"
+    QString BusiDate; // "yyyy-MM-dd", shown only: the day run alone moves it
     QString BillStyle = QStringLiteral("A4");
     QString isScot = QStringLiteral("0");
     QString PrintSet = QStringLiteral("0"); // "0" print, "1" never, "2" ask
@@ -25,9 +25,9 @@ struct PosSettings {
 
 // Missing variables read as the defaults above.
 PosSettings LoadPosSettings(Connection &c);
-// Checks every value, then writes them all in one transaction; a refusal writes nothing. The
-// business date changes only while no desk is open, so no open record spans two days.
-StepResult SavePosSettings(Connection &c, const PosSettings &s);
+// Checks every value, then writes in one transaction those that differ from what the page
+// loaded; a refusal writes nothing. The business date is never written here.
+StepResult SavePosSettings(Connection &c, const PosSettings &loaded, const PosSettings &s);
 
 // The layouts of "帐单样式": StyleNO and StyleName.
 QList<std::pair<QString, QString>> BillStyles(Connection &c);

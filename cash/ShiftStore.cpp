@@ -26,12 +26,11 @@ QList<ShiftKindRow> readFloats(Connection &c, const QString &operatorNo) {
     return rows;
 }
 
-// Receipts of the operator not handed over whose records are cleared. A receipt covering combined
-// records has one payment line per kind, counted once whatever the number of records.
-const QString PendingReceipts =
-    QStringLiteral("FROM RECEMONEY R LEFT JOIN SKMXB S ON S.SKLSH = R.SKLSH "
-                   "WHERE R.BNNO = :BNNO AND R.PAYFLAG = :no "
-                   "AND EXISTS (SELECT 1 FROM OPENDESK O WHERE O.SKLSH = R.SKLSH AND O.BALAFLAG = :yes)");
+// Receipts of the operator that the handover takes. A receipt covering combined records has one
+// payment line per kind, counted once whatever the number of records.
+const QString PendingReceipts = QStringLiteral("FROM RECEMONEY R LEFT JOIN SKMXB S ON S.SKLSH = R.SKLSH "
+                                               "WHERE R.BNNO = :BNNO AND ") +
+                                HandoverTakes();
 
 void addIncome(QList<ShiftKindRow> &rows, const QString &psno, qint64 count, Money amount) {
     for (ShiftKindRow &r : rows)
@@ -45,6 +44,18 @@ void addIncome(QList<ShiftKindRow> &rows, const QString &psno, qint64 count, Mon
 }
 
 } // namespace
+
+QString HandoverTakes() {
+    return QStringLiteral("R.PAYFLAG = :hoNo AND EXISTS (SELECT 1 FROM OPENDESK O WHERE O.SKLSH = R.SKLSH "
+                          "AND O.BALAFLAG = :hoYes) AND NOT EXISTS (SELECT 1 FROM OPENDESK O2 WHERE "
+                          "O2.SKLSH = R.SKLSH AND O2.BALAFLAG = :hoNo2)");
+}
+
+Query &BindHandoverTakes(Query &q) {
+    return q.bind(QStringLiteral(":hoNo"), false)
+        .bind(QStringLiteral(":hoYes"), true)
+        .bind(QStringLiteral(":hoNo2"), false);
+}
 
 Money ShiftReport::startMoney() const {
     Money m;
@@ -96,7 +107,7 @@ ShiftReport LoadShiftReport(Connection &c, const QString &operatorNo) {
     r.rows = readFloats(c, operatorNo);
     Query q(c, QStringLiteral("SELECT S.PSNO, COUNT(*) AS CNT, SUM(S.SKMONEY) AS SKMONEY ") +
                    PendingReceipts + QStringLiteral(" AND S.PSNO IS NOT NULL GROUP BY S.PSNO"));
-    q.bind(BNNO, operatorNo).bind(QStringLiteral(":no"), false).bind(QStringLiteral(":yes"), true).exec();
+    BindHandoverTakes(q.bind(BNNO, operatorNo)).exec();
     while (q.next())
         addIncome(r.rows, q.text(QStringLiteral("PSNO")), q.integer(QStringLiteral("CNT")),
                   q.money(QStringLiteral("SKMONEY")));
@@ -156,7 +167,7 @@ HandoverResult HandOver(Connection &c, const HandoverRequest &req) {
     // counted nor marked and goes to the next handover.
     const QString lines = QStringLiteral("SELECT R.SKLSH, S.PSNO, S.SKMONEY ") + PendingReceipts;
     Query q(c, SqlPair{lines + QStringLiteral(" FOR UPDATE OF R"), lines});
-    q.bind(BNNO, req.operatorNo).bind(QStringLiteral(":no"), false).bind(QStringLiteral(":yes"), true).exec();
+    BindHandoverTakes(q.bind(BNNO, req.operatorNo)).exec();
     QList<QString> receipts;
     QSet<QString> seen;
     while (q.next()) {
@@ -174,10 +185,6 @@ HandoverResult HandOver(Connection &c, const HandoverRequest &req) {
     }
 
     out.jklsh = NextSerial(c, req.operatorNo, QLatin1Char('J'), busiDate);
-    if (out.jklsh.isEmpty()) {
-        out.status = HandoverResult::Status::NoSerial;
-        return out;
-    }
 
     Query shift(c, SqlPair{QStringLiteral("SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME FOR UPDATE"),
                            QStringLiteral("SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME")});

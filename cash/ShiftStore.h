@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Money.h"
+#include "Query.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +35,13 @@ struct ShiftReport {
     bool operator==(const ShiftReport &) const = default;
 };
 
+// The receipts a handover takes, as a condition on RECEMONEY R: not handed over, and every record
+// of the bill cleared. The day run waits for exactly these; a pre-bill or a settled desk not yet
+// cleared waits for its clearing, not for a handover. A statement with it binds its values with
+// BindHandoverTakes.
+QString HandoverTakes();
+Query &BindHandoverTakes(Query &q);
+
 // Counted minus expected: above zero the drawer is over, below zero short.
 Money CashVariance(const ShiftReport &r, Money counted);
 
@@ -59,7 +67,7 @@ struct HandoverRequest {
 };
 
 struct HandoverResult {
-    enum class Status { Done, Changed, NoSerial };
+    enum class Status { Done, Changed };
     Status status = Status::Done;
     QString jklsh;
     QString shift;     // handed over
@@ -68,7 +76,7 @@ struct HandoverResult {
     ShiftReport report;
 };
 
-// The handover in one transaction: locks the operator's receipts not handed over whose records
+// The handover in one transaction (SerialsUsedUp when the operator's numbers of the day are used up): locks the operator's receipts not handed over whose records
 // are cleared, sums exactly those and marks exactly those, writes PAY and PAYLIST, resets the
 // floats and moves the workstation to the next shift.
 HandoverResult HandOver(Connection &c, const HandoverRequest &req);

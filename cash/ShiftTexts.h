@@ -9,7 +9,6 @@ inline constexpr const char *HelpTopic = "htm\\交班报表窗口.htm";
 inline constexpr const char *AskHandover = "确定要交班吗？";
 inline constexpr const char *OpenDesksBefore = "还有"; // + count + OpenDesksAfter
 inline constexpr const char *OpenDesksAfter = "个房台正在使用，确定要交班吗？";
-inline constexpr const char *NoSerial = "数据库忙，请稍后再试！";
 inline constexpr const char *Busy = "系统正忙，请稍后再试！";
 inline constexpr const char *Saved = "数据已成功保存！";
 inline constexpr const char *AskPrint = "要打印交班报表吗？";

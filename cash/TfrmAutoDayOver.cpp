@@ -1,6 +1,7 @@
 #include "TfrmAutoDayOver.h"
 
 #include "DayStore.h"
+#include "TfrmDayOver.h"
 #include "DayTexts.h"
 #include "Messages.h"
 #include "StorePage.h"
@@ -60,7 +61,7 @@ void TfrmAutoDayOver::RunOnce() {
         if (s == DayRunStatus::Done)
             Messages::info(this, tr8(dt::AutoDone));
         else if (s == DayRunStatus::PendingHandover)
-            Messages::info(this, tr8(dt::HandOverFirst));
+            Messages::info(this, DayRefusalMessage(database(), s, false));
         else if (s == DayRunStatus::Running)
             Messages::info(this, tr8(dt::OtherRunning));
         // Otherwise another workstation has run it already: nothing to say.

@@ -77,6 +77,17 @@ private:
     TfrmBase *m_w;
 };
 
+// The cashier has agreed to the checkout already: its questions answer yes, what it tells is told.
+class AgreeingDialogue : public CheckoutDialogue {
+public:
+    explicit AgreeingDialogue(CheckoutDialogue &told) : m_told(told) {}
+    bool ask(const QString &) override { return true; }
+    void tell(const QString &m) override { m_told.tell(m); }
+
+private:
+    CheckoutDialogue &m_told;
+};
+
 QTableWidgetItem *cell(const QString &text, bool editable = false) {
     auto *item = new QTableWidgetItem(text);
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -294,21 +305,32 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     bottom->addRow(tr8("开台说明"), m_edRemark);
     bottom->addRow(tr8("付款说明"), m_edPayRemark);
     outer->addLayout(bottom);
-    for (QLineEdit *e : {m_edClientName, m_edRemark})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (!e->isModified())
-                return;
-            e->setModified(false);
-            guarded([this] {
-                refuse(store().SaveGuests(m_deskNo, m_edClientName->text(), m_edClientCount->value(),
-                                          m_edRemark->text()));
-            });
+    // Each field saves on its own, so a field never loaded (the "客人" page not yet shown) is never
+    // written; the figures follow at once, as the guests count can change them.
+    const auto saveGuests = [this](const GuestChanges &changes) {
+        guarded([this, changes] {
+            const StepResult r = store().SaveGuests(m_deskNo, changes);
+            refuse(r);
+            if (r && changes.clientCount)
+                m_savedClientCount = changes.clientCount;
+            CalcClick();
         });
-    connect(m_edClientCount, &QSpinBox::editingFinished, this, [this] {
-        guarded([this] {
-            refuse(store().SaveGuests(m_deskNo, m_edClientName->text(), m_edClientCount->value(),
-                                      m_edRemark->text()));
-        });
+    };
+    connect(m_edClientName, &QLineEdit::editingFinished, this, [this, saveGuests] {
+        if (!m_edClientName->isModified())
+            return;
+        m_edClientName->setModified(false);
+        saveGuests({m_edClientName->text(), {}, {}});
+    });
+    connect(m_edRemark, &QLineEdit::editingFinished, this, [this, saveGuests] {
+        if (!m_edRemark->isModified())
+            return;
+        m_edRemark->setModified(false);
+        saveGuests({{}, {}, m_edRemark->text()});
+    });
+    connect(m_edClientCount, &QSpinBox::editingFinished, this, [this, saveGuests] {
+        if (m_savedClientCount && *m_savedClientCount != m_edClientCount->value())
+            saveGuests({{}, m_edClientCount->value(), {}});
     });
 
     auto *buttons = new QHBoxLayout;
@@ -432,7 +454,9 @@ void TfrmCheckAccount::loadHeader() {
 }
 
 void TfrmCheckAccount::CalcClick() {
-    BillCalc calc(TfrmBaseDataModule::instance().db());
+    // The time charged to is kept, so the save can tell a charge that ticked on since.
+    const QDateTime now = QDateTime::currentDateTime();
+    BillCalc calc(TfrmBaseDataModule::instance().db(), [now] { return now; });
     const BillCalcResult r = calc.CalcBill(m_deskNo, QStringLiteral("1"));
     if (!r) {
         if (!r.message.isEmpty())
@@ -443,6 +467,7 @@ void TfrmCheckAccount::CalcClick() {
     m_fig = calc.figures();
     m_fig.BillReward = reward;
     m_shownTotal = m_fig.BillTotal;
+    m_shownAt = calc.now();
     m_edTrue->setText(m_fig.BillTrue.toString());
     showFigures();
 }
@@ -533,21 +558,37 @@ void TfrmCheckAccount::selectPayKind(const QString &psno) {
         m_sgPay->setCurrentCell(row, ColName);
 }
 
-bool TfrmCheckAccount::saveReceipt(bool settle) {
+ReceiptResult TfrmCheckAccount::saveReceipt(bool settle) {
     const std::optional<Money> trueMoney = Money::parse(m_edTrue->text().trimmed());
     if (!trueMoney) {
         refuse(StepResult::refused(tr8(BadAmount)));
-        return false;
+        return {};
     }
-    const ReceiptResult r =
-        store().SaveReceipt(m_deskNo, settle, {gridFromTable(), *trueMoney, m_shownTotal, m_vipNo});
-    if (!r.ok) {
+    ReceiptResult r = store().SaveReceipt(m_deskNo, settle,
+                                          {gridFromTable(), *trueMoney, m_shownTotal, m_vipNo, m_shownAt});
+    // A pre-bill collects nothing: a time charge that ticked on is just shown and saved anew.
+    if (!settle && !r.ok && r.timeChargeChanged) {
+        recalcKeepingTyped();
+        r = store().SaveReceipt(m_deskNo, false, {gridFromTable(), Money::parse(m_edTrue->text().trimmed())
+                                                                          .value_or(m_fig.BillTrue),
+                                                  m_shownTotal, m_vipNo, m_shownAt});
+    }
+    if (r.ok) {
+        m_fig.BillReward = r.figures.BillReward;
+        showFigures();
+    } else if (!r.timeChargeChanged || !settle) {
         refuse(StepResult::refused(r.message));
-        return false;
     }
-    m_fig.BillReward = r.figures.BillReward;
-    showFigures();
-    return true;
+    return r;
+}
+
+void TfrmCheckAccount::recalcKeepingTyped() {
+    const QString typed = m_edTrue->text();
+    const bool typedByHand = typed.trimmed() != m_fig.BillTrue.toString();
+    CalcClick();
+    if (typedByHand)
+        m_edTrue->setText(typed);
+    updatePercent();
 }
 
 void TfrmCheckAccount::SettleClick() {
@@ -559,27 +600,50 @@ void TfrmCheckAccount::SettleClick() {
         refuse(StepResult::refused(tr8(BadAmount)));
         return;
     }
-    PayGrid grid = gridFromTable();
+    const PayGrid typed = gridFromTable();
+    const int selected = m_sgPay->currentRow();
+    PayGrid grid = typed;
     WindowDialogue dialogue(this);
-    const CheckoutPlan plan = PlanCheckout(grid, *trueMoney, m_sgPay->currentRow(), parties(), dialogue);
+    CheckoutPlan plan = PlanCheckout(grid, *trueMoney, selected, parties(), dialogue);
     gridToTable(grid);
     setPayTotal(grid.total());
     if (!plan.settle)
         return;
     // A refused save keeps the screen with the cashier's entries; nothing is printed.
-    if (!saveReceipt(true))
+    ReceiptResult saved = saveReceipt(true);
+    // A time charge that ticked on since the bill was shown: the new amount and one question,
+    // then the cashier's entries planned again on it.
+    while (!saved.ok && saved.timeChargeChanged) {
+        const Money before = m_shownTotal;
+        recalcKeepingTyped();
+        const std::optional<Money> newTrue = Money::parse(m_edTrue->text().trimmed());
+        if (!newTrue || !dialogue.ask(tr8(TimeChargeChanged).arg(before.toString(), m_shownTotal.toString()))) {
+            gridToTable(typed);
+            setPayTotal(typed.total());
+            return;
+        }
+        grid = typed;
+        AgreeingDialogue agreed(dialogue);
+        plan = PlanCheckout(grid, *newTrue, selected, parties(), agreed);
+        gridToTable(grid);
+        setPayTotal(grid.total());
+        if (!plan.settle)
+            return;
+        saved = saveReceipt(true);
+    }
+    if (!saved.ok)
         return;
     m_settled = true;
     hidePreview();
     {
         ActivationHold hold(this);
-        PrintBill(this, m_deskNo, BillPrintMode::Print);
+        PrintBill(this, m_deskNo, BillPrintMode::Checkout);
     }
     accept();
 }
 
 void TfrmCheckAccount::PrintClick() {
-    if (!saveReceipt(false))
+    if (!saveReceipt(false).ok)
         return;
     fillPayPage();
     hidePreview();
@@ -598,7 +662,7 @@ void TfrmCheckAccount::PreviewClick() {
         hidePreview();
         return;
     }
-    if (!saveReceipt(false))
+    if (!saveReceipt(false).ok)
         return;
     fillPayPage();
     hidePreview();
@@ -714,6 +778,7 @@ void TfrmCheckAccount::loadGuests() {
     if (const auto rec = ReadCheckoutRecord(TfrmBaseDataModule::instance().db(), m_deskNo)) {
         m_edClientName->setText(rec->clientName);
         m_edClientCount->setValue(rec->clientCount);
+        m_savedClientCount = rec->clientCount;
     }
 }
 
@@ -723,6 +788,7 @@ void TfrmCheckAccount::loadSortPage(bool changeSort) {
         const QString csno = m_cbSort->currentData().toString();
         refuse(store().ChangeConsumeSort(m_deskNo, csno));
         loadHeader();
+        CalcClick();
     } else {
         m_sorts = ReadConsumeSorts(db);
         m_cbSort->clear();

@@ -98,7 +98,9 @@ private:
     PayGrid gridFromTable() const;
     void gridToTable(const PayGrid &grid);
     PayParties parties() const;
-    bool saveReceipt(bool settle);
+    ReceiptResult saveReceipt(bool settle);
+    // "F3 计算" again; an amount the cashier typed into "实收" stays.
+    void recalcKeepingTyped();
     void discountChanged();
     void refuse(const StepResult &r);
 
@@ -109,7 +111,9 @@ private:
     std::optional<CreditAccount> m_credit;
     BillFigures m_fig;
     Money m_shownTotal;
+    QDateTime m_shownAt; // the time m_shownTotal charged to
     QList<ConsumeSortChoice> m_sorts;
+    std::optional<int> m_savedClientCount; // as the "客人" page loaded or last saved it
     bool m_settled = false;
     bool m_filling = false;
     bool m_firstActivation = true;

@@ -191,7 +191,35 @@ const char *refusalText(DayRunStatus s) {
     return nullptr;
 }
 
+// The first few, so that a long list still fits a message box.
+QString listed(const QStringList &items) {
+    constexpr int Shown = 10;
+    QString out = items.mid(0, Shown).join(tr8(dt::ListSeparator));
+    if (items.size() > Shown)
+        out += tr8(dt::ListMore).arg(items.size());
+    return out;
+}
+
 } // namespace
+
+QString DayRefusalMessage(Connection &c, DayRunStatus s, bool desksToo) {
+    const char *plain = refusalText(s);
+    if (!plain)
+        return {};
+    if (s != DayRunStatus::UnsettledDesks && s != DayRunStatus::PendingHandover)
+        return tr8(plain);
+    const DayBlockers b = ReadDayBlockers(c, desksToo);
+    if (s == DayRunStatus::UnsettledDesks && !b.openDesks.isEmpty())
+        return tr8(dt::UnsettledDesksNamed).arg(listed(b.openDesks));
+    if (s == DayRunStatus::PendingHandover && !b.receipts.isEmpty()) {
+        QStringList items;
+        for (const PendingReceipt &r : b.receipts)
+            items << tr8(dt::PendingReceiptItem).arg(r.deskNo, r.sklsh, r.operatorNo);
+        return tr8(dt::HandOverFirstNamed).arg(listed(items));
+    }
+    // Resolved since the run looked.
+    return tr8(plain);
+}
 
 void TfrmDayOver::BeginClick() {
     RefreshState();
@@ -232,8 +260,9 @@ void TfrmDayOver::EndClick() {
         Messages::error(this, tr8(dt::BadBusiDate));
         return;
     }
-    if (const char *blocked = refusalText(CloseBlocker(database()))) {
-        Messages::info(this, tr8(blocked));
+    if (const QString blocked = DayRefusalMessage(database(), CloseBlocker(database()), true);
+        !blocked.isEmpty()) {
+        Messages::info(this, blocked);
         return;
     }
     if (!Messages::askYesNo(this, tr8(dt::AskEnd))) {
@@ -265,8 +294,8 @@ void TfrmDayOver::EndClick() {
             RefreshState();
             continue;
         }
-        if (const char *refused = refusalText(s))
-            Messages::info(this, tr8(refused));
+        if (const QString refused = DayRefusalMessage(database(), s, true); !refused.isEmpty())
+            Messages::info(this, refused);
         else
             Messages::info(this, tr8(dt::EndDone));
         RefreshState();

@@ -14,6 +14,10 @@ namespace vz {
 DayRunStatus RunDayStep(QWidget *parent, const QString &label, DayRunRequest req,
                         const std::function<DayRunStatus(const DayRunRequest &)> &step);
 
+// The message of a run that did not happen, naming the desks and receipts that stopped it;
+// empty when it did happen.
+QString DayRefusalMessage(Connection &c, DayRunStatus s, bool desksToo);
+
 // "日始日结": the state of the business day, the automatic run switch, the day begin and close,
 // and the other income of the day.
 class TfrmDayOver : public TfrmBasePage {

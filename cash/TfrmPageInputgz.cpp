@@ -3,10 +3,10 @@
 #include "EditableTable.h"
 #include "MemberStore.h"
 #include "MemberTexts.h"
-#include "MenuScreens.h"
 #include "StorePage.h"
 #include "Texts.h"
 #include "TfrmAccountAmount.h"
+#include "TfrmQuerygz.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -116,8 +116,19 @@ void TfrmPageInputgz::buildCredit() {
     buttons.add = tr8(mt::Repay);
     buttons.del = tr8(mt::Query);
     buttons.onAdd = [this] { repay(); };
-    buttons.onDelete = [this] { ShowNotInThisVersion(this); };
+    buttons.onDelete = [this] { openQuery(); };
     setPageButtons(n, buttons);
+}
+
+// "查询": the credit query on the account chosen, or on every account when none is.
+void TfrmPageInputgz::openQuery() {
+    if (!CheckRight(QStringLiteral("miQyVip")))
+        return;
+    const QString vipNo =
+        m_credit->currentRow() >= 0 ? m_credit->text(QStringLiteral("VIPNO")).trimmed() : QString();
+    const ActivationHold hold(this);
+    TfrmQuerygz query(this, vipNo);
+    query.exec();
 }
 
 void TfrmPageInputgz::repay() {

@@ -31,6 +31,7 @@ private:
     void buildGuests();
     void buildCredit();
     void repay();
+    void openQuery();
 
     EditableTable *m_guests = nullptr;
     EditableTable *m_credit = nullptr;

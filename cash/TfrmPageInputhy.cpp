@@ -5,11 +5,11 @@
 #include "MemberCards.h"
 #include "MemberStore.h"
 #include "MemberTexts.h"
-#include "MenuScreens.h"
 #include "Messages.h"
 #include "StorePage.h"
 #include "Texts.h"
 #include "TfrmAccountAmount.h"
+#include "TfrmQueryhy.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -292,9 +292,19 @@ void TfrmPageInputhy::buildUse() {
     buttons.add = tr8(mt::TopUp);
     buttons.del = tr8(mt::Query);
     buttons.onAdd = [this] { moveBalance(); };
-    buttons.onDelete = [this] { ShowNotInThisVersion(this); };
+    buttons.onDelete = [this] { openQuery(); };
     buttons.alwaysEnabled = true;
     setPageButtons(n, buttons);
+}
+
+// "查询": the member query on the card chosen, or on every card when none is.
+void TfrmPageInputhy::openQuery() {
+    if (!CheckRight(QStringLiteral("miQyMem")))
+        return;
+    const QString cardNo = m_use->currentRow() >= 0 ? m_use->text(QStringLiteral("CARDNO")).trimmed() : QString();
+    const ActivationHold hold(this);
+    TfrmQueryhy query(this, cardNo);
+    query.exec();
 }
 
 bool TfrmPageInputhy::usePointsCard() const {

@@ -41,6 +41,7 @@ private:
     void buildUse();
     void addCard();
     void moveBalance();
+    void openQuery();
     bool usePointsCard() const;
 
     EditableTable *m_types = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "ReportPreview.h"
+#include "SerialNumbers.h"
 #include "ShiftTexts.h"
 #include "StorePage.h"
 #include "TfrmBaseDataModule.h"
@@ -228,12 +229,11 @@ void TfrmPay::HandoverClick() {
     HandoverResult h;
     try {
         h = HandOver(database(), {login.OperatorNo, login.ComputerName, m_remark->text(), c, m_figures});
+    } catch (const SerialsUsedUp &e) {
+        Messages::error(this, e.message());
+        return;
     } catch (const DbError &) {
         Messages::error(this, tr8(sh::Busy));
-        return;
-    }
-    if (h.status == HandoverResult::Status::NoSerial) {
-        Messages::error(this, tr8(sh::NoSerial));
         return;
     }
     if (h.status == HandoverResult::Status::Changed) {

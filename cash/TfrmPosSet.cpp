@@ -84,8 +84,8 @@ QWidget *TfrmPosSet::buildSettingsPage() {
 
     m_busiDate = new QLineEdit(w);
     m_busiDate->setObjectName(QStringLiteral("edBusiDate"));
-    m_busiDate->setMaxLength(10);
-    m_busiDate->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+    m_busiDate->setReadOnly(true); // the day run moves it, never this page
+    m_busiDate->setFocusPolicy(Qt::NoFocus);
     m_busiDate->setMaximumWidth(140);
     form->addRow(tr8(pt::BusiDateLabel), m_busiDate);
 
@@ -179,6 +179,7 @@ void TfrmPosSet::showScotLabel() {
 
 void TfrmPosSet::loadSettings() {
     const PosSettings s = LoadPosSettings(database());
+    m_loaded = s;
     m_balaMoneyInt->setCurrentIndex(qBound(0, s.BalaMoneyInt.toInt(), 3));
     m_scotType->setCurrentIndex(s.ScotType == QLatin1String("1") ? 1 : 0);
     showScotLabel();
@@ -250,22 +251,21 @@ QString flag(bool on) {
 } // namespace
 
 bool TfrmPosSet::saveSettings() {
-    PosSettings s;
+    PosSettings s = m_loaded;
     s.BalaMoneyInt = QString::number(m_balaMoneyInt->currentIndex());
     s.AutoBar = flag(m_autoBar->isChecked());
     s.ScotType = QString::number(m_scotType->currentIndex());
     s.Scot = m_scot->text();
     s.PrintPort = m_printPort->currentText();
-    s.BusiDate = m_busiDate->text();
     s.BillStyle = m_billStyle->currentData().toString();
     s.isScot = flag(m_isScot->isChecked());
     for (int i = 0; i < 3; ++i)
         if (m_printSet[i]->isChecked())
             s.PrintSet = QString::number(i);
     s.CashDrawer = flag(m_cashDrawer->isChecked());
-    if (refused(this, SavePosSettings(database(), s)))
+    if (refused(this, SavePosSettings(database(), m_loaded, s)))
         return false;
-    refreshBusiDate();
+    loadSettings();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PosSettingsStore.h"
 #include "TfrmBasePage.h"
 
 #include <QList>
@@ -50,6 +51,7 @@ private:
     bool savePrint();
     bool saveContents();
 
+    PosSettings m_loaded; // as the page last read them: only what differs is saved
     QComboBox *m_balaMoneyInt = nullptr;
     QComboBox *m_scotType = nullptr;
     QLabel *m_scotLabel = nullptr;

@@ -163,6 +163,8 @@ StepResult SaveConsumptionLine(Connection &c, ConsumptionLine &line, QString *do
         QString no;
         try {
             no = NextSerial(c, operatorNo, QLatin1Char('x'));
+        } catch (const SerialsUsedUp &e) {
+            return StepResult::refused(e.message());
         } catch (const DbError &) {
         }
         if (no.isEmpty())

@@ -298,6 +298,8 @@ StepResult SavePendingDocument(Connection &shared, Connection &local, MaterialDo
         QString no;
         try {
             no = NextSerial(shared, operatorNo, KindLetter(doc.kind));
+        } catch (const SerialsUsedUp &e) {
+            return StepResult::refused(e.message());
         } catch (const DbError &) {
         }
         if (no.isEmpty())

@@ -11,6 +11,7 @@
 #include "Texts.h"
 
 #include <QList>
+#include <algorithm>
 #include <QtDebug>
 
 namespace vz {
@@ -44,27 +45,49 @@ StepResult DeskBillStore::ContinueBill(const QString &deskNo) {
 StepResult DeskBillStore::ClearDesk(const QString &deskNo) {
     try {
         Transaction t(m_db);
-        if (!ChangeDeskStatus(m_db, deskNo, {DeskStatusCode::Settled}, DeskStatusCode::Free))
-            return StepResult::refused(tr8(texts::deskstatus::StatusChanged));
-        Query(m_db,
-              QStringLiteral("UPDATE RECEMONEY SET PAYFLAG = :payflag WHERE SKLSH IN "
-                             "(SELECT SKLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
-            .bind(QStringLiteral(":payflag"), false)
-            .bind(QStringLiteral(":DeskNo"), deskNo)
+        // A combined bill is cleared as one, from whichever of its desks: a partner cleared alone
+        // would take its lines out of the bill and hand its receipt over apart from it.
+        QString relationNo;
+        {
+            Query q(m_db, QStringLiteral("SELECT RELATIONNO FROM OPENDESK WHERE DESKNO = :DeskNo AND "
+                                         "BALAFLAG = :balaflag"));
+            q.bind(QStringLiteral(":DeskNo"), deskNo).bind(QStringLiteral(":balaflag"), false).exec();
+            if (q.next())
+                relationNo = q.text(QStringLiteral("RELATIONNO")).trimmed();
+        }
+        QStringList desks{deskNo};
+        if (!relationNo.isEmpty()) {
+            Query q(m_db, QStringLiteral("SELECT DISTINCT DESKNO FROM OPENDESK WHERE RELATIONNO = :r AND "
+                                         "BALAFLAG = :balaflag"));
+            q.bind(QStringLiteral(":r"), relationNo).bind(QStringLiteral(":balaflag"), false).exec();
+            while (q.next())
+                if (const QString d = q.text(QStringLiteral("DESKNO")).trimmed(); !desks.contains(d))
+                    desks << d;
+        }
+        // One order for every clearing, so two desks of one bill cleared at once wait instead of
+        // deadlocking.
+        std::sort(desks.begin(), desks.end());
+        for (const QString &d : desks)
+            if (!ChangeDeskStatus(m_db, d, {DeskStatusCode::Settled}, DeskStatusCode::Free))
+                return d == deskNo ? StepResult::refused(tr8(texts::deskstatus::StatusChanged))
+                                   : StepResult::refused(tr8(texts::deskstatus::CombinedNotSettled).arg(d));
+        // The receipt keeps its handover mark: one handed over already is never counted again.
+        const QString records =
+            QStringLiteral("BALAFLAG = :balaflag AND (DESKNO = :DeskNo OR RELATIONNO = :r)");
+        Query valid(m_db, QStringLiteral("UPDATE DAYCONSUME SET Valid = :valid WHERE XFLSH IN "
+                                         "(SELECT XFLSH FROM OPENDESK WHERE %1)")
+                              .arg(records));
+        valid.bind(QStringLiteral(":valid"), true)
             .bind(QStringLiteral(":balaflag"), false)
-            .exec();
-        Query(m_db,
-              QStringLiteral("UPDATE DAYCONSUME SET Valid = :valid WHERE XFLSH IN "
-                             "(SELECT XFLSH FROM OPENDESK WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag)"))
-            .bind(QStringLiteral(":valid"), true)
             .bind(QStringLiteral(":DeskNo"), deskNo)
+            .bindTextOrNull(QStringLiteral(":r"), relationNo)
+            .exec();
+        Query close(m_db, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = :balaflag1 WHERE %1")
+                              .arg(records));
+        close.bind(QStringLiteral(":balaflag1"), true)
             .bind(QStringLiteral(":balaflag"), false)
-            .exec();
-        Query(m_db, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = :balaflag1 "
-                                   "WHERE DESKNO = :DeskNo AND BALAFLAG = :balaflag2"))
-            .bind(QStringLiteral(":balaflag1"), true)
             .bind(QStringLiteral(":DeskNo"), deskNo)
-            .bind(QStringLiteral(":balaflag2"), false)
+            .bindTextOrNull(QStringLiteral(":r"), relationNo)
             .exec();
         t.commit();
     } catch (const DbError &e) {

@@ -41,8 +41,9 @@ public:
     // "只有结帐时才能续单！" and nothing is written.
     StepResult ContinueBill(const QString &deskNo);
 
-    // "F8 清台" of a settled desk: desk to '0', receipt awaiting shift handover, lines confirmed,
-    // record closed. Refused when the desk is no longer settled.
+    // "F8 清台" of a settled desk: desk to '0', lines confirmed, record closed; its receipt then
+    // waits for the shift handover. The desks of a combined bill are cleared together, and only
+    // once every one of them is settled. Refused when the desk is no longer settled.
     StepResult ClearDesk(const QString &deskNo);
 
     // "F8 清台" of a desk in any other status: gives the limited stock back to the day rows the

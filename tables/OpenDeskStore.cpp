@@ -128,13 +128,8 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
         // a second one: the one-open-record index refuses the insert below.
 
         step = Step::Serial;
-        // A number already on a record (rows loaded from elsewhere, the demo's own) is passed
-        // over: taking it would refuse this opening, and every later one, with the same number.
-        Query taken(m_db, QStringLiteral("SELECT 1 AS X FROM OPENDESK WHERE XFLSH = :x UNION ALL "
-                                         "SELECT 1 AS X FROM ALLOPENDESK WHERE XFLSH = :x"));
-        do
-            xflsh = NextSerial(m_db, m_operatorNo, QLatin1Char('Y'), busiDate.toString(Qt::ISODate));
-        while (taken.bind(QStringLiteral(":x"), xflsh).exec().next());
+        // Numbers already on a record are passed over inside.
+        xflsh = NextSerial(m_db, m_operatorNo, QLatin1Char('Y'), busiDate.toString(Qt::ISODate));
 
         step = Step::Save;
         Query ins(m_db,
@@ -173,6 +168,8 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
                 .exec();
         }
         t.commit();
+    } catch (const SerialsUsedUp &e) {
+        return {false, e.message(), tr8(texts::InfoCaption), {}};
     } catch (const DbError &e) {
         qWarning().noquote() << "OpenDesk" << in.deskNo << xflsh << e.message();
         if (step == Step::Serial)

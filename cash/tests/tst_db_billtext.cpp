@@ -465,20 +465,24 @@ private slots:
     }
 
     // The bill on a network receipt printer: GBK text, the title double size, one cut, and the
-    // drawer kick after the cut only for a cash payment with the drawer switched on.
+    // drawer kick after the cut only for a checkout that took cash with the drawer switched on; a
+    // pre-bill or a reprint collects nothing and never opens it.
     void escPosJob_data() {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("drawer");
+        QTest::addColumn<bool>("checkout");
         QTest::addColumn<bool>("kick");
-        QTest::newRow("cash, drawer on") << u8("100") << u8("1") << true;
-        QTest::newRow("cash, drawer unset") << u8("100") << QString() << true;
-        QTest::newRow("cash, drawer off") << u8("100") << u8("0") << false;
-        QTest::newRow("no cash line, drawer on") << QString() << u8("1") << false;
-        QTest::newRow("cash line of 0, drawer on") << u8("0") << u8("1") << false;
+        QTest::newRow("cash, drawer on") << u8("100") << u8("1") << true << true;
+        QTest::newRow("cash, drawer unset") << u8("100") << QString() << true << true;
+        QTest::newRow("cash, drawer off") << u8("100") << u8("0") << true << false;
+        QTest::newRow("no cash line, drawer on") << QString() << u8("1") << true << false;
+        QTest::newRow("cash line of 0, drawer on") << u8("0") << u8("1") << true << false;
+        QTest::newRow("pre-bill or reprint with cash, drawer on") << u8("100") << u8("1") << false << false;
     }
     void escPosJob() {
         QFETCH(QString, cash);
         QFETCH(QString, drawer);
+        QFETCH(bool, checkout);
         QFETCH(bool, kick);
         if (cash.isEmpty())
             exec("DELETE FROM SKMXB WHERE PSNO = '01'");
@@ -495,7 +499,7 @@ private slots:
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("PrintPort"), printer.name()));
         printer.acceptOne();
         QString why;
-        QVERIFY2(SendBill(*m_c, u8("001"), SystemTicketPrinters(nullptr), Today, &why), qPrintable(why));
+        QVERIFY2(SendBill(*m_c, u8("001"), SystemTicketPrinters(nullptr), Today, checkout, &why), qPrintable(why));
         const QByteArray got = printer.received();
 
         QStringEncoder gbk("GBK");
@@ -531,7 +535,7 @@ private slots:
             return std::make_unique<PdfTicketPrinter>(folder);
         };
         QString why;
-        QVERIFY2(SendBill(*m_c, u8("001"), printers, Today, &why), qPrintable(why));
+        QVERIFY2(SendBill(*m_c, u8("001"), printers, Today, false, &why), qPrintable(why));
         const QStringList jobs = QDir(folder).entryList({QStringLiteral("20*.pdf")});
         QCOMPARE(jobs.size(), 1);
         QFile pdf(QDir(folder).filePath(jobs.first()));
@@ -548,7 +552,7 @@ private slots:
     void unknownStyleIsRefused() {
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("BillStyle"), u8("76mm")));
         QString why;
-        QVERIFY(!SendBill(*m_c, u8("001"), SystemTicketPrinters(nullptr), Today, &why));
+        QVERIFY(!SendBill(*m_c, u8("001"), SystemTicketPrinters(nullptr), Today, false, &why));
         QVERIFY2(why.contains(u8("76mm")), qPrintable(why));
     }
 };

@@ -802,7 +802,7 @@ private slots:
                  QStringLiteral("10"));
         QVERIFY(s.RefreshService(QStringLiteral("001")).ok);
         QVERIFY(s.SetInvoice(QStringLiteral("001"), true).ok);
-        QVERIFY(s.SaveGuests(QStringLiteral("001"), u8("王"), 4, u8("靠窗")).ok);
+        QVERIFY(s.SaveGuests(QStringLiteral("001"), {u8("王"), 4, u8("靠窗")}).ok);
         QVERIFY(s.ApplyMemberCard(QStringLiteral("001"), QStringLiteral("C01"), 10).ok);
         QCOMPARE(text(QStringLiteral("SELECT CARDNO FROM OPENDESK WHERE XFLSH = '%1'").arg(x)),
                  QStringLiteral("C01"));
@@ -818,6 +818,87 @@ private slots:
         QCOMPARE(money(QStringLiteral("SELECT SERVICE FROM DAYCONSUME WHERE XFLSH = '%1'").arg(y)),
                  Money::units(4));
         QCOMPARE(money(QStringLiteral("SELECT SERVICE FROM DAYCONSUME WHERE XFLSH = '%1'").arg(z)), Money());
+    }
+
+    // An hourly desk whose charge ticks on between "F3" and "F1" is not stopped as a bill with
+    // lines ordered elsewhere is: the save hands back the new amount to confirm, and saved at it
+    // the checkout goes through.
+    void timeChargeTicked() {
+        exec(QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO, CONSUMEMONEY) VALUES ('04', 'H', "
+                            "'04', 100000)"));
+        const QString x = addRecord(QStringLiteral("001"), QStringLiteral("CSNO = '04'"));
+        addLine(x, QStringLiteral("F2"), "30");
+        const Money shown = billTotal(QStringLiteral("001"));
+        const QDateTime later = Now.addSecs(3600);
+        CheckoutStore s(*m_c, Op, Ws, [later] { return later; });
+        const auto entries = [&](Money total, const QDateTime &at) {
+            return ReceiptEntries{gridWith(QStringLiteral("01=") + total.toString()), total, total, {}, at};
+        };
+        const ReceiptResult ticked = s.SaveReceipt(QStringLiteral("001"), true, entries(shown, Now));
+        QVERIFY(!ticked.ok);
+        QVERIFY(ticked.timeChargeChanged);
+        QCOMPARE(ticked.figures.BillTotal, shown + Money::units(10));
+        QCOMPARE(ticked.message,
+                 u8(texts::checkout::TimeChargeChanged).arg(shown.toString(), ticked.figures.BillTotal.toString()));
+        QCOMPARE(count(QStringLiteral("RECEMONEY")), 0);
+        QCOMPARE(status(QStringLiteral("001")), DeskStatusCode::Occupied);
+
+        addLine(x, QStringLiteral("F2"), "5");
+        const ReceiptResult ordered = s.SaveReceipt(QStringLiteral("001"), true, entries(shown, Now));
+        QVERIFY(!ordered.timeChargeChanged);
+        QCOMPARE(ordered.message, u8(texts::checkout::TotalChanged)
+                                      .arg(shown.toString(), ordered.figures.BillTotal.toString()));
+
+        const ReceiptResult saved =
+            s.SaveReceipt(QStringLiteral("001"), true, entries(ordered.figures.BillTotal, later));
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QCOMPARE(status(QStringLiteral("001")), DeskStatusCode::Settled);
+    }
+
+    // A receipt number already archived (the demo's, rows from elsewhere) is passed over; the
+    // cashier's numbers of the day used up are said in words, not as "busy", and nothing is kept.
+    void receiptSerialPassesOverTaken() {
+        const QString x = addRecord(QStringLiteral("001"));
+        addLine(x, QStringLiteral("F2"), "10");
+        exec(QStringLiteral("INSERT INTO ALLRECEMONEY (SKLSH) VALUES ('S20261213001001')"));
+        const ReceiptResult r = save(QStringLiteral("001"), true, QStringLiteral("01=10"), "10");
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.sklsh, QStringLiteral("S20261213001002"));
+
+        const QString y = addRecord(QStringLiteral("002"));
+        addLine(y, QStringLiteral("F2"), "10");
+        exec(QStringLiteral("UPDATE SERIAL SET SSERIAL = 'S20261213001998' WHERE SSERIALTYPE = 'S'"));
+        exec(QStringLiteral("INSERT INTO ALLRECEMONEY (SKLSH) VALUES ('S20261213001999')"));
+        const ReceiptResult used = save(QStringLiteral("002"), true, QStringLiteral("01=10"), "10");
+        QVERIFY(!used.ok);
+        QCOMPARE(used.message, u8("操作员001今天的结帐单号已用完（每人每天最多999个），请换一位操作员登录后再继续！"));
+        QCOMPARE(count(QStringLiteral("RECEMONEY")), 1);
+        QCOMPARE(status(QStringLiteral("002")), DeskStatusCode::Occupied);
+    }
+
+    // A per-guest sort: each field saves alone, so the remark typed before the guests were ever
+    // shown leaves the name, the count and with them the minimum as they were.
+    void guestFieldsSaveAlone() {
+        exec(u8("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO, CONSUMEMONEY) VALUES ('03', 'G', '03', "
+                "500000)"));
+        const QString x = addRecord(QStringLiteral("001"), u8("CSNO = '03', CLIENTNAME = '王'"));
+        addLine(x, QStringLiteral("F2"), "30");
+        QCOMPARE(billTotal(QStringLiteral("001")), Money::units(100));
+        const auto guests = [&] {
+            return text(QStringLiteral("SELECT CLIENTNAME || '/' || CAST(CLIENTCOUNT AS VARCHAR(10)) || '/' || "
+                                       "COALESCE(REMARK, '') FROM OPENDESK WHERE XFLSH = '%1'")
+                            .arg(x));
+        };
+        QVERIFY(store().SaveGuests(QStringLiteral("001"), {{}, {}, u8("靠窗")}).ok);
+        QCOMPARE(guests(), u8("王/2/靠窗"));
+        QCOMPARE(billTotal(QStringLiteral("001")), Money::units(100));
+        QVERIFY(store().SaveGuests(QStringLiteral("001"), {{}, 3, {}}).ok);
+        QCOMPARE(guests(), u8("王/3/靠窗"));
+        QCOMPARE(billTotal(QStringLiteral("001")), Money::units(150));
+        QVERIFY(store().SaveGuests(QStringLiteral("001"), {u8("李"), {}, {}}).ok);
+        QCOMPARE(guests(), u8("李/3/靠窗"));
+        QVERIFY(!store().SaveGuests(QStringLiteral("001"), {{}, -1, {}}).ok);
+        QCOMPARE(guests(), u8("李/3/靠窗"));
     }
 
     // The demo's settled desks: each receipt is its bill, its lines add up to what was collected,

@@ -4,6 +4,7 @@
 #include "DaySummary.h"
 #include "FigureCheck.h"
 #include "Query.h"
+#include "ShiftStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
 
@@ -251,7 +252,7 @@ private slots:
         record(QStringLiteral("X1"), QString(), QStringLiteral("101"), false, Today, 1);
         QCOMPARE(CloseBlocker(*m_c), DayRunStatus::UnsettledDesks);
         QCOMPARE(DayEnd(*m_c, request()), DayRunStatus::UnsettledDesks);
-        run(QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1"));
+        run(QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1, SKLSH = 'S1'"));
         receipt(QStringLiteral("S1"), false, Today);
         QCOMPARE(CloseBlocker(*m_c), DayRunStatus::PendingHandover);
         QCOMPARE(DayEnd(*m_c, request()), DayRunStatus::PendingHandover);
@@ -492,6 +493,35 @@ private slots:
         QCOMPARE(AutoDayRun(*m_c, request(), QDate(2026, 12, 15)), DayRunStatus::Done);
         QCOMPARE(AutoDayRun(*m_c, request(), QDate(2026, 12, 15)), DayRunStatus::NotDue);
         QCOMPARE(var("BusiDate"), QStringLiteral("2026-12-15"));
+    }
+
+    // The run waits for the receipts a handover takes and for no other: a pre-bill of a party
+    // still sitting and a settled desk not yet cleared stay at work with their receipts; a
+    // cleared one is named with its desk and cashier, and its handover lets the day go.
+    void autoRunWaitsForWhatHandoverTakes() {
+        receipt(QStringLiteral("S1"), false, Today); // pre-bill
+        record(QStringLiteral("X1"), QStringLiteral("S1"), QStringLiteral("101"), false, Today, 1);
+        receipt(QStringLiteral("S2"), false, Today); // settled, not cleared
+        record(QStringLiteral("X2"), QStringLiteral("S2"), QStringLiteral("102"), false, Today, 3);
+        receipt(QStringLiteral("S3"), false, Today); // cleared
+        record(QStringLiteral("X3"), QStringLiteral("S3"), QStringLiteral("103"), true, Today, 5);
+        QCOMPARE(CloseBlocker(*m_c), DayRunStatus::UnsettledDesks);
+        QCOMPARE(ReadDayBlockers(*m_c, true).openDesks, (QStringList{"101", "102"}));
+        QCOMPARE(AutoDayRun(*m_c, request(), QDate(2026, 12, 15)), DayRunStatus::PendingHandover);
+        const DayBlockers b = ReadDayBlockers(*m_c, false);
+        QVERIFY(b.openDesks.isEmpty());
+        QCOMPARE(b.receipts, (QList<PendingReceipt>{{"S3", "103", "001"}}));
+
+        const HandoverResult h =
+            HandOver(*m_c, {QStringLiteral("001"), QStringLiteral("WS"), {}, {}, LoadShiftReport(*m_c, QStringLiteral("001"))});
+        QCOMPARE(h.status, HandoverResult::Status::Done);
+        QCOMPARE(h.report.count(), 1);
+        QVERIFY(ReadDayBlockers(*m_c, false).receipts.isEmpty());
+        QCOMPARE(AutoDayRun(*m_c, request(), QDate(2026, 12, 15)), DayRunStatus::Done);
+        QCOMPARE(var("BusiDate"), QStringLiteral("2026-12-14"));
+        QCOMPARE(receiptPlace(QStringLiteral("S3")), QStringLiteral("archive"));
+        for (const char *open : {"S1", "S2"})
+            QCOMPARE(receiptPlace(QLatin1String(open)), QStringLiteral("work"));
     }
 
     // Two workstations start the automatic run at the same moment: the day advances once.

@@ -340,7 +340,7 @@ private slots:
         QTest::newRow("empty card") << ""
                                     << "123456" << false;
         QTest::newRow("card without password, empty") << "880003"
-                                                      << "" << false;
+                                                      << "" << true;
         QTest::newRow("card without password, any") << "880003"
                                                     << "123456" << false;
     }
@@ -351,8 +351,9 @@ private slots:
         addCard(QStringLiteral("880003"), cardkind::StoredValue, "0", "0", QString());
         const std::optional<MemberCard> m = VerifyMemberCard(*m_c, card, password);
         QCOMPARE(m.has_value(), found);
-        if (m) {
+        if (m)
             QCOMPARE(m->cardNo, card);
+        if (m && card == QLatin1String("880001")) {
             QCOMPARE(m->rebate, 10);
             QCOMPARE(m->cardType, u("金卡"));
             QCOMPARE(m->remaining, yuan("50"));
@@ -401,7 +402,9 @@ private slots:
         QVERIFY(Schema::open(*c) > 4);
         QVERIFY(VerifyMemberCard(*c, QStringLiteral("880001"), QStringLiteral("1234")));
         QVERIFY(!VerifyMemberCard(*c, QStringLiteral("880001"), QStringLiteral("12345")));
-        QVERIFY(!VerifyMemberCard(*c, QStringLiteral("880002"), QString()));
+        // Saved without a password: presented without one, never with one.
+        QVERIFY(VerifyMemberCard(*c, QStringLiteral("880002"), QString()));
+        QVERIFY(!VerifyMemberCard(*c, QStringLiteral("880002"), QStringLiteral("1234")));
         QCOMPARE(count(*c, QStringLiteral("SELECT COUNT(*) AS N FROM BMEMBER WHERE Pwd IS NOT NULL")), 0);
         QCOMPARE(unbalanced(*c), QStringList());
         QCOMPARE(count(*c, QStringLiteral("SELECT COUNT(*) AS N FROM ACCOUNTMOVE")), 2);

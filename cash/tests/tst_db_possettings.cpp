@@ -127,7 +127,7 @@ private slots:
 
     void settingsRoundTrip() {
         const PosSettings s = venueSettings();
-        QVERIFY(SavePosSettings(*m_c, s));
+        QVERIFY(SavePosSettings(*m_c, LoadPosSettings(*m_c), s));
         QCOMPARE(dump(LoadPosSettings(*m_c)), dump(s));
         // Stored under the names the checkout and the bill read.
         QCOMPARE(GetSysVariable(*m_c, QStringLiteral("Busidate")), QStringLiteral("2024-05-01"));
@@ -147,7 +147,7 @@ private slots:
             << Change([](PosSettings &s) { s.Scot = QStringLiteral(" 10 "); }) << QStringLiteral("10");
         QTest::newRow("every rounding rule up to 3")
             << Change([](PosSettings &s) { s.BalaMoneyInt = QStringLiteral("3"); }) << QStringLiteral("6");
-        QTest::newRow("new date while the desks are settled")
+        QTest::newRow("a date on the page is not written")
             << Change([](PosSettings &s) { s.BusiDate = QStringLiteral("2024-02-29"); })
             << QStringLiteral("6");
     }
@@ -157,10 +157,10 @@ private slots:
         openRecord(QStringLiteral("Y1"), QStringLiteral("101"), true, QStringLiteral("S1"));
         PosSettings s = venueSettings();
         change(s);
-        const StepResult r = SavePosSettings(*m_c, s);
+        const StepResult r = SavePosSettings(*m_c, LoadPosSettings(*m_c), s);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(LoadPosSettings(*m_c).Scot, scot);
-        QCOMPARE(LoadPosSettings(*m_c).BusiDate, s.BusiDate);
+        QCOMPARE(LoadPosSettings(*m_c).BusiDate, QStringLiteral("2024-05-01"));
     }
 
     void settingsRefused_data() {
@@ -190,51 +190,39 @@ private slots:
             << set(&PosSettings::PrintSet, "3") << u("结帐时帐单打印设置的值“3”无效！");
         QTest::newRow("cash drawer yes")
             << set(&PosSettings::CashDrawer, "yes") << u("结帐后打开钱箱的值“yes”无效！");
-        QTest::newRow("no such day")
-            << set(&PosSettings::BusiDate, "2024-02-30")
-            << u("营业日期“2024-02-30”不是有效的日期（格式：yyyy-mm-dd），请重新输入！");
-        QTest::newRow("date without zeros")
-            << set(&PosSettings::BusiDate, "2024-5-2")
-            << u("营业日期“2024-5-2”不是有效的日期（格式：yyyy-mm-dd），请重新输入！");
-        QTest::newRow("date empty") << set(&PosSettings::BusiDate, "")
-                                    << u("营业日期“”不是有效的日期（格式：yyyy-mm-dd），请重新输入！");
         QTest::newRow("unknown layout")
             << set(&PosSettings::BillStyle, "76mm") << u("帐单样式“76mm”不存在！");
     }
     void settingsRefused() {
         QFETCH(Change, change);
         QFETCH(QString, message);
-        QVERIFY(SavePosSettings(*m_c, venueSettings()));
+        QVERIFY(SavePosSettings(*m_c, LoadPosSettings(*m_c), venueSettings()));
         const QString before = dump(LoadPosSettings(*m_c));
         PosSettings s = venueSettings();
         s.PrintPort = QStringLiteral("HP-LaserJet"); // would be written if anything were
         change(s);
-        const StepResult r = SavePosSettings(*m_c, s);
+        const StepResult r = SavePosSettings(*m_c, venueSettings(), s);
         QVERIFY(!r.ok);
         QCOMPARE(r.message, message);
         QCOMPARE(dump(LoadPosSettings(*m_c)), before);
     }
 
-    // The business date moves only while every desk is settled; other settings still save.
-    void busiDateWithOpenDesk() {
-        QVERIFY(SavePosSettings(*m_c, venueSettings()));
-        openRecord(QStringLiteral("Y1"), QStringLiteral("101"), false);
-        openRecord(QStringLiteral("Y2"), QStringLiteral("201"), false);
-        PosSettings s = venueSettings();
-        s.BusiDate = QStringLiteral("2024-05-02");
+    // The page saved after another workstation's day run and change of the tax rate: only what
+    // the cashier changed is written, so neither the date nor the rate goes back.
+    void onlyChangedSettingsWritten() {
+        QVERIFY(SavePosSettings(*m_c, LoadPosSettings(*m_c), venueSettings()));
+        const PosSettings loaded = LoadPosSettings(*m_c);
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), QStringLiteral("2024-05-02")));
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("Scot"), QStringLiteral("8")));
+        PosSettings s = loaded;
         s.PrintSet = QStringLiteral("1");
-        StepResult r = SavePosSettings(*m_c, s);
-        QCOMPARE(r.message, u("还有2个房台未结帐，不能修改营业日期！"));
-        QCOMPARE(dump(LoadPosSettings(*m_c)), dump(venueSettings()));
-
-        s.BusiDate = QStringLiteral("2024-05-01");
-        QVERIFY(SavePosSettings(*m_c, s));
-        QCOMPARE(LoadPosSettings(*m_c).PrintSet, QStringLiteral("1"));
-
-        exec(QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1"));
-        s.BusiDate = QStringLiteral("2024-05-02");
-        QVERIFY(SavePosSettings(*m_c, s));
-        QCOMPARE(GetSysVariable(*m_c, QStringLiteral("BusiDate")), QStringLiteral("2024-05-02"));
+        s.BusiDate = QStringLiteral("2024-04-30");
+        QVERIFY(SavePosSettings(*m_c, loaded, s));
+        PosSettings expected = venueSettings();
+        expected.PrintSet = QStringLiteral("1");
+        expected.Scot = QStringLiteral("8");
+        expected.BusiDate = QStringLiteral("2024-05-02");
+        QCOMPARE(dump(LoadPosSettings(*m_c)), dump(expected));
     }
 
     void billPrintRoundTrip() {
@@ -369,7 +357,7 @@ private slots:
         const PosSettings s = LoadPosSettings(*c);
         QCOMPARE(s.BillStyle, QStringLiteral("80mm"));
         QCOMPARE(s.CashDrawer, QStringLiteral("1"));
-        const StepResult r = SavePosSettings(*c, s);
+        const StepResult r = SavePosSettings(*c, s, s);
         QVERIFY2(r.ok, qPrintable(r.message));
         const BillPrintChoices p = LoadBillPrint(*c);
         QVERIFY(p.ticked.last());

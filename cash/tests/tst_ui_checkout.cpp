@@ -9,10 +9,12 @@
 #include "UiTest.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -226,6 +228,49 @@ private slots:
         w.btnSettle()->click();
         QCOMPARE(texts(messages), (QStringList{u("微信支付收款121,确定要结帐吗？")}));
         QCOMPARE(GetDeskStatus(db(), QStringLiteral("001")), DeskStatusCode::Settled);
+    }
+
+    // "开台说明" typed before "客人" was ever shown keeps the guests; a guest or sort change shows
+    // its figures at once.
+    void guestsAndSortRecalculate() {
+        run(u("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO, CONSUMEMONEY) VALUES ('02', '包间', '03', "
+              "500000)"));
+        run(u("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO, CONSUMEMONEY) VALUES ('03', '低消', '02', "
+              "3000000)"));
+        run(u("UPDATE OPENDESK SET CSNO = '02', CLIENTNAME = '王' WHERE DESKNO = '001'"));
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmCheckAccount w(nullptr, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        QCOMPARE(w.figureText("应收金额"), QStringLiteral("200"));
+        type(w.edRemark(), u("靠窗"));
+        QTest::keyClick(w.edRemark(), Qt::Key_Return);
+        const auto guests = [&] {
+            Query q(db(), QStringLiteral("SELECT CLIENTNAME, CLIENTCOUNT, REMARK FROM OPENDESK WHERE "
+                                         "DESKNO = '001'"));
+            q.exec();
+            q.next();
+            return QStringLiteral("%1/%2/%3")
+                .arg(q.text(QStringLiteral("CLIENTNAME")))
+                .arg(q.integer(QStringLiteral("CLIENTCOUNT")))
+                .arg(q.text(QStringLiteral("REMARK")));
+        };
+        QCOMPARE(guests(), u("王/4/靠窗"));
+        QCOMPARE(w.figureText("应收金额"), QStringLiteral("200"));
+
+        w.pcPages()->setCurrentIndex(TfrmCheckAccount::PageGuests);
+        QCOMPARE(w.edClientCount()->value(), 4);
+        w.edClientCount()->setValue(3);
+        QTest::keyClick(w.edClientCount(), Qt::Key_Return);
+        QCOMPARE(guests(), u("王/3/靠窗"));
+        QCOMPARE(w.figureText("应收金额"), QStringLiteral("150"));
+
+        w.pcPages()->setCurrentIndex(TfrmCheckAccount::PageSort);
+        const int minimum = w.cbConsumeSort()->findData(QStringLiteral("03"));
+        w.cbConsumeSort()->setCurrentIndex(minimum);
+        emit w.cbConsumeSort()->activated(minimum);
+        QCOMPARE(w.headerText("消费类型"), u("最低消费"));
+        QCOMPARE(w.figureText("应收金额"), QStringLiteral("300"));
+        QCOMPARE(texts(messages), QStringList{});
     }
 
     void amountKeys() {

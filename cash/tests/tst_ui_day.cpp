@@ -76,7 +76,7 @@ private slots:
 
         // A desk of the day still open stops the close before its question.
         run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, BALAFLAG) VALUES ('X1', '2026-12-13', '101', 0)"));
-        QCOMPARE(clickSaying(w->bit(2)), QStringList{u("还有未结帐的房台，请先结帐，再做日结！")});
+        QCOMPARE(clickSaying(w->bit(2)), QStringList{u("还有未结帐的房台：101，请先结帐，再做日结！")});
         run(QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1"));
 
         QCOMPARE(clickSaying(w->bit(2), QMessageBox::No), QStringList{u("确定要日结吗？")});
@@ -123,7 +123,8 @@ private slots:
         QTest::addColumn<bool>("receiptWaiting");
         QTest::addColumn<QStringList>("said");
         QTest::newRow("runs") << false << QStringList{u("日始日结操作已经完成！")};
-        QTest::newRow("handover first") << true << QStringList{u("请先交班，再做日结！")};
+        QTest::newRow("handover first")
+            << true << QStringList{u("请先交班，再做日结！未交班的帐单：101台帐单S1（收银员001）")};
     }
     void automaticRun() {
         QFETCH(bool, receiptWaiting);
@@ -131,10 +132,17 @@ private slots:
         // The run compares with today's date: the business date is the day before it.
         const QDate yesterday = QDate::currentDate().addDays(-1);
         QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), yesterday.toString(QStringLiteral("yyyy-MM-dd"))));
-        if (receiptWaiting)
-            Query(db(), QStringLiteral("INSERT INTO RECEMONEY (SKLSH, BusiDate, PAYFLAG) VALUES ('S1', :d, 0)"))
+        // A cleared desk whose receipt waits for its cashier's handover, and a pre-bill that waits
+        // for nothing but its desk.
+        for (const char *sklsh : {"S1", "S2"})
+            Query(db(), QStringLiteral("INSERT INTO RECEMONEY (SKLSH, BusiDate, PAYFLAG, BNNO) VALUES (:s, :d, 0, "
+                                       "'001')"))
+                .bind(QStringLiteral(":s"), QLatin1String(sklsh))
                 .bind(QStringLiteral(":d"), yesterday)
                 .exec();
+        run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, SKLSH, BALAFLAG) VALUES ('X2', '102', 'S2', 0)"));
+        if (receiptWaiting)
+            run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, SKLSH, BALAFLAG) VALUES ('X1', '101', 'S1', 1)"));
         auto w = open<TfrmAutoDayOver>(QLatin1String(MenuScreens::AutoDayOver));
         QVERIFY(w);
         QCOMPARE(w->windowTitle().section(QStringLiteral("--"), 0, 0), u("自动日始日结"));

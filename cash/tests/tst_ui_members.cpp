@@ -12,6 +12,8 @@
 #include "TfrmMemVerify.h"
 #include "TfrmPageInputgz.h"
 #include "TfrmPageInputhy.h"
+#include "TfrmQuerygz.h"
+#include "TfrmQueryhy.h"
 #include "TfrmVipVerify.h"
 #include "UiTest.h"
 
@@ -131,8 +133,16 @@ private slots:
         QVERIFY(w.rbPoints()->isChecked());
         QCOMPARE(w.btnDelete()->text(), u("查询"));
         QVERIFY(w.btnOk()->isEnabled());
+        // "查询" opens the member query on the card chosen.
+        QString queryTitle, queryCard;
+        whenModal<TfrmQueryhy>([&](TfrmQueryhy *q) {
+            queryTitle = q->windowTitle();
+            queryCard = q->edtCard()->text();
+            q->close();
+        });
         w.btnDelete()->click();
-        QCOMPARE(messages.lastText(), u("该功能在本版本中尚未提供。"));
+        QVERIFY2(queryTitle.startsWith(u("会员查询")), qPrintable(queryTitle));
+        QCOMPARE(queryCard, QStringLiteral("880002"));
     }
 
     // 续钱 through the dialog: junk is refused with the system's words, a number asked once more,
@@ -274,6 +284,18 @@ private slots:
         QCOMPARE(w.btnAdd()->text(), u("归还"));
         QCOMPARE(w.btnDelete()->text(), u("查询"));
         QVERIFY(w.credit()->locate({QStringLiteral("GZ001")}));
+        // "查询" opens the credit query on the account chosen.
+        QString queryTitle, queryAccount;
+        whenModal<TfrmQuerygz>([&](TfrmQuerygz *q) {
+            queryTitle = q->windowTitle();
+            // The accounts are listed when the query is first activated.
+            QTest::qWaitFor([q] { return q->cmbAccount()->count() > 0; });
+            queryAccount = q->accountKey();
+            q->close();
+        });
+        w.btnDelete()->click();
+        QVERIFY2(queryTitle.startsWith(u("挂帐查询")), qPrintable(queryTitle));
+        QCOMPARE(queryAccount, QStringLiteral("GZ001"));
         QString question, title;
         whenModal<TfrmAccountAmount>([&](TfrmAccountAmount *d) {
             title = d->windowTitle();
@@ -294,23 +316,27 @@ private slots:
         QCOMPARE(messages.lastText(), u("挂帐人GZ001还欠200.00元，不能删除！"));
     }
 
+    // A card found shows "rebate|kind|remaining|name".
     void memberVerify_data() {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("shown");
         QTest::newRow("right") << "880001"
-                               << "123456" << true;
+                               << "123456" << u("15|储值卡|50.00|黄志强");
         QTest::newRow("wrong password") << "880001"
-                                        << "1234" << false;
-        QTest::newRow("card without password") << "880002"
-                                               << "" << false;
+                                        << "1234" << QString();
+        QTest::newRow("card without password, none typed") << "880002"
+                                                           << "" << u("5|积分卡|0.00|郑伟");
+        QTest::newRow("card without password, one typed") << "880002"
+                                                          << "1234" << QString();
         QTest::newRow("no card") << "889999"
-                                 << "123456" << false;
+                                 << "123456" << QString();
     }
     void memberVerify() {
         QFETCH(QString, card);
         QFETCH(QString, password);
-        QFETCH(bool, found);
+        QFETCH(QString, shown);
+        const bool found = !shown.isEmpty();
         MessageRecorder messages;
         TfrmMemVerify d(nullptr, MemberPickCaller::CheckAccount);
         QVERIFY(activate(&d));
@@ -322,12 +348,13 @@ private slots:
         QTest::keyClick(d.edPassword(), Qt::Key_Return);
         QCOMPARE(d.chosen().has_value(), found);
         QCOMPARE(messages.lastText(), found ? QString() : u("没有该卡号信息或密码错误！"));
-        QCOMPARE(d.rebateText(), found ? QStringLiteral("15") : QStringLiteral("0"));
-        QCOMPARE(d.info(QStringLiteral("lbCardKind"))->text(), found ? u("储值卡") : QString());
-        QCOMPARE(d.info(QStringLiteral("lbRemain"))->text(), found ? QStringLiteral("50.00") : QString());
-        QCOMPARE(d.info(QStringLiteral("lbCardName"))->text(), found ? u("黄志强") : QString());
+        QCOMPARE(d.rebateText(), found ? shown.section(QLatin1Char('|'), 0, 0) : QStringLiteral("0"));
+        QCOMPARE(QStringList({d.info(QStringLiteral("lbCardKind"))->text(), d.info(QStringLiteral("lbRemain"))->text(),
+                              d.info(QStringLiteral("lbCardName"))->text()})
+                     .join(QLatin1Char('|')),
+                 found ? shown.section(QLatin1Char('|'), 1) : QStringLiteral("||"));
         // A changed number no longer names the card found.
-        type(d.edCardNo(), QStringLiteral("880002"));
+        type(d.edCardNo(), QStringLiteral("889998"));
         QVERIFY(!d.chosen());
     }
 

@@ -92,18 +92,24 @@ private slots:
 
         // A rate with decimals is refused in the system's words and changes nothing.
         w->cbScotType()->setCurrentIndex(0);
-        type(w->edBusiDate(), QStringLiteral("2024-05-02"));
         QTest::mouseClick(w->bit(1), Qt::LeftButton);
         QCOMPARE(messages.lastText(), u("收税比率“3.5”不是有效的整数，请重新输入！"));
         QCOMPARE(variable("ScotType"), QStringLiteral("1"));
-        QCOMPARE(variable("BusiDate"), QStringLiteral("2024-05-01"));
 
-        // With a desk open, the business date stays.
-        run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, BALAFLAG) VALUES ('Y1', '101', 0)"));
+        // The date only shows: another workstation's day run moves it while the page is open, and
+        // a save of the rate leaves the new date and the other settings as they are.
+        QVERIFY(w->edBusiDate()->isReadOnly());
+        QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), QStringLiteral("2024-05-02")));
+        QVERIFY(SetSysVariable(db(), QStringLiteral("PrintSet"), QStringLiteral("1")));
         type(w->edScot(), QStringLiteral("5"));
         QTest::mouseClick(w->bit(1), Qt::LeftButton);
-        QCOMPARE(messages.lastText(), u("还有1个房台未结帐，不能修改营业日期！"));
-        QCOMPARE(variable("BusiDate"), QStringLiteral("2024-05-01"));
+        QCOMPARE(messages.lastText(), u("设置已保存！             "));
+        QCOMPARE(variable("ScotType"), QStringLiteral("0"));
+        QCOMPARE(variable("Scot"), QStringLiteral("5"));
+        QCOMPARE(variable("BusiDate"), QStringLiteral("2024-05-02"));
+        QCOMPARE(variable("PrintSet"), QStringLiteral("1"));
+        QCOMPARE(w->edBusiDate()->text(), QStringLiteral("2024-05-02"));
+        QVERIFY(w->rbPrintSet(1)->isChecked());
     }
 
     void printAndContentsPagesSave() {

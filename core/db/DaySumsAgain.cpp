@@ -27,7 +27,10 @@ int SumDaysAgain(Connection &c, const QList<QDate> &days) {
         qsizetype j = i;
         while (j + 1 < sorted.size() && sorted[j].addDays(1) == sorted[j + 1])
             ++j;
-        for (const char *table : {"SUMBILL", "SUMPAY", "SUMBAND", "SUMSETTLED", "SUMDAY"})
+        // The days stay marked as taken back until they are summed, as after a late row.
+        deleteSpan(c, QStringLiteral("UPDATE SUMDAY SET PENDING = 2 WHERE BusiDate >= :f AND BusiDate <= :t"),
+                   sorted[i], sorted[j]);
+        for (const char *table : {"SUMBILL", "SUMPAY", "SUMBAND", "SUMSETTLED"})
             deleteSpan(c, QStringLiteral("DELETE FROM %1 WHERE BusiDate >= :f AND BusiDate <= :t").arg(QLatin1String(table)),
                        sorted[i], sorted[j]);
         for (const char *table : {"SUMFOOD", "SUMSTAFF"})

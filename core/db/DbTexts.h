@@ -10,4 +10,20 @@ inline constexpr const char *Lost = "与数据库的连接已中断，本次操�
 // A write or a commit whose answer never came: it may have been done.
 inline constexpr const char *LostUnsure = "与数据库的连接已中断，本次操作可能没有完成，请查看结果后再试！";
 
+// A kind of document number used up for the day: operator, kind.
+inline constexpr const char *SerialsUsedUp =
+    "操作员%1今天的%2已用完（每人每天最多999个），请换一位操作员登录后再继续！";
+// The kinds by name, for the message above.
+inline constexpr const char *SerialOpenDesk = "开台单号";
+inline constexpr const char *SerialReceipt = "结帐单号";
+inline constexpr const char *SerialHandover = "交班及进货单号";
+inline constexpr const char *SerialReturn = "退货单号";
+inline constexpr const char *SerialTransfer = "调拨单号";
+inline constexpr const char *SerialTransferIn = "调入单号";
+inline constexpr const char *SerialWriteOff = "报损单号";
+inline constexpr const char *SerialSale = "销售单号";
+inline constexpr const char *SerialSupplierPay = "付款单号";
+inline constexpr const char *SerialLedger = "结算单号";
+inline constexpr const char *SerialOther = "单号";
+
 } // namespace vz::dbtexts

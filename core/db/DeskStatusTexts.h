@@ -14,6 +14,8 @@ inline constexpr const char *OnlyInUseSettles = "只有使用或续单时才能�
 inline constexpr const char *OnlySettledContinues = "只有结帐时才能续单！";
 // Another workstation changed the desk since the window read it.
 inline constexpr const char *StatusChanged = "该房台的状态已被其它工作站改变，请重新查看后再操作！";
+// A desk of a combined bill cleared while another of its desks (%1) is not settled.
+inline constexpr const char *CombinedNotSettled = "该房台与%1台并帐，%1台尚未结帐，不能清台！";
 // The open record was cleared or moved by another workstation before a field was saved.
 inline constexpr const char *RecordClosed = "该房台的开台信息已被其它工作站清台或修改，未能保存！";
 

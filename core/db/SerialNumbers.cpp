@@ -1,9 +1,57 @@
 #include "SerialNumbers.h"
 
+#include "DbTexts.h"
 #include "Query.h"
 #include "SysVariables.h"
 
+#include <initializer_list>
+
 namespace vz {
+
+namespace {
+
+struct SerialKind {
+    char letter;
+    const char *name;
+    // Where the kind's numbers are kept, as table and column: the tables of our own schema only.
+    std::initializer_list<std::pair<const char *, const char *>> homes;
+};
+
+// Handovers and purchases share the letter J, and so one counter and both homes.
+const SerialKind Kinds[] = {
+    {'Y', dbtexts::SerialOpenDesk, {{"OPENDESK", "XFLSH"}, {"ALLOPENDESK", "XFLSH"}}},
+    {'S', dbtexts::SerialReceipt, {{"RECEMONEY", "SKLSH"}, {"ALLRECEMONEY", "SKLSH"}}},
+    {'J', dbtexts::SerialHandover, {{"PAY", "JKLSH"}, {"FOODWLB", "WLNO"}}},
+    {'T', dbtexts::SerialReturn, {{"FOODWLB", "WLNO"}}},
+    {'C', dbtexts::SerialTransfer, {{"FOODWLB", "WLNO"}}},
+    {'R', dbtexts::SerialTransferIn, {{"FOODWLB", "WLNO"}}},
+    {'B', dbtexts::SerialWriteOff, {{"FOODWLB", "WLNO"}}},
+    {'x', dbtexts::SerialSale, {{"XSB", "XSNO"}}},
+    {'F', dbtexts::SerialSupplierPay, {{"SUPPLYPAY", "SPNO"}}},
+    {'W', dbtexts::SerialLedger, {{"GYSJSWLB", "JSNO"}}},
+};
+
+const SerialKind *kindOf(QChar letter) {
+    for (const SerialKind &k : Kinds)
+        if (QLatin1Char(k.letter) == letter)
+            return &k;
+    return nullptr;
+}
+
+bool taken(Connection &c, const SerialKind &kind, const QString &serial) {
+    QStringList parts;
+    int n = 0;
+    for (const auto &[table, column] : kind.homes)
+        parts << QStringLiteral("SELECT 1 AS X FROM %1 WHERE %2 = :n%3")
+                     .arg(QLatin1String(table), QLatin1String(column))
+                     .arg(n++);
+    Query q(c, parts.join(QStringLiteral(" UNION ALL ")));
+    for (int i = 0; i < n; ++i)
+        q.bind(QStringLiteral(":n%1").arg(i), serial);
+    return q.exec().next();
+}
+
+} // namespace
 
 QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter)
 {
@@ -28,20 +76,26 @@ QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter, c
                d.concat({QStringLiteral(":Prefix"), d.zeroPad(counter + QStringLiteral(" + 1"), 3)}) +
                QStringLiteral(" WHERE ") + counter + QStringLiteral(" < 999 RETURNING SSERIAL");
     });
-    Query q(c, next);
-    q.bind(QStringLiteral(":BNNO"), operatorNo)
-        .bind(QStringLiteral(":BusiDate"), busi.startOfDay())
-        .bind(QStringLiteral(":SerialNo"), prefix + QStringLiteral("001"))
-        .bind(QStringLiteral(":SSERIALTYPE"), QString(typeLetter))
-        .bind(QStringLiteral(":Prefix"), prefix)
-        .exec();
-    if (!q.next()) {
-        const QString what = QStringLiteral("操作员 %1 在 %2 的 %3 类单号已用完（每天最多 999 个）")
-                                 .arg(operatorNo, busiText, QString(typeLetter));
-        c.noteSwallowedFailure(what);
-        throw DbError(what);
+    const SerialKind *kind = kindOf(typeLetter);
+    for (;;) {
+        Query q(c, next);
+        q.bind(QStringLiteral(":BNNO"), operatorNo)
+            .bind(QStringLiteral(":BusiDate"), busi.startOfDay())
+            .bind(QStringLiteral(":SerialNo"), prefix + QStringLiteral("001"))
+            .bind(QStringLiteral(":SSERIALTYPE"), QString(typeLetter))
+            .bind(QStringLiteral(":Prefix"), prefix)
+            .exec();
+        if (!q.next()) {
+            const QString what = tr8(dbtexts::SerialsUsedUp)
+                                     .arg(operatorNo, tr8(kind ? kind->name : dbtexts::SerialOther));
+            c.noteSwallowedFailure(what);
+            throw SerialsUsedUp(what);
+        }
+        const QString serial = q.text(QStringLiteral("SSERIAL"));
+        // Taking a number already used would refuse this step, and every later one, with it.
+        if (!kind || !taken(c, *kind, serial))
+            return serial;
     }
-    return q.text(QStringLiteral("SSERIAL"));
 }
 
 qint64 NextOrderID(Connection &c)

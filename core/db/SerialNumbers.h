@@ -6,9 +6,18 @@
 
 namespace vz {
 
+// The day's numbers of a kind are used up for the operator; message() says so in the
+// cashier's words, and a step that turns database failures into "busy" shows this one instead.
+class SerialsUsedUp : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Document numbers: kind letter, business date "yyyymmdd", 3-character operator number and a
 // counter per operator, kind and business day. Drawing is one atomic statement, so two
-// workstations never receive the same number. Errors propagate to the caller's transaction.
+// workstations never receive the same number; a number already on a document of its kind (rows
+// loaded from elsewhere, the demo's own) is passed over. Throws SerialsUsedUp after the 999th;
+// other errors propagate to the caller's transaction.
 QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter);
 // The same for a caller that has just read the business date text inside its transaction.
 QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter, const QString &busiDateText);

@@ -327,6 +327,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, NextSerial(*m_c, QStringLiteral("101"), 'Y'));
     }
 
+    // Every kind passes over numbers already kept where its documents are, in the working tables
+    // and the archives alike; the last number of the day taken leaves none.
+    void serialsPassOverTakenNumbers_data() {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("insert");
+        const auto row = [](const char *letter, const char *table, const char *columns) {
+            QTest::addRow("%s %s", letter, table)
+                << QString::fromLatin1(letter)
+                << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(QLatin1String(table), QLatin1String(columns),
+                            QString::fromLatin1(columns).contains(QLatin1Char(',')) ? QStringLiteral(":n, :id")
+                                                                                   : QStringLiteral(":n"));
+        };
+        row("Y", "OPENDESK", "XFLSH");
+        row("Y", "ALLOPENDESK", "XFLSH");
+        row("S", "RECEMONEY", "SKLSH");
+        row("S", "ALLRECEMONEY", "SKLSH");
+        row("J", "PAY", "JKLSH");
+        row("J", "FOODWLB", "WLNO");
+        row("T", "FOODWLB", "WLNO");
+        row("C", "FOODWLB", "WLNO");
+        row("R", "FOODWLB", "WLNO");
+        row("B", "FOODWLB", "WLNO");
+        row("x", "XSB", "XSNO, ID");
+        row("F", "SUPPLYPAY", "SPNO");
+        row("W", "GYSJSWLB", "JSNO");
+    }
+    void serialsPassOverTakenNumbers() {
+        QFETCH(QString, letter);
+        QFETCH(QString, insert);
+        setBusiDate(QStringLiteral("2026-12-13"));
+        Query(*m_c, QStringLiteral("DELETE FROM SERIAL WHERE BNNO = '505'")).exec();
+        const QString prefix = letter + QStringLiteral("20261213505");
+        const auto take = [&](const char *counter) {
+            Query q(*m_c, insert);
+            q.bind(QStringLiteral(":n"), prefix + QLatin1String(counter));
+            if (insert.contains(QLatin1String(":id")))
+                q.bind(QStringLiteral(":id"), QLatin1String(counter));
+            q.exec();
+        };
+        take("001");
+        take("002");
+        QCOMPARE(NextSerial(*m_c, QStringLiteral("505"), letter.at(0)), prefix + QStringLiteral("003"));
+        take("999");
+        Query(*m_c, QStringLiteral("UPDATE SERIAL SET SSERIAL = :s WHERE BNNO = '505'"))
+            .bind(QStringLiteral(":s"), prefix + QStringLiteral("998"))
+            .exec();
+        QVERIFY_THROWS_EXCEPTION(SerialsUsedUp, NextSerial(*m_c, QStringLiteral("505"), letter.at(0)));
+    }
+
     void thousandthSerialIsRefused() {
         setBusiDate(QStringLiteral("2026-12-13"));
         QCOMPARE(NextSerial(*m_c, QStringLiteral("303"), 'S'), QStringLiteral("S20261213303001"));
@@ -336,8 +386,9 @@ private slots:
         try {
             NextSerial(*m_c, QStringLiteral("303"), 'S');
             QFAIL("the 1000th serial was issued");
-        } catch (const DbError &e) {
-            QVERIFY(e.message().contains(QStringLiteral("999")));
+        } catch (const SerialsUsedUp &e) {
+            QCOMPARE(e.message(), QString::fromUtf8("操作员303今天的结帐单号已用完（每人每天最多999个），"
+                                                    "请换一位操作员登录后再继续！"));
         }
         Query q(*m_c, QStringLiteral("SELECT SSERIAL FROM SERIAL WHERE BNNO = '303'"));
         q.exec();

@@ -1,11 +1,13 @@
 // Desk bill steps: continuing a settled bill, clearing and forced clearing, on the back end of
 // VZ_TEST_BACKEND.
 #include "AccountMoves.h"
+#include "CheckoutStore.h"
 #include "DeskBillStore.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
 #include "OrderStore.h"
 #include "Query.h"
+#include "ShiftStore.h"
 #include "StockStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
@@ -208,7 +210,8 @@ private slots:
         setStatus(DeskStatusCode::Settled);
         QVERIFY(m_store->ClearDesk(Desk).ok);
         QCOMPARE(status(), DeskStatusCode::Free);
-        QCOMPARE(value(QStringLiteral("SELECT PAYFLAG AS N FROM RECEMONEY")), Money());
+        // Handed over already: it stays so and is never counted in a second handover.
+        QCOMPARE(value(QStringLiteral("SELECT PAYFLAG AS N FROM RECEMONEY")), Money::fromRaw(1));
         QCOMPARE(value(QStringLiteral("SELECT Valid AS N FROM DAYCONSUME")), Money::fromRaw(1));
         QCOMPARE(value(QStringLiteral("SELECT BALAFLAG AS N FROM OPENDESK")), Money::fromRaw(1));
         // Accounts untouched: the bill stays paid.
@@ -218,6 +221,55 @@ private slots:
         const StepResult again = m_store->ClearDesk(Desk);
         QVERIFY(!again.ok);
         QCOMPARE(again.message, u8(texts::deskstatus::StatusChanged));
+    }
+
+    // Desk 002 combined into 001: the partner cannot be cleared before the bill is paid; then
+    // either desk clears both, every line stays on the bill and its receipt goes into one handover.
+    void combinedBillClearsAsOne_data() {
+        QTest::addColumn<QString>("clearedFrom");
+        QTest::newRow("partner") << QStringLiteral("002");
+        QTest::newRow("main") << QStringLiteral("001");
+    }
+    void combinedBillClearsAsOne() {
+        QFETCH(QString, clearedFrom);
+        const QString partner = QStringLiteral("Y20261213001002");
+        exec(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('002', 'A2', '01', "
+                            "'01', '1')"));
+        exec(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, BALAFLAG, isMainDesk) VALUES ('%1', '002', 0, 1)")
+                 .arg(partner));
+        addLine(1, QStringLiteral("1001"), 1);
+        exec(QStringLiteral("UPDATE DAYCONSUME SET XFLSH = '%1'").arg(partner));
+        addLine(2, QStringLiteral("1001"), 1);
+        const CombineResult c =
+            CheckoutStore(*m_c, QStringLiteral("001"), QStringLiteral("WS")).CombineBills("002", Desk, QTime(19, 0));
+        QVERIFY2(c.ok(), qPrintable(c.message));
+        QCOMPARE(GetDeskStatus(*m_c, QStringLiteral("002")), DeskStatusCode::Settled);
+
+        const StepResult early = m_store->ClearDesk(QStringLiteral("002"));
+        QCOMPARE(early.message, u8(texts::deskstatus::CombinedNotSettled).arg(Desk));
+        QCOMPARE(count(QStringLiteral("OPENDESK WHERE BALAFLAG = 0")), 2);
+        QCOMPARE(GetDeskStatus(*m_c, QStringLiteral("002")), DeskStatusCode::Settled);
+
+        // The checkout of the main desk: one receipt on both records.
+        exec(QStringLiteral("UPDATE OPENDESK SET SKLSH = '%1'").arg(Receipt));
+        exec(QStringLiteral("INSERT INTO RECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, BNNO) VALUES ('%1', "
+                            "'2026-12-13', 760000, 760000, '001')")
+                 .arg(Receipt));
+        exec(QStringLiteral("INSERT INTO SKMXB (SKLSH, PSNO, SKMONEY) VALUES ('%1', '01', 760000)").arg(Receipt));
+        setStatus(DeskStatusCode::Settled);
+
+        QVERIFY(m_store->ClearDesk(clearedFrom).ok);
+        QCOMPARE(status(), DeskStatusCode::Free);
+        QCOMPARE(GetDeskStatus(*m_c, QStringLiteral("002")), DeskStatusCode::Free);
+        QCOMPARE(count(QStringLiteral("OPENDESK WHERE BALAFLAG = 0")), 0);
+        QCOMPARE(count(QStringLiteral("DAYCONSUME WHERE Valid = 1")), 2);
+
+        const ShiftReport shown = LoadShiftReport(*m_c, QStringLiteral("001"));
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.income(), units(76));
+        const HandoverResult h = HandOver(*m_c, {QStringLiteral("001"), QStringLiteral("WS"), {}, {}, shown});
+        QCOMPARE(h.status, HandoverResult::Status::Done);
+        QCOMPARE(LoadShiftReport(*m_c, QStringLiteral("001")).count(), 0);
     }
 
     void forcedClearGivesStockBack() {

@@ -648,7 +648,7 @@ void checkout(Run &run, const HostileValue &v, const OwnDesk &d) {
         [] { return QStringLiteral("a hostile sort was taken"); });
     run.probe(
         QStringLiteral("结帐客人"), v,
-        [&] { return Outcome::of(store.SaveGuests(d.deskNo, v.text, 2, v.text)); },
+        [&] { return Outcome::of(store.SaveGuests(d.deskNo, {v.text, 2, v.text})); },
         [&] {
             const QString stored = one(c, QStringLiteral("SELECT CLIENTNAME FROM OPENDESK WHERE XFLSH = :x"),
                                        {{QStringLiteral(":x"), d.xflsh}});

@@ -161,7 +161,7 @@ private:
     void startWorker(Worker &w);
     void readWorker(Worker &w);
     void tick(int ms);
-    bool checkInvariants(const QString &when);
+    bool checkInvariants(const QString &when, bool withStockMovements = true);
     bool closeTheDay(bool again = false);
     void lateParties(int n);
     void printFigures();
@@ -305,10 +305,10 @@ void Evening::tick(int ms) {
     }
 }
 
-bool Evening::checkInvariants(const QString &when) {
+bool Evening::checkInvariants(const QString &when, bool withStockMovements) {
     for (int attempt = 0;; ++attempt) {
         try {
-            const QList<InvariantCount> counts = m_inv->check();
+            const QList<InvariantCount> counts = m_inv->check(withStockMovements);
             ++m_checks;
             for (const InvariantCount &c : counts) {
                 if (!m_invariantOrder.contains(c.name))
@@ -386,7 +386,8 @@ bool Evening::closeTheDay(bool again) {
         if (HandOver(c, req).status != HandoverResult::Status::Done)
             m_out << "close: cashier " << cashier << " not handed over" << Qt::endl;
     }
-    if (!checkInvariants(QStringLiteral("before the day close")))
+    // After a first close the lines that moved the stock rows are archived.
+    if (!checkInvariants(QStringLiteral("before the day close"), !again))
         return false;
     const DayRunStatus blocker = CloseBlocker(c);
     if (blocker != DayRunStatus::Done) {
