@@ -57,7 +57,7 @@ inline constexpr const char *AutoDone = "日始日结操作已经完成！";
 // The business date moved at another workstation between reading and running.
 inline constexpr const char *DateMoved = "营业日期已由其它工作站改变，请核对后再试！";
 inline constexpr const char *BadAmount = "收入金额只能输入数字和一个小数点，最多两位小数！";
-inline constexpr const char *BadBusiDate = "营业日期无效，请在收银设置中输入营业日期！";
+inline constexpr const char *BadBusiDate = "营业日期无效，请系统管理员检查数据库中的营业日期！";
 // The sums a close made disagree with the bills they sum; %1 lists the differences.
 inline constexpr const char *SumsDisagree = "日结汇总与单据明细不符，日结未完成，数据未改动：\n%1";
 

@@ -23,6 +23,10 @@ inline constexpr const char *RangeReversed = "开始日期不能晚于结束日�
 inline constexpr const char *OthersActive =
     "以下工作站在最近%1分钟内仍有操作：%2\n清理期间请勿在这些工作站上营业。\n\n";
 
+inline constexpr const char *CheckPage = "核对汇总";
+inline constexpr const char *CheckHint = "核对各营业日的汇总与单据明细、交班与其付款方式：";
+inline constexpr const char *CheckButton = "核对";
+
 inline constexpr const char *MonitorCaption = "网络管理";
 inline constexpr const char *MonitorHelp = "htm\\网络管理说明.htm";
 inline constexpr const char *MonitorPage = "网络监控";

@@ -1,5 +1,6 @@
 #include "TfrmSysMaintain.h"
 
+#include "FigureCheck.h"
 #include "MaintenanceTexts.h"
 #include "Messages.h"
 #include "StorePage.h"
@@ -10,6 +11,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QVBoxLayout>
 
@@ -58,6 +60,26 @@ TfrmSysMaintain::TfrmSysMaintain(QWidget *parent) : TfrmBasePage(parent, tr8(mt:
     layout->addStretch(1);
 
     setPageButton(n, 1, tr8(mt::RunButton), [this] { RunClick(); });
+
+    const int k = addPage(tr8(mt::CheckPage));
+    QWidget *cp = page(k);
+    auto *checkLayout = qobject_cast<QVBoxLayout *>(cp->layout());
+    auto *days = new QHBoxLayout;
+    days->addWidget(new QLabel(tr8(mt::CheckHint), cp));
+    m_checkFrom = dateEdit("dtCheckFrom");
+    m_checkTo = dateEdit("dtCheckTo");
+    m_checkFrom->setDate(QDate::currentDate().addMonths(-1));
+    days->addWidget(new QLabel(tr8(mt::From), cp));
+    days->addWidget(m_checkFrom);
+    days->addWidget(new QLabel(tr8(mt::To), cp));
+    days->addWidget(m_checkTo);
+    days->addStretch(1);
+    checkLayout->addLayout(days);
+    m_report = new QPlainTextEdit(cp);
+    m_report->setObjectName(QStringLiteral("mmCheckReport"));
+    m_report->setReadOnly(true);
+    checkLayout->addWidget(m_report, 1);
+    setPageButton(k, 1, tr8(mt::CheckButton), [this] { CheckClick(); });
     resize(560, 360);
 }
 
@@ -115,6 +137,21 @@ void TfrmSysMaintain::RunClick() {
         return;
     }
     Messages::info(this, tr8(mt::CleanupDone));
+}
+
+void TfrmSysMaintain::CheckClick() {
+    if (m_checkFrom->date() > m_checkTo->date()) {
+        Messages::error(this, tr8(mt::RangeReversed));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    guarded([this] {
+        m_report->setPlainText(
+            FigureCheckReport(CheckFigures(database(), m_checkFrom->date(), m_checkTo->date())));
+    });
 }
 
 } // namespace vz

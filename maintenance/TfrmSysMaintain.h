@@ -5,10 +5,12 @@
 
 class QCheckBox;
 class QDateEdit;
+class QPlainTextEdit;
 
 namespace vz {
 
-// "系统维护": empties the chosen groups of data in one step.
+// "系统维护": empties the chosen groups of data in one step; checks the kept sums of a range of
+// days against their rows.
 class TfrmSysMaintain : public TfrmBasePage {
     Q_OBJECT
 public:
@@ -26,6 +28,11 @@ public:
     static constexpr int ActiveMinutes = 10;
 
     void RunClick();
+    // "核对": the differences of the chosen days, or "0 differences".
+    void CheckClick();
+    QDateEdit *checkFromEdit() const { return m_checkFrom; }
+    QDateEdit *checkToEdit() const { return m_checkTo; }
+    QPlainTextEdit *checkReport() const { return m_report; }
 
 private:
     CleanupChoice choice() const;
@@ -37,6 +44,9 @@ private:
     QCheckBox *m_range = nullptr;
     QDateEdit *m_from = nullptr;
     QDateEdit *m_to = nullptr;
+    QDateEdit *m_checkFrom = nullptr;
+    QDateEdit *m_checkTo = nullptr;
+    QPlainTextEdit *m_report = nullptr;
 };
 
 } // namespace vz

@@ -160,7 +160,7 @@ class TestCheckout : public QObject {
     // The save as the screen makes it: the amount due as last computed.
     ReceiptResult save(const QString &desk, bool settle, const QString &typed, const char *trueMoney,
                        const QString &vipNo = {}) {
-        return store().SaveReceipt(desk, settle, {gridWith(typed), yuan(trueMoney), billTotal(desk), vipNo});
+        return store().SaveReceipt(desk, settle, {gridWith(typed), yuan(trueMoney), billTotal(desk), vipNo, {}});
     }
     // Balance, consumed and visits of a card or an account, and whether they equal their movements.
     QString account(const QString &kind, const QString &no) {
@@ -662,7 +662,7 @@ private slots:
         if (lineAddedElsewhere)
             addLine(x, QStringLiteral("F2"), "50");
         const ReceiptResult r = store().SaveReceipt(
-            QStringLiteral("001"), true, {gridWith(typed), Money::parse(trueMoney).value(), shown, vipNo});
+            QStringLiteral("001"), true, {gridWith(typed), Money::parse(trueMoney).value(), shown, vipNo, {}});
         QVERIFY(!r.ok);
         QCOMPARE(r.message, message);
         QCOMPARE(count(QStringLiteral("RECEMONEY")), 0);
@@ -681,7 +681,7 @@ private slots:
         QVERIFY(drop.exec(DropTableSql(QStringLiteral("VIPMEMBER"))));
         const ReceiptResult r = store().SaveReceipt(
             QStringLiteral("001"), true,
-            {gridWith(QStringLiteral("12=40;01=60")), Money::units(100), shown, QStringLiteral("V01")});
+            {gridWith(QStringLiteral("12=40;01=60")), Money::units(100), shown, QStringLiteral("V01"), {}});
         QVERIFY(!r.ok);
         QCOMPARE(r.message, u8(texts::SystemBusy));
         QCOMPARE(count(QStringLiteral("RECEMONEY")), 0);
@@ -702,7 +702,7 @@ private slots:
         const QString x = addRecord(QStringLiteral("001"), QStringLiteral("CARDNO = 'C01'"));
         addLine(x, QStringLiteral("F2"), "100");
         const Money shown = billTotal(QStringLiteral("001"));
-        const ReceiptEntries entries{gridWith(QStringLiteral("12=60;01=40")), Money::units(100), shown, {}};
+        const ReceiptEntries entries{gridWith(QStringLiteral("12=60;01=40")), Money::units(100), shown, {}, {}};
         const auto [mine, other] = settleAtOnce(QStringLiteral("001"), QStringLiteral("001"), entries);
         QVERIFY2(mine.ok, qPrintable(mine.message));
         QVERIFY(!other.ok);
@@ -719,7 +719,7 @@ private slots:
             addLine(x, QStringLiteral("F2"), "70");
         }
         const Money shown = billTotal(QStringLiteral("001"));
-        const ReceiptEntries entries{gridWith(QStringLiteral("12=70")), Money::units(70), shown, {}};
+        const ReceiptEntries entries{gridWith(QStringLiteral("12=70")), Money::units(70), shown, {}, {}};
         const auto [mine, other] = settleAtOnce(QStringLiteral("001"), QStringLiteral("002"), entries);
         QVERIFY2(mine.ok, qPrintable(mine.message));
         QVERIFY(!other.ok);

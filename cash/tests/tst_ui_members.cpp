@@ -289,8 +289,8 @@ private slots:
         whenModal<TfrmQuerygz>([&](TfrmQuerygz *q) {
             queryTitle = q->windowTitle();
             // The accounts are listed when the query is first activated.
-            QTest::qWaitFor([q] { return q->cmbAccount()->count() > 0; });
-            queryAccount = q->accountKey();
+            const bool listed = QTest::qWaitFor([q] { return q->cmbAccount()->count() > 0; });
+            queryAccount = listed ? q->accountKey() : QStringLiteral("<not listed>");
             q->close();
         });
         w.btnDelete()->click();

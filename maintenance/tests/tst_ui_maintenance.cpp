@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -99,6 +100,31 @@ private slots:
         w->toEdit()->setDate(QDate(2026, 12, 1));
         QCOMPARE(clickSaying(w->bit(1)), QStringList{u("开始日期不能晚于结束日期！")});
         QCOMPARE(count(m_dm->local(), "DayCONSUME"), 1);
+    }
+
+    // The check page lists what the sums of its days lack, and says so when nothing does.
+    void checkPageReportsTheDifferences() {
+        auto w = open<TfrmSysMaintain>(QStringLiteral("miSysMantain"));
+        w->setCurrentPage(2);
+        QCOMPARE(w->bit(1)->text(), u("核对"));
+        w->checkFromEdit()->setDate(QDate(2026, 12, 1));
+        w->checkToEdit()->setDate(QDate(2026, 12, 13));
+        QVERIFY(clickSaying(w->bit(1)).isEmpty());
+        QCOMPARE(w->checkReport()->toPlainText(), QStringLiteral("0 differences"));
+
+        // A day summed with a bill the rows do not have.
+        Query(db(), QStringLiteral("INSERT INTO SUMDAY (BusiDate, PENDING) VALUES ('2026-12-10', 0)")).exec();
+        Query(db(), QStringLiteral("INSERT INTO SUMBILL (BusiDate, BILLS, TOTAL, RECEIVED) "
+                                   "VALUES ('2026-12-10', 1, 880000, 880000)"))
+            .exec();
+        QVERIFY(clickSaying(w->bit(1)).isEmpty());
+        const QString report = w->checkReport()->toPlainText();
+        QVERIFY2(report.startsWith(u("2026-12-10 营业汇总")), qPrintable(report));
+        QVERIFY2(report.contains(u("实收 88")), qPrintable(report));
+        QVERIFY(report.endsWith(QStringLiteral("1 differences")));
+
+        w->checkFromEdit()->setDate(QDate(2026, 12, 14));
+        QCOMPARE(clickSaying(w->bit(1)), QStringList{u("开始日期不能晚于结束日期！")});
     }
 
     // The monitor shows the operator's name, refreshes, and deletes the current row at once.

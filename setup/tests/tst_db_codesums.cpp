@@ -181,12 +181,20 @@ class TestDbCodeSums : public QObject {
         case Change::DishNo:
         case Change::DishCategory: {
             const bool renumber = change == Change::DishNo;
-            MenuDishRow fish{renumber ? QStringLiteral("1009") : QStringLiteral("1001"), u("鱼"),
-                         renumber ? QStringLiteral("11") : QStringLiteral("21"), u("条")};
+            MenuDishRow fish;
+            fish.FOODNO = renumber ? QStringLiteral("1009") : QStringLiteral("1001");
+            fish.NAME = u("鱼");
+            fish.SSNO = renumber ? QStringLiteral("11") : QStringLiteral("21");
+            fish.UNIT = u("条");
             return SaveDish(c, QStringLiteral("1001"), fish, Op);
         }
-        case Change::CategoryBand:
-            return SaveCategory(c, QStringLiteral("12"), {QStringLiteral("12"), QStringLiteral("02"), u("凉菜")}, Op);
+        case Change::CategoryBand: {
+            CategoryRow cold;
+            cold.SSNO = QStringLiteral("12");
+            cold.BSNO = QStringLiteral("02");
+            cold.SSName = u("凉菜");
+            return SaveCategory(c, QStringLiteral("12"), cold, Op);
+        }
         case Change::BandNo:
             return SaveBigCategory(c, QStringLiteral("02"), {QStringLiteral("09"), u("酒水")}, Op);
         case Change::ShiftNo:
@@ -212,8 +220,13 @@ class TestDbCodeSums : public QObject {
         }
         case Change::DeskDeleted:
             return DeleteDesk(c, QStringLiteral("201"), Op);
-        case Change::EmployeeNo:
-            return SaveEmployee(c, QStringLiteral("Z1"), {QStringLiteral("Z7"), QStringLiteral("1"), u("小王")});
+        case Change::EmployeeNo: {
+            EmployeeRow renumbered;
+            renumbered.ZYNO = QStringLiteral("Z7");
+            renumbered.GNO = QStringLiteral("1");
+            renumbered.NAME = u("小王");
+            return SaveEmployee(c, QStringLiteral("Z1"), renumbered);
+        }
         }
         return StepResult::refused(QStringLiteral("?"));
     }

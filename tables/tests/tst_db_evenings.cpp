@@ -106,7 +106,7 @@ public:
         if (byPhone > Money())
             grid.rows[1].amount = byPhone.toString(2);
         grid.rows[0].amount = (f.BillTrue - byPhone).toString(2);
-        return {grid, f.BillTrue, f.BillTotal, {}};
+        return {grid, f.BillTrue, f.BillTotal, {}, {}};
     }
     bool checkout(const QString &desk) { return CheckoutStore(m_db, Op, Ws).SaveReceipt(desk, true, entries(desk)).ok; }
     bool clear(const QString &desk) { return DeskBillStore(m_db, Op).ClearDesk(desk).ok; }

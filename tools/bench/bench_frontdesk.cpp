@@ -780,7 +780,7 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
             PayRow{QStringLiteral("01"), QStringLiteral("现金"), (total - Money::units(10)).toString()},
             PayRow{QStringLiteral("03"), QStringLiteral("微信支付"), QStringLiteral("10")}};
         t.start();
-        const ReceiptResult r = checkout.SaveReceipt(ours, true, {grid, total, total, {}});
+        const ReceiptResult r = checkout.SaveReceipt(ours, true, {grid, total, total, {}, {}});
         checkoutOurs << t.nsecsElapsed() / 1e6;
         if (!r.ok)
             throw DbError(QStringLiteral("SaveReceipt %1: %2").arg(ours, r.message));

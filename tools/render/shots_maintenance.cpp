@@ -45,6 +45,13 @@ const bool registered = [] {
         w->rangeBox()->setChecked(true);
         return w;
     });
+    // The check page after a check of the demo's month: the report in its box.
+    render::ShotRegistry::add(QStringLiteral("sysmaintain-check"), [] {
+        auto *w = new TfrmSysMaintain;
+        w->setCurrentPage(2);
+        w->CheckClick();
+        return w;
+    });
     render::ShotRegistry::add(QStringLiteral("netmanager"), [] {
         station("CASHIER-1", 2, "房台结帐");
         station("BAR", 5, "吧厨出品");

@@ -605,7 +605,7 @@ void checkout(Run &run, const HostileValue &v, const OwnDesk &d) {
                 return Outcome::refused(tr8(texts::checkout::BadAmount));
             PayGrid grid{ReadPayKinds(c)};
             grid.rows[0].amount = v.text;
-            const ReceiptResult r = store.SaveReceipt(d.deskNo, false, {grid, *trueMoney, Money(), {}});
+            const ReceiptResult r = store.SaveReceipt(d.deskNo, false, {grid, *trueMoney, Money(), {}, {}});
             return r.ok ? Outcome::ok() : Outcome::refused(r.message);
         },
         [&] {

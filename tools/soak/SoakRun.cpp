@@ -361,7 +361,7 @@ bool Evening::closeTheDay(bool again) {
             paid.rows[paid.rowOf(QStringLiteral("01"))].amount = calc.figures().BillTrue.toString(2);
             const ReceiptResult r =
                 CheckoutStore(c, op, VenueWorkstation)
-                    .SaveReceipt(desk, true, {paid, calc.figures().BillTrue, calc.figures().BillTotal, {}});
+                    .SaveReceipt(desk, true, {paid, calc.figures().BillTrue, calc.figures().BillTotal, {}, {}});
             if (!r.ok)
                 m_out << "close: desk " << desk << " not paid: " << r.message << Qt::endl;
         }

@@ -325,7 +325,7 @@ Outcome Workstation::prebill() {
     PayGrid grid = emptyGrid();
     grid.rows[grid.rowOf(QStringLiteral("01"))].amount = f.BillTrue.toString(2);
     const ReceiptResult r =
-        CheckoutStore(m_db, m_op, m_ws).SaveReceipt(desk, false, {grid, f.BillTrue, f.BillTotal, {}});
+        CheckoutStore(m_db, m_op, m_ws).SaveReceipt(desk, false, {grid, f.BillTrue, f.BillTotal, {}, {}});
     return r.ok ? Outcome::done() : Outcome::refused(r.message);
 }
 
@@ -365,7 +365,7 @@ Outcome Workstation::checkout() {
         rest -= byPhone;
     }
     grid.rows[grid.rowOf(QStringLiteral("01"))].amount = rest.toString(2);
-    const ReceiptResult r = store.SaveReceipt(desk, true, {grid, f.BillTrue, f.BillTotal, vipNo});
+    const ReceiptResult r = store.SaveReceipt(desk, true, {grid, f.BillTrue, f.BillTotal, vipNo, {}});
     return r.ok ? Outcome::done() : Outcome::refused(r.message);
 }
 
