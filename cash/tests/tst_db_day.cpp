@@ -420,6 +420,9 @@ private slots:
         desk(QStringLiteral("101"), QStringLiteral("0"));
         record(QStringLiteral("X1"), QStringLiteral("S1"), QStringLiteral("101"), true, Today, 1);
         receipt(QStringLiteral("S1"), true, Today);
+        // A gift is charged nothing in the dish analysis but is a line of the bill all the same.
+        run(QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, NAME, PRICE, ORDERCOUNT, TOTALMONEY, TYPE, "
+                           "Valid) VALUES (9, 'X1', '1001', 'dish', 100000, 10000, 100000, '赠单', 1)"));
         QCOMPARE(DayEnd(*m_c, request()), DayRunStatus::Done);
         if (!fault.isEmpty())
             run(fault);

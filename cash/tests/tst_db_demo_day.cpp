@@ -4,6 +4,7 @@
 #include "BillCalc.h"
 #include "DayStore.h"
 #include "DemoData.h"
+#include "FigureCheck.h"
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
@@ -62,6 +63,12 @@ private slots:
     void cleanupTestCase() {
         m_c.reset();
         m_db.reset();
+    }
+
+    // The demo's kept sums are the sums of its rows.
+    void figuresAgree() {
+        const QList<FigureDifference> diffs = CheckFigures(*m_c, m_today.addYears(-2), m_today);
+        QVERIFY2(diffs.isEmpty(), qPrintable(FigureCheckReport(diffs)));
     }
 
     // Yesterday is in the archives only, each party whole: a record, its lines, its receipt paid

@@ -68,7 +68,7 @@ QList<Check> checks() {
                 counted.join(QStringLiteral(", ")) + from +
                 QStringLiteral("X.MONTHLY = 0 AND X.BusiDate >= M.FIRSTDAY AND X.BusiDate <= M.LASTDAY") + range};
     };
-    const auto [foodMonthKept, foodMonthCounted] = monthRows("SUMFOOD", "FOODNO", "CNT, SELLMONEY, COST");
+    const auto [foodMonthKept, foodMonthCounted] = monthRows("SUMFOOD", "FOODNO", "CNT, CHARGED, COST");
     const auto [staffMonthKept, staffMonthCounted] = monthRows("SUMSTAFF", "ZYNO", "CNT, SELLMONEY, TC");
     return {
         {"营业汇总", bills,
@@ -95,7 +95,7 @@ QList<Check> checks() {
          QStringLiteral("SELECT R.BusiDate AS DAY, '' AS K, SUM(L.TOTALMONEY) AS V0, SUM(L.COST) AS V1") +
              SummedLines + QStringLiteral(" GROUP BY R.BusiDate")},
         {"菜品", {{"数量", false}, {"金额", true}, {"成本", true}},
-         QStringLiteral("SELECT BusiDate AS DAY, COALESCE(FOODNO, '') AS K, SUM(CNT) AS V0, SUM(SELLMONEY) AS V1, "
+         QStringLiteral("SELECT BusiDate AS DAY, COALESCE(FOODNO, '') AS K, SUM(CNT) AS V0, SUM(CHARGED) AS V1, "
                         "SUM(COST) AS V2 FROM SUMFOOD") +
              DayRange + QStringLiteral(" AND MONTHLY = 0 GROUP BY BusiDate, COALESCE(FOODNO, '')"),
          QStringLiteral("SELECT R.BusiDate AS DAY, COALESCE(L.FOODNO, '') AS K, SUM(L.ORDERCOUNT) AS V0, "
