@@ -2,6 +2,7 @@
 
 #include "DayTexts.h"
 #include "Messages.h"
+#include "StepProgress.h"
 #include "StorePage.h"
 #include "TfrmBaseDataModule.h"
 
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -21,23 +21,8 @@ namespace dt = texts::day;
 
 DayRunStatus RunDayStep(QWidget *parent, const QString &label, DayRunRequest req,
                         const std::function<DayRunStatus(const DayRunRequest &)> &step) {
-    QProgressDialog splash(label, QString(), 0, 1, parent);
-    splash.setObjectName(QStringLiteral("frmDaySplash"));
-    splash.setWindowTitle(tr8(dt::Caption));
-    splash.setWindowModality(Qt::WindowModal);
-    splash.setMinimumDuration(0);
-    splash.setCancelButton(nullptr);
-    splash.setValue(0);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    req.progress = [&splash](int done, int total) {
-        splash.setMaximum(total);
-        splash.setValue(done);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    StepProgress splash(parent, label, tr8(dt::Caption), QStringLiteral("frmDaySplash"));
+    req.progress = splash.callback();
     return step(req);
 }
 

@@ -3,6 +3,7 @@
 #include "FigureCheck.h"
 #include "MaintenanceTexts.h"
 #include "Messages.h"
+#include "StepProgress.h"
 #include "StorePage.h"
 #include "Texts.h"
 
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QVBoxLayout>
 
 namespace vz {
@@ -108,24 +108,8 @@ void TfrmSysMaintain::RunClick() {
         question.prepend(tr8(mt::OthersActive).arg(ActiveMinutes).arg(others.join(QStringLiteral("、"))));
     if (!Messages::askYesNo(this, question))
         return;
-    // The statements done show while they run; the window's events are served between them.
-    QProgressDialog splash(tr8(mt::Cleaning), QString(), 0, 1, this);
-    splash.setObjectName(QStringLiteral("frmCleanupProgress"));
-    splash.setWindowTitle(tr8(mt::CleanupCaption));
-    splash.setWindowModality(Qt::WindowModal);
-    splash.setMinimumDuration(0);
-    splash.setCancelButton(nullptr);
-    splash.setValue(0);
-    const auto progress = [&splash](int done, int total) {
-        splash.setMaximum(total);
-        splash.setValue(done);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    StepProgress splash(this, tr8(mt::Cleaning), tr8(mt::CleanupCaption), QStringLiteral("frmCleanupProgress"));
+    const auto progress = splash.callback();
     try {
         if (RunCleanup(database(), TfrmBaseDataModule::instance().Local_Database.get(), chosen, progress) ==
             CleanupStatus::RangeReversed) {
