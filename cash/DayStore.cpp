@@ -2,8 +2,8 @@
 
 #include "DayLock.h"
 #include "DaySummary.h"
-#include "FigureCheck.h"
 #include "DayTexts.h"
+#include "FigureCheck.h"
 #include "Query.h"
 #include "ShiftStore.h"
 #include "SysVariables.h"
@@ -178,15 +178,9 @@ void archive(Connection &c, const QDate &busiDate, Steps &steps) {
     SummariseDays(c, unsummed, &summed);
     // Sums that disagree with their rows would mislead every analysis from now on: the close
     // stops and keeps nothing.
-    std::sort(summed.begin(), summed.end());
     QList<FigureDifference> differences;
-    for (qsizetype i = 0; i < summed.size();) {
-        qsizetype j = i;
-        while (j + 1 < summed.size() && summed[j].daysTo(summed[j + 1]) == 1)
-            ++j;
-        differences += CheckSums(c, summed[i], summed[j]);
-        i = j + 1;
-    }
+    for (const auto &[first, last] : DayRuns(summed))
+        differences += CheckSums(c, first, last);
     if (!differences.isEmpty())
         throw DbError(tr8(texts::day::SumsDisagree).arg(FigureCheckReport(differences)));
     steps.done();

@@ -132,10 +132,8 @@ void TfrmSysMaintain::CheckClick() {
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } cursorBack;
-    guarded([this] {
-        m_report->setPlainText(
-            FigureCheckReport(CheckFigures(database(), m_checkFrom->date(), m_checkTo->date())));
-    });
+    // The page button's step runs guarded already.
+    m_report->setPlainText(FigureCheckReport(CheckFigures(database(), m_checkFrom->date(), m_checkTo->date())));
 }
 
 } // namespace vz

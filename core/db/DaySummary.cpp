@@ -4,6 +4,7 @@
 #include "SysVariables.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace vz {
 
@@ -218,9 +219,21 @@ int SummariseDays(Connection &c, const QList<QDate> &days, QList<QDate> *summedD
     return summed;
 }
 
+QList<std::pair<QDate, QDate>> DayRuns(QList<QDate> days) {
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    QList<std::pair<QDate, QDate>> runs;
+    for (const QDate &d : days) {
+        if (!runs.isEmpty() && runs.last().second.addDays(1) == d)
+            runs.last().second = d;
+        else
+            runs.append({d, d});
+    }
+    return runs;
+}
+
 int RebuildDaySummaries(Connection &c) {
-    // Years of archive are read whole: far past the limit meant for a workstation's steps.
-    StatementTimeout limit(c, 30 * 60 * 1000);
+    StatementTimeout limit(c, SummingTimeoutMs);
     Transaction t(c);
     for (const char *table :
          {"SUMSTAFF", "SUMFOOD", "SUMMONTH", "SUMSETTLED", "SUMBAND", "SUMPAY", "SUMBILL", "SUMDAY"})

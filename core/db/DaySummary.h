@@ -17,6 +17,13 @@ namespace vz {
 // receipts still in the working tables. Read before the close moves anything.
 QList<QDate> UnsummedDays(Connection &c, const QDate &through);
 
+// Summing years of archive is read whole: far past the limit meant for a workstation's steps.
+inline constexpr int SummingTimeoutMs = 30 * 60 * 1000;
+
+// `days` as runs of neighbouring days [first, last], in date order, each day once: one statement
+// can serve a run.
+QList<std::pair<QDate, QDate>> DayRuns(QList<QDate> days);
+
 // Sums those of `days` that are finished, in the caller's transaction; returns how many, and
 // which in `summed` when given.
 int SummariseDays(Connection &c, const QList<QDate> &days, QList<QDate> *summed = nullptr);

@@ -3,8 +3,6 @@
 #include "DaySummary.h"
 #include "Query.h"
 
-#include <algorithm>
-
 namespace vz {
 
 namespace {
@@ -18,30 +16,24 @@ void deleteSpan(Connection &c, const QString &sql, const QDate &from, const QDat
 int SumDaysAgain(Connection &c, const QList<QDate> &days) {
     // A desk in use since the venue opened has bills on every day of the archive: as long as the
     // rebuild may take.
-    StatementTimeout limit(c, 30 * 60 * 1000);
-    QList<QDate> sorted = days;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    StatementTimeout limit(c, SummingTimeoutMs);
     // Neighbouring days go in one statement per table.
-    for (qsizetype i = 0; i < sorted.size();) {
-        qsizetype j = i;
-        while (j + 1 < sorted.size() && sorted[j].addDays(1) == sorted[j + 1])
-            ++j;
+    const QList<std::pair<QDate, QDate>> runs = DayRuns(days);
+    for (const auto &[first, last] : runs) {
         // The days stay marked as taken back until they are summed, as after a late row.
-        deleteSpan(c, QStringLiteral("UPDATE SUMDAY SET PENDING = 2 WHERE BusiDate >= :f AND BusiDate <= :t"),
-                   sorted[i], sorted[j]);
+        deleteSpan(c, QStringLiteral("UPDATE SUMDAY SET PENDING = 2 WHERE BusiDate >= :f AND BusiDate <= :t"), first,
+                   last);
         for (const char *table : {"SUMBILL", "SUMPAY", "SUMBAND", "SUMSETTLED"})
             deleteSpan(c, QStringLiteral("DELETE FROM %1 WHERE BusiDate >= :f AND BusiDate <= :t").arg(QLatin1String(table)),
-                       sorted[i], sorted[j]);
+                       first, last);
         for (const char *table : {"SUMFOOD", "SUMSTAFF"})
             deleteSpan(c,
                        QStringLiteral("DELETE FROM %1 WHERE MONTHLY = 0 AND BusiDate >= :f AND BusiDate <= :t")
                            .arg(QLatin1String(table)),
-                       sorted[i], sorted[j]);
-        i = j + 1;
+                       first, last);
     }
     QList<QDate> months;
-    for (const QDate &d : sorted)
+    for (const QDate &d : days)
         if (const QDate first(d.year(), d.month(), 1); !months.contains(first))
             months.append(first);
     for (const QDate &first : months) {
@@ -53,7 +45,7 @@ int SumDaysAgain(Connection &c, const QList<QDate> &days) {
                        first, last);
         deleteSpan(c, QStringLiteral("DELETE FROM SUMMONTH WHERE FIRSTDAY >= :f AND FIRSTDAY <= :t"), first, last);
     }
-    return SummariseDays(c, sorted);
+    return SummariseDays(c, days);
 }
 
 } // namespace vz
