@@ -2,6 +2,7 @@
 
 #include "BillPrintTexts.h"
 #include "Messages.h"
+#include "Printers.h"
 #include "Sql.h"
 #include "SysVariables.h"
 #include "TfrmBaseDataModule.h"
@@ -12,59 +13,99 @@ namespace vz {
 
 using namespace texts::billprint;
 
-TicketJob BillJob(const BillText &bill, BillLayout layout, bool drawerOn) {
+BillPaper BillPaperOf(BillLayout layout) {
+    switch (layout) {
+    case BillLayout::Roll80:
+        return {72, 8, 12};
+    case BillLayout::Roll58:
+        return {48, 7, 12};
+    case BillLayout::A4:
+    case BillLayout::Unknown:
+        break;
+    }
+    return {190, 12, 16};
+}
+
+TicketJob BillJob(const BillText &bill, BillLayout layout, BillStage stage, bool drawerOn) {
     TicketJob job;
-    job.title = tr8(JobTitle);
+    job.title = tr8(stage == BillStage::Final ? JobTitle : PreBillJobTitle);
     job.fontFamily = tr8(Font);
-    const bool page = layout == BillLayout::A4;
-    job.pointSize = page ? 12 : 9;
-    job.largePointSize = page ? 16 : 12;
+    const BillPaper paper = BillPaperOf(layout);
+    job.pointSize = paper.pointSize;
+    job.largePointSize = paper.largePointSize;
     job.lines = bill.lines;
     job.largeLines = bill.largeLines;
     job.openDrawer = drawerOn && bill.cashPaid;
     return job;
 }
 
-bool SendBill(Connection &c, const QString &deskNo, const TicketPrinterFactory &printers, const QDate &today,
-              bool afterCheckout, QString *why) {
+BillPrinters SystemBillPrinters(const WorkstationSettings *settings) {
+    return {SystemTicketPrinters(settings), InstalledPrinterNames(), DefaultPrinterName(),
+            TicketPdfFolder(settings)};
+}
+
+BillPrinterChoice ChooseBillPrinter(const QString &printPort, const BillPrinters &printers) {
+    const QString name = printPort.trimmed();
+    switch (TicketPrinterKind(name)) {
+    case PrinterKind::PdfFile:
+    case PrinterKind::Network:
+        return {name};
+    case PrinterKind::Installed:
+    case PrinterKind::Default:
+        break;
+    }
+    if ((!name.isEmpty() && printers.installed.contains(name)) || !printers.defaultPrinter.isEmpty())
+        return {name};
+    return {PdfPrinterName(), true};
+}
+
+BillSent SendBill(Connection &c, const QString &deskNo, const BillPrinters &printers, const QDate &today,
+                  BillStage stage, const std::optional<CashTender> &tender) {
+    BillSent sent;
     const QString style = ReadSysVariable(c, QStringLiteral("BillStyle")).trimmed();
     const BillLayout layout = BillLayoutOf(style);
     if (layout == BillLayout::Unknown) {
-        if (why)
-            *why = tr8(UnknownStyle).arg(style);
-        return false;
+        sent.why = tr8(UnknownStyle).arg(style);
+        return sent;
     }
-    const BillText bill = BuildBillText(c, deskNo, layout, today);
-    const bool drawerOn =
-        afterCheckout && ReadSysVariable(c, QStringLiteral("CashDrawer")).trimmed() != QLatin1String("0");
-    const std::unique_ptr<TicketPrinter> printer =
-        printers(ReadSysVariable(c, QStringLiteral("PrintPort")).trimmed());
-    return printer->print(BillJob(bill, layout, drawerOn), why);
+    const BillText bill = BuildBillText(c, deskNo, layout, today, stage, tender);
+    const bool drawerOn = stage == BillStage::Final &&
+                          ReadSysVariable(c, QStringLiteral("CashDrawer")).trimmed() != QLatin1String("0");
+    const BillPrinterChoice where = ChooseBillPrinter(ReadSysVariable(c, QStringLiteral("PrintPort")), printers);
+    const std::unique_ptr<TicketPrinter> printer = printers.open(where.name);
+    sent.ok = printer->print(BillJob(bill, layout, stage, drawerOn), &sent.why);
+    sent.lackOfPrinter = sent.ok && where.lackOfPrinter;
+    return sent;
 }
 
-QString PrintBill(QWidget *owner, const QString &deskNo, BillPrintMode mode) {
+QString PrintBill(QWidget *owner, const QString &deskNo, BillPrintMode mode, const std::optional<CashTender> &tender) {
     Connection &c = TfrmBaseDataModule::instance().db();
+    const BillStage stage = mode == BillPrintMode::Checkout ? BillStage::Final : BillStage::PreBill;
+    const bool final = stage == BillStage::Final;
     try {
         if (mode == BillPrintMode::Preview) {
             const QString style = ReadSysVariable(c, QStringLiteral("BillStyle")).trimmed();
             const BillLayout layout = BillLayoutOf(style);
             if (layout == BillLayout::Unknown) {
-                Messages::error(owner, tr8(BuildFailed).arg(tr8(UnknownStyle).arg(style)));
+                Messages::error(owner, tr8(PreBillBuildFailed).arg(tr8(UnknownStyle).arg(style)));
                 return {};
             }
-            return BuildBillText(c, deskNo, layout, QDate::currentDate()).lines.join(QLatin1Char('\n'));
+            return BuildBillText(c, deskNo, layout, QDate::currentDate(), stage)
+                .lines.join(QLatin1Char('\n'));
         }
         const QString printSet = ReadSysVariable(c, QStringLiteral("PrintSet")).trimmed();
         if (printSet == QLatin1String("1"))
             return {};
         if (printSet == QLatin1String("2") && !Messages::askYesNo(owner, tr8(AskPrint)))
             return {};
-        QString why;
-        if (!SendBill(c, deskNo, SystemTicketPrinters(TfrmBaseDataModule::instance().Settings),
-                      QDate::currentDate(), mode == BillPrintMode::Checkout, &why))
-            Messages::error(owner, tr8(PrintFailed).arg(why));
+        const BillPrinters printers = SystemBillPrinters(TfrmBaseDataModule::instance().Settings);
+        const BillSent sent = SendBill(c, deskNo, printers, QDate::currentDate(), stage, tender);
+        if (!sent.ok)
+            Messages::error(owner, tr8(final ? PrintFailed : PreBillPrintFailed).arg(sent.why));
+        else if (sent.lackOfPrinter)
+            Messages::info(owner, tr8(final ? SavedAsPdf : PreBillSavedAsPdf).arg(printers.pdfFolder));
     } catch (const DbError &e) {
-        Messages::error(owner, tr8(BuildFailed).arg(e.message()));
+        Messages::error(owner, tr8(final ? BuildFailed : PreBillBuildFailed).arg(e.message()));
     }
     return {};
 }

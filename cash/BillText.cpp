@@ -59,9 +59,24 @@ Shape shapeOf(BillLayout layout) {
 struct Head {
     bool found = false, hasReceipt = false;
     QString clientName, clientCount, deskName, xflsh, openTime, balaTime, operatorName, remark, cardNo, vipNo,
-        servicePercent, rebatePercent, shiftName, sklsh;
+        serviceRate, rebateRate, shiftName, sklsh;
     Money food, low, room, service, rebate, present, total, trueMoney;
 };
+
+// The rates the bill charged: the service rate of the record's sort (the record's own copy when
+// the sort is gone), the discount as typed ("10" is 10 % off) or, from 101 on, the scheme's name.
+QString serviceRateText(const QVariant &sortRate, const QString &recordRate) {
+    if (!sortRate.isNull())
+        return QString::number(sortRate.toLongLong()) + QStringLiteral("%");
+    return (recordRate.isEmpty() ? QStringLiteral("0") : recordRate) + QStringLiteral("%");
+}
+QString rebateRateText(const QString &rebate, const QString &schemeName) {
+    if (rebate.isEmpty())
+        return QStringLiteral("0%");
+    if (rebate.toInt() >= 101)
+        return schemeName.isEmpty() ? rebate : schemeName;
+    return rebate + QStringLiteral("%");
+}
 
 Head readHead(Connection &c, const QString &deskNo) {
     // Outer joins: a record without lines, receipt operator or shift still has a head to print.
@@ -70,10 +85,11 @@ Head readHead(Connection &c, const QString &deskNo) {
                 "SELECT O.CLIENTNAME, O.CLIENTCOUNT, D.NAME AS DESKNAME, O.XFLSH, O.CZDATE AS OPENTIME, "
                 "R.SKLSH, R.CZDATE AS BALATIME, B.BNNAME, R.Remark AS PAYREMARK, R.CARDNO, R.VIPNO, R.FOOD, "
                 "R.LOW, R.ROOM, R.SECIVE, R.REBATE, R.PRESENT, O.ServicePrecent, O.Rebate AS REBATEPRECENT, "
-                "R.TOTALMONEY, R.TRUEMONEY, N.NMNAME "
+                "CS.SEVICERATE, RB.RBNAME, R.TOTALMONEY, R.TRUEMONEY, N.NMNAME "
                 "FROM OPENDESK O LEFT JOIN RECEMONEY R ON O.SKLSH = R.SKLSH "
                 "LEFT JOIN DESK D ON O.DESKNO = D.DESKNO LEFT JOIN BMAN B ON R.BNNO = B.BNNO "
-                "LEFT JOIN NUMBERSHIFT N ON O.NMNO = N.NMNO "
+                "LEFT JOIN NUMBERSHIFT N ON O.NMNO = N.NMNO LEFT JOIN CONSUMESORT CS ON CS.CSNO = O.CSNO "
+                "LEFT JOIN REBATE RB ON RB.RBNO = O.Rebate "
                 "WHERE O.BALAFLAG = :balaflag AND O.DESKNO = :DeskNo ORDER BY O.XFLSH"));
     q.bind(QStringLiteral(":balaflag"), false).bind(QStringLiteral(":DeskNo"), deskNo).exec();
     Head h;
@@ -97,8 +113,8 @@ Head readHead(Connection &c, const QString &deskNo) {
     h.remark = t("PAYREMARK");
     h.cardNo = t("CARDNO");
     h.vipNo = t("VIPNO");
-    h.servicePercent = t("ServicePrecent");
-    h.rebatePercent = t("REBATEPRECENT");
+    h.serviceRate = serviceRateText(q.value(QStringLiteral("SEVICERATE")), t("ServicePrecent"));
+    h.rebateRate = rebateRateText(t("REBATEPRECENT"), t("RBNAME"));
     h.shiftName = t("NMNAME");
     h.food = q.money(QStringLiteral("FOOD"));
     h.low = q.money(QStringLiteral("LOW"));
@@ -248,20 +264,24 @@ QString FirstCharacters(const QString &text, int n) {
     return text.left(i);
 }
 
-BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, const QDate &today) {
+BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, const QDate &today,
+                       BillStage stage, const std::optional<CashTender> &tender) {
     if (layout == BillLayout::Unknown)
         return {};
+    const bool final = stage == BillStage::Final;
     const QHash<QString, bool> on = readSwitches(c);
     const auto printed = [&on](const char *bno) { return on.value(QLatin1String(bno), false); };
     const Head h = readHead(c, deskNo);
     Builder b(layout);
     const Shape &s = b.shape();
     const QString space = QStringLiteral(" ");
+    const auto left = [](const QString &text) { return PadText(text, QStringLiteral("left"), 20); };
 
     b.line(space);
     b.line(space);
-    b.line(s.titlePrefix + PadText(ReadSysVariable(c, QStringLiteral("Unit")), QStringLiteral("left"), 20),
-           true);
+    b.line(s.titlePrefix + left(ReadSysVariable(c, QStringLiteral("Unit"))), true);
+    if (!final)
+        b.line(s.titlePrefix + left(tr8(PreBillTitle)), true);
     b.line(space);
     if (printed("PrnDate"))
         b.pair(BusinessDate, today.toString(QStringLiteral("yyyy-MM-dd")), Shift, h.shiftName);
@@ -269,9 +289,10 @@ BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, 
         b.pair(BillNo, h.xflsh, DeskName, h.deskName);
     if (printed("ClientName"))
         b.pair(ClientName, h.clientName, ClientCount, h.clientCount);
+    // A pre-bill's receipt time is when it was printed.
     if (printed("OpenTime"))
-        b.pair(OpenTime, h.openTime, BalaTime, h.balaTime);
-    if (printed("BalaOper"))
+        b.pair(OpenTime, h.openTime, final ? BalaTime : PreBillTime, h.balaTime);
+    if (final && printed("BalaOper"))
         b.pair(BalaOperator, h.operatorName, PayKinds, StripDigits(h.remark));
     if (printed("PrnOrderDetail")) {
         b.line(QStringLiteral("  "));
@@ -296,29 +317,42 @@ BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, 
     if (printed("ServiceMoney"))
         b.pair(ServiceMoney, amount(h, h.service), RebateMoney, amount(h, h.rebate));
     if (printed("Service"))
-        b.pair(ServiceRate, h.servicePercent + QStringLiteral("%"), RebateRate,
-               h.rebatePercent + QStringLiteral("%"));
+        b.pair(ServiceRate, h.serviceRate, RebateRate, h.rebateRate);
     if (printed("TotalMoney"))
-        b.pair(TotalMoney, amount(h, h.total), TrueMoney, amount(h, h.trueMoney));
+        b.pair(TotalMoney, amount(h, h.total), final ? TrueMoney : AmountToPay, amount(h, h.trueMoney));
+    if (final && tender && printed("PrnChangeDetail"))
+        b.pair(CashTendered, tender->tendered.toString(), ChangeGiven, tender->change.toString());
     // The discount plus what the cashier waived.
     if (printed("PrnRebateDetail"))
         b.line(s.indent + tr8(RebateDetail) + amount(h, h.food) + tr8(RebateDetailWaived) +
                amount(h, h.rebate + h.total - h.trueMoney));
-    if (printed("PrnPayDetail"))
+    if (final && printed("PrnPayDetail"))
         b.line(s.indent + tr8(PayDetail) + h.remark);
-    if (!h.cardNo.isEmpty() && printed("PrnMemInfo")) {
-        Query q(c, QStringLiteral("SELECT CardNo, CardNAME FROM BMEMBER WHERE CARDNO = :CARDNO"));
+    if (!h.cardNo.isEmpty() && (printed("PrnMemInfo") || (final && printed("PrnMemBalance")))) {
+        Query q(c, QStringLiteral("SELECT CardNo, CardNAME, RemainMoney FROM BMEMBER WHERE CARDNO = :CARDNO"));
         q.bind(QStringLiteral(":CARDNO"), h.cardNo).exec();
-        if (q.next())
-            b.line(QStringLiteral("  ") + tr8(MemberInfo) + q.text(QStringLiteral("CardNo")).trimmed() +
-                   tr8(MemberName) + q.text(QStringLiteral("CardNAME")).trimmed());
+        if (q.next()) {
+            if (printed("PrnMemInfo"))
+                b.line(QStringLiteral("  ") + tr8(MemberInfo) + q.text(QStringLiteral("CardNo")).trimmed() +
+                       tr8(MemberName) + q.text(QStringLiteral("CardNAME")).trimmed());
+            // The balance after this bill: the receipt's card payment is already taken off.
+            if (final && printed("PrnMemBalance"))
+                b.line(s.indent + tr8(MemberBalance) + q.money(QStringLiteral("RemainMoney")).toString());
+        }
     }
-    if (!h.vipNo.isEmpty() && printed("PrnOweInfo")) {
-        Query q(c, QStringLiteral("SELECT VIPNAME, MEMUNIT FROM VIPMEMBER WHERE VIPNO = :VIPNO"));
+    if (!h.vipNo.isEmpty() && (printed("PrnOweInfo") || (final && printed("PrnOweBalance")))) {
+        Query q(c, QStringLiteral("SELECT VIPNAME, MEMUNIT, OWEMONEY, MAXOWEMONEY FROM VIPMEMBER WHERE VIPNO = :VIPNO"));
         q.bind(QStringLiteral(":VIPNO"), h.vipNo).exec();
-        if (q.next())
-            b.line(s.indent + tr8(CreditInfo) + q.text(QStringLiteral("VIPNAME")).trimmed() +
-                   tr8(CreditUnit) + q.text(QStringLiteral("MEMUNIT")).trimmed());
+        if (q.next()) {
+            if (printed("PrnOweInfo"))
+                b.line(s.indent + tr8(CreditInfo) + q.text(QStringLiteral("VIPNAME")).trimmed() +
+                       tr8(CreditUnit) + q.text(QStringLiteral("MEMUNIT")).trimmed());
+            if (final && printed("PrnOweBalance")) {
+                const Money owe = q.money(QStringLiteral("OWEMONEY"));
+                b.line(s.indent + tr8(CreditOwed) + owe.toString() + tr8(CreditAvailable) +
+                       (q.money(QStringLiteral("MAXOWEMONEY")) - owe).toString());
+            }
+        }
     }
     b.line(space);
     if (printed("PrnCustomInfo1"))

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Connection.h"
+#include "Money.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vz {
 
@@ -20,6 +22,17 @@ struct BillText {
     QList<int> largeLines; // indexes of the lines in the large font (business name, custom texts)
     bool cashPaid = false; // the receipt has a cash payment line: the drawer may open
     bool isLarge(int index) const { return largeLines.contains(index); }
+};
+
+// A pre-bill (预结单) is handed to the guest before paying: it says so, and what is not yet true
+// (who settled, when, how it was paid, the change, the balances after paying) stays off it.
+enum class BillStage { PreBill, Final };
+
+// The cash the guest handed over at the checkout and the change given back. Only the checkout that
+// took it knows: the payment lines keep the cash net of the change.
+struct CashTender {
+    Money tendered;
+    Money change;
 };
 
 // Whether a BILLCONTENTS item is switched on; a missing item is off.
@@ -38,6 +51,7 @@ QString FirstCharacters(const QString &text, int n);
 //
 // 80 mm rolls take 48 columns at 12 cpi: the pairs stay on one line as on A4 with narrower
 // widths (left half 26, items 18/10/8), and headings start at the left edge as on 58 mm.
-BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, const QDate &today);
+BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, const QDate &today,
+                       BillStage stage = BillStage::Final, const std::optional<CashTender> &tender = {});
 
 } // namespace vz

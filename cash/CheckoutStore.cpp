@@ -136,6 +136,8 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
             continue;
         if (!ValidPayAmountText(row.amount.trimmed()) || row.amount.trimmed() == QLatin1String("."))
             return refusedReceipt(tr8(BadAmount));
+        if (!PayAmountInRange(row.amount))
+            return refusedReceipt(tr8(PayAmountTooLarge).arg(MaxPayAmount().toString(2)));
         if (row.psno.trimmed() == CreditKind)
             creditAmount = row.value();
         else if (row.psno.trimmed() == CardKind)

@@ -23,6 +23,7 @@ inline constexpr const char *CardBalanceLow = "付款金额已超出可消费金
 // Change can only be given from cash.
 inline constexpr const char *NoCashForChange = "付款金额超过实收金额，只能从现金中找零，请修改付款金额！";
 inline constexpr const char *BadAmount = "付款金额只能输入数字和一个小数点，最多两位小数！";
+inline constexpr const char *PayAmountTooLarge = "付款金额不能超过%1！"; // %1 the limit
 // %1 what the screen showed, %2 what the bill is now.
 inline constexpr const char *TotalChanged =
     "应收金额已由其它工作站改变（%1元变为%2元），请按“F3 计算”重新计算后再结帐！";
@@ -36,6 +37,7 @@ inline constexpr const char *LinesNotCollected = "付款金额合计%1元与实�
 inline constexpr const char *RebateNotNumber = "折扣率只能输入不超过三位的数字！";
 
 inline constexpr const char *Percent = "%";
+inline constexpr const char *ChangeDueCaption = "找零";
 inline constexpr const char *PayNote =
     "单方式付款直接选中该付款方式即可，如需找零或多方式付款，请在付款方式后输入金额，差额自动由现金补齐，"
     "免单不计入实收金额中。";

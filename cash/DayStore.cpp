@@ -1,6 +1,7 @@
 #include "DayStore.h"
 
 #include "DayLock.h"
+#include "DeskStatusCodes.h"
 #include "DaySummary.h"
 #include "DayTexts.h"
 #include "FigureCheck.h"
@@ -109,22 +110,60 @@ void stampRun(Connection &c, const QString &dayOver, const QString &operatorName
 DayBlockers listBlockers(Connection &c, const QDate &busiDate, bool desksToo) {
     DayBlockers b;
     if (desksToo) {
-        Query q(c, QStringLiteral("SELECT DISTINCT DESKNO FROM OPENDESK WHERE BALAFLAG = :no AND BusiDate = :d "
-                                  "ORDER BY DESKNO"));
+        Query q(c, QStringLiteral("SELECT O.DESKNO, D.NAME, P.DSName, D.STATUS, B.BNNAME FROM OPENDESK O "
+                                  "LEFT JOIN DESK D ON D.DESKNO = O.DESKNO "
+                                  "LEFT JOIN DEPARTSORT P ON P.DEPARTNO = D.DEPARTNO "
+                                  "LEFT JOIN RECEMONEY R ON R.SKLSH = O.SKLSH LEFT JOIN BMAN B ON B.BNNO = R.BNNO "
+                                  "WHERE O.BALAFLAG = :no AND O.BusiDate = :d ORDER BY D.DEPARTNO, O.DESKNO"));
         q.bind(NO, false).bind(QStringLiteral(":d"), busiDate).exec();
-        while (q.next())
-            b.openDesks << q.text(QStringLiteral("DESKNO")).trimmed();
+        while (q.next()) {
+            OpenDeskBlocker d{q.text(QStringLiteral("DESKNO")).trimmed(), q.text(QStringLiteral("NAME")).trimmed(),
+                              q.text(QStringLiteral("DSName")).trimmed(),
+                              q.text(QStringLiteral("STATUS")).trimmed() == DeskStatusCode::Settled, QString()};
+            if (d.settled)
+                d.cashier = q.text(QStringLiteral("BNNAME")).trimmed();
+            if (b.openDesks.isEmpty() || b.openDesks.last().deskNo != d.deskNo)
+                b.openDesks << d;
+        }
     }
     // The same receipts a handover takes: the run never waits for one no handover marks.
-    Query q(c, QStringLiteral("SELECT R.SKLSH, R.BNNO, (SELECT MIN(M.DESKNO) FROM OPENDESK M WHERE "
-                              "M.SKLSH = R.SKLSH) AS DESKNO FROM RECEMONEY R WHERE R.BusiDate = :d AND ") +
-                   HandoverTakes() + QStringLiteral(" ORDER BY R.SKLSH"));
+    {
+        Query q(c, QStringLiteral("SELECT R.SKLSH, R.BNNO, (SELECT MIN(M.DESKNO) FROM OPENDESK M WHERE "
+                                  "M.SKLSH = R.SKLSH) AS DESKNO FROM RECEMONEY R WHERE R.BusiDate = :d AND ") +
+                       HandoverTakes() + QStringLiteral(" ORDER BY R.SKLSH"));
+        BindHandoverTakes(q.bind(QStringLiteral(":d"), busiDate)).exec();
+        while (q.next())
+            b.receipts << PendingReceipt{q.text(QStringLiteral("SKLSH")).trimmed(),
+                                         q.text(QStringLiteral("DESKNO")).trimmed(),
+                                         q.text(QStringLiteral("BNNO")).trimmed()};
+    }
+    Query q(c, QStringLiteral("SELECT R.BNNO, MIN(B.BNNAME) AS BNNAME, COUNT(*) AS BILLS, SUM(R.TRUEMONEY) AS "
+                              "AMOUNT FROM RECEMONEY R LEFT JOIN BMAN B ON B.BNNO = R.BNNO WHERE R.BusiDate = :d "
+                              "AND ") +
+                   HandoverTakes() + QStringLiteral(" GROUP BY R.BNNO ORDER BY R.BNNO"));
     BindHandoverTakes(q.bind(QStringLiteral(":d"), busiDate)).exec();
     while (q.next())
-        b.receipts << PendingReceipt{q.text(QStringLiteral("SKLSH")).trimmed(),
-                                     q.text(QStringLiteral("DESKNO")).trimmed(),
-                                     q.text(QStringLiteral("BNNO")).trimmed()};
+        b.cashiers << CashierBlocker{q.text(QStringLiteral("BNNO")).trimmed(),
+                                     q.text(QStringLiteral("BNNAME")).trimmed(),
+                                     int(q.integer(QStringLiteral("BILLS"))), q.money(QStringLiteral("AMOUNT"))};
     return b;
+}
+
+// The first few, so that a long list still fits a message box.
+void listInto(QStringList &out, const QStringList &items) {
+    constexpr int Shown = 10;
+    for (const QString &item : items.mid(0, Shown))
+        out << QStringLiteral("  ") + item;
+    if (items.size() > Shown)
+        out << QStringLiteral("  ") + tr8(texts::day::ListMore).arg(items.size());
+}
+
+QString joinedWords(const QStringList &words) {
+    QStringList kept;
+    for (const QString &w : words)
+        if (!w.isEmpty())
+            kept << w;
+    return kept.join(QLatin1Char(' '));
 }
 
 QDate readBusiDate(Connection &c) {
@@ -311,6 +350,32 @@ DayRunStatus CloseBlocker(Connection &c) {
 
 DayBlockers ReadDayBlockers(Connection &c, bool desksToo) {
     return listBlockers(c, readBusiDate(c), desksToo);
+}
+
+QString DescribeDayBlockers(const DayBlockers &b) {
+    namespace dt = texts::day;
+    QStringList lines;
+    if (!b.openDesks.isEmpty()) {
+        lines << tr8(dt::UnsettledDesks);
+        QStringList desks;
+        for (const OpenDeskBlocker &d : b.openDesks) {
+            const QString where = joinedWords({d.department, d.deskNo, d.deskName});
+            desks << (d.settled ? tr8(dt::SettledDeskItem).arg(where, d.cashier) : tr8(dt::OpenDeskItem).arg(where));
+        }
+        listInto(lines, desks);
+    }
+    if (!b.cashiers.isEmpty()) {
+        lines << tr8(dt::HandOverFirst);
+        QStringList cashiers;
+        for (const CashierBlocker &k : b.cashiers)
+            cashiers << tr8(dt::CashierItem)
+                            .arg(k.operatorName.isEmpty() ? k.operatorNo
+                                                          : tr8(dt::NameAndNumber).arg(k.operatorName, k.operatorNo))
+                            .arg(k.bills)
+                            .arg(k.amount.toString());
+        listInto(lines, cashiers);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 DayRunStatus DayEnd(Connection &c, const DayRunRequest &req) {

@@ -77,14 +77,37 @@ struct PendingReceipt {
     QString operatorNo;
     bool operator==(const PendingReceipt &) const = default;
 };
+// A desk whose record of the business date is not cleared, with the department to look in: still
+// in use, or settled (desk status "2") and waiting to be cleared, then with who settled it.
+struct OpenDeskBlocker {
+    QString deskNo;
+    QString deskName;
+    QString department;
+    bool settled = false;
+    QString cashier;
+    bool operator==(const OpenDeskBlocker &) const = default;
+};
+// A cashier whose receipts of the business date wait for a handover: how many and their sum.
+struct CashierBlocker {
+    QString operatorNo;
+    QString operatorName;
+    int bills = 0;
+    Money amount;
+    bool operator==(const CashierBlocker &) const = default;
+};
 // What stops a run: the desks whose records of the business date are not cleared (the manual
-// close only, desksToo) and the receipts of that date a handover takes (HandoverTakes).
+// close only, desksToo) and the receipts of that date a handover takes (HandoverTakes), also by
+// cashier.
 struct DayBlockers {
-    QStringList openDesks;
+    QList<OpenDeskBlocker> openDesks;
     QList<PendingReceipt> receipts;
+    QList<CashierBlocker> cashiers;
 };
 // Read outside any run, to name them when a run stopped on UnsettledDesks or PendingHandover.
 DayBlockers ReadDayBlockers(Connection &c, bool desksToo);
+// The refusal naming all of them at once, the desks by department and name, the cashiers by name;
+// empty when nothing blocks.
+QString DescribeDayBlockers(const DayBlockers &b);
 
 // The day close in one transaction: archives the cleared records whose receipts are handed over
 // with their confirmed lines, and the handed-over receipts of cleared records with their payment

@@ -41,12 +41,14 @@ inline constexpr const char *BeginDone = "日始已经完成！";
 inline constexpr const char *Submitted = "数据已提交！";
 inline constexpr const char *UnsettledDesks = "还有未结帐的房台，请先结帐，再做日结！";
 inline constexpr const char *HandOverFirst = "请先交班，再做日结！";
-// The same two, naming what stops the run.
-inline constexpr const char *UnsettledDesksNamed = "还有未结帐的房台：%1，请先结帐，再做日结！";
-inline constexpr const char *HandOverFirstNamed = "请先交班，再做日结！未交班的帐单：%1";
-inline constexpr const char *PendingReceiptItem = "%1台帐单%2（收银员%3）";
-inline constexpr const char *ListSeparator = "、";
-inline constexpr const char *ListMore = "等共%1项";
+// Under those two, one line for each desk and cashier that stops the run. %1 department, desk
+// number and name; %2 who settled it.
+inline constexpr const char *OpenDeskItem = "%1：使用中，未结帐";
+inline constexpr const char *SettledDeskItem = "%1：已结帐，未清台（收银员 %2）";
+// %1 name (number), %2 bills, %3 their sum.
+inline constexpr const char *CashierItem = "收银员 %1：%2张帐单未交班，共%3元";
+inline constexpr const char *NameAndNumber = "%1（%2）";
+inline constexpr const char *ListMore = "……等共%1项";
 inline constexpr const char *AskEnd = "确定要日结吗？";
 inline constexpr const char *AskEndAgain = "今天已进行过日结，确定还要日结吗？";
 inline constexpr const char *Ending = "正在日结，需要一段时间，请稍侯...";

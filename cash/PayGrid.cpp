@@ -32,6 +32,27 @@ bool ValidPayAmountText(const QString &text) {
     return re.match(text).hasMatch();
 }
 
+bool PayAmountInRange(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return true;
+    const std::optional<Money> m = Money::parse(t);
+    return m && *m <= MaxPayAmount();
+}
+
+namespace {
+// The first row whose amount is out of range is cleared and the limit told; false then.
+bool amountsInRange(PayGrid &grid, CheckoutDialogue &dialogue) {
+    for (PayRow &row : grid.rows)
+        if (!PayAmountInRange(row.amount)) {
+            row.amount.clear();
+            dialogue.tell(tr8(texts::checkout::PayAmountTooLarge).arg(MaxPayAmount().toString(2)));
+            return false;
+        }
+    return true;
+}
+} // namespace
+
 int PayGrid::rowOf(const QString &psno) const {
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].psno.trimmed() == psno)
@@ -64,6 +85,11 @@ QString PayGrid::remark() const {
 PayCheck CheckPayGrid(PayGrid &grid, PayCheckMode mode, int editedRow, const PayParties &parties,
                       CheckoutDialogue &dialogue) {
     PayCheck result;
+    if (!amountsInRange(grid, dialogue)) {
+        result.ok = false;
+        result.total = grid.total();
+        return result;
+    }
     bool testing = false;
     for (int i = 0; i < grid.rows.size(); ++i) {
         PayRow &row = grid.rows[i];
@@ -132,6 +158,8 @@ CheckoutPlan PlanCheckout(PayGrid &grid, Money trueMoney, int selectedRow, const
     case PartiesCheck::Yes:
         break;
     }
+    if (!amountsInRange(grid, dialogue))
+        return plan;
     const auto yuan = [](Money m) { return m.toString() + tr8(Yuan); };
 
     if (grid.usedCount() > 0) {
@@ -140,6 +168,8 @@ CheckoutPlan PlanCheckout(PayGrid &grid, Money trueMoney, int selectedRow, const
         const int cash = grid.rowOf(CashKind);
         if (difference.isZero()) {
             plan.settle = dialogue.ask(tr8(AskSettle));
+            if (cash >= 0)
+                plan.cashTendered = grid.rows[cash].value();
         } else if (cash < 0) {
             // Neither the rest nor the change can be taken from cash in a grid without a cash kind.
             dialogue.tell(tr8(NoCashForChange));
@@ -152,6 +182,7 @@ CheckoutPlan PlanCheckout(PayGrid &grid, Money trueMoney, int selectedRow, const
                 if (!dialogue.ask(tr8(AskCollect) + yuan(difference)))
                     return plan;
                 cashRow.amount = (cashValue + difference).toString();
+                plan.cashTendered = cashValue + difference;
             } else {
                 const Money change = -difference;
                 // The change comes out of the cash tendered; a card or an account gives none back.
@@ -163,10 +194,14 @@ CheckoutPlan PlanCheckout(PayGrid &grid, Money trueMoney, int selectedRow, const
                     return plan;
                 const Money rest = cashValue - change;
                 cashRow.amount = rest.isZero() ? QString() : rest.toString();
+                plan.cashTendered = cashValue;
+                plan.change = change;
             }
             plan.settle = dialogue.ask(tr8(AskSettle));
-            if (!plan.settle)
+            if (!plan.settle) {
                 cashRow.amount = before;
+                plan.cashTendered = plan.change = Money();
+            }
         }
         plan.paidTotal = grid.total();
         return plan;
@@ -205,14 +240,20 @@ CheckoutPlan PlanCheckout(PayGrid &grid, Money trueMoney, int selectedRow, const
     if (!dialogue.ask(r.name.trimmed() + tr8(Collects) + trueMoney.toString() + tr8(AskSettleTail)))
         return clear();
     plan.settle = true;
+    if (kind == CashKind)
+        plan.cashTendered = trueMoney;
     return plan;
+}
+
+Money ChangeDue(Money paid, Money trueMoney) {
+    return paid > trueMoney ? paid - trueMoney : Money();
 }
 
 QString CollectedPercent(Money trueMoney, Money total) {
     if (total.isZero())
         return {};
     const double pct = double(trueMoney.raw()) * 100.0 / double(total.raw());
-    QString s = QString::number(pct, 'f', 4);
+    QString s = QString::number(pct, 'f', 2);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))
             s.chop(1);

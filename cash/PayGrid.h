@@ -24,6 +24,13 @@ struct PayRow {
 // Also accepts what a cashier has half typed ("12.").
 bool ValidPayAmountText(const QString &text);
 
+// The most one payment kind may carry: far above any bill, far below what the sums of a day can hold.
+inline Money MaxPayAmount() {
+    return Money::units(100000000) - Money::fromRaw(100); // 99999999.99
+}
+// An amount typed that reads as a number no larger than MaxPayAmount (empty: unused, in range).
+bool PayAmountInRange(const QString &text);
+
 // The payment grid of the checkout, in PSNO order.
 struct PayGrid {
     QList<PayRow> rows;
@@ -54,8 +61,9 @@ public:
 
 enum class PayCheckMode { Check, Edit };
 
-// Checks the credit and member-card rows (from the first that triggers the test on) and sums the
-// grid. A failed row is cleared; total then holds the sum so far.
+// Refuses an amount beyond MaxPayAmount on any row, naming the limit; then checks the credit and
+// member-card rows (from the first that triggers the test on) and sums the grid. A failed row is
+// cleared; total then holds the sum so far.
 struct PayCheck {
     bool ok = true;
     Money total;
@@ -70,14 +78,20 @@ PartiesCheck CheckPayParties(const PayGrid &grid, const PayParties &parties);
 // returns whether to settle. The grid keeps the amounts the receipt is to carry; when the cashier
 // says no, it is back as it was before the step. selectedRow: the row picked for a single kind
 // (-1: cash).
+// cashTendered and change: the cash the guest hands over and what goes back, for the receipt.
 struct CheckoutPlan {
     bool settle = false;
     Money paidTotal;
+    Money cashTendered;
+    Money change;
 };
 CheckoutPlan PlanCheckout(PayGrid &grid, Money trueMoney, int selectedRow, const PayParties &parties,
                           CheckoutDialogue &dialogue);
 
-// TRUEMONEY × 100 / amount due in its shortest decimal form; empty when nothing is due.
+// What goes back to the guest: the payments beyond the amount collected, 0 when not more.
+Money ChangeDue(Money paid, Money trueMoney);
+
+// TRUEMONEY × 100 / amount due, to two decimals without trailing zeros; empty when nothing is due.
 QString CollectedPercent(Money trueMoney, Money total);
 
 } // namespace vz

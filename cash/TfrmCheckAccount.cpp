@@ -189,6 +189,14 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     m_lbPaid = new QLabel(QStringLiteral("0"), pay);
     m_lbPaid->setObjectName(QStringLiteral("lbPaid"));
     sums->addWidget(m_lbPaid);
+    sums->addSpacing(20);
+    sums->addWidget(new QLabel(tr8(ChangeDueCaption), pay));
+    m_lbChange = new QLabel(QStringLiteral("0"), pay);
+    m_lbChange->setObjectName(QStringLiteral("lbChange"));
+    QFont changeFont = m_lbChange->font();
+    changeFont.setBold(true);
+    m_lbChange->setFont(changeFont);
+    sums->addWidget(m_lbChange);
     sums->addStretch(1);
     m_cbScot = new QCheckBox(tr8("开票"), pay);
     m_cbScot->setObjectName(QStringLiteral("cbScot"));
@@ -492,6 +500,15 @@ void TfrmCheckAccount::showFigures() {
 void TfrmCheckAccount::updatePercent() {
     const std::optional<Money> t = Money::parse(m_edTrue->text());
     m_lbPercent->setText(t ? CollectedPercent(*t, m_fig.BillTotal) : QString());
+    updateChange();
+}
+
+void TfrmCheckAccount::updateChange() {
+    if (!m_lbChange)
+        return;
+    const std::optional<Money> paid = Money::parse(m_lbPayTotal->text());
+    const std::optional<Money> t = Money::parse(m_edTrue->text().trimmed());
+    m_lbChange->setText(paid && t ? ChangeDue(*paid, *t).toString() : QStringLiteral("0"));
 }
 
 PayGrid TfrmCheckAccount::gridFromTable() const {
@@ -517,6 +534,7 @@ void TfrmCheckAccount::gridToTable(const PayGrid &grid) {
 
 void TfrmCheckAccount::setPayTotal(Money total) {
     m_lbPayTotal->setText(total.toString());
+    updateChange();
 }
 
 PayParties TfrmCheckAccount::parties() const {
@@ -637,7 +655,10 @@ void TfrmCheckAccount::SettleClick() {
     hidePreview();
     {
         ActivationHold hold(this);
-        PrintBill(this, m_deskNo, BillPrintMode::Checkout);
+        std::optional<CashTender> tender;
+        if (plan.cashTendered > Money())
+            tender = CashTender{plan.cashTendered, plan.change};
+        PrintBill(this, m_deskNo, BillPrintMode::Checkout, tender);
     }
     accept();
 }

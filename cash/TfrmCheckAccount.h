@@ -43,6 +43,7 @@ public:
     QLabel *lbPercent() const { return m_lbPercent; }
     QLabel *lbPayTotal() const { return m_lbPayTotal; }
     QLabel *lbPaid() const { return m_lbPaid; }
+    QLabel *lbChange() const { return m_lbChange; }
     QCheckBox *cbScot() const { return m_cbScot; }
     QLineEdit *edRebate() const { return m_edRebate; }
     QComboBox *cbRebateScheme() const { return m_cbScheme; }
@@ -93,6 +94,7 @@ private:
     void pageChanged(int index);
     void showFigures();
     void updatePercent();
+    void updateChange();
     void payEdited(int row);
     void setPayTotal(Money total);
     PayGrid gridFromTable() const;
@@ -128,6 +130,7 @@ private:
     QTableWidget *m_sgPay = nullptr;
     QLabel *m_lbPayTotal = nullptr;
     QLabel *m_lbPaid = nullptr;
+    QLabel *m_lbChange = nullptr; // what goes back: the payments typed beyond the amount collected
     QCheckBox *m_cbScot = nullptr;
     QLineEdit *m_edTrue = nullptr;
     QLabel *m_lbPercent = nullptr;

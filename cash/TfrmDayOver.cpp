@@ -176,15 +176,6 @@ const char *refusalText(DayRunStatus s) {
     return nullptr;
 }
 
-// The first few, so that a long list still fits a message box.
-QString listed(const QStringList &items) {
-    constexpr int Shown = 10;
-    QString out = items.mid(0, Shown).join(tr8(dt::ListSeparator));
-    if (items.size() > Shown)
-        out += tr8(dt::ListMore).arg(items.size());
-    return out;
-}
-
 } // namespace
 
 QString DayRefusalMessage(Connection &c, DayRunStatus s, bool desksToo) {
@@ -193,17 +184,9 @@ QString DayRefusalMessage(Connection &c, DayRunStatus s, bool desksToo) {
         return {};
     if (s != DayRunStatus::UnsettledDesks && s != DayRunStatus::PendingHandover)
         return tr8(plain);
-    const DayBlockers b = ReadDayBlockers(c, desksToo);
-    if (s == DayRunStatus::UnsettledDesks && !b.openDesks.isEmpty())
-        return tr8(dt::UnsettledDesksNamed).arg(listed(b.openDesks));
-    if (s == DayRunStatus::PendingHandover && !b.receipts.isEmpty()) {
-        QStringList items;
-        for (const PendingReceipt &r : b.receipts)
-            items << tr8(dt::PendingReceiptItem).arg(r.deskNo, r.sklsh, r.operatorNo);
-        return tr8(dt::HandOverFirstNamed).arg(listed(items));
-    }
-    // Resolved since the run looked.
-    return tr8(plain);
+    const QString named = DescribeDayBlockers(ReadDayBlockers(c, desksToo));
+    // Empty when resolved since the run looked.
+    return named.isEmpty() ? tr8(plain) : named;
 }
 
 void TfrmDayOver::BeginClick() {

@@ -9,6 +9,7 @@
 #include "TestDb.h"
 
 #include <QDir>
+#include <QPdfWriter>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -62,7 +63,9 @@ const QStringList A4All = {
     u8("  优惠明细：消费合计142 优惠金额5.6"),
     u8("  付款明细：现金:100;微信支付:47;"),
     u8("  会员信息：卡号 C01 姓名 李四"),
+    u8("  会员余额：350"),
     u8("  挂帐信息：姓名 王五 单位 荔湾公司"),
+    u8("  挂帐余额：已挂 1200 可挂 3800"),
     u8(" "),
     u8("   欢迎再次光临"),
     u8(" "),
@@ -112,7 +115,9 @@ const QStringList Roll58All = {
     u8("优惠明细：消费合计142 优惠金额5.6"),
     u8("付款明细：现金:100;微信支付:47;"),
     u8("  会员信息：卡号 C01 姓名 李四"),
+    u8("会员余额：350"),
     u8("挂帐信息：姓名 王五 单位 荔湾公司"),
+    u8("挂帐余额：已挂 1200 可挂 3800"),
     u8(" "),
     u8(" 欢迎再次光临"),
     u8(" "),
@@ -152,7 +157,9 @@ const QStringList Roll80All = {
     u8("优惠明细：消费合计142 优惠金额5.6"),
     u8("付款明细：现金:100;微信支付:47;"),
     u8("  会员信息：卡号 C01 姓名 李四"),
+    u8("会员余额：350"),
     u8("挂帐信息：姓名 王五 单位 荔湾公司"),
+    u8("挂帐余额：已挂 1200 可挂 3800"),
     u8(" "),
     u8(" 欢迎再次光临"),
     u8(" "),
@@ -184,7 +191,9 @@ const QStringList Roll58Some = {
     u8("应收金额：147.3               "),
     u8("实收金额：147"),
     u8("付款明细：现金:100;微信支付:47;"),
+    u8("会员余额：350"),
     u8("挂帐信息：姓名 王五 单位 荔湾公司"),
+    u8("挂帐余额：已挂 1200 可挂 3800"),
     u8(" "),
     u8(" 欢迎再次光临"),
 };
@@ -203,7 +212,21 @@ const QStringList AllItems = {
     u8("PrnOrderDetail"), u8("PrnBandTotal"),   u8("PresentOrder"),    u8("FoodMoney"),    u8("LowMoney"),
     u8("RoomMoney"),      u8("ServiceMoney"),   u8("RebateMoney"),     u8("Service"),      u8("Rebate"),
     u8("TotalMoney"),     u8("TrueMoney"),      u8("PrnRebateDetail"), u8("PrnPayDetail"), u8("PrnMemInfo"),
-    u8("PrnOweInfo"),     u8("PrnCustomInfo1"), u8("PrnCustomInfo2")};
+    u8("PrnOweInfo"),     u8("PrnCustomInfo1"), u8("PrnCustomInfo2"),  u8("PrnChangeDetail"), u8("PrnMemBalance"),
+    u8("PrnOweBalance")};
+
+// The printers of a computer with the given printers installed: the PDF file printer writes into
+// folder, a network printer is reached, any other name fails as a missing printer would.
+BillPrinters printersOf(const QString &folder, const QStringList &installed = {}, const QString &defaultPrinter = {}) {
+    const TicketPrinterFactory open = [folder](const QString &name) -> std::unique_ptr<TicketPrinter> {
+        if (name == PdfPrinterName())
+            return std::make_unique<PdfTicketPrinter>(folder);
+        if (TicketPrinterKind(name) == PrinterKind::Network)
+            return OpenTicketPrinter(name, nullptr);
+        return std::make_unique<FailedTicketPrinter>(QStringLiteral("no printer ") + name);
+    };
+    return {open, installed, defaultPrinter, folder};
+}
 
 QString lineDiff(const QStringList &got, const QStringList &want) {
     for (int i = 0; i < std::max(got.size(), want.size()); ++i)
@@ -320,8 +343,9 @@ private slots:
                  "INSERT INTO BMAN (BNNO, BNNAME) VALUES ('005', '张敏')",
                  "DELETE FROM NUMBERSHIFT WHERE NMNO = '02'",
                  "INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('02', '晚班')",
-                 "INSERT INTO BMEMBER (CARDNO, CARDNAME) VALUES ('C01', '李四')",
-                 "INSERT INTO VIPMEMBER (VIPNO, VIPNAME, MEMUNIT) VALUES ('V01', '王五', '荔湾公司')",
+                 "INSERT INTO BMEMBER (CARDNO, CARDNAME, RemainMoney) VALUES ('C01', '李四', 3500000)",
+                 "INSERT INTO VIPMEMBER (VIPNO, VIPNAME, MEMUNIT, OWEMONEY, MAXOWEMONEY) "
+                 "VALUES ('V01', '王五', '荔湾公司', 12000000, 50000000)",
                  "UPDATE BILLCONTENTS SET isPrint = 1",
                  "UPDATE BILLCONTENTS SET BName = '欢迎再次光临' WHERE BNO = 'PrnCustomInfo1'",
                  "UPDATE BILLCONTENTS SET BName = '订座电话：020-81234567' WHERE BNO = 'PrnCustomInfo2'",
@@ -498,14 +522,18 @@ private slots:
         ReceiptListener printer;
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("PrintPort"), printer.name()));
         printer.acceptOne();
-        QString why;
-        QVERIFY2(SendBill(*m_c, u8("001"), SystemTicketPrinters(nullptr), Today, checkout, &why), qPrintable(why));
+        const BillSent sent = SendBill(*m_c, u8("001"), printersOf(QString()), Today,
+                                       checkout ? BillStage::Final : BillStage::PreBill);
+        QVERIFY2(sent.ok, qPrintable(sent.why));
+        QVERIFY(!sent.lackOfPrinter);
         const QByteArray got = printer.received();
 
         QStringEncoder gbk("GBK");
         const QByteArray cut("\x1d\x56\x42\x00", 4), kickBytes("\x1b\x70\x00\x19\xfa", 5);
         QVERIFY(got.startsWith(QByteArray("\x1b\x40\x1c\x26", 4)));
         const QByteArray title = gbk.encode(Roll80All.at(2));
+        if (!checkout)
+            QVERIFY(got.contains(QByteArray("\x1d\x21\x11", 3) + gbk.encode(u8("               预结单")) + "\n"));
         QVERIFY(got.contains(QByteArray("\x1d\x21\x11", 3) + title + "\n" + QByteArray("\x1d\x21\x00", 3)));
         const QByteArray item =
             gbk.encode(Roll80All.at(Roll80All.indexOf(u8("金牌脆皮烧鹅      68        1       68"))));
@@ -519,23 +547,23 @@ private slots:
     // VZ_BILL_PDF_DIR set the files are kept there to be looked at.
     void pdfPrinter_data() {
         QTest::addColumn<QString>("style");
+        QTest::addColumn<BillStage>("stage");
         for (const char *style : {"A4", "58mm", "80mm"})
-            QTest::newRow(style) << u8(style);
+            QTest::newRow(style) << u8(style) << BillStage::Final;
+        QTest::newRow("80mm-prebill") << u8("80mm") << BillStage::PreBill;
     }
     void pdfPrinter() {
         QFETCH(QString, style);
+        QFETCH(BillStage, stage);
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("BillStyle"), style));
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("PrintPort"), PdfPrinterName()));
         QTemporaryDir dir;
         const QString keep = qEnvironmentVariable("VZ_BILL_PDF_DIR");
         const QString folder = keep.isEmpty() ? dir.path() : keep;
-        const TicketPrinterFactory printers = [&](const QString &name) -> std::unique_ptr<TicketPrinter> {
-            if (name != PdfPrinterName())
-                return std::make_unique<FailedTicketPrinter>(name);
-            return std::make_unique<PdfTicketPrinter>(folder);
-        };
-        QString why;
-        QVERIFY2(SendBill(*m_c, u8("001"), printers, Today, false, &why), qPrintable(why));
+        const BillSent sent = SendBill(*m_c, u8("001"), printersOf(folder), Today, stage,
+                                       CashTender{Money::units(200), Money::units(53)});
+        QVERIFY2(sent.ok, qPrintable(sent.why));
+        QVERIFY(!sent.lackOfPrinter);
         const QStringList jobs = QDir(folder).entryList({QStringLiteral("20*.pdf")});
         QCOMPARE(jobs.size(), 1);
         QFile pdf(QDir(folder).filePath(jobs.first()));
@@ -543,17 +571,154 @@ private slots:
         QVERIFY(pdf.read(5) == "%PDF-");
         pdf.close();
         if (!keep.isEmpty()) {
-            const QString name = QDir(keep).filePath(QStringLiteral("bill-%1.pdf").arg(style));
+            const QString name = QDir(keep).filePath(QStringLiteral("bill-%1.pdf").arg(QLatin1String(QTest::currentDataTag())));
             QFile::remove(name);
             QVERIFY(pdf.rename(name));
         }
     }
 
+    // A new venue's first checkout: no bill printer chosen and none on the computer. The bill is
+    // written by the PDF file printer instead of failing, and the caller hears why.
+    void newVenueBillGoesToPdf() {
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("PrintPort"), QString()));
+        QTemporaryDir dir;
+        const BillSent sent = SendBill(*m_c, u8("001"), printersOf(dir.path()), Today, BillStage::Final);
+        QVERIFY2(sent.ok, qPrintable(sent.why));
+        QVERIFY(sent.lackOfPrinter);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("20*.pdf")}).size(), 1);
+    }
+
+    void printerChoice_data() {
+        QTest::addColumn<QString>("printPort");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("defaultPrinter");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("lack");
+        const QString pdf = PdfPrinterName(), net = QStringLiteral("escpos://10.0.0.5:9100");
+        QTest::newRow("none set, none installed") << QString() << QStringList{} << QString() << pdf << true;
+        QTest::newRow("none set, a default") << QString() << QStringList{u8("HP")} << u8("HP") << QString() << false;
+        QTest::newRow("set, gone, none left") << u8("HP") << QStringList{} << QString() << pdf << true;
+        QTest::newRow("set, installed, no default") << u8("HP") << QStringList{u8("HP")} << QString() << u8("HP") << false;
+        QTest::newRow("set, gone, a default") << u8("Gone") << QStringList{u8("HP")} << u8("HP") << u8("Gone") << false;
+        QTest::newRow("the PDF printer") << pdf << QStringList{} << QString() << pdf << false;
+        QTest::newRow("a network printer") << net << QStringList{} << QString() << net << false;
+    }
+    void printerChoice() {
+        QFETCH(QString, printPort);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, defaultPrinter);
+        QFETCH(QString, chosen);
+        QFETCH(bool, lack);
+        QCOMPARE(ChooseBillPrinter(printPort, printersOf(QString(), installed, defaultPrinter)),
+                 (BillPrinterChoice{chosen, lack}));
+    }
+
+    // A pre-bill against the final bill, the rates with their values, the cash tendered: the lines
+    // that differ from the full final bill of exactLines.
+    void billCases_data() {
+        QTest::addColumn<BillStage>("stage");
+        QTest::addColumn<QString>("tender"); // "tendered/change"
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent"); // no line contains these
+        QTest::newRow("pre-bill")
+            << BillStage::PreBill << u8("200/53") << QStringList{}
+            << QStringList{u8("                 预结单"), u8("  开台时间：12-13 18:05       预结时间：12-13 20:31"),
+                           u8("  应收金额：147.3             应付金额：147"),
+                           u8("  会员信息：卡号 C01 姓名 李四"), u8("  挂帐信息：姓名 王五 单位 荔湾公司")}
+            << QStringList{u8("结帐时间"), u8("结帐员工"), u8("付款方式"), u8("实收金额"), u8("付款明细"),
+                           u8("收取现金"), u8("会员余额"), u8("挂帐余额")};
+        QTest::newRow("final, cash tendered")
+            << BillStage::Final << u8("200/53") << QStringList{}
+            << QStringList{u8("  应收金额：147.3             实收金额：147"),
+                           u8("  收取现金：200               找零金额：53")}
+            << QStringList{u8("预结")};
+        QTest::newRow("final, change detail off")
+            << BillStage::Final << u8("200/53")
+            << QStringList{u8("UPDATE BILLCONTENTS SET isPrint = 0 WHERE BNO = 'PrnChangeDetail'")}
+            << QStringList{} << QStringList{u8("收取现金"), u8("找零金额")};
+        QTest::newRow("final, no cash") << BillStage::Final << QString() << QStringList{} << QStringList{}
+                                        << QStringList{u8("收取现金")};
+        QTest::newRow("service rate of the sort")
+            << BillStage::Final << QString()
+            << QStringList{u8("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO, SEVICERATE) VALUES ('01', '大厅', '01', 15)")}
+            << QStringList{u8("  服务费率：15%               折 扣 率：95%")} << QStringList{};
+        QTest::newRow("rates never set")
+            << BillStage::Final << QString()
+            << QStringList{u8("UPDATE OPENDESK SET ServicePrecent = NULL, Rebate = NULL")}
+            << QStringList{u8("  服务费率：0%                折 扣 率：0%")} << QStringList{};
+        QTest::newRow("discount scheme")
+            << BillStage::Final << QString()
+            << QStringList{u8("INSERT INTO REBATE (RBNO, RBNAME) VALUES ('101', '会员八折')"),
+                           u8("UPDATE OPENDESK SET Rebate = '101'")}
+            << QStringList{u8("  服务费率：10%               折 扣 率：会员八折")} << QStringList{};
+        QTest::newRow("balances after paying")
+            << BillStage::Final << QString()
+            << QStringList{u8("UPDATE BMEMBER SET RemainMoney = 1225000"),
+                           u8("UPDATE VIPMEMBER SET OWEMONEY = 50000000")}
+            << QStringList{u8("  会员余额：122.5"), u8("  挂帐余额：已挂 5000 可挂 0")} << QStringList{};
+    }
+    void billCases() {
+        QFETCH(BillStage, stage);
+        QFETCH(QString, tender);
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        for (const QString &sql : setup)
+            Query(*m_c, sql).exec();
+        std::optional<CashTender> cash;
+        if (!tender.isEmpty())
+            cash = CashTender{*Money::parse(tender.section('/', 0, 0)), *Money::parse(tender.section('/', 1, 1))};
+        const BillText bill = BuildBillText(*m_c, u8("001"), BillLayout::A4, Today, stage, cash);
+        for (const QString &line : present)
+            QVERIFY2(bill.lines.contains(line), qPrintable(line + u8("\n---\n") + bill.lines.join('\n')));
+        for (const QString &word : absent)
+            for (const QString &line : bill.lines)
+                QVERIFY2(!line.contains(word), qPrintable(line));
+        // The pre-bill's mark prints large, under the business name.
+        QCOMPARE(bill.largeLines.mid(0, 2), stage == BillStage::PreBill ? (QList<int>{2, 3}) : (QList<int>{2, int(bill.lines.size()) - 3}));
+    }
+
+    // Every line of a roll, the rule first, is drawn inside what the roll's printer prints at the
+    // bill's own font, a pre-bill and a bill with the cash tendered alike.
+    void linesFitThePaper_data() {
+        QTest::addColumn<BillLayout>("layout");
+        QTest::addColumn<double>("printableMm");
+        QTest::addColumn<BillStage>("stage");
+        QTest::newRow("80mm") << BillLayout::Roll80 << 72.0 << BillStage::Final;
+        QTest::newRow("80mm pre-bill") << BillLayout::Roll80 << 72.0 << BillStage::PreBill;
+        QTest::newRow("58mm") << BillLayout::Roll58 << 48.0 << BillStage::Final;
+        QTest::newRow("A4") << BillLayout::A4 << 190.0 << BillStage::Final;
+    }
+    void linesFitThePaper() {
+        QFETCH(BillLayout, layout);
+        QFETCH(double, printableMm);
+        QFETCH(BillStage, stage);
+        QCOMPARE(BillPaperOf(layout).printableMm, printableMm);
+        const BillText bill = BuildBillText(*m_c, u8("001"), layout, Today, stage,
+                                            CashTender{Money::units(200), Money::units(53)});
+        const TicketJob job = BillJob(bill, layout, stage, false);
+        QTemporaryDir dir;
+        QPdfWriter device(dir.filePath(QStringLiteral("measure.pdf")));
+        device.setResolution(300);
+        QFont font(TicketFontFamily(job.fontFamily));
+        font.setPointSize(job.pointSize);
+        const QFontMetricsF metrics(font, &device);
+        const auto mm = [&](const QString &line) { return metrics.horizontalAdvance(line) * 25.4 / 300; };
+        const QString rule = *std::find_if(bill.lines.begin(), bill.lines.end(),
+                                           [](const QString &l) { return l.contains(QStringLiteral("-----")); });
+        QVERIFY2(mm(rule) <= printableMm, qPrintable(QStringLiteral("rule %1 mm").arg(mm(rule))));
+        for (int i = 0; i < bill.lines.size(); ++i)
+            if (!bill.isLarge(i))
+                QVERIFY2(mm(bill.lines[i]) <= printableMm,
+                         qPrintable(QStringLiteral("%1: %2 mm").arg(bill.lines[i]).arg(mm(bill.lines[i]))));
+    }
+
     void unknownStyleIsRefused() {
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("BillStyle"), u8("76mm")));
-        QString why;
-        QVERIFY(!SendBill(*m_c, u8("001"), SystemTicketPrinters(nullptr), Today, false, &why));
-        QVERIFY2(why.contains(u8("76mm")), qPrintable(why));
+        const BillSent sent = SendBill(*m_c, u8("001"), printersOf(QString()), Today, BillStage::Final);
+        QVERIFY(!sent.ok);
+        QVERIFY2(sent.why.contains(u8("76mm")), qPrintable(sent.why));
     }
 };
 

@@ -371,6 +371,10 @@ private slots:
             << "600"
             << "11" << QList<bool>{false} << QStringList{u8("?挂帐金额已超出挂帐上限，确定要挂帐吗？")}
             << false << "";
+        QTest::newRow("amount beyond the limit")
+            << "03=999999999999999"
+            << "180"
+            << "" << QList<bool>{} << QStringList{u8("!付款金额不能超过99999999.99！")} << false << "";
         QTest::newRow("credit over limit, yes")
             << ""
             << "600"
@@ -406,6 +410,53 @@ private slots:
             QCOMPARE(plan.paidTotal, Money::parse(trueMoney).value());
     }
 
+    // What the receipt prints as cash tendered and change, for the plans that settle.
+    void cashTendered_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("tendered");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("cash only") << "" << "01" << "180" << "0";
+        QTest::newRow("change from cash") << "01=200" << "" << "200" << "20";
+        QTest::newRow("rest in cash") << "03=100" << "" << "80" << "0";
+        QTest::newRow("exact split") << "03=100;01=80" << "" << "80" << "0";
+        QTest::newRow("no cash") << "" << "03" << "0" << "0";
+    }
+    void cashTendered() {
+        QFETCH(QString, typed);
+        QFETCH(QString, selected);
+        QFETCH(QString, tendered);
+        QFETCH(QString, change);
+        PayGrid grid = gridWith(typed);
+        Script script;
+        const CheckoutPlan plan = PlanCheckout(grid, Money::units(180), selected.isEmpty() ? -1 : grid.rowOf(selected),
+                                               PayParties{}, script);
+        QVERIFY(plan.settle);
+        QCOMPARE(plan.cashTendered.toString(), tendered);
+        QCOMPARE(plan.change.toString(), change);
+    }
+
+    // An amount beyond the limit is refused while typed, whichever kind it is on.
+    void amountBeyondLimit_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inRange");
+        QTest::newRow("the limit") << "99999999.99" << true;
+        QTest::newRow("a cent more") << "100000000" << false;
+        QTest::newRow("beyond what a number holds") << "999999999999999" << false;
+        QTest::newRow("unused") << "" << true;
+    }
+    void amountBeyondLimit() {
+        QFETCH(QString, typed);
+        QFETCH(bool, inRange);
+        QCOMPARE(PayAmountInRange(typed), inRange);
+        PayGrid grid = gridWith(QStringLiteral("01=5;03=") + typed);
+        Script script;
+        const PayCheck check = CheckPayGrid(grid, PayCheckMode::Edit, grid.rowOf(QStringLiteral("03")), PayParties{}, script);
+        QCOMPARE(check.ok, inRange);
+        QCOMPARE(script.said, inRange ? QStringList{} : QStringList{u8("!付款金额不能超过99999999.99！")});
+        QCOMPARE(amounts(grid), inRange && !typed.isEmpty() ? QStringLiteral("01=5;03=") + typed : QStringLiteral("01=5"));
+    }
+
     void partiesMissing_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("withCard");
@@ -433,7 +484,9 @@ private slots:
     }
 
     void collectedPercent() {
-        QCOMPARE(CollectedPercent(Money::units(100), Money::units(101)), QStringLiteral("99.0099"));
+        QCOMPARE(CollectedPercent(Money::units(100), Money::units(101)), QStringLiteral("99.01"));
+        QCOMPARE(CollectedPercent(*Money::parse(QStringLiteral("399.05")), Money::units(400)), QStringLiteral("99.76"));
+        QCOMPARE(CollectedPercent(Money::units(99), Money::units(100)), QStringLiteral("99"));
         QCOMPARE(CollectedPercent(Money::units(100), Money::units(100)), QStringLiteral("100"));
         QCOMPARE(CollectedPercent(Money::units(5), Money()), QString());
     }
@@ -644,6 +697,10 @@ private slots:
                             .left(20) +
                         u8("…"))
                    .arg(50);
+        QTest::newRow("amount beyond the limit")
+            << "01=999999999999999"
+            << "100"
+            << "" << false << u8(texts::checkout::PayAmountTooLarge).arg(QStringLiteral("99999999.99"));
         QTest::newRow("lines not what is collected")
             << "01=60;03=30"
             << "100"

@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(w.sgPay()->rowCount(), 5);
         QVERIFY(w.sgPay()->isColumnHidden(0));
         type(w.edTrueMoney(), QStringLiteral("100"));
-        QCOMPARE(w.lbPercent()->text(), QStringLiteral("99.0099"));
+        QCOMPARE(w.lbPercent()->text(), QStringLiteral("99.01"));
         w.pcPages()->setCurrentIndex(TfrmCheckAccount::PageDetail);
         QCOMPARE(w.dgDetail()->rowCount(), 1);
         QCOMPARE(w.dgDetail()->item(0, 0)->text(), u("清蒸鲈鱼"));
@@ -127,7 +127,7 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("never") << QStringLiteral("1") << true << QString();
         QTest::newRow("ask, no") << QStringLiteral("2") << false << u("是否要打印帐单？");
-        QTest::newRow("printer refuses") << QStringLiteral("0") << true << u("帐单打印失败：");
+        QTest::newRow("printer refuses") << QStringLiteral("0") << true << u("预结单打印失败：");
     }
     void printStep() {
         QFETCH(QString, printSet);
@@ -273,12 +273,33 @@ private slots:
         QCOMPARE(texts(messages), QStringList{});
     }
 
+    // A sign is dropped without a word; an amount beyond the limit is refused naming it, and the
+    // checkout then asks for the whole bill again.
     void amountKeys() {
+        MessageRecorder messages(QMessageBox::Yes);
         TfrmCheckAccount w(nullptr, QStringLiteral("001"));
         QVERIFY(activate(&w));
         w.setPayAmount(QStringLiteral("01"), QStringLiteral("-5"));
         QCOMPARE(w.payAmount(QStringLiteral("01")), QString());
         QCOMPARE(w.lbPayTotal()->text(), QStringLiteral("0"));
+        QCOMPARE(texts(messages), QStringList{});
+        w.setPayAmount(QStringLiteral("03"), QStringLiteral("999999999999999"));
+        QCOMPARE(texts(messages), QStringList{u("付款金额不能超过99999999.99！")});
+        QCOMPARE(w.payAmount(QStringLiteral("03")), QString());
+        QCOMPARE(w.lbPayTotal()->text(), QStringLiteral("0"));
+    }
+
+    // The change is on the screen while the cashier types, not only in the question.
+    void changeShown() {
+        TfrmCheckAccount w(nullptr, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        QCOMPARE(w.lbChange()->text(), QStringLiteral("0"));
+        w.setPayAmount(QStringLiteral("01"), QStringLiteral("120"));
+        QCOMPARE(w.lbChange()->text(), QStringLiteral("19"));
+        type(w.edTrueMoney(), QStringLiteral("100"));
+        QCOMPARE(w.lbChange()->text(), QStringLiteral("20"));
+        w.setPayAmount(QStringLiteral("01"), QStringLiteral("50"));
+        QCOMPARE(w.lbChange()->text(), QStringLiteral("0"));
     }
 
     void combineDialog() {

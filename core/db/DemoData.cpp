@@ -179,6 +179,10 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
             .bind(QStringLiteral(":h"), HashPassword(QString::fromLatin1(DemoCardPassword)))
             .exec();
         registerDemoStations(c, here);
+        // The bills print where the tickets do, so the first checkout prints without a visit to 收银设置.
+        if (!here.ticketPrinter.isEmpty() &&
+            !SetSysVariable(c, QStringLiteral("PrintPort"), here.ticketPrinter))
+            throw DbError(QStringLiteral("无法设置帐单打印机"));
         SetSysVariable(c, QStringLiteral("Unit"), QStringLiteral("粤香楼酒家"));
         for (const auto &op : demoOperators)
             AddOperator(c, QString::fromUtf8(op.no), QString::fromUtf8(op.name), password,

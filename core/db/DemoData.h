@@ -10,7 +10,7 @@ namespace vz {
 // The workstation a demo venue is made on: its stations print there, on the named printer.
 struct DemoWorkstation {
     QString wsname;        // the computer name (LOCALOUTROOMSET.WSNAME); empty: no stations registered
-    QString ticketPrinter; // PrintNo of those stations
+    QString ticketPrinter; // PrintNo of those stations, and the bill printer (PrintPort)
 };
 
 // An empty venue: the schema, its reference rows and operator "001" with the given password,

@@ -11,6 +11,6 @@ INSERT INTO SYSVARIABLE (vrname, vrvalue) VALUES
     ('PrintPort', ''),
     ('CashDrawer', '1');
 -- The guest's bill: no category totals (kept for the manager's reports), the two closing lines.
-UPDATE BILLCONTENTS SET isPrint = 0 WHERE BNO IN ('PrnBandTotal', 'PrnChangeDetail', 'PrnMemBalance', 'PrnOweBalance');
+UPDATE BILLCONTENTS SET isPrint = 0 WHERE BNO = 'PrnBandTotal';
 UPDATE BILLCONTENTS SET isPrint = 1, BName = '谢谢惠顾，欢迎再次光临！' WHERE BNO = 'PrnCustomInfo1';
 UPDATE BILLCONTENTS SET isPrint = 1, BName = '天河路385号 订座电话020-38886688' WHERE BNO = 'PrnCustomInfo2';
