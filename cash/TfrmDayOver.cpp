@@ -44,12 +44,14 @@ TfrmDayOver::TfrmDayOver(QWidget *parent) : TfrmBasePage(parent, tr8(dt::Caption
     dayLayout->addWidget(m_state);
 
     auto *facts = new QGridLayout;
+    // A styled panel draws all four edges; a plain sunken one loses its light right edge on the
+    // page and looks cut off.
     auto value = [day](const char *name) {
         auto *l = new QLabel(day);
         l->setObjectName(QString::fromLatin1(name));
-        l->setFrameShape(QFrame::Panel);
+        l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(180);
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24);
         return l;
     };
     m_busiDate = value("lbBusiDate");

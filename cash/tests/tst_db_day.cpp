@@ -509,7 +509,10 @@ private slots:
         receipt(QStringLiteral("S3"), false, Today); // cleared
         record(QStringLiteral("X3"), QStringLiteral("S3"), QStringLiteral("103"), true, Today, 5);
         QCOMPARE(CloseBlocker(*m_c), DayRunStatus::UnsettledDesks);
-        QCOMPARE(ReadDayBlockers(*m_c, true).openDesks, (QStringList{"101", "102"}));
+        QStringList blocking;
+        for (const OpenDeskBlocker &d : ReadDayBlockers(*m_c, true).openDesks)
+            blocking << d.deskNo;
+        QCOMPARE(blocking, (QStringList{"101", "102"}));
         QCOMPARE(AutoDayRun(*m_c, request(), QDate(2026, 12, 15)), DayRunStatus::PendingHandover);
         const DayBlockers b = ReadDayBlockers(*m_c, false);
         QVERIFY(b.openDesks.isEmpty());
@@ -525,6 +528,59 @@ private slots:
         QCOMPARE(receiptPlace(QStringLiteral("S3")), QStringLiteral("archive"));
         for (const char *open : {"S1", "S2"})
             QCOMPARE(receiptPlace(QLatin1String(open)), QStringLiteral("work"));
+    }
+
+    // A refused close names at once every desk still in use or settled and not cleared, with its
+    // department, and every cashier who has not handed over; the automatic run only the cashiers.
+    void refusalNamesDesksAndCashiers_data() {
+        QTest::addColumn<bool>("desksToo");
+        QTest::addColumn<QString>("said");
+        const QString cashiers = QString::fromUtf8("请先交班，再做日结！\n"
+                                                   "  收银员 李晓燕（002）：2张帐单未交班，共20元\n"
+                                                   "  收银员 张伟（003）：1张帐单未交班，共10元");
+        QTest::newRow("manual close")
+            << true
+            << QString::fromUtf8("还有未结帐的房台，请先结帐，再做日结！\n"
+                                 "  大厅 101 牡丹：使用中，未结帐\n"
+                                 "  包房部 201 芙蓉：已结帐，未清台（收银员 李晓燕）\n") +
+                   cashiers;
+        QTest::newRow("automatic run") << false << cashiers;
+    }
+    void refusalNamesDesksAndCashiers() {
+        QFETCH(bool, desksToo);
+        QFETCH(QString, said);
+        for (const char *sql : {"INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('01', '大厅'), ('02', '包房部')",
+                                "DELETE FROM BMAN WHERE BNNO IN ('002', '003')",
+                                "INSERT INTO BMAN (BNNO, BNNAME) VALUES ('002', '李晓燕'), ('003', '张伟')",
+                                "INSERT INTO DESK (DESKNO, NAME, DEPARTNO, STATUS) VALUES ('101', '牡丹', '01', '1'), "
+                                "('201', '芙蓉', '02', '2'), ('102', '兰花', '01', '0'), ('103', '菊花', '01', '0')"})
+            run(QString::fromUtf8(sql));
+        record(QStringLiteral("X1"), QString(), QStringLiteral("101"), false, Today, 1);
+        receipt(QStringLiteral("S2"), false, Today);
+        record(QStringLiteral("X2"), QStringLiteral("S2"), QStringLiteral("201"), false, Today, 3);
+        for (const char *s : {"S3", "S4", "S5"}) {
+            receipt(QLatin1String(s), false, Today);
+            record(QStringLiteral("X") + QLatin1String(s).mid(1), QLatin1String(s), QStringLiteral("102"), true, Today,
+                   10 * QLatin1String(s).mid(1).toInt());
+        }
+        run(QStringLiteral("UPDATE RECEMONEY SET BNNO = '002' WHERE SKLSH IN ('S2', 'S3', 'S5')"));
+        run(QStringLiteral("UPDATE RECEMONEY SET BNNO = '003' WHERE SKLSH = 'S4'"));
+        // Handed over already: not named.
+        receipt(QStringLiteral("S6"), true, Today);
+        record(QStringLiteral("X6"), QStringLiteral("S6"), QStringLiteral("103"), true, Today, 60);
+
+        const DayBlockers b = ReadDayBlockers(*m_c, desksToo);
+        QCOMPARE(b.cashiers, (QList<CashierBlocker>{{QStringLiteral("002"), QString::fromUtf8("李晓燕"), 2, Money::units(20)},
+                                                    {QStringLiteral("003"), QString::fromUtf8("张伟"), 1, Money::units(10)}}));
+        QCOMPARE(DescribeDayBlockers(b), said);
+        if (desksToo)
+            QCOMPARE(CloseBlocker(*m_c), DayRunStatus::UnsettledDesks);
+        else
+            QCOMPARE(AutoDayRun(*m_c, request(), QDate(2026, 12, 15)), DayRunStatus::PendingHandover);
+        // Settled and handed over, nothing is left to name.
+        run(QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1"));
+        run(QStringLiteral("UPDATE RECEMONEY SET PAYFLAG = 1"));
+        QCOMPARE(DescribeDayBlockers(ReadDayBlockers(*m_c, desksToo)), QString());
     }
 
     // Two workstations start the automatic run at the same moment: the day advances once.

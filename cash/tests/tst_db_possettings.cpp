@@ -1,6 +1,8 @@
 // Cashier settings (checkout options, bill items, their order) and the cashier statistics.
+#include "BillText.h"
 #include "DemoData.h"
 #include "PosSettingsStore.h"
+#include "Printers.h"
 #include "PosStatStore.h"
 #include "PosTexts.h"
 #include "Query.h"
@@ -349,13 +351,17 @@ private slots:
     }
 
     // The demo venue's settings are ones the screen itself accepts, and its bills are 80 mm
-    // receipts closing with the two custom lines.
+    // receipts closing with the two custom lines, printed where its tickets are, with the cash
+    // tendered and the card's balance.
     void demoVenue() {
         test::TestDatabase demo;
         auto c = demo.connect();
-        CreateDemoDatabase(*c, QStringLiteral("demo"));
+        CreateDemoDatabase(*c, QStringLiteral("demo"), true, DemoWorkstation{QStringLiteral("WS1"), PdfPrinterName()});
         const PosSettings s = LoadPosSettings(*c);
         QCOMPARE(s.BillStyle, QStringLiteral("80mm"));
+        QCOMPARE(s.PrintPort, PdfPrinterName());
+        QVERIFY(IsBillLinePrinted(*c, QStringLiteral("PrnChangeDetail")));
+        QVERIFY(IsBillLinePrinted(*c, QStringLiteral("PrnMemBalance")));
         QCOMPARE(s.CashDrawer, QStringLiteral("1"));
         const StepResult r = SavePosSettings(*c, s, s);
         QVERIFY2(r.ok, qPrintable(r.message));

@@ -76,7 +76,7 @@ private slots:
 
         // A desk of the day still open stops the close before its question.
         run(QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, BALAFLAG) VALUES ('X1', '2026-12-13', '101', 0)"));
-        QCOMPARE(clickSaying(w->bit(2)), QStringList{u("还有未结帐的房台：101，请先结帐，再做日结！")});
+        QCOMPARE(clickSaying(w->bit(2)), QStringList{u("还有未结帐的房台，请先结帐，再做日结！\n  101：使用中，未结帐")});
         run(QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1"));
 
         QCOMPARE(clickSaying(w->bit(2), QMessageBox::No), QStringList{u("确定要日结吗？")});
@@ -84,6 +84,10 @@ private slots:
         QCOMPARE(clickSaying(w->bit(2)), (QStringList{u("确定要日结吗？"), u("日结已经完成！")}));
         QCOMPARE(w->stateLabel()->text(), u("日始尚未进行！"));
         QCOMPARE(w->operLabel()->text(), u("张三"));
+        // The time of the run is shown whole inside its box.
+        QCOMPARE(w->timeLabel()->text().size(), 19);
+        QVERIFY(w->timeLabel()->fontMetrics().horizontalAdvance(w->timeLabel()->text()) <=
+                w->timeLabel()->contentsRect().width());
         QCOMPARE(var("DayOver"), u("1"));
         // Closing a closed day asks a second time.
         QCOMPARE(clickSaying(w->bit(2)), (QStringList{u("确定要日结吗？"), u("今天已进行过日结，确定还要日结吗？"),
@@ -124,7 +128,7 @@ private slots:
         QTest::addColumn<QStringList>("said");
         QTest::newRow("runs") << false << QStringList{u("日始日结操作已经完成！")};
         QTest::newRow("handover first")
-            << true << QStringList{u("请先交班，再做日结！未交班的帐单：101台帐单S1（收银员001）")};
+            << true << QStringList{u("请先交班，再做日结！\n  收银员 管理员（001）：1张帐单未交班，共0元")};
     }
     void automaticRun() {
         QFETCH(bool, receiptWaiting);
