@@ -139,6 +139,11 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     connect(m_edTrue, &QLineEdit::textEdited, this, [this] { updatePercent(); });
     m_lbPercent = new QLabel(figures);
     m_lbPercent->setObjectName(QStringLiteral("lbPercent"));
+    // Room for the widest figure, so a longer one is never cut before the layout catches up.
+    const auto roomFor = [](QLabel *l, const QString &widest) {
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(widest) + 4);
+    };
+    roomFor(m_lbPercent, QStringLiteral("100.00"));
     auto *trueRow = new QHBoxLayout;
     trueRow->addWidget(m_edTrue, 1);
     trueRow->addWidget(m_lbPercent);
@@ -183,11 +188,13 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     sums->addWidget(new QLabel(tr8("付款总额"), pay));
     m_lbPayTotal = new QLabel(QStringLiteral("0"), pay);
     m_lbPayTotal->setObjectName(QStringLiteral("lbPayTotal"));
+    roomFor(m_lbPayTotal, QStringLiteral("99999999.99"));
     sums->addWidget(m_lbPayTotal);
     sums->addSpacing(20);
     sums->addWidget(new QLabel(tr8("已收金额"), pay));
     m_lbPaid = new QLabel(QStringLiteral("0"), pay);
     m_lbPaid->setObjectName(QStringLiteral("lbPaid"));
+    roomFor(m_lbPaid, QStringLiteral("99999999.99"));
     sums->addWidget(m_lbPaid);
     sums->addSpacing(20);
     sums->addWidget(new QLabel(tr8(ChangeDueCaption), pay));
@@ -196,6 +203,7 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     QFont changeFont = m_lbChange->font();
     changeFont.setBold(true);
     m_lbChange->setFont(changeFont);
+    roomFor(m_lbChange, QStringLiteral("99999999.99"));
     sums->addWidget(m_lbChange);
     sums->addStretch(1);
     m_cbScot = new QCheckBox(tr8("开票"), pay);
