@@ -1,15 +1,13 @@
 // A new empty venue, made as the first start makes it, walked through its opening checklist with
 // the stores the checklist's windows save through, up to a first sale whose kitchen ticket and
 // bill come out of the PDF file printer. Also the pieces the checklist and the confirm must not
-// take for done.
+// take for done. A QApplication: the PDF file printer draws with fonts.
 #include "BillPrinting.h"
 #include "CheckoutStore.h"
 #include "DemoData.h"
 #include "DeskBillStore.h"
 #include "DeskMapStore.h"
-#include "DeskSetupStore.h"
 #include "DispatchTickets.h"
-#include "FoodStore.h"
 #include "OpenDeskStore.h"
 #include "OpeningChecklist.h"
 #include "OrderStore.h"
@@ -23,6 +21,7 @@
 #include "SysVariables.h"
 #include "TestDb.h"
 #include "TicketPrinter.h"
+#include "VenueSetupSteps.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -79,25 +78,13 @@ class TestDbFirstSale : public QObject {
     // The premises and menu a small restaurant types in first: one hall, one desk, one dish
     // made in the hot kitchen.
     void premisesAndMenu() {
-        ok(SaveDepartment(*m_c, {}, {QStringLiteral("01"), u8("大厅")}, Op));
-        ok(SaveDeskType(*m_c, {}, {QStringLiteral("01"), u8("四人台"), QString(), QStringLiteral("4")}, Op));
-        ok(SaveDesk(*m_c, {}, {QStringLiteral("101"), u8("大厅01"), QStringLiteral("01"), QStringLiteral("01"), 1},
-                    Op));
-        ok(SaveBigCategory(*m_c, {}, {QStringLiteral("1"), u8("热菜")}, Op));
-        CategoryRow cat;
-        cat.SSNO = QStringLiteral("101");
-        cat.BSNO = QStringLiteral("1");
-        cat.SSName = u8("小炒");
-        cat.OUTNO = QStringLiteral("02");
-        ok(SaveCategory(*m_c, {}, cat, Op));
-        MenuDishRow dish;
-        dish.FOODNO = QStringLiteral("1001");
-        dish.NAME = u8("宫保鸡丁");
-        dish.SSNO = QStringLiteral("101");
-        dish.UNIT = u8("例");
-        dish.PRICE = Money::units(38);
-        dish.FTNO = QStringLiteral("02");
-        ok(SaveDish(*m_c, {}, dish, Op));
+        ok(AddDepartment(*m_c, QStringLiteral("01"), u8("大厅")));
+        ok(AddDeskType(*m_c, QStringLiteral("01"), u8("四人台")));
+        ok(AddDesk(*m_c, QStringLiteral("101"), u8("大厅01"), QStringLiteral("01"), QStringLiteral("01")));
+        ok(AddBigCategory(*m_c, QStringLiteral("1"), u8("热菜")));
+        ok(AddCategory(*m_c, QStringLiteral("101"), QStringLiteral("1"), u8("小炒"), QStringLiteral("02")));
+        ok(AddDish(*m_c, QStringLiteral("1001"), u8("宫保鸡丁"), QStringLiteral("101"), u8("例"), Money::units(38),
+                   QStringLiteral("02")));
     }
     StationRow kitchen(const QString &sdno = QStringLiteral("0")) {
         StationRow s;
@@ -262,28 +249,19 @@ private slots:
         QFETCH(int, flaw);
         QFETCH(int, piece);
         QFETCH(bool, done);
+        const auto ingredientCategory = [&] {
+            ok(AddCategory(*m_c, QStringLiteral("901"), QStringLiteral("9"), u8("肉禽原料"), QStringLiteral("02")));
+        };
         const std::function<void()> flaws[] = {
             [&] { ok(SaveStation(*m_c, {}, kitchen(), Op)); },
+            ingredientCategory,
             [&] {
-                CategoryRow cat;
-                cat.SSNO = QStringLiteral("901");
-                cat.BSNO = QStringLiteral("9");
-                cat.SSName = u8("肉禽原料");
-                cat.OUTNO = QStringLiteral("02");
-                ok(SaveCategory(*m_c, {}, cat, Op));
-            },
-            [&] {
-                flaws[1]();
-                MenuDishRow dish;
-                dish.FOODNO = QStringLiteral("9001");
-                dish.NAME = u8("鸡腿肉");
-                dish.SSNO = QStringLiteral("901");
-                dish.UNIT = u8("斤");
-                dish.FTNO = QStringLiteral("01");
-                ok(SaveDish(*m_c, {}, dish, Op));
+                ingredientCategory();
+                ok(AddDish(*m_c, QStringLiteral("9001"), u8("鸡腿肉"), QStringLiteral("901"), u8("斤"), Money(),
+                           QStringLiteral("01")));
             },
             [&] { QVERIFY(SetSysVariable(*m_c, QStringLiteral("PrintSet"), QStringLiteral("1"))); },
-            [&] { ok(DeleteConsumeMode(*m_c, QStringLiteral("00"), Op)); },
+            [&] { ok(RemoveConsumeMode(*m_c, QStringLiteral("00"))); },
         };
         flaws[flaw]();
         for (const OpeningStep &s : LoadOpeningChecklist(*m_c))
@@ -314,24 +292,12 @@ private slots:
         QFETCH(QStringList, dishes);
         QFETCH(QStringList, expected);
         premisesAndMenu();
-        ok(SaveDepartment(*m_c, {}, {QStringLiteral("02"), u8("包房")}, Op));
-        ok(SaveDesk(*m_c, {}, {QStringLiteral("201"), u8("牡丹厅"), QStringLiteral("01"), QStringLiteral("02"), 1},
-                    Op));
-        ok(SaveBigCategory(*m_c, {}, {QStringLiteral("5"), u8("酒水")}, Op));
-        CategoryRow drinks;
-        drinks.SSNO = QStringLiteral("502");
-        drinks.BSNO = QStringLiteral("5");
-        drinks.SSName = u8("啤酒");
-        drinks.OUTNO = QStringLiteral("01");
-        ok(SaveCategory(*m_c, {}, drinks, Op));
-        MenuDishRow beer;
-        beer.FOODNO = QStringLiteral("2001");
-        beer.NAME = u8("啤酒");
-        beer.SSNO = QStringLiteral("502");
-        beer.UNIT = u8("瓶");
-        beer.PRICE = Money::units(10);
-        beer.FTNO = QStringLiteral("02");
-        ok(SaveDish(*m_c, {}, beer, Op));
+        ok(AddDepartment(*m_c, QStringLiteral("02"), u8("包房")));
+        ok(AddDesk(*m_c, QStringLiteral("201"), u8("牡丹厅"), QStringLiteral("01"), QStringLiteral("02")));
+        ok(AddBigCategory(*m_c, QStringLiteral("5"), u8("酒水")));
+        ok(AddCategory(*m_c, QStringLiteral("502"), QStringLiteral("5"), u8("啤酒"), QStringLiteral("01")));
+        ok(AddDish(*m_c, QStringLiteral("2001"), u8("啤酒"), QStringLiteral("502"), u8("瓶"), Money::units(10),
+                   QStringLiteral("02")));
         ok(SaveStation(*m_c, {}, kitchen(sdno), Op));
         if (registered)
             kitchenPrintsHere();
@@ -339,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbFirstSale)
+QTEST_MAIN(TestDbFirstSale)
 #include "tst_db_firstsale.moc"
