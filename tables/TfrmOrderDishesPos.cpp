@@ -40,6 +40,11 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     setHelpTopic(tr8(texts::deskmap::PosHelp));
     dgDesk()->setToolTip(tr8(texts::deskmap::GridHint));
 
+    // A new venue's map is empty until its premises, menu and printers are set up.
+    m_opening = new OpeningChecklistPanel(this, 2);
+    mapColumn()->insertWidget(0, m_opening);
+    connect(m_opening, &OpeningChecklistPanel::changed, this, &TfrmOrderDishesPos::reloadDepartments);
+
     m_totals = new QGroupBox(pnBaseHint());
     m_totals->setObjectName(QStringLiteral("gbOpenTotals"));
     auto *totalsGrid = new QGridLayout(m_totals);
@@ -133,11 +138,6 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     m_ticketTimer->setInterval(1000);
     connect(m_ticketTimer, &QTimer::timeout, m_runner, &AutoTicketRunner::tick);
     m_ticketTimer->start();
-
-    // A new venue's map is empty until its premises, menu and printers are set up.
-    m_opening = new OpeningChecklistPanel(this, 2);
-    mapColumn()->insertWidget(0, m_opening);
-    connect(m_opening, &OpeningChecklistPanel::changed, this, &TfrmOrderDishesPos::reloadDepartments);
 
     resize(1000, 640);
     Rebuild();
