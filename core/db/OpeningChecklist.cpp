@@ -30,9 +30,9 @@ const PieceDef Pieces[] = {
     {OpeningStep::Piece::Dish, "酒菜项目", "酒菜设置 › 酒菜项目", "miFoodSet", 0,
      "SELECT 1 AS X FROM CONTENTS WHERE FTNO <> '01' LIMIT 1"},
     // A station saved before the desks existed serves none of them until it is saved again.
-    {OpeningStep::Piece::Station, "出品方式（吧厨），并为它指定房台", "吧厨设置 › 所有出品", "miBarSet", 1,
+    {OpeningStep::Piece::Station, "出品方式及其对应房台", "吧厨设置 › 所有出品", "miBarSet", 1,
      "SELECT 1 AS X FROM OUTROOMSET O WHERE EXISTS (SELECT 1 FROM OUTDESK D WHERE D.OSNO = O.OSNO) LIMIT 1"},
-    {OpeningStep::Piece::StationPrinter, "出品小票打印机（哪台工作站为出品方式打印小票）", "吧厨设置 › 本地设置",
+    {OpeningStep::Piece::StationPrinter, "出品小票打印机", "吧厨设置 › 本地设置",
      "miBarSet", 0,
      "SELECT 1 AS X FROM LOCALOUTROOMSET L WHERE EXISTS (SELECT 1 FROM OUTROOMSET O WHERE O.OSNO = L.OSNO) "
      "LIMIT 1"},
