@@ -25,6 +25,10 @@ inline constexpr const char *LocalOutTypePart = "按以下出品方式处理点�
 inline constexpr const char *LocalOutTypeNotSaved =
     "本地出品方式未能保存，仍按原来的设置处理：设置文件 %1 不能写入。";
 
+// Told at the workstation that confirmed the lines.
+inline constexpr const char *NoStationMakes =
+    "以下酒菜没有出品方式处理，不会打印出品小票：\n%1\n请在“吧厨设置”中为它们的出品设置出品方式、对应房台和小票打印机。";
+
 inline constexpr const char *ColStationNo = "编号";
 inline constexpr const char *ColStationName = "名称";
 inline constexpr const char *ColOutType = "出品";

@@ -41,6 +41,24 @@ bool HandlesItem(Connection &c, const QString &wsname, const QString &dishNo, co
     return GetTicketRoute(c, wsname, dishNo, deskNo).found;
 }
 
+QStringList DishesNoStationMakes(Connection &c, const QString &deskNo, const QStringList &dishNos) {
+    Query q(c, QStringLiteral("SELECT C.NAME FROM CONTENTS C WHERE C.FOODNO = :NO AND NOT EXISTS ("
+                              "SELECT 1 FROM SPECSORT S, OUTROOMSET R, LOCALOUTROOMSET L, OUTDESK D "
+                              "WHERE S.SSNO = C.SSNO AND R.OUTNO = S.OUTNO AND L.OSNO = R.OSNO "
+                              "AND D.OSNO = R.OSNO AND D.DESKNO = :DESKNO)"));
+    QStringList names;
+    QStringList asked;
+    for (const QString &no : dishNos) {
+        if (asked.contains(no))
+            continue;
+        asked << no;
+        q.bind(QStringLiteral(":NO"), no).bind(QStringLiteral(":DESKNO"), deskNo).exec();
+        if (q.next())
+            names << q.text(QStringLiteral("NAME"));
+    }
+    return names;
+}
+
 int GetStationCount(Connection &c) {
     try {
         Query q(c, QStringLiteral("SELECT COUNT(*) AS CNT FROM OUTROOMSET"));

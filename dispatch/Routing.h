@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 
-#include <QString>
+#include <QStringList>
 
 namespace vz {
 
@@ -27,6 +27,10 @@ TicketRoute GetTicketRoute(Connection &c, const QString &wsname, const QString &
 
 // Whether this workstation handles the dish on the desk, by the same rule. Errors throw DbError.
 bool HandlesItem(Connection &c, const QString &wsname, const QString &dishNo, const QString &deskNo);
+
+// Names of the dishes, each once in the order given, that no station makes for the desk at any
+// workstation: their lines get no ticket and reach no board in "Part" mode. Errors throw DbError.
+QStringList DishesNoStationMakes(Connection &c, const QString &deskNo, const QStringList &dishNos);
 
 // Number of dispatch stations; 0 when there are none or the count cannot be read.
 int GetStationCount(Connection &c);

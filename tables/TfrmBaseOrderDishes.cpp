@@ -218,7 +218,9 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setMinimumWidth(CellWidth * DeskMapModel::Columns + 2 * m_grid->frameWidth() + 20);
     m_grid->setMinimumHeight(DeskMapModel::RowHeight * 6);
-    middle->addWidget(m_grid, 1);
+    m_mapColumn = new QVBoxLayout;
+    m_mapColumn->addWidget(m_grid, 1);
+    middle->addLayout(m_mapColumn, 1);
 
     m_side = new QVBoxLayout;
     auto *legend = new QGroupBox(pnBaseHint());
@@ -296,8 +298,7 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
     if (dm.Database) {
         m_lbBusiDate->setText(GetSysVariable(dm.db(), QStringLiteral("BusiDate")));
         try {
-            for (const DepartItem &d : DeskMapStore(dm.db()).Departments())
-                m_cbDepart->addItem(d.name, d.departNo);
+            loadDepartments();
             loadTypeCounts();
         } catch (const DbError &) {
             // No departments, no map: the window still opens and its other actions work.
@@ -324,6 +325,23 @@ void TfrmBaseOrderDishes::buildClock() {
 
 QString TfrmBaseOrderDishes::departNo() const {
     return m_cbDepart->currentData().toString();
+}
+
+void TfrmBaseOrderDishes::loadDepartments() {
+    const QString current = departNo();
+    m_cbDepart->clear();
+    for (const DepartItem &d : DeskMapStore(TfrmBaseDataModule::instance().db()).Departments())
+        m_cbDepart->addItem(d.name, d.departNo);
+    if (const int i = m_cbDepart->findData(current); i >= 0)
+        m_cbDepart->setCurrentIndex(i);
+}
+
+void TfrmBaseOrderDishes::reloadDepartments() {
+    guarded([this] {
+        loadDepartments();
+        refresh();
+        loadTypeCounts();
+    });
 }
 
 void TfrmBaseOrderDishes::setDepartNo(const QString &departNo) {

@@ -137,10 +137,16 @@ protected:
     // Room for the descendants: the buttons under the map and panels under the legend.
     QHBoxLayout *buttonBar() const { return m_buttonBar; }
     QVBoxLayout *sidePanel() const { return m_side; }
+    // The column of the map itself, for panels above it.
+    QVBoxLayout *mapColumn() const { return m_mapColumn; }
+    // After the departments or desks were changed from this window.
+    void reloadDepartments();
 
 private:
     void buildClock();
     void departSelected();
+    // Errors throw DbError.
+    void loadDepartments();
     // Rebuild without the error display; errors throw DbError.
     void refresh();
 
@@ -165,6 +171,7 @@ private:
     QTimer *m_clock = nullptr;
     QHBoxLayout *m_buttonBar = nullptr;
     QVBoxLayout *m_side = nullptr;
+    QVBoxLayout *m_mapColumn = nullptr;
 };
 
 } // namespace vz

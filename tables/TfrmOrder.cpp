@@ -1,9 +1,11 @@
 #include "TfrmOrder.h"
 
 #include "BillKinds.h"
+#include "DispatchTexts.h"
 #include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "OrderTexts.h"
+#include "Routing.h"
 #include "Sql.h"
 #include "Texts.h"
 
@@ -622,6 +624,9 @@ void TfrmOrder::ConfirmClick() {
             PriceEdited();
         if (!Messages::askYesNo(this, tr8(ot::AskConfirm)))
             return;
+        QStringList dishes;
+        for (const PendingRow &row : store().PendingLines(m_xflsh))
+            dishes << row.foodNo;
         const StepResult r = store().ConfirmOrder(m_xflsh);
         if (!r) {
             Messages::info(this, r.message);
@@ -629,10 +634,22 @@ void TfrmOrder::ConfirmClick() {
             return;
         }
         setResult(QDialog::Accepted);
+        // The lines are in; a failure to look up their stations must not hold the window.
+        guarded([&] { tellUnroutedDishes(dishes); });
         accept();
     });
     m_btnConfirm->setEnabled(true);
     m_confirming = false;
+}
+
+void TfrmOrder::tellUnroutedDishes(const QStringList &dishNos) {
+    auto &dm = TfrmBaseDataModule::instance();
+    // A workstation set to handle every line itself lists them all on its own board.
+    if (LocalOutModeForTickets(dm) == LocalOutMode::All)
+        return;
+    const QStringList names = DishesNoStationMakes(dm.db(), m_deskNo, dishNos);
+    if (!names.isEmpty())
+        Messages::info(this, tr8(texts::NoStationMakes).arg(names.join(QStringLiteral("、"))));
 }
 
 void TfrmOrder::DiscardClick() {

@@ -76,6 +76,8 @@ private:
     OrderStore store();
     // True when the window may close: no pending lines, or the operator agreed to discard them.
     bool mayLeave();
+    // After the confirm: names the dishes no station will make for this desk.
+    void tellUnroutedDishes(const QStringList &dishNos);
     void loadLists();
     void showCategory(int row);
     void fillDishes(const QList<DishListItem> &dishes);

@@ -3,6 +3,7 @@
 #include "AutoTicketRunner.h"
 #include "DeskMapTexts.h"
 #include "MenuScreens.h"
+#include "OpeningChecklistPanel.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmDeskTab.h"
@@ -38,6 +39,11 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     setReportTitle(tr8(texts::deskmap::PosCaption));
     setHelpTopic(tr8(texts::deskmap::PosHelp));
     dgDesk()->setToolTip(tr8(texts::deskmap::GridHint));
+
+    // A new venue's map is empty until its premises, menu and printers are set up.
+    m_opening = new OpeningChecklistPanel(this, 2);
+    mapColumn()->insertWidget(0, m_opening);
+    connect(m_opening, &OpeningChecklistPanel::changed, this, &TfrmOrderDishesPos::reloadDepartments);
 
     m_totals = new QGroupBox(pnBaseHint());
     m_totals->setObjectName(QStringLiteral("gbOpenTotals"));
@@ -140,6 +146,11 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
 TfrmOrderDishesPos::~TfrmOrderDishesPos() = default;
 
 void TfrmOrderDishesPos::rebuilt() {
+    // Once complete the list stays away for this window's life: no reads every refresh.
+    if (!m_openingComplete) {
+        m_opening->refresh();
+        m_openingComplete = m_opening->complete();
+    }
     if (mode() == QLatin1String("1"))
         showTotals();
 }

@@ -13,6 +13,7 @@ class QToolButton;
 namespace vz {
 
 class AutoTicketRunner;
+class OpeningChecklistPanel;
 
 // "点菜收银": the front desk's desk map. Display modes, open-desk totals, the workstation's
 // shift, the desk bill window on double click or "选台", and the automatic kitchen tickets.
@@ -44,6 +45,7 @@ public:
     AutoTicketRunner *ticketRunner() const { return m_runner; }
     // Which printers failed in the last automatic ticket run; hidden when all printed.
     QLabel *lbTicketFailure() const { return m_ticketFailure; }
+    OpeningChecklistPanel *openingChecklist() const { return m_opening; }
 
 protected:
     void cellDoubleClicked(const TDeskStatus &desk) override;
@@ -65,6 +67,8 @@ private:
     QTimer *m_ticketTimer = nullptr;
     AutoTicketRunner *m_runner = nullptr;
     QLabel *m_ticketFailure = nullptr;
+    OpeningChecklistPanel *m_opening = nullptr;
+    bool m_openingComplete = false;
 };
 
 // Main-window action miOrderPos.

@@ -70,6 +70,13 @@ void CreatePostgresDatabaseIfMissing(const PostgresParams &p) {
 }
 
 namespace {
+void runResourceScript(Connection &c, const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("缺少数据脚本 %1").arg(path));
+    Schema::runScript(c, QString::fromUtf8(f.readAll()));
+}
+
 // The evening in progress is written "now" by the scripts; spread it over the last hour and a half
 // of this computer's clock, as the desks were really opened one after the other, the orders a few
 // minutes later and the bills when they were paid.
@@ -144,8 +151,12 @@ void registerDemoStations(Connection &c, const DemoWorkstation &here) {
 }
 } // namespace
 
-void CreateEmptyDatabase(Connection &c, const QString &password) {
+void CreateEmptyDatabase(Connection &c, const QString &password, const QString &venueName) {
+    Transaction t(c);
     CreateDemoDatabase(c, password, false);
+    if (!venueName.trimmed().isEmpty() && !SetSysVariable(c, QStringLiteral("Unit"), venueName.trimmed()))
+        throw DbError(QStringLiteral("无法保存酒家名称"));
+    t.commit();
 }
 
 void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleRows,
@@ -159,18 +170,16 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
     Schema::create(c, first);
     const QDate today = QDate::currentDate();
     SetSysVariable(c, QStringLiteral("BusiDate"), today.toString(QStringLiteral("yyyy-MM-dd")));
+    // The demo adds its own rows beside these, so both venues name them alike.
+    runResourceScript(c, QStringLiteral(":/sql/venue/new_venue.sql"));
     if (withSampleRows) {
         // One script per subject, run in the order of their names.
         const QDir dir(QStringLiteral(":/sql/demo"));
         const QStringList scripts = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
         if (scripts.isEmpty())
             throw DbError(QStringLiteral("缺少示例数据脚本"));
-        for (const QString &name : scripts) {
-            QFile f(dir.filePath(name));
-            if (!f.open(QIODevice::ReadOnly))
-                throw DbError(QStringLiteral("缺少示例数据脚本"));
-            Schema::runScript(c, QString::fromUtf8(f.readAll()));
-        }
+        for (const QString &name : scripts)
+            runResourceScript(c, dir.filePath(name));
         spreadEveningTimes(c);
         moveReservationDays(c);
         AddDemoYesterday(c, today, first.name);

@@ -13,9 +13,10 @@ struct DemoWorkstation {
     QString ticketPrinter; // PrintNo of those stations, and the bill printer (PrintPort)
 };
 
-// An empty venue: the schema, its reference rows and operator "001" with the given password,
-// nothing else. One transaction.
-void CreateEmptyDatabase(Connection &c, const QString &password);
+// An empty venue: the schema, its reference rows, what every new venue starts with (the
+// consumption mode 普通消费, shifts, units, payment kinds), the venue's name and operator "001"
+// with the given password, nothing else. One transaction.
+void CreateEmptyDatabase(Connection &c, const QString &password, const QString &venueName = {});
 
 // Creates the schema on an empty database with operator "001" (password as given) and, when
 // asked, the demo venue's sample rows (Chinese names): levels, operators (all with the same

@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -23,10 +25,14 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vz {
 
 namespace {
+// Narrower windows are small dialogs: they carry no status bar of their own.
+constexpr int StatusBarMinWidth = 600;
+
 // 300 pixels when there is room; gives way in narrow windows so that the dates are never cut.
 class FirstPanel : public QLabel {
 public:
@@ -193,12 +199,44 @@ bool TfrmBase::guardedQuiet(const std::function<void()> &step) {
 }
 
 void TfrmBase::showEvent(QShowEvent *event) {
+    if (!event->spontaneous() && !m_placed) {
+        m_placed = true;
+        // A small dialog shows the dates of the window behind it instead of a cramped bar.
+        m_status->setVisible(width() >= StatusBarMinWidth);
+        placeOverOpener();
+    }
     QDialog::showEvent(event);
     // Enter and Return must move the focus, never press a default button.
     for (auto *b : findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+}
+
+void TfrmBase::placeOverOpener() {
+    QWidget *opener = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!opener || !opener->isVisible())
+        return;
+    const QRect screen = opener->screen() ? opener->screen()->availableGeometry() : QRect();
+    // The opener's menu bar stays in sight, its title bar as well.
+    QRect area = opener->geometry();
+    const int caption = opener->geometry().top() - opener->frameGeometry().top();
+    if (auto *menu = opener->findChild<QMenuBar *>(); menu && menu->isVisible() && menu->window() == opener)
+        area.setTop(area.top() + menu->height() + caption);
+    QRect target(QPoint(), size());
+    // A window nearly as large as its opener covers it down to the bottom, so that one status bar
+    // shows, not two stacked; a smaller one stays centred on it.
+    const bool large = height() > area.height() * 3 / 4 || width() > area.width() * 9 / 10;
+    if (large && minimumSizeHint().height() <= area.height())
+        target = QRect(area.topLeft(), QSize(std::max(width(), area.width()), area.height()));
+    target.moveCenter(QPoint(area.center().x(), large ? area.center().y() : opener->geometry().center().y()));
+    if (!screen.isEmpty()) {
+        target.setWidth(std::min(target.width(), screen.width()));
+        target.setHeight(std::min(target.height(), screen.height() - caption));
+        target.moveLeft(std::clamp(target.left(), screen.left(), screen.right() + 1 - target.width()));
+        target.moveTop(std::clamp(target.top(), screen.top() + caption, screen.bottom() + 1 - target.height()));
+    }
+    setGeometry(target);
 }
 
 void TfrmBase::changeEvent(QEvent *event) {

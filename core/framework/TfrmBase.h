@@ -85,6 +85,8 @@ protected:
 
 private:
     void fitPanels();
+    // At the first showing: over the window that opened it, inside the screen.
+    void placeOverOpener();
     void activate();
     void tick();
     void showReachability(bool reachable);
@@ -97,6 +99,7 @@ private:
     QString m_reportTitle;
     QString m_helpTopic;
     bool m_activated = false;
+    bool m_placed = false;
     bool m_active = false;
     int m_activationHold = 0;
     bool m_quietFailureShown = false;

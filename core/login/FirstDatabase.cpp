@@ -10,27 +10,27 @@
 namespace vz {
 
 namespace {
-void fill(Connection &c, const QString &password, const DemoWorkstation *demo) {
+void fill(Connection &c, const QString &password, const DemoWorkstation *demo, const QString &venueName) {
     if (demo)
         CreateDemoDatabase(c, password, true, *demo);
     else
-        CreateEmptyDatabase(c, password);
+        CreateEmptyDatabase(c, password, venueName);
 }
 } // namespace
 
 void CreateFirstDatabase(const WorkstationSettings &settings, const QString &password,
-                         const DemoWorkstation *demo) {
+                         const DemoWorkstation *demo, const QString &venueName) {
     if (settings.verType() == QLatin1String("net")) {
         // One transaction: a failure leaves the database as empty as it was.
         auto conn = Connection::openPostgres(settings.postgresParams());
-        fill(*conn, password, demo);
+        fill(*conn, password, demo, venueName);
         return;
     }
     const QString file = settings.sqliteFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     try {
         auto conn = Connection::openSqlite(file);
-        fill(*conn, password, demo);
+        fill(*conn, password, demo, venueName);
     } catch (const DbError &) {
         for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(file + suffix);

@@ -21,7 +21,9 @@ inline constexpr const char *ButtonOk = "确定";
 inline constexpr const char *ButtonExit = "退出";
 
 inline constexpr const char *CreateDatabaseIntro =
-    "这是本机第一次启动，将新建一个空的数据库，只有系统管理员（工号 001）一个操作员。\n请为工号 001 设置口令：";
+    "这是本机第一次启动，将新建一个空的酒家，只有系统管理员（工号 001）一个操作员。\n请输入酒家名称，并为工号 001 设置口令：";
+inline constexpr const char *LabelVenueName = "酒家名称";
+inline constexpr const char *EmptyVenueName = "酒家名称不能为空，请输入！";
 inline constexpr const char *CreateDemoIntro =
     "将新建示例酒家“粤香楼酒家”，带有菜谱、房台和几位示例操作员，用来熟悉本系统。\n所有示例操作员使用同一个口令，请设置：";
 inline constexpr const char *LabelRepeat = "重复口令";
@@ -40,6 +42,9 @@ inline constexpr const char *FirstStartDemoHint = "“粤香楼酒家”的示�
 inline constexpr const char *VenueUnreachable = "无法使用酒家的数据库：";
 inline constexpr const char *ButtonDbSettings = "连接设置";
 inline constexpr const char *AskDbSettings = "要修改数据库连接设置吗？";
+
+inline constexpr const char *OpeningTitle = "开业准备";
+inline constexpr const char *OpeningIntro = "开始营业前还缺少以下设置，点击按钮打开相应的窗口添加：";
 
 inline constexpr const char *MainReportTitle = "主窗口";
 inline constexpr const char *ExitReportTitle = "退出系统";

@@ -6,6 +6,7 @@
 #include "TfrmPgRight.h"
 
 #include <QHash>
+#include <QTabWidget>
 
 namespace vz {
 
@@ -32,13 +33,24 @@ ScreenFactory MenuScreens::get(const QString &action) {
 }
 
 void MenuScreens::open(const QString &action, QWidget *owner) {
+    open(action, owner, -1);
+}
+
+void MenuScreens::open(const QString &action, QWidget *owner, int page) {
     const ScreenFactory factory = get(action);
     if (!factory) {
         ShowNotInThisVersion(owner);
         return;
     }
-    if (std::unique_ptr<QDialog> s = factory(owner))
-        s->exec();
+    std::unique_ptr<QDialog> s = factory(owner);
+    if (!s)
+        return;
+    // The tabbed screens keep their pages in pcBase (input) or pcPage (pages).
+    if (page >= 0)
+        for (const char *name : {"pcBase", "pcPage"})
+            if (auto *tabs = s->findChild<QTabWidget *>(QLatin1String(name)); tabs && page < tabs->count())
+                tabs->setCurrentIndex(page);
+    s->exec();
 }
 
 void ShowNotInThisVersion(QWidget *parent) {

@@ -24,6 +24,8 @@ public:
     static ScreenFactory get(const QString &action);
     // Opens the screen of the action modally and destroys it when it closes.
     static void open(const QString &action, QWidget *owner);
+    // The same, on the given page of a tabbed screen.
+    static void open(const QString &action, QWidget *owner, int page);
 };
 
 void ShowNotInThisVersion(QWidget *parent);

@@ -39,6 +39,8 @@ TfrmAgainLogin::TfrmAgainLogin(TfrmBaseMenu *mainWindow)
     column->addWidget(buttons);
 
     connect(m_ok, &QPushButton::clicked, this, [this] { guarded([this] { btnOKClick(); }); });
+    // One Enter after the password logs in, as at the login window.
+    connect(m_password, &QLineEdit::returnPressed, m_ok, &QPushButton::click);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     ClearEdits();
     m_no->setFocus();

@@ -17,6 +17,11 @@
 
 namespace vz {
 
+namespace {
+// Long enough for a shop sign; the captions of every window carry it.
+constexpr int VenueNameMax = 30;
+} // namespace
+
 TfrmCreateDatabase::TfrmCreateDatabase(const WorkstationSettings &settings, QWidget *parent,
                                        std::optional<DemoWorkstation> demo)
     : QDialog(parent), m_settings(settings), m_demo(std::move(demo)) {
@@ -40,6 +45,12 @@ TfrmCreateDatabase::TfrmCreateDatabase(const WorkstationSettings &settings, QWid
 
     auto *form = new QFormLayout;
     form->setHorizontalSpacing(16);
+    if (!m_demo) {
+        m_venueName = new QLineEdit(this);
+        m_venueName->setObjectName(QStringLiteral("edVenueName"));
+        m_venueName->setMaxLength(VenueNameMax);
+        form->addRow(tr8(texts::LabelVenueName), m_venueName);
+    }
     m_password = newPasswordEdit(this, QStringLiteral("edPassword"));
     m_repeat = newPasswordEdit(this, QStringLiteral("edRepeat"));
     form->addRow(tr8(texts::LabelPassword), m_password);
@@ -59,11 +70,19 @@ TfrmCreateDatabase::TfrmCreateDatabase(const WorkstationSettings &settings, QWid
 
     connect(m_ok, &QPushButton::clicked, this, &TfrmCreateDatabase::btnOKClick);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
-    m_password->setFocus();
-    resize(460, 240);
+    if (m_venueName)
+        m_venueName->setFocus();
+    else
+        m_password->setFocus();
+    resize(460, m_venueName ? 270 : 240);
 }
 
 void TfrmCreateDatabase::btnOKClick() {
+    if (m_venueName && m_venueName->text().trimmed().isEmpty()) {
+        Messages::info(this, tr8(texts::EmptyVenueName));
+        m_venueName->setFocus();
+        return;
+    }
     if (m_password->text().isEmpty()) {
         Messages::info(this, tr8(texts::EmptyPassword));
         m_password->setFocus();
@@ -77,7 +96,8 @@ void TfrmCreateDatabase::btnOKClick() {
     }
     try {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        CreateFirstDatabase(m_settings, m_password->text(), m_demo ? &*m_demo : nullptr);
+        CreateFirstDatabase(m_settings, m_password->text(), m_demo ? &*m_demo : nullptr,
+                            m_venueName ? m_venueName->text().trimmed() : QString());
         QGuiApplication::restoreOverrideCursor();
     } catch (const DbError &e) {
         QGuiApplication::restoreOverrideCursor();

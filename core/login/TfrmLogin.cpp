@@ -95,6 +95,8 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, tr8(texts::LoginCaption
     row->addLayout(column, 1);
 
     connect(m_ok, &QPushButton::clicked, this, &TfrmLogin::btnOKClick);
+    // Enter after the password logs in at once; elsewhere it moves on (framework).
+    connect(m_password, &QLineEdit::returnPressed, m_ok, &QPushButton::click);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_settings, &QPushButton::clicked, this, &TfrmLogin::btnSettingsClick);
 

@@ -5,6 +5,7 @@
 #include "MenuIcons.h"
 #include "MenuRights.h"
 #include "MenuScreens.h"
+#include "OpeningChecklistPanel.h"
 #include "Messages.h"
 #include "SysVariables.h"
 #include "Texts.h"
@@ -85,7 +86,7 @@ const struct {
 } MenuGroups[] = {
     {"&O前台营业", {"miDayOver", "miOrderDishs", "miOrderPos", "miPay", "miPosSet", "miPosStat"}},
     {"&B吧厨出品", {"miBarOut", "miBarSet", "miOutQuery"}},
-    {"&S库存管理", {"miStore", "miWL", "miSell", "miSupplyBalance", "miStoreStat", "miQyStore", "miWLUnit"}},
+    {"&K库存管理", {"miStore", "miWL", "miSell", "miSupplyBalance", "miStoreStat", "miQyStore", "miWLUnit"}},
     {"&C营业分析", {"miQySell", "miQyDesk", "miQyFood", "miQyOper", "miOrderStat"}},
     {"&T营业查询", {"miQyBill", "miQyOrder", "miQyMem", "miQyVip"}},
     {"&M基础设置", {"miFoodSet", "miDeskSet", "miOtherSet"}},
@@ -285,6 +286,9 @@ void TfrmMenu::buildLists() {
 
     lists->addWidget(m_lvMenu);
     lists->addWidget(m_lvMenuList, 1);
+    m_opening = new OpeningChecklistPanel(this, 1);
+    m_opening->setFixedWidth(330);
+    lists->addWidget(m_opening);
     static_cast<QVBoxLayout *>(pnBaseHint()->layout())->addLayout(lists, 1);
 
     m_lvMenu->setCurrentRow(0);
@@ -354,6 +358,17 @@ void TfrmMenu::execute(const QString &action) {
         else
             MenuScreens::open(action, this);
     });
+    // What the screen changed shows at once: the business date after 日始, the operator after
+    // 重新登录, the pieces the checklist still misses.
+    afterScreen();
+}
+
+void TfrmMenu::afterScreen() {
+    guardedQuiet([this] {
+        refreshBusiDate();
+        m_opening->refresh();
+    });
+    rebuildCaption();
 }
 
 void TfrmMenu::miOrderPosExecute() {
@@ -416,6 +431,7 @@ void TfrmMenu::FormActivate() {
             refreshBusiDate();
             if (NeedsAutoDayClose(dm.db(), today))
                 openAutoDayOver();
+            m_opening->refresh();
         });
     rebuildCaption();
 }

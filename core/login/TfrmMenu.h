@@ -10,6 +10,8 @@ class QToolButton;
 
 namespace vz {
 
+class OpeningChecklistPanel;
+
 // The hub of the program: every function is an action reachable from the menu bar, the
 // toolbar, the two icon lists and the function keys.
 class TfrmMenu : public TfrmBaseMenu {
@@ -22,6 +24,7 @@ public:
     QListWidget *lvMenu() const { return m_lvMenu; }
     QListWidget *lvMenuList() const { return m_lvMenuList; }
     QToolButton *helpButton() const { return m_help; }
+    OpeningChecklistPanel *openingChecklist() const { return m_opening; }
 
     // Runs what the named action stands for; the actions' triggers end here.
     void execute(const QString &action);
@@ -41,6 +44,7 @@ private:
     void syncMenuList();
     void lvMenuListClick(QListWidgetItem *item);
     void rebuildCaption();
+    void afterScreen();
     void openAutoDayOver();
 
     void miOrderPosExecute();
@@ -54,6 +58,7 @@ private:
     QToolButton *m_help = nullptr;
     QListWidget *m_lvMenu = nullptr;
     QListWidget *m_lvMenuList = nullptr;
+    OpeningChecklistPanel *m_opening = nullptr;
     int m_lastGroup = 0;
     // The business date for which the automatic day close was last offered.
     QString m_autoDayOfferedFor;

@@ -95,12 +95,17 @@ private slots:
 
         MessageRecorder messages(QMessageBox::Yes); // a database still missing is saved anyway
         QStringList seen;
+        QString loginTitle;
         const QString password = QStringLiteral("first-pw");
         whenModal<TfrmFirstStart>([&](TfrmFirstStart *first) {
             seen << first->windowTitle();
             if (choice == QLatin1String("empty") || choice == QLatin1String("demo") || asksPassword)
                 whenModal<TfrmCreateDatabase>([&](TfrmCreateDatabase *dlg) {
                     seen << dlg->windowTitle();
+                    // Only a new empty venue is asked for its name; the demo has its own.
+                    QCOMPARE(dlg->edVenueName() != nullptr, choice != QLatin1String("demo"));
+                    if (dlg->edVenueName())
+                        dlg->edVenueName()->setText(u("新开酒家"));
                     dlg->edPassword()->setText(password);
                     dlg->edRepeat()->setText(password);
                     dlg->btnOK()->click();
@@ -123,6 +128,7 @@ private slots:
         whenModal<TfrmLogin>([&](TfrmLogin *login) {
             QTRY_VERIFY(login->isActiveWindow());
             seen << login->windowTitle().left(4);
+            loginTitle = login->windowTitle();
             login->edNo()->setText(operatorNo);
             login->edPassword()->setText(asksPassword ? password : TestDatabase::password());
             whenModal<TfrmMenu>([&](TfrmMenu *menu) {
@@ -140,6 +146,8 @@ private slots:
             expected << u("新建数据库");
         expected << u("系统登录") << QStringLiteral("menu");
         QCOMPARE(seen, expected);
+        const char *venueName = choice == QLatin1String("demo") ? "粤香楼酒家" : asksPassword ? "新开酒家" : "";
+        QCOMPARE(loginTitle, u("系统登录--") + u(venueName));
 
         const WorkstationSettings written(file);
         QVERIFY(written.exists());

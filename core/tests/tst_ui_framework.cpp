@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -698,6 +701,43 @@ private slots:
         const QString clock = w.statusPanelText(1);
         QVERIFY(clock.startsWith(u("系统日期： ")));
         QTRY_VERIFY_WITH_TIMEOUT(w.statusPanelText(1) != clock, 3000);
+    }
+
+    // A window nearly as large as its opener covers it below its menu bar and down to its bottom,
+    // so that one status bar shows, not two stacked; a smaller one stays centred on it, and a
+    // small dialog carries no status bar of its own. Every one stays on the screen.
+    void placedOverItsOpener_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("covers");
+        QTest::addColumn<bool>("statusBar");
+        QTest::newRow("module window") << QSize(1000, 600) << true << true;
+        QTest::newRow("taller than the screen") << QSize(900, 2000) << true << true;
+        QTest::newRow("medium window") << QSize(620, 300) << false << true;
+        QTest::newRow("small dialog") << QSize(420, 200) << false << false;
+    }
+    void placedOverItsOpener() {
+        QFETCH(QSize, size);
+        QFETCH(bool, covers);
+        QFETCH(bool, statusBar);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        TfrmBase opener(nullptr, u("主窗口"));
+        auto *menu = new QMenuBar(&opener);
+        menu->addMenu(u("&S系统管理"));
+        opener.layout()->setMenuBar(menu);
+        opener.setGeometry(screen.adjusted(8, 30, -8, -8));
+        opener.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opener));
+        TfrmBase w(&opener, u("帐单查询"));
+        w.resize(size);
+        w.show();
+        QVERIFY(screen.contains(w.geometry()));
+        QCOMPARE(w.sbHintInfo()->isVisibleTo(&w), statusBar);
+        if (covers) {
+            QCOMPARE(w.geometry().bottom(), opener.geometry().bottom());
+            QVERIFY(w.geometry().top() >= opener.geometry().top() + menu->height());
+        } else {
+            QVERIFY((w.geometry().center() - opener.geometry().center()).manhattanLength() <= 2);
+        }
     }
 
     void captionSuffixAppearsOnce() {

@@ -196,6 +196,33 @@ private slots:
         QVERIFY(menu.windowTitle().endsWith(u("操作员：小李  职务：收银员")));
     }
 
+    // One Enter after the password logs in at F9, and the caption names the new operator as soon
+    // as the dialog closes.
+    void oneEnterAfterThePasswordLogsIn() {
+        Venue v;
+        v.logIn();
+        Query(v.db(), QStringLiteral("INSERT INTO MANLEVEL(LNO, LNAME) VALUES('002', :n)"))
+            .bind(QStringLiteral(":n"), u("收银员"))
+            .exec();
+        AddOperator(v.db(), QStringLiteral("002"), u("小李"), QStringLiteral("pw-two"), QStringLiteral("002"));
+        TfrmMenu menu;
+        QVERIFY(activate(&menu));
+        QVERIFY(!menu.windowTitle().contains(u("小李")));
+        bool closedByEnter = false;
+        whenModal<TfrmAgainLogin>([&](TfrmAgainLogin *dlg) {
+            dlg->edNo()->setText(QStringLiteral("002"));
+            dlg->edPassword()->setFocus();
+            type(dlg->edPassword(), QStringLiteral("pw-two"));
+            QTest::keyClick(dlg->edPassword(), Qt::Key_Return);
+            closedByEnter = !dlg->isVisible();
+            if (dlg->isVisible())
+                dlg->btnExit()->click();
+        });
+        menu.findAction(QStringLiteral("miRelogin"))->trigger();
+        QVERIFY(closedByEnter);
+        QVERIFY(menu.windowTitle().endsWith(u("操作员：小李  职务：收银员")));
+    }
+
     void aMismatchingRepeatNeverEnablesOk() {
         Venue v;
         v.logIn();

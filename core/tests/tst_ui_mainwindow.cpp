@@ -1,6 +1,7 @@
 #include "UiTest.h"
 #include "LoginSteps.h"
 #include "MenuScreens.h"
+#include "OpeningChecklistPanel.h"
 #include "Messages.h"
 #include "Query.h"
 #include "SysVariables.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -250,6 +252,90 @@ private slots:
         status.exec();
         QVERIFY(status.next());
         QCOMPARE(status.text(QStringLiteral("W")), u("主窗口"));
+    }
+
+    // The business date a screen moved (日始) shows in the status bar as soon as it closes.
+    void theStatusBarFollowsTheDayRun() {
+        Venue v{true};
+        QVERIFY(SetSysVariable(v.db(), QStringLiteral("FirstTime"), QStringLiteral("1")));
+        QVERIFY(SetSysVariable(v.db(), QStringLiteral("BusiDate"), QStringLiteral("2020-01-01")));
+        MenuScreens::set(QStringLiteral("miDayOver"), [&v](QWidget *owner) {
+            auto screen = std::make_unique<QDialog>(owner);
+            QTimer::singleShot(0, screen.get(), [&v, s = screen.get()] {
+                SetSysVariable(v.db(), QStringLiteral("BusiDate"), QStringLiteral("2020-01-02"));
+                s->accept();
+            });
+            return screen;
+        });
+        TfrmMenu menu;
+        QVERIFY(activate(&menu));
+        QCOMPARE(menu.statusPanelText(2), u("营业日期： 2020-01-01"));
+        menu.findAction(QStringLiteral("miDayOver"))->trigger();
+        MenuScreens::set(QStringLiteral("miDayOver"), {});
+        QCOMPARE(menu.statusPanelText(2), u("营业日期： 2020-01-02"));
+    }
+
+    // Alt and a letter reach one menu each.
+    void everyMenuHasItsOwnLetter() {
+        Venue v{true};
+        TfrmMenu menu;
+        QStringList letters;
+        for (QAction *a : menu.menuBar()->actions()) {
+            const qsizetype at = a->text().indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0, qPrintable(a->text()));
+            const QString letter = a->text().mid(at + 1, 1).toUpper();
+            QVERIFY2(!letters.contains(letter), qPrintable(a->text()));
+            letters << letter;
+        }
+    }
+
+    // "开业准备" shows what the venue still lacks, opens the page that adds it, and goes once
+    // nothing is missing.
+    void theOpeningChecklistLeadsToTheWindowsUntilDone() {
+        Venue v{true};
+        int openedPage = -1;
+        MenuScreens::set(QStringLiteral("miDeskSet"), [&](QWidget *owner) {
+            auto screen = std::make_unique<QDialog>(owner);
+            auto *tabs = new QTabWidget(screen.get());
+            tabs->setObjectName(QStringLiteral("pcBase"));
+            for (int i = 0; i < 5; ++i)
+                tabs->addTab(new QWidget(tabs), QString::number(i));
+            QTimer::singleShot(0, screen.get(), [&openedPage, tabs, s = screen.get()] {
+                openedPage = tabs->currentIndex();
+                s->accept();
+            });
+            return screen;
+        });
+        TfrmMenu menu;
+        QVERIFY(activate(&menu));
+        OpeningChecklistPanel *panel = menu.openingChecklist();
+        QVERIFY(panel->isVisibleTo(&menu));
+        QVERIFY(panel->button(OpeningStep::Piece::Department));
+        panel->button(OpeningStep::Piece::Department)->click();
+        MenuScreens::set(QStringLiteral("miDeskSet"), {});
+        QCOMPARE(openedPage, 1);
+
+        v.execPlain(u("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('01', '大厅')"));
+        QVERIFY(reactivate(&menu));
+        QVERIFY(!panel->button(OpeningStep::Piece::Department));
+        QVERIFY(panel->button(OpeningStep::Piece::Desk));
+
+        for (const char *sql :
+             {"INSERT INTO DESKSORT (DSNO, DSName) VALUES ('01', '四人台')",
+              "INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('101', '大厅01', '01', '01', '0')",
+              "INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('00', '普通消费', '01')",
+              "INSERT INTO BRANDSORT (BSNO, BSName) VALUES ('1', '热菜')",
+              "INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('101', '1', '小炒', '02')",
+              "INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, PRICE, FTNO) VALUES ('1001', '宫保鸡丁', '101', '例', "
+              "380000, '02')",
+              "INSERT INTO OUTROOMSET (OSNO, OSNAME, OUTNO, PTNO, TicketCount, SDNO, STNO) VALUES ('01', '热菜厨房', "
+              "'02', '3', 1, '0', '1')",
+              "INSERT INTO OUTDESK (ID, OSNO, DESKNO) VALUES ('01-101', '01', '101')",
+              "INSERT INTO LOCALOUTROOMSET (ID, OSNO, PrintNo, WSNAME) VALUES ('20240101120000', '01', '', 'W1')",
+              "INSERT INTO SYSVARIABLE (vrname, vrvalue) VALUES ('PrintPort', 'escpos://127.0.0.1:9100')"})
+            v.execPlain(u(sql));
+        QVERIFY(reactivate(&menu));
+        QVERIFY(!panel->isVisibleTo(&menu));
     }
 
     void anActionWithoutItsScreenSaysSo() {

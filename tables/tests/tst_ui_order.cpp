@@ -308,7 +308,13 @@ private slots:
             order(w, "1002");
         }
         int asked = 0;
-        const auto previous = Messages::setHandler([&](const MessageRequest &) {
+        QStringList told;
+        const auto previous = Messages::setHandler([&](const MessageRequest &m) {
+            // The venue has no stations: after the confirm it is told that no ticket comes out.
+            if (m.buttons == QMessageBox::Ok) {
+                told << m.text;
+                return QMessageBox::Ok;
+            }
             ++asked;
             // Pressed again while the question is up.
             w.ConfirmClick();
@@ -318,6 +324,8 @@ private slots:
         w.ConfirmClick();
         Messages::setHandler(previous);
         QCOMPARE(asked, 1);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(u("以下酒菜没有出品方式处理")), qPrintable(told.first()));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(sharedLines(), 1);
     }

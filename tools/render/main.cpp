@@ -35,7 +35,11 @@ void settle(int ms) {
 
 bool login(TfrmBaseDataModule &dm, const QTemporaryDir &dir) {
     auto db = Connection::openSqlite(dir.filePath(QStringLiteral("demo.db")));
-    CreateDemoDatabase(*db, QStringLiteral("demo"), true);
+    // VZ_RENDER_NEW_VENUE: the windows as a new owner first sees them, over an empty venue.
+    if (qEnvironmentVariableIsSet("VZ_RENDER_NEW_VENUE"))
+        CreateEmptyDatabase(*db, QStringLiteral("demo"), QString::fromUtf8("新开酒家"));
+    else
+        CreateDemoDatabase(*db, QStringLiteral("demo"), true);
     auto local = Connection::openSqlite(dir.filePath(QStringLiteral("local.db")));
     Schema::openLocal(*local);
     dm.adopt(std::move(db), std::move(local));

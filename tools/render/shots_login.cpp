@@ -3,6 +3,7 @@
 #include "ShotRegistry.h"
 #include "TfrmAgainLogin.h"
 #include "TfrmBaseDataModule.h"
+#include "TfrmCreateDatabase.h"
 #include "TfrmLogin.h"
 #include "TfrmMenu.h"
 #include "TfrmSplash.h"
@@ -37,6 +38,13 @@ const bool registered = [] {
     render::ShotRegistry::add(QStringLiteral("password"), [] {
         auto *w = new TfrmUpdatePassword;
         w->edOldPassword()->setText(QStringLiteral("demo"));
+        return w;
+    });
+    render::ShotRegistry::add(QStringLiteral("createdatabase"), [] {
+        static QTemporaryDir dir;
+        static const WorkstationSettings settings(dir.filePath(QStringLiteral("Mezzor.ini")));
+        auto *w = new TfrmCreateDatabase(settings);
+        w->edVenueName()->setText(QString::fromUtf8("新开酒家"));
         return w;
     });
     render::ShotRegistry::add(QStringLiteral("relogin"), [] { return new TfrmAgainLogin(nullptr); });

@@ -7,9 +7,8 @@ INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES
     ('04', '三楼KTV');
 
 -- Money in 1/10000: 800 yuan = 8000000. Rates in whole percent.
--- 00 is the mode an opened desk falls back to when its type names none.
+-- Mode 00 (普通消费), the one an opened desk falls back to, comes with every new venue.
 INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO, CONSUMEMONEY, SEVICERATE, MINMONEY, RATE, OVERRATE, SPECRATE, SPECOVERRATE, MANARATE, MANAOVERRATE) VALUES
-    ('00', '普通消费', '01', 0, 0, 0, 0, 0, 0, 0, 0, 0),
     ('01', '大厅茶位', '08', 50000, 0, 0, 0, 0, 0, 0, 0, 0),
     ('02', '包房最低消费', '02', 8000000, 10, 30000000, 3, 5, 2, 4, 1, 2),
     ('03', 'VIP包房最低消费', '02', 15000000, 15, 50000000, 3, 6, 2, 5, 1, 3),

@@ -1,9 +1,6 @@
--- Sample code tables: payment kinds beside the fixed ones, taste and preparation notes, shifts
--- and kinds of other income.
+-- Sample code tables beside what every new venue gets: a payment kind, taste and preparation
+-- notes, a late shift and kinds of other income.
 INSERT INTO PAYSORT (PSNO, PSNAME) VALUES
-    ('02', '银行卡'),
-    ('03', '微信支付'),
-    ('04', '支付宝'),
     ('05', '代金券');
 
 INSERT INTO DISHSORT (DSNO, DSName) VALUES
@@ -35,9 +32,6 @@ INSERT INTO MAKESORT (MSNO, MSName) VALUES
     ('12', '老火煲汤');
 
 INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES
-    ('01', '早市'),
-    ('02', '午市'),
-    ('03', '晚市'),
     ('04', '夜宵');
 
 INSERT INTO OTHERRECESORT (ORNO, ORNAME) VALUES
