@@ -54,7 +54,7 @@ DeskFigures ComputeDeskFigures(const DeskInputs &in) {
 
     if (in.byScheme) {
         // Each category and line type on its own, so returns lower the discount.
-        for (const SchemeLine &l : in.schemeLines)
+        for (const SchemeShare &l : in.schemeLines)
             f.DeskRebate += truncatedPercent(l.amount, l.percentOff);
     } else {
         f.DeskRebate = truncatedPercent(in.percentBase + f.DeskSpec + f.DeskRoom, in.percentOff);

@@ -45,7 +45,7 @@ struct BillFigures : DeskFigures {
 };
 
 // One category of a discount scheme with the net sum of one line type ("点单" or "退单").
-struct SchemeLine {
+struct SchemeShare {
     int percentOff = 0;
     Money amount;
 };
@@ -68,7 +68,7 @@ struct DeskInputs {
 
     bool byScheme = false;         // REBATE of 101 or more names a scheme
     int percentOff = 0;            // REBATE below 101
-    QList<SchemeLine> schemeLines; // the scheme's categories found on the record
+    QList<SchemeShare> schemeLines; // the scheme's categories found on the record
 
     enum class Tax { None, Percent, PerGuest };
     Tax tax = Tax::None; // None also when no invoice is issued

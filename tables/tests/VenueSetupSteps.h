@@ -1,7 +1,6 @@
 #pragma once
 
-// The setup screens' saves a new owner makes, one line each, for the first sale test; kept apart
-// because the menu store's and the bill's headers both name a SchemeLine.
+// The setup screens' saves a new owner makes, one line each, for the first sale test.
 #include "Connection.h"
 #include "Money.h"
 #include "StepResult.h"
