@@ -14,9 +14,15 @@ void PageStore::append(const QPicture &page, const QStringList &text) {
 }
 
 void PageStore::paintPage(QPainter &painter, int index, double pixelsPerMmX, double pixelsPerMmY) const {
+    const QPicture &page = m_pages.at(index);
+    // A picture replays itself enlarged by the device's resolution over its own (a 1200 dpi
+    // printer: 12.5 times); the caller's scale already is in device pixels, so that is undone.
+    const QPaintDevice &device = *painter.device();
+    const double replayX = double(page.logicalDpiX()) / device.logicalDpiX();
+    const double replayY = double(page.logicalDpiY()) / device.logicalDpiY();
     painter.save();
-    painter.scale(pixelsPerMmX / UnitsPerMm, pixelsPerMmY / UnitsPerMm);
-    painter.drawPicture(0, 0, m_pages.at(index));
+    painter.scale(pixelsPerMmX / UnitsPerMm * replayX, pixelsPerMmY / UnitsPerMm * replayY);
+    painter.drawPicture(0, 0, page);
     painter.restore();
 }
 
