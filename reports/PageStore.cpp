@@ -7,6 +7,10 @@ namespace vz {
 
 PageStore::PageStore(const QPageLayout &layout, QObject *parent) : QObject(parent), m_layout(layout) {}
 
+QPageLayout PageStore::sheetLayout() const {
+    return QPageLayout(m_layout.pageSize(), m_layout.orientation(), QMarginsF());
+}
+
 void PageStore::append(const QPicture &page, const QStringList &text) {
     m_pages.append(page);
     m_texts.append(text);

@@ -22,6 +22,9 @@ public:
     explicit PageStore(const QPageLayout &layout, QObject *parent = nullptr);
 
     const QPageLayout &pageLayout() const { return m_layout; }
+    // The paper without margins, for a PDF writer: the pages carry their own margins, and
+    // printAll draws from the paper's corner.
+    QPageLayout sheetLayout() const;
     int count() const { return int(m_pages.size()); }
     // index counts from 0.
     const QPicture &page(int index) const { return m_pages.at(index); }
