@@ -5,6 +5,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
+#include <QCoreApplication>
+#include <QDate>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsScene>
@@ -19,6 +22,16 @@ namespace {
 // Laid out at screen size and scaled onto the page, so its texts keep their proportions.
 constexpr double LayoutPixelsPerMm = 4;
 
+// Labels the category axis can show side by side under a chart beside a grid; with more bars
+// only every n-th is named, on a value axis that places bar i at i.
+constexpr int MostLabels = 5;
+
+// "2026-05-06" is named "05-06": the year is in the chosen range already.
+QString barLabel(const QString &name) {
+    const QDate day = QDate::fromString(name, Qt::ISODate);
+    return day.isValid() ? day.toString(QStringLiteral("MM-dd")) : name;
+}
+
 void fill(QChart &chart, const QString &title, const QList<NamedAmount> &bars) {
     chart.removeAllSeries();
     for (QAbstractAxis *axis : chart.axes())
@@ -32,17 +45,33 @@ void fill(QChart &chart, const QString &title, const QList<NamedAmount> &bars) {
         const double v = b.amount.raw() / double(Money::Scale);
         *set << v;
         top = std::max(top, v);
-        names << b.name;
+        names << barLabel(b.name);
     }
     auto *series = new QBarSeries;
     series->append(set);
     chart.addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append(names);
-    chart.addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
+    const int every = (int(names.size()) + MostLabels - 1) / MostLabels;
+    if (every <= 1) {
+        auto *x = new QBarCategoryAxis;
+        x->append(names);
+        chart.addAxis(x, Qt::AlignBottom);
+        series->attachAxis(x);
+    } else {
+        auto *x = new QCategoryAxis;
+        x->setRange(-0.5, names.size() - 0.5);
+        x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        x->setGridLineVisible(false);
+        // Upright, a date needs a line's height rather than the width of a few narrow bars.
+        x->setLabelsAngle(-90);
+        for (int i = 0; i < names.size(); i += every)
+            x->append(names.at(i), i);
+        chart.addAxis(x, Qt::AlignBottom);
+        series->attachAxis(x);
+    }
     auto *y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.1 : 1);
+    // Round ticks (10000, 20000) rather than fifths of the largest bar.
+    y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart.addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
@@ -89,6 +118,11 @@ void AnalysisChart::paint(QPainter &p, const QRectF &rect, const QString &title,
     chart->setTitleFont(chartFont(10, true));
     for (QAbstractAxis *axis : chart->axes())
         axis->setLabelsFont(chartFont(8, false));
+    // The chart lays out its title, axes and bars on posted events: deliver them before drawing,
+    // or the page gets a bare rectangle.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(&scene, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     p.setRenderHint(QPainter::Antialiasing);
     scene.render(&p, rect, QRectF(QPointF(0, 0), layoutSize));
 }

@@ -2,6 +2,7 @@
 
 #include "GridExport.h"
 #include "Messages.h"
+#include "PreviewDialogs.h"
 #include "QueryWidgets.h"
 #include "SalesTexts.h"
 #include "TfrmBaseReport.h"
@@ -9,7 +10,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -43,8 +43,8 @@ QDateEdit *addDate(QBoxLayout *row, QWidget *parent, const QString &caption, con
 }
 
 QString askExportPath(QWidget *parent, const QString &baseName) {
-    return QFileDialog::getSaveFileName(parent, tr8(texts::sales::ExportTitle),
-                                        baseName + QStringLiteral(".csv"), tr8(texts::sales::ExportFilter));
+    return PreviewDialogs::exportFileName(parent, tr8(texts::sales::ExportTitle), baseName + QStringLiteral(".csv"),
+                                          tr8(texts::sales::ExportFilter));
 }
 
 void exportGridOrReport(QWidget *parent, const QString &path, const QAbstractItemModel &grid,

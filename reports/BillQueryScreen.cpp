@@ -3,13 +3,13 @@
 #include "DbGrid.h"
 #include "GridExport.h"
 #include "Messages.h"
+#include "PreviewDialogs.h"
 #include "QueryWidgets.h"
 #include "ReportPreview.h"
 #include "TfrmAccountList.h"
 #include "TfrmBaseReport.h"
 
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -50,8 +50,8 @@ BillQueryScreen::BillQueryScreen(QWidget *parent, const QString &caption, Column
     connect(exportButton, &QPushButton::clicked, this, [this, caption] {
         guarded([this, caption] {
             const QString path =
-                QFileDialog::getSaveFileName(this, tr8(t::Export), caption + QStringLiteral(".csv"),
-                                             tr8(m_report.isEmpty() ? t::ExportCsvFilter : t::ExportFilter));
+                PreviewDialogs::exportFileName(this, tr8(t::Export), caption + QStringLiteral(".csv"),
+                                               tr8(m_report.isEmpty() ? t::ExportCsvFilter : t::ExportFilter));
             if (!path.isEmpty())
                 exportTo(path);
         });

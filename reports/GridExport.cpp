@@ -62,7 +62,7 @@ bool GridExport::writeCsv(const QString &path, const QList<QStringList> &rows, Q
 
 bool GridExport::writePdf(const QString &path, const PageStore &store, QString *error) {
     QPdfWriter pdf(path);
-    pdf.setPageLayout(store.pageLayout());
+    pdf.setPageLayout(store.sheetLayout());
     pdf.setResolution(300);
     if (!store.printAll(pdf)) {
         if (error)

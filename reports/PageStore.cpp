@@ -7,6 +7,10 @@ namespace vz {
 
 PageStore::PageStore(const QPageLayout &layout, QObject *parent) : QObject(parent), m_layout(layout) {}
 
+QPageLayout PageStore::sheetLayout() const {
+    return QPageLayout(m_layout.pageSize(), m_layout.orientation(), QMarginsF());
+}
+
 void PageStore::append(const QPicture &page, const QStringList &text) {
     m_pages.append(page);
     m_texts.append(text);
@@ -14,9 +18,15 @@ void PageStore::append(const QPicture &page, const QStringList &text) {
 }
 
 void PageStore::paintPage(QPainter &painter, int index, double pixelsPerMmX, double pixelsPerMmY) const {
+    const QPicture &page = m_pages.at(index);
+    // A picture replays itself enlarged by the device's resolution over its own (a 1200 dpi
+    // printer: 12.5 times); the caller's scale already is in device pixels, so that is undone.
+    const QPaintDevice &device = *painter.device();
+    const double replayX = double(page.logicalDpiX()) / device.logicalDpiX();
+    const double replayY = double(page.logicalDpiY()) / device.logicalDpiY();
     painter.save();
-    painter.scale(pixelsPerMmX / UnitsPerMm, pixelsPerMmY / UnitsPerMm);
-    painter.drawPicture(0, 0, m_pages.at(index));
+    painter.scale(pixelsPerMmX / UnitsPerMm * replayX, pixelsPerMmY / UnitsPerMm * replayY);
+    painter.drawPicture(0, 0, page);
     painter.restore();
 }
 

@@ -22,6 +22,9 @@ public:
     explicit PageStore(const QPageLayout &layout, QObject *parent = nullptr);
 
     const QPageLayout &pageLayout() const { return m_layout; }
+    // The paper without margins, for a PDF writer: the pages carry their own margins, and
+    // printAll draws from the paper's corner.
+    QPageLayout sheetLayout() const;
     int count() const { return int(m_pages.size()); }
     // index counts from 0.
     const QPicture &page(int index) const { return m_pages.at(index); }
@@ -31,7 +34,8 @@ public:
     // Adds the next page and announces it with its number (1 for the first).
     void append(const QPicture &page, const QStringList &text);
 
-    // Draws a page with its corner at the painter's origin; scaleX/Y are device pixels per mm.
+    // Draws a page with its corner at the painter's origin, pixelsPerMmX/Y device pixels per mm,
+    // at that size on any device (screen, printer, PDF).
     void paintPage(QPainter &painter, int index, double pixelsPerMmX, double pixelsPerMmY) const;
     // Sheets of a printer or PDF writer whose painter origin is the paper's corner.
     void paintSheet(QPainter &painter, const QPagedPaintDevice &device, int index) const;

@@ -1,9 +1,11 @@
 #include "PreviewDialogs.h"
 
+#include "ReportArchive.h"
 #include "ReportTexts.h"
 #include "Sql.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -36,6 +38,14 @@ QString PreviewDialogs::pdfFileName(QWidget *parent, const QString &suggested) {
     if (handlers().pdfFileName)
         return handlers().pdfFileName(parent, suggested);
     return QFileDialog::getSaveFileName(parent, tr8(texts::SavePdfTitle), suggested, tr8(texts::PdfFilter));
+}
+
+QString PreviewDialogs::exportFileName(QWidget *parent, const QString &title, const QString &fileName,
+                                       const QString &filter) {
+    const QString suggested = QDir(ReportArchive::folder()).filePath(fileName);
+    if (handlers().exportFileName)
+        return handlers().exportFileName(parent, suggested);
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
 }
 
 bool PreviewDialogs::hasPrinter() {

@@ -32,7 +32,7 @@ void ShowRows(QTableWidget *grid, const ResultRows &rows, ColumnTexts columns) {
         for (int c = 0; c < int(columns.size()); ++c) {
             auto *item = new QTableWidgetItem(
                 CellText(columns[c].kind, rows.value(r, QLatin1String(columns[c].name))));
-            if (columns[c].kind != t::Col::Text)
+            if (columns[c].kind != t::Col::Text && columns[c].kind != t::Col::Payments)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->setItem(r, c, item);
         }

@@ -64,9 +64,7 @@ bool ArchiveWriter::open(const QString &fileName, const PageStore &store, const 
         return false;
     }
     m_pdf = std::make_unique<QPdfWriter>(m_file.get());
-    // The pages carry their own margins.
-    const QPageLayout &layout = store.pageLayout();
-    m_pdf->setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF()));
+    m_pdf->setPageLayout(store.sheetLayout());
     m_pdf->setTitle(title);
     m_pdf->setCreator(QStringLiteral("vavazavi"));
     return true;

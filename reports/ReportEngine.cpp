@@ -4,6 +4,7 @@
 #include "Sql.h"
 #include "TfrmBaseReport.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPicture>
@@ -137,10 +138,13 @@ void ReportGenerator::drawBand(QPainter &p, const ReportBand &band, double y, QS
     }
     double from = 0, to = 0;
     for (const ReportLabel &l : band.labels) {
-        p.setFont(reportFont(l.pointSize, l.bold));
+        const QFont font = reportFont(l.pointSize, l.bold);
+        p.setFont(font);
         const QRectF r((left + l.x + LabelPadding) * U, y * U, (l.width - 2 * LabelPadding) * U,
                        band.height * U);
-        p.drawText(r, int(l.align | Qt::AlignVCenter | Qt::TextSingleLine), l.text);
+        // A text longer than its cell is cut with "…" rather than written over the next figure.
+        p.drawText(r, int(l.align | Qt::AlignVCenter | Qt::TextSingleLine),
+                   QFontMetricsF(font).elidedText(l.text, Qt::ElideRight, r.width()));
         texts.append(l.text);
         from = texts.size() == 1 ? l.x : std::min(from, l.x);
         to = std::max(to, l.x + l.width);

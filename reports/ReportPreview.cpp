@@ -28,6 +28,12 @@ bool HasReport(const QString &reportName) {
     return registry().contains(reportName);
 }
 
+QStringList RegisteredReports() {
+    QStringList names = registry().keys();
+    names.sort();
+    return names;
+}
+
 std::unique_ptr<TfrmBaseReport> CreateReport(const QString &reportName, const QVariantMap &arguments) {
     const auto it = registry().constFind(reportName);
     return it == registry().constEnd() ? nullptr : (*it)(arguments);

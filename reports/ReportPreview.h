@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@ using ReportFactory = std::function<std::unique_ptr<TfrmBaseReport>(const QVaria
 // Subsystems register their reports at start-up; the reports of this library are always there.
 void RegisterReport(const QString &reportName, ReportFactory factory);
 bool HasReport(const QString &reportName);
+// The names registered so far, sorted.
+QStringList RegisteredReports();
 // The report of a name, or nullptr when none is registered.
 std::unique_ptr<TfrmBaseReport> CreateReport(const QString &reportName, const QVariantMap &arguments = {});
 

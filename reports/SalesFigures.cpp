@@ -7,7 +7,8 @@ QStringList SalesValueTexts(const SalesTotals &t) {
         return QStringList(14);
     QStringList v{QString::number(t.bills), QString::number(t.guests)};
     for (Money m :
-         {t.food, t.spec, t.low, t.room, t.service, t.rebate, t.total, t.received, t.scot, t.reward, t.cost})
+         {t.food, t.spec, t.lowTopUp(), t.room, t.service, t.rebate, t.total, t.received, t.scot, t.reward,
+          t.cost})
         v << m.toString(2);
     v << (t.rate ? t.rate->toString(2) + QLatin1Char('%') : QString());
     return v;

@@ -42,6 +42,11 @@ struct SalesTotals {
     Money food, spec, low, room, service, rebate, total, received, scot, reward, cost;
     // (received − cost) / received × 100; none when nothing was received.
     std::optional<Money> rate;
+
+    // low is the minimum charges, a floor: a bill is raised to its minimum, so what the minimum
+    // added is what the amount due holds beyond food, special food, room and service less the
+    // discount. With it the values add up to the amount due.
+    Money lowTopUp() const { return total - food - spec - room - service + rebate; }
 };
 
 struct SalesAnalysis {

@@ -32,10 +32,11 @@ inline constexpr const char *Export = "导出";
 inline constexpr const char *ExportTitle = "导出";
 inline constexpr const char *ExportFilter = "CSV 文件 (*.csv);;PDF 文件 (*.pdf)";
 inline constexpr const char *ExportFailed = "导出失败：%1";
-// Business values: caption, and the report's caption.
+// Business values: caption, and the report's caption. "低消补足" is what the minimum charges added
+// to the bills, so that 酒菜 + 特殊 + 低消补足 + 房间费 + 服务费 − 折扣 make the amount due.
 inline constexpr const char *Values[][2] = {
     {"帐 单 数", "帐单数："},   {"人    数", "人数："},     {"酒菜消费", "酒菜消费："},
-    {"特殊消费", "特殊消费："}, {"最低消费", "最低消费："}, {"房 间 费", "房间费："},
+    {"特殊消费", "特殊消费："}, {"低消补足", "低消补足："}, {"房 间 费", "房间费："},
     {"服 务 费", "服务费："},   {"折    扣", "折扣："},     {"应收金额", "应收金额："},
     {"实收金额", "实收金额："}, {"收税金额", "收税金额："}, {"提成金额", "提成金额："},
     {"酒菜成本", "酒菜成本："}, {"总毛利率", "总毛利率："}};

@@ -5,6 +5,7 @@
 #include "GridExport.h"
 #include "Messages.h"
 #include "Query.h"
+#include "PreviewDialogs.h"
 #include "QueryWidgets.h"
 #include "ReportPreview.h"
 #include "TfrmBaseDataModule.h"
@@ -12,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -64,7 +64,7 @@ StaffQueryScreen::StaffQueryScreen(QWidget *parent, const QString &caption, cons
         connect(p.person, &QComboBox::currentIndexChanged, this, [this, n] { syncFrom(n); });
         connect(exportButton, &QPushButton::clicked, this, [this, caption] {
             guarded([this, caption] {
-                const QString path = QFileDialog::getSaveFileName(
+                const QString path = PreviewDialogs::exportFileName(
                     this, tr8(t::Export), caption + QStringLiteral(".csv"), tr8(t::ExportFilter));
                 if (!path.isEmpty())
                     exportTo(path);

@@ -58,6 +58,7 @@ ResultRows readRows(Query &q, std::initializer_list<ColumnTexts> tables, const Q
                 break;
             }
             case Col::Text:
+            case Col::Payments:
                 *cell = q.value(i).toString();
                 break;
             }
@@ -128,10 +129,26 @@ QString CellText(Col kind, const QVariant &v) {
         return v.toDateTime().date().toString(Qt::ISODate);
     case Col::Time:
         return v.toDateTime().toString(QStringLiteral("hh:mm"));
+    case Col::Payments:
+        return PaymentText(v.toString());
     case Col::Text:
         break;
     }
     return v.toString();
+}
+
+QString PaymentText(const QString &remark) {
+    // The checkout keeps each amount as the cashier typed it ("300", "300.5"), the demo and
+    // older days as "300.00": every amount is shown as money, the rest as it is.
+    QStringList parts = remark.split(QLatin1Char(';'));
+    for (QString &part : parts) {
+        const qsizetype colon = part.lastIndexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        if (const auto amount = Money::parse(part.mid(colon + 1).trimmed()))
+            part = part.left(colon + 1) + amount->toString(2);
+    }
+    return parts.join(QLatin1Char(';'));
 }
 
 std::optional<Money> AverageRate(const ResultRows &r) {

@@ -34,6 +34,8 @@ struct ResultRows {
 
 // The text of a value as a grid or a report shows it.
 QString CellText(texts::staff::Col kind, const QVariant &value);
+// A receipt's payment text with every amount in one money form: "现金:300;" reads "现金:300.00;".
+QString PaymentText(const QString &remark);
 
 // The plain average of the rows' margins, over the rows that have one (a free bill has none):
 // 50% and 10% make 30% whatever the amounts. None without such a row.

@@ -5,7 +5,8 @@ namespace vz::texts::staff {
 
 // How a result column is read and shown: text as it comes, money "0.00", a quantity (in 1/10000)
 // without trailing zeros, a whole number, a margin with "%", a day "yyyy-MM-dd", a time "hh:mm".
-enum class Col { Text, Amount, Count, Number, Rate, Day, Time };
+// Payments is the receipt's payment text, "现金:300;微信支付:303.5;", shown with its amounts as money.
+enum class Col { Text, Amount, Count, Number, Rate, Day, Time, Payments };
 
 struct ColumnText {
     const char *name; // the statement's column
@@ -56,7 +57,7 @@ inline constexpr ColumnText BalanceColumns[] = {
     {"ROOM", "房间费", Col::Amount, true},       {"SECIVE", "服务费", Col::Amount, true},
     {"REBATE", "折扣", Col::Amount, true},       {"SCOT", "税额", Col::Amount, true},
     {"TOTALMONEY", "应收款", Col::Amount, true}, {"TRUEMONEY", "实收款", Col::Amount, true},
-    {"REMARK", "付款方式", Col::Text, false},    {"COST", "成本", Col::Amount, true},
+    {"REMARK", "付款方式", Col::Payments, false},    {"COST", "成本", Col::Amount, true},
     {"RATE", "毛利率", Col::Rate, true}};
 
 inline constexpr ColumnText StaffDishColumns[] = {
@@ -75,7 +76,7 @@ inline constexpr ColumnText StaffBillColumns[] = {
     {"CZDATE", "日期", Col::Day, false},        {"XFLSH", "单号", Col::Text, false},
     {"DESKNAME", "房台", Col::Text, false},     {"CLIENTCOUNT", "人数", Col::Number, true},
     {"SCOT", "税额", Col::Amount, true},        {"TOTALMONEY", "应收款", Col::Amount, false},
-    {"TRUEMONEY", "实收款", Col::Amount, true}, {"REMARK", "付款方式", Col::Text, false},
+    {"TRUEMONEY", "实收款", Col::Amount, true}, {"REMARK", "付款方式", Col::Payments, false},
     {"GNAME", "组别", Col::Text, false},        {"ZYNAME", "提成员工", Col::Text, false},
     {"RWNAME", "提成方式", Col::Text, false},   {"REWARDMONEY", "提成", Col::Amount, true},
     {"TREMONEY", "业绩", Col::Amount, true}};
@@ -98,7 +99,7 @@ inline constexpr ColumnText BillColumns[] = {
     {"DSNAME", "类别", Col::Text, false},        {"CLIENTNAME", "姓名", Col::Text, false},
     {"CLIENTCOUNT", "人数", Col::Number, false}, {"OPENTIME", "开台", Col::Time, false},
     {"BALATIME", "结帐", Col::Time, false},      {"TRUEMONEY", "金额", Col::Amount, false},
-    {"REMARK", "付款", Col::Text, false},        {"CARDNO", "会员卡号", Col::Text, false},
+    {"REMARK", "付款", Col::Payments, false},        {"CARDNO", "会员卡号", Col::Text, false},
     {"VIPNO", "挂帐人编号", Col::Text, false},   {"BNNAME", "结帐员工", Col::Text, false}};
 
 inline constexpr ColumnText PersonBillColumns[] = {
@@ -117,7 +118,7 @@ inline constexpr ColumnText BillReportColumns[] = {
     {"ROOM", "房间费", Col::Amount, true},     {"SECIVE", "服务费", Col::Amount, true},
     {"REBATE", "折扣", Col::Amount, true},     {"SCOT", "税额", Col::Amount, true},
     {"TOTALMONEY", "应收", Col::Amount, true}, {"TRUEMONEY", "实收", Col::Amount, true},
-    {"REMARK", "付款方式", Col::Text, false},  {"BNNAME", "员工", Col::Text, false}};
+    {"REMARK", "付款方式", Col::Payments, false},  {"BNNAME", "员工", Col::Text, false}};
 
 inline constexpr ColumnText LineColumns[] = {
     {"CZDATE", "日期", Col::Day, false},        {"ID", "单号", Col::Text, false},

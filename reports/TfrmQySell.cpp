@@ -54,13 +54,14 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
     m_export->setObjectName(QStringLiteral("btnExport"));
     row->addWidget(m_export);
 
-    // Below the criteria: the two grids and the values on the left, the chart on the right.
+    // Below the criteria: the two grids and the values on the left, with room for whole figures,
+    // the chart on the right.
     auto *body = new QWidget(pcPage()->widget(page - 1));
     pcPage()->widget(page - 1)->layout()->addWidget(body);
     auto *columns = new QHBoxLayout(body);
     columns->setContentsMargins(0, 0, 0, 0);
     auto *left = new QGridLayout;
-    columns->addLayout(left, 3);
+    columns->addLayout(left, 5);
     auto boxed = [&](const char *caption, QWidget *inside) {
         auto *g = new QGroupBox(tr8(caption), body);
         (new QVBoxLayout(g))->addWidget(inside);
@@ -68,9 +69,12 @@ TfrmQySell::TfrmQySell(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
     };
     m_income = grid({tr8(t::PayKind), tr8(t::IncomeCount), tr8(t::IncomeMoney)}, body);
     m_bands = grid({tr8(t::BandName), tr8(t::BandMoney), tr8(t::BandCost)}, body);
-    // The narrow boxes share their width among the columns, so none hides behind a scroll bar.
-    for (QTableWidget *g : {m_income, m_bands})
-        g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The figures keep their whole width; the name takes what is left, so none hides behind a
+    // scroll bar.
+    for (QTableWidget *g : {m_income, m_bands}) {
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     left->addWidget(boxed(t::IncomeGrid, m_income), 0, 0);
     left->addWidget(boxed(t::BandGrid, m_bands), 0, 1);
     auto *business = new QGroupBox(tr8(t::BusinessPanel), body);

@@ -13,8 +13,10 @@ ReportBand row(const QStringList &cells, bool bold = false) {
     static const double xs[] = {0, 60, 100}, widths[] = {60, 40, 40};
     ReportBand b;
     b.height = 6;
+    // A line of one text (a heading, the dashes) runs across the three columns.
     for (int i = 0; i < cells.size() && i < 3; ++i)
-        b.labels.append({cells.at(i), xs[i], widths[i], i == 0 ? Qt::AlignLeft : Qt::AlignRight, 10, bold});
+        b.labels.append({cells.at(i), xs[i], cells.size() == 1 ? xs[2] + widths[2] : widths[i],
+                         i == 0 ? Qt::AlignLeft : Qt::AlignRight, 10, bold});
     return b;
 }
 

@@ -91,11 +91,12 @@ void TfrmRepStaffList::Prepare() {
     }
     // The columns share the width of the page, text a little wider than figures.
     double weight = 0;
+    auto share = [](Col kind) { return kind == Col::Text || kind == Col::Payments ? 1.4 : 1; };
     for (const auto &col : m_cols)
-        weight += col.kind == Col::Text ? 1.4 : 1;
+        weight += share(col.kind);
     const double unit = contentWidth() / weight;
     for (const auto &col : m_cols)
-        addColumn(tr8(col.caption), unit * (col.kind == Col::Text ? 1.4 : 1), kindOf(col.kind),
+        addColumn(tr8(col.caption), unit * share(col.kind), kindOf(col.kind),
                   col.summed && col.kind != Col::Rate);
     m_next = 0;
     m_chartDone = false;

@@ -4,6 +4,7 @@
 #include "Query.h"
 #include "ReadSnapshot.h"
 #include "DaySummary.h"
+#include "SalesFigures.h"
 #include "SalesStore.h"
 #include "SumStages.h"
 #include "Schema.h"
@@ -327,6 +328,30 @@ private slots:
         run(QStringLiteral("DELETE FROM CONSUME"));
         run(QStringLiteral("UPDATE ALLRECEMONEY SET TRUEMONEY = 0, COST = 0"));
         check("every day summed, archive emptied");
+    }
+
+    // The minimum charge is a floor: a bill of 80 food under a 200 minimum is raised by 120, one
+    // of 300 food not at all. The values shown add up to the amount due, from the views and from
+    // the summed days alike.
+    void valuesAddUpToAmountDue() {
+        run(u("UPDATE RECEMONEY SET FOOD = 800000, SPEC = 100000, LOW = 2000000, ROOM = 150000, "
+              "SECIVE = 200000, REBATE = 50000, TOTALMONEY = 2400000 WHERE SKLSH = 'S1'"));
+        run(u("UPDATE ALLRECEMONEY SET FOOD = 3000000, SPEC = 0, LOW = 2000000, ROOM = 0, SECIVE = 300000, "
+              "REBATE = 0, TOTALMONEY = 3300000 WHERE SKLSH = 'S3'"));
+        for (const char *stage : {"views", "finished days summed"}) {
+            if (qstrcmp(stage, "views") != 0)
+                QCOMPARE(sumDays({D1, D2, D3, D4}), 2);
+            // Desk A and C of the hall: S1 and S3.
+            const QStringList v = SalesValueTexts(AnalyseSales(*m_c, {D1, D3, u("01"), {}}).totals);
+            // 酒菜消费, 特殊消费, 低消补足, 房间费, 服务费, 折扣, 应收金额.
+            QCOMPARE(v.mid(2, 7), QStringList({u("380.00"), u("10.00"), u("120.00"), u("15.00"), u("50.00"),
+                                               u("5.00"), u("570.00")}));
+            Money sum;
+            for (int i = 2; i < 7; ++i)
+                sum += *Money::parse(v.at(i));
+            QCOMPARE(sum - *Money::parse(v.at(7)), *Money::parse(v.at(8)));
+            qInfo("%s", stage);
+        }
     }
 
     // A summed day stays summed; a day is summed once its last working receipt has gone.

@@ -7,6 +7,7 @@
 #include "ReportEngine.h"
 #include "ReportPageView.h"
 #include "ReportTexts.h"
+#include "StaffStore.h"
 #include "TfraRpView.h"
 #include "TfrmBaseReport.h"
 
@@ -169,6 +170,23 @@ private slots:
     }
 
     // Beyond 1000 archives the first page warns once and numbering goes on.
+    // The payment column of the bill lists shows every amount as money, however it was typed.
+    void paymentTextInOneForm_data() {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed whole") << u("现金:300;") << u("现金:300.00;");
+        QTest::newRow("two kinds, mixed") << u("现金:300;微信支付:303.5;") << u("现金:300.00;微信支付:303.50;");
+        QTest::newRow("already money") << u("银行卡:1000.00;") << u("银行卡:1000.00;");
+        QTest::newRow("colon in the name") << u("会员卡:0001:50;") << u("会员卡:0001:50.00;");
+        QTest::newRow("not an amount") << u("挂帐:张三;") << u("挂帐:张三;");
+        QTest::newRow("no payment") << u("免单") << u("免单");
+    }
+    void paymentTextInOneForm() {
+        QFETCH(QString, remark);
+        QFETCH(QString, shown);
+        QCOMPARE(PaymentText(remark), shown);
+    }
+
     void tooManyArchives_data() {
         QTest::addColumn<int>("present");
         QTest::addColumn<bool>("warned");

@@ -3,7 +3,9 @@
 // plain one: what the grids show, the choices as values, the detail window, printing and export.
 #include "HelpWindow.h"
 #include "MenuScreens.h"
+#include "PreviewDialogs.h"
 #include "Query.h"
+#include "ReportArchive.h"
 #include "ReportScreens.h"
 #include "SalesTexts.h"
 #include "TestDb.h"
@@ -16,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -124,6 +127,34 @@ private slots:
         QCOMPARE(w.grid()->item(2, 9)->text(), u("300.00"));
         QCOMPARE(w.grid()->item(2, 11)->text(), u("C'1%"));
         QCOMPARE(w.grid()->item(0, 12)->text(), u("V1"));
+    }
+
+    // Amounts typed "300" at one checkout and "100.5" at another read as money side by side.
+    void billQueryShowsPaymentsAsMoney() {
+        run("UPDATE RECEMONEY SET Remark = '现金:300;信用卡:100.5;' WHERE SKLSH = 'S3'");
+        TfrmQyBill w;
+        QVERIFY(activate(&w));
+        setRange(w);
+        w.btnQuery()->click();
+        QCOMPARE(column(w.grid(), 1), u("X2 X3 XB"));
+        QCOMPARE(w.grid()->item(1, 10)->text(), u("现金:300.00;信用卡:100.50;"));
+    }
+
+    // "导出" starts in the documents folder, where printing puts its PDFs too.
+    void exportStartsInDocuments() {
+        QTemporaryDir documents;
+        ReportArchive::setFolder(documents.path());
+        QString suggested;
+        PreviewDialogs::setHandlers({.exportFileName = [&](QWidget *, const QString &s) {
+            suggested = s;
+            return QString();
+        }});
+        TfrmQyBill w;
+        QVERIFY(activate(&w));
+        w.findChild<QPushButton *>(QStringLiteral("btnExport"))->click();
+        PreviewDialogs::setHandlers({});
+        ReportArchive::setFolder({});
+        QCOMPARE(suggested, QDir(documents.path()).filePath(u("帐单查询.csv")));
     }
 
     void billQueryFilters_data() {

@@ -1,0 +1,243 @@
+// Every report of every subsystem, over the demo venue, printed to PDF the three ways a user gets
+// one: "打印" in the preview (to a PDF file, no printer installed), the preview's ".QRP" archive
+// and "导出" to a PDF file. Each sheet must be the report's paper, and the title and every figure
+// the preview shows on a page must be printed inside that page, as poppler reads them back.
+
+#include "ConsumptionReports.h"
+#include "DemoData.h"
+#include "DemoStockMonth.h"
+#include "GridExport.h"
+#include "MaterialReports.h"
+#include "Messages.h"
+#include "PageStore.h"
+#include "PreviewDialogs.h"
+#include "Query.h"
+#include "ReportArchive.h"
+#include "ReportPreview.h"
+#include "ReportScreens.h"
+#include "StaffStore.h"
+#include "StockReports.h"
+#include "TfraRpView.h"
+#include "TfrmBaseReport.h"
+#include "TfrmPreview.h"
+#include "TfrmRepPay.h"
+#include "UiTest.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+struct PrintedWord {
+    QString text;
+    QRectF box; // points from the sheet's top left corner
+};
+
+struct PrintedSheet {
+    QSizeF size; // points
+    QList<PrintedWord> words;
+};
+
+// The sheets of a PDF as `pdftotext -bbox` reads them; empty with a reason when it cannot.
+QList<PrintedSheet> readPdf(const QString &path, QString *why) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        *why = QStringLiteral("pdftotext %1: %2").arg(path, QString::fromLocal8Bit(p.readAllStandardError()));
+        return {};
+    }
+    QList<PrintedSheet> sheets;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        auto number = [&](const char *name) { return a.value(QLatin1String(name)).toDouble(); };
+        if (xml.name() == QLatin1String("page")) {
+            sheets.append({QSizeF(number("width"), number("height")), {}});
+        } else if (xml.name() == QLatin1String("word") && !sheets.isEmpty()) {
+            const QRectF box(QPointF(number("xMin"), number("yMin")), QPointF(number("xMax"), number("yMax")));
+            // poppler gives some ideographs as their radicals (⼀ for 一).
+            sheets.last().words.append({xml.readElementText().normalized(QString::NormalizationForm_KC), box});
+        }
+    }
+    return sheets;
+}
+
+// The figures of a page as the preview shows them: cells that are a number, "1,234.50" or "12%".
+QStringList figuresOf(const QStringList &pageText) {
+    static const QRegularExpression figure(QStringLiteral("^-?\\d[\\d,]*(\\.\\d+)?%?$"));
+    QStringList out;
+    for (const QString &line : pageText)
+        for (const QString &cell : line.split(QLatin1Char('|')))
+            if (figure.match(cell.trimmed()).hasMatch())
+                out << cell.trimmed();
+    return out;
+}
+
+// What is wrong with a printed file against the pages the preview made; empty when nothing.
+QString compare(const QString &path, const PageStore &store, const QString &title) {
+    QString why;
+    const QList<PrintedSheet> sheets = readPdf(path, &why);
+    if (!why.isEmpty())
+        return why;
+    if (sheets.size() != store.count())
+        return QStringLiteral("%1 sheets, the preview has %2 pages").arg(sheets.size()).arg(store.count());
+    const QSizeF paper = store.pageLayout().fullRectPoints().size();
+    for (int i = 0; i < sheets.size(); ++i) {
+        const PrintedSheet &sheet = sheets.at(i);
+        if (qAbs(sheet.size.width() - paper.width()) > 1 || qAbs(sheet.size.height() - paper.height()) > 1)
+            return QStringLiteral("sheet %1 is %2 x %3 pt, the paper %4 x %5 pt")
+                .arg(i + 1)
+                .arg(sheet.size.width())
+                .arg(sheet.size.height())
+                .arg(paper.width())
+                .arg(paper.height());
+        QStringList expected = figuresOf(store.pageText(i));
+        if (i == 0)
+            expected.prepend(title);
+        const QRectF page(QPointF(0, 0), sheet.size);
+        QMultiHash<QString, QRectF> printed;
+        for (const PrintedWord &w : sheet.words)
+            printed.insert(w.text, w.box);
+        for (const QString &word : expected) {
+            const QList<QRectF> boxes = printed.values(word);
+            if (boxes.isEmpty())
+                return QStringLiteral("\"%1\" is not on sheet %2").arg(word).arg(i + 1);
+            if (!std::any_of(boxes.begin(), boxes.end(), [&](const QRectF &b) { return page.contains(b); }))
+                return QStringLiteral("\"%1\" lies outside sheet %2").arg(word).arg(i + 1);
+        }
+    }
+    return {};
+}
+
+// The value V of a statement's first row.
+QString firstOf(Connection &c, const char *sql) {
+    Query q(c, QLatin1String(sql));
+    q.exec();
+    return q.next() ? q.text(QStringLiteral("V")) : QString();
+}
+
+} // namespace
+
+class TestUiPrintedPages : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TfrmBaseDataModule> m_dm;
+    QTemporaryDir m_documents;
+
+private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+        RegisterStockDemo();
+        RegisterReportScreens();
+        RegisterShiftReports();
+        RegisterStockReports();
+        RegisterMaterialReports();
+        RegisterConsumptionReports();
+        m_db = std::make_unique<TestDatabase>();
+        CreateDemoDatabase(*m_db->connect(), QStringLiteral("demo"), true);
+        m_dm = adoptLoggedIn(*m_db, u("管理员"), u("系统管理员"), u("粤香楼酒家"));
+        ReportArchive::setFolder(m_documents.path());
+    }
+
+    void cleanup() { PreviewDialogs::setHandlers({}); }
+
+    void cleanupTestCase() {
+        m_dm.reset();
+        m_db.reset();
+    }
+
+    void everyReportOnItsPaper_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QVariantMap>("arguments");
+        Connection &c = m_dm->db();
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+        const QVariantMap days{{QStringLiteral("BegDate"), yesterday}, {QStringLiteral("EndDate"), today}};
+        auto with = [&](QVariantMap more) {
+            for (auto it = days.begin(); it != days.end(); ++it)
+                more.insert(it.key(), it.value());
+            return more;
+        };
+        QStringList covered;
+        auto row = [&](const char *name, const QString &tag, const QVariantMap &arguments) {
+            covered << QLatin1String(name);
+            QTest::newRow(qPrintable(QLatin1String(name) + tag)) << QString::fromLatin1(name) << arguments;
+        };
+        row("frmRepDeskList", {}, {{QStringLiteral("DEPARTNO"), firstOf(c, "SELECT MIN(DEPARTNO) AS V FROM DESK")}});
+        row("frmRepSell", {}, days);
+        row("frmRepDesk", {}, days);
+        row("frmRepContents", {}, days);
+        for (int page = int(StaffPage::OperDishes); page <= int(StaffPage::StaffBillTotals); ++page)
+            row(InfoOf(StaffPage(page)).report, QStringLiteral(" page %1").arg(page),
+                with({{QStringLiteral("Page"), QString::number(page)}}));
+        row("frmRepBillDetail", {}, with({{QStringLiteral("List"), QStringLiteral("bills")}}));
+        row("frmRepMemOrder", {}, with({{QStringLiteral("List"), QStringLiteral("members")}}));
+        row("frmRepVipOrder", {}, with({{QStringLiteral("List"), QStringLiteral("credits")}}));
+        row("TfrmRepPay", {},
+            {{QStringLiteral("time"), today},
+             {QStringLiteral("operator"), u("管理员")},
+             {QStringLiteral("operatorNo"), QStringLiteral("001")},
+             {QStringLiteral("counted"), QStringLiteral("100")}});
+        row("frmRepChecked", {}, {});
+        row("frmRepStock", {}, {{QStringLiteral("busiDate"), QDate::currentDate()}});
+        row("frmRepWL", {}, {{QStringLiteral("WLNO"), firstOf(c, "SELECT MIN(WLNO) AS V FROM FOODWLB")}});
+        row("frmRepSupplyBala", {}, {{QStringLiteral("SPNO"), firstOf(c, "SELECT MIN(SPNO) AS V FROM SUPPLYPAY")}});
+        row("frmRepStoreSell", {}, {{QStringLiteral("XSNO"), firstOf(c, "SELECT MIN(XSNO) AS V FROM XSB")}});
+
+        // A report added later gets a row here, or this says which one is missing.
+        for (const QString &name : RegisteredReports())
+            QVERIFY2(covered.contains(name), qPrintable(name + QStringLiteral(" has no row")));
+    }
+
+    void everyReportOnItsPaper() {
+        QFETCH(QString, report);
+        QFETCH(QVariantMap, arguments);
+        QTemporaryDir out;
+        const QString printed = out.filePath(QStringLiteral("printed.pdf"));
+        PreviewDialogs::setHandlers({.pdfFileName = [&](QWidget *, const QString &) { return printed; },
+                                     .hasPrinter = [] { return false; }});
+        MessageRecorder messages;
+        TfrmPreview w;
+        w.setReportName(report);
+        w.setArguments(arguments);
+        QVERIFY(activate(&w));
+        QSignalSpy done(&w, &TfrmPreview::generationFinished);
+        w.Timer1Timer();
+        QVERIFY(done.wait(60000));
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
+        const PageStore &store = *w.pages();
+        const QString title = w.report()->lbRepTitle();
+        QVERIFY2(!figuresOf(store.pageText(0)).isEmpty(), "the first page shows no figure to look for");
+        w.fraRpView1()->btnPrint()->click();
+
+        const QString exported = out.filePath(QStringLiteral("exported.pdf"));
+        QString error;
+        QVERIFY2(GridExport::writeReportPdf(exported, *CreateReport(report, arguments), &error), qPrintable(error));
+
+        const struct {
+            const char *path;
+            QString file;
+        } paths[] = {{"打印", printed}, {"QRP", w.fraRpView1()->archiveFileName()}, {"导出", exported}};
+        for (const auto &p : paths) {
+            const QString wrong = compare(p.file, store, title);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QString::fromUtf8(p.path) + QStringLiteral(": ") + wrong));
+        }
+    }
+};
+
+QTEST_MAIN(TestUiPrintedPages)
+#include "tst_ui_printedpages.moc"
