@@ -224,10 +224,9 @@ private slots:
         pay.shownTotal = due;
         const ReceiptResult receipt = CheckoutStore(*m_c, Op, Ws).SaveReceipt(QStringLiteral("101"), true, pay);
         QVERIFY2(receipt.ok, qPrintable(receipt.message));
-        QString why;
-        QVERIFY2(SendBill(*m_c, QStringLiteral("101"), SystemTicketPrinters(m_settings.get()), QDate::currentDate(),
-                          true, &why),
-                 qPrintable(why));
+        const BillSent bill = SendBill(*m_c, QStringLiteral("101"), SystemBillPrinters(m_settings.get()),
+                                       QDate::currentDate(), BillStage::Final);
+        QVERIFY2(bill.ok, qPrintable(bill.why));
         QCOMPARE(pdfFiles().size(), 2);
         ok(DeskBillStore(*m_c, Op).ClearDesk(QStringLiteral("101")));
         QCOMPARE(column(QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = '101'")), QStringList{QStringLiteral("0")});
