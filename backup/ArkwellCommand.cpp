@@ -154,8 +154,9 @@ std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QT
         err << r.message << '\n';
         return 1;
     }
-    out << QStringLiteral("已将 %1 恢复到 %2").arg(r.file, target.displayName()) << '\n'
-        << KeptNotice(target, r.kept) << u8(texts::RemoveKeptLater) << '\n';
+    out << QStringLiteral("已将 %1 恢复到 %2").arg(r.file, target.displayName()) << '\n';
+    if (!r.kept.isEmpty())
+        out << KeptNotice(target, r.kept) << u8(texts::RemoveKeptLater) << '\n';
     return 0;
 }
 

@@ -271,7 +271,18 @@ QString copyPages(SqlSession &live, const QString &file) {
     return why;
 }
 
+// A database file holds card data and password hashes: only its owner reads it.
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 Outcome restoreSqlite(const Target &t, const QString &file, const Progress &progress) {
+    // A restore into a new name has no former data to keep; its file is made owner-only before
+    // SQLite opens it, so that its journal files take the same permissions.
+    const bool formerData = QFileInfo(t.database).size() > 0;
+    if (!QFileInfo::exists(t.database)) {
+        QFile made(t.database);
+        if (!made.open(QIODevice::WriteOnly) || !made.setPermissions(OwnerOnly))
+            return fail(u8(texts::CannotWrite).arg(t.database, made.errorString()));
+    }
     SqlSession live(t.database);
     if (!live.isOpen())
         return fail(u8(texts::CannotOpen).arg(t.database, live.error()));
@@ -284,15 +295,18 @@ Outcome restoreSqlite(const Target &t, const QString &file, const Progress &prog
     auto backToWal = [&live] { live.scalar(QStringLiteral("PRAGMA journal_mode=WAL")); };
 
     report(progress, texts::StageLoad, 30);
-    const QString safety =
-        keptName([&t](const QString &suffix) { return t.database + suffix; }, QLatin1String(KeptMarkerSqlite),
-                 QLatin1Char('-'), [](const QString &name) { return QFileInfo::exists(name); });
-    if (!live.exec(QStringLiteral("VACUUM INTO ?"), {safety})) {
-        const QString why = u8(texts::CannotWrite).arg(safety, live.error());
-        backToWal();
-        return fail(why);
+    QString safety;
+    if (formerData) {
+        safety = keptName([&t](const QString &suffix) { return t.database + suffix; },
+                          QLatin1String(KeptMarkerSqlite), QLatin1Char('-'),
+                          [](const QString &name) { return QFileInfo::exists(name); });
+        if (!live.exec(QStringLiteral("VACUUM INTO ?"), {safety})) {
+            const QString why = u8(texts::CannotWrite).arg(safety, live.error());
+            backToWal();
+            return fail(why);
+        }
+        QFile::setPermissions(safety, OwnerOnly);
     }
-    QFile::setPermissions(safety, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     report(progress, texts::StageSwap, 60);
     if (const QString why = copyPages(live, file); !why.isEmpty()) {
         backToWal();
@@ -325,7 +339,7 @@ Outcome Backup(const Target &target, const QString &fileIn, const Progress &prog
         QFile::remove(partial);
         return made;
     }
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(partial, OwnerOnly);
     QString why;
     if (!moveInto(partial, file, why)) {
         QFile::remove(partial);

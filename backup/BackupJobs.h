@@ -27,7 +27,8 @@ QString RestoreNameMismatch(const Target &target, const QString &file);
 // Replaces the target's data with the backup's. The backup is loaded and checked beside the
 // live data first; only then is it swapped in. A failure leaves the live database as it was.
 // The former data stay, under a name of their own for each restore (Outcome::kept), until
-// RemoveKept removes them.
+// RemoveKept removes them; a restore into a new or empty SQLite file keeps nothing. A SQLite file
+// keeps its permissions, and one the restore makes is its owner's only.
 // PostgreSQL: other sessions on the database are ended only when ask says so, else the restore
 // is refused. SQLite: refused while another program has the file open.
 Outcome Restore(const Target &target, const QString &file, const AskEndSessions &ask,

@@ -9,6 +9,8 @@
 #include <QPrinterInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <map>
 
 namespace vz {
@@ -31,7 +33,7 @@ const QString FourSpaces = QStringLiteral("    ");
 
 // The pieces every item ticket shares; the "two fields per line" styles join pairs with " ".
 struct TicketFields {
-    QString type, station, desk, count, name, remark, id, time, staff, dishNo, price, amount, date;
+    QString type, station, desk, count, guests, name, remark, id, time, staff, dishNo, price, amount, date;
 };
 
 TicketFields fieldsOf(const DispatchLine &line, const QString &station, const QDateTime &now) {
@@ -40,11 +42,12 @@ TicketFields fieldsOf(const DispatchLine &line, const QString &station, const QD
     f.station = station;
     f.desk = pad(tr8(texts::TicketDesk) + line.DESKNAME, 16);
     f.count = tr8(texts::TicketCount) + line.ORDERCOUNT.toString();
+    f.guests = tr8(texts::TicketGuests) + QString::number(line.CLIENTCOUNT);
     f.name =
         tr8(texts::TicketName) + LeftGbBytes(line.NAME, 12) + QLatin1Char('(') + line.UNIT + QLatin1Char(')');
     f.remark = line.REMARK.isEmpty() ? QString() : tr8(texts::TicketRemark) + line.REMARK;
     f.id = pad(tr8(texts::TicketId) + QString::number(line.ID), 16);
-    f.time = tr8(texts::TicketTime) + line.OrderTime();
+    f.time = tr8(texts::TicketTime) + line.OrderMoment();
     f.staff = pad(tr8(texts::TicketOperator) + line.BNNAME, 16);
     f.dishNo = tr8(texts::TicketDishNo) + line.FOODNO;
     f.price = pad(tr8(texts::TicketPrice) + line.PRICE.toString(), 16);
@@ -149,12 +152,12 @@ ComposedTicket ComposeTicket(const DispatchLine &line, const QString &station, c
     switch (style) {
     case 2:
         l << FourSpaces << f.type + QLatin1Char(' ') + f.station << f.desk + QLatin1Char(' ') + f.count
-          << f.name;
+          << f.guests << f.name;
         addRemark(l, f.remark);
         l << f.id + QLatin1Char(' ') + f.time << f.staff + QLatin1Char(' ') + f.dishNo;
         break;
     case 3:
-        l << FourSpaces << f.type << f.station << f.desk + QLatin1Char(' ') << f.count << f.name;
+        l << FourSpaces << f.type << f.station << f.desk + QLatin1Char(' ') << f.count << f.guests << f.name;
         addRemark(l, f.remark);
         l << f.id + QLatin1Char(' ') << f.time << f.staff + QLatin1Char(' ') << f.dishNo;
         break;
@@ -172,23 +175,23 @@ ComposedTicket ComposeTicket(const DispatchLine &line, const QString &station, c
         break;
     case 6:
         l << FourSpaces << f.type + QLatin1Char(' ') + f.station << f.desk + QLatin1Char(' ') + f.count
-          << f.name;
+          << pad(f.guests, 16) + QLatin1Char(' ') + f.time << f.name;
         addRemark(l, f.remark);
         break;
     case 7:
         l << FourSpaces << f.type + QLatin1Char(' ') << f.station << f.desk + QLatin1Char(' ') << f.count
-          << f.name;
+          << f.guests << f.time << f.name;
         addRemark(l, f.remark);
         break;
     case 8:
-        l << FourSpaces << f.type + QLatin1Char(' ') + f.date << f.desk + QLatin1Char(' ') + f.count << f.name
-          << f.price + QLatin1Char(' ') + f.amount;
+        l << FourSpaces << f.type + QLatin1Char(' ') + f.date << f.desk + QLatin1Char(' ') + f.count
+          << f.guests << f.name << f.price + QLatin1Char(' ') + f.amount;
         addRemark(l, f.remark);
         l << f.id + QLatin1Char(' ') + f.time << f.staff + QLatin1Char(' ') + f.dishNo;
         break;
     case 9:
         l << FourSpaces << f.type + QLatin1Char(' ') << f.date << f.desk + QLatin1Char(' ') << f.count
-          << f.name << f.price + QLatin1Char(' ') << f.amount;
+          << f.guests << f.name << f.price + QLatin1Char(' ') << f.amount;
         addRemark(l, f.remark);
         l << f.id + QLatin1Char(' ') << f.time << f.staff + QLatin1Char(' ') << f.dishNo;
         break;
@@ -209,7 +212,8 @@ bool DispatchListFilter::accepts(const DispatchLine &line) const {
 
 QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &query) {
     QString sql = QStringLiteral(
-        "SELECT C.ID, C.PrintFlag, O.DESKNO, C.CONSUMETIME, D.NAME AS DESKNAME, C.FOODNO, F.NAME, F.UNIT, "
+        "SELECT C.ID, C.PrintFlag, O.DESKNO, O.CLIENTCOUNT, C.CONSUMETIME, D.NAME AS DESKNAME, C.FOODNO, "
+        "F.NAME, F.UNIT, "
         "C.ORDERCOUNT, C.TYPE, C.PRICE, C.TOTALMONEY, B.BNNAME, B.BNNO, C.REMARK, C.REMARK1, S.OUTNO, "
         "C.OutFlag, C.SendFlag, S.SSName "
         "FROM DAYCONSUME C, OPENDESK O, DESK D, CONTENTS F, BMAN B, FOODTYPE T, SPECSORT S "
@@ -257,6 +261,7 @@ QList<DispatchLine> LoadDispatchLines(Connection &c, const DispatchListQuery &qu
         l.REMARK = remark.join(QLatin1Char(' '));
         l.BNNO = q.text(QStringLiteral("BNNO"));
         l.BNNAME = q.text(QStringLiteral("BNNAME"));
+        l.CLIENTCOUNT = int(q.integer(QStringLiteral("CLIENTCOUNT")));
         l.OUTNO = q.text(QStringLiteral("OUTNO"));
         l.ORDERCOUNT = q.money(QStringLiteral("ORDERCOUNT"));
         l.PRICE = q.money(QStringLiteral("PRICE"));
@@ -433,6 +438,69 @@ TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &requ
         lines = kept;
     }
     TicketRun(c, request, result).run(lines);
+    return result;
+}
+
+QStringList MoveNoticeLines(const QString &station, const QString &fromDeskName, const QString &toDeskName,
+                            int guests, const QDateTime &now) {
+    return {FourSpaces, pad(tr8(texts::MoveNoticeTitle), 16) + QLatin1Char(' ') + station,
+            tr8(texts::MoveNoticeFrom) + fromDeskName, tr8(texts::MoveNoticeTo) + toDeskName,
+            pad(tr8(texts::TicketGuests) + QString::number(guests), 16) + QLatin1Char(' ') +
+                tr8(texts::TicketTime) + now.toString(QStringLiteral("MM-dd HH:mm"))};
+}
+
+TicketRunResult PrintMoveNotices(Connection &c, const MoveNoticeRequest &request) {
+    TicketRunResult result;
+    const QDateTime now = request.now.isValid() ? request.now : QDateTime::currentDateTime();
+    Query party(c,
+                QStringLiteral("SELECT C.FOODNO, O.CLIENTCOUNT, D.NAME AS TONAME, F.NAME AS FROMNAME "
+                               "FROM OPENDESK O JOIN DAYCONSUME C ON C.XFLSH = O.XFLSH "
+                               "JOIN DESK D ON D.DESKNO = O.DESKNO LEFT JOIN DESK F ON F.DESKNO = :FROM "
+                               "WHERE O.DESKNO = :TO AND O.BALAFLAG = :F AND C.Valid = 1 AND C.PrintFlag = 1 "
+                               "ORDER BY C.ID"));
+    party.bind(QStringLiteral(":FROM"), request.fromDesk)
+        .bind(QStringLiteral(":TO"), request.toDesk)
+        .bind(QStringLiteral(":F"), false)
+        .exec();
+    QStringList dishes;
+    QString fromName, toName;
+    int guests = 0;
+    while (party.next()) {
+        dishes << party.text(QStringLiteral("FOODNO"));
+        fromName = party.text(QStringLiteral("FROMNAME")).trimmed();
+        toName = party.text(QStringLiteral("TONAME")).trimmed();
+        guests = int(party.integer(QStringLiteral("CLIENTCOUNT")));
+    }
+    // The stations that printed the party's lines, each once, in the order of its first line.
+    QList<TicketRoute> stations;
+    for (const QString &dish : std::as_const(dishes)) {
+        const TicketRoute route = GetTicketRoute(c, request.wsname, dish, request.fromDesk);
+        // Not this workstation's, or a style that prints no ticket: that station got nothing.
+        if (!route.found || ComposeTicket({}, {}, route.PTNO, 1, false, false, now).lines.isEmpty())
+            continue;
+        const bool known = std::any_of(stations.cbegin(), stations.cend(), [&route](const TicketRoute &r) {
+            return r.OSNAME == route.OSNAME && r.PrintNo == route.PrintNo;
+        });
+        if (!known)
+            stations << route;
+    }
+    const TicketPrinterFactory factory =
+        request.printers ? request.printers : SystemTicketPrinters(request.settings);
+    std::map<QString, std::unique_ptr<TicketPrinter>> printers;
+    for (const TicketRoute &route : stations) {
+        TicketJob job;
+        job.title = tr8(texts::MoveNoticeTitle);
+        job.fontFamily = tr8(texts::TicketFont);
+        job.lines = MoveNoticeLines(route.OSNAME, fromName, toName, guests, now);
+        auto &printer = printers[route.PrintNo];
+        if (!printer)
+            printer = factory(route.PrintNo);
+        QString why;
+        if (printer && printer->print(job, &why))
+            result.log << job.lines;
+        else
+            result.failures << tr8(texts::TicketStationFailed).arg(route.OSNAME, route.PrintNo, why);
+    }
     return result;
 }
 

@@ -39,7 +39,8 @@ struct DispatchLine {
     QString TYPE;
     QString REMARK; // the line's remark and cooking method, joined by a space
     QString BNNO;
-    QString BNNAME; // operator who opened the desk
+    QString BNNAME;      // operator who opened the desk
+    int CLIENTCOUNT = 0; // guests of the party
     QString OUTNO;
     Money ORDERCOUNT;
     Money PRICE;
@@ -49,6 +50,8 @@ struct DispatchLine {
     bool SendFlag = false; // delivered to the table
     QString SSName;        // dish category
     QString OrderTime() const { return CONSUMETIME.toString(QStringLiteral("HH:mm")); }
+    // On tickets the day goes with the time: one kept past midnight or reprinted later still says when.
+    QString OrderMoment() const { return CONSUMETIME.toString(QStringLiteral("MM-dd HH:mm")); }
 };
 
 // The text lines, copies and font size of one ticket of a line in a station's style. Empty
@@ -119,6 +122,23 @@ struct TicketRunResult {
 // workstation serves is left for the workstation that does. Errors opening the list throw
 // DbError; a routing error ends the run with the lines not yet printed left unmarked.
 TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &request);
+
+// A party that moved from one desk to another: its record is at the new desk now.
+struct MoveNoticeRequest {
+    QString wsname;
+    const WorkstationSettings *settings = nullptr; // the PDF folder
+    QString fromDesk, toDesk;
+    TicketPrinterFactory printers; // null: the computer's printers
+    QDateTime now;                 // null: the current time
+};
+// The lines of a move notice ("换台通知") for one station.
+QStringList MoveNoticeLines(const QString &station, const QString &fromDeskName, const QString &toDeskName,
+                            int guests, const QDateTime &now);
+// Prints a move notice at each station of this workstation that printed tickets for the party's
+// lines at the old desk, so that the kitchen serves what it has made at the new one; a station
+// that printed nothing for the party is not told. The log holds each notice once; failures say
+// which printer failed. Errors reading the party throw DbError.
+TicketRunResult PrintMoveNotices(Connection &c, const MoveNoticeRequest &request);
 
 // What a window shows of a run: empty when every ticket printed, else which printers failed.
 QString TicketFailureText(const TicketRunResult &result);

@@ -15,8 +15,13 @@ inline constexpr const char *TicketId = "单号：";
 inline constexpr const char *TicketTime = "时间：";
 inline constexpr const char *TicketOperator = "员工：";
 inline constexpr const char *TicketDishNo = "编号：";
+inline constexpr const char *TicketGuests = "人数：";
 inline constexpr const char *TicketPrice = "单价：";
 inline constexpr const char *TicketAmount = "金额：";
+inline constexpr const char *MoveNoticeTitle = "换台通知";
+inline constexpr const char *MoveNoticeFrom = "原房台：";
+inline constexpr const char *MoveNoticeTo = "新房台：";
+inline constexpr const char *MoveNoticesFailed = "换台通知打印失败：";
 inline constexpr const char *TicketListHeader = "房台      项目              数量";
 
 // Why a ticket did not print; the line stays unprinted for the next run.

@@ -102,5 +102,11 @@ inline constexpr const char *ColSales = "销售额";
 inline constexpr const char *ColHandler = "经手人";
 inline constexpr const char *ColOperator = "操作员工";
 inline constexpr const char *ColEntered = "操作日期";
+inline constexpr const char *ColBalance = "结存";
+// The rows of an item's running balance that are no document line.
+inline constexpr const char *CarriedIn = "结转";
+inline constexpr const char *UsedAtTables = "营业";
+inline constexpr const char *UsedByDocuments = "消耗";
+inline constexpr const char *SoldOutside = "外销";
 
 } // namespace vz::texts::ledger

@@ -395,6 +395,19 @@ std::optional<DocumentItem> FindDocumentItem(Connection &shared, const QString &
                         q.text(QStringLiteral("UNIT")), q.money(QStringLiteral("PRICE"))};
 }
 
+Money ProposedUnitPrice(Connection &shared, const QString &foodNo) {
+    Query last(shared,
+               QStringLiteral("SELECT M.DJ FROM FOODWLMXB M JOIN FOODWLB F ON F.WLNO = M.WLNO "
+                              "WHERE F.VALIDFLAG = 1 AND F.DOCTYPENO = 'J' AND M.FOODNO = :FOODNO "
+                              "ORDER BY F.BUSIDATE DESC, F.CZDATE DESC, F.WLNO DESC, M.ID DESC LIMIT 1"));
+    last.bind(QStringLiteral(":FOODNO"), foodNo).exec();
+    if (last.next())
+        return last.money(QStringLiteral("DJ"));
+    Query cost(shared, QStringLiteral("SELECT COST FROM CONTENTS WHERE FOODNO = :FOODNO"));
+    cost.bind(QStringLiteral(":FOODNO"), foodNo).exec();
+    return cost.next() ? cost.money(QStringLiteral("COST")) : Money();
+}
+
 StepResult AddPendingLine(Connection &shared, Connection &local, const QString &wlno,
                           const DocumentItem &item, QString *lineId, const QDateTime &now) {
     const std::optional<MaterialDocument> doc = LoadPendingDocument(local, wlno);
@@ -407,6 +420,7 @@ StepResult AddPendingLine(Connection &shared, Connection &local, const QString &
         t.commit();
     }
     const Money one = Money::units(1);
+    const Money price = ProposedUnitPrice(shared, item.FOODNO);
     Query q(local, QStringLiteral("INSERT INTO FOODWLMXB (ID, WLNO, FOODNO, FOODNAME, UNIT, DJ, SL, JE) "
                                   "VALUES (:ID, :WLNO, :FOODNO, :FOODNAME, :UNIT, :DJ, :SL, :JE)"));
     q.bind(QStringLiteral(":ID"), id)
@@ -414,9 +428,9 @@ StepResult AddPendingLine(Connection &shared, Connection &local, const QString &
         .bind(QStringLiteral(":FOODNO"), item.FOODNO)
         .bind(QStringLiteral(":FOODNAME"), item.NAME)
         .bind(QStringLiteral(":UNIT"), item.UNIT)
-        .bind(QStringLiteral(":DJ"), item.PRICE)
+        .bind(QStringLiteral(":DJ"), price)
         .bind(QStringLiteral(":SL"), one)
-        .bind(QStringLiteral(":JE"), LineAmount(doc->kind, one, item.PRICE))
+        .bind(QStringLiteral(":JE"), LineAmount(doc->kind, one, price))
         .exec();
     if (lineId)
         *lineId = id;

@@ -87,7 +87,10 @@ QList<DocumentItem> LoadDocumentItems(Connection &shared);
 // By code or quick code as typed in the line dialog: an ingredient always, a single dish only
 // when its stock is kept ("有限").
 std::optional<DocumentItem> FindDocumentItem(Connection &shared, const QString &typed);
-// Adds a line of quantity 1 at the item's selling price; its key is drawn from the shared
+// The unit price a new line proposes: what the item cost on its last executed purchase, else its
+// cost price; never its selling price, which would overstate every receipt.
+Money ProposedUnitPrice(Connection &shared, const QString &foodNo);
+// Adds a line of quantity 1 at the proposed unit price; its key is drawn from the shared
 // database so that lines of two workstations never share one. *lineId gets the key.
 StepResult AddPendingLine(Connection &shared, Connection &local, const QString &wlno,
                           const DocumentItem &item, QString *lineId = nullptr,

@@ -71,7 +71,6 @@ inline constexpr const char *LinesNote =
 
 // Messages.
 inline constexpr const char *NoNumber = "数据库忙，请稍后再试！";
-inline constexpr const char *SaveDocumentFirst = "请先提交物流单据, 再输入货品明细！  ";
 inline constexpr const char *ItemNotUsable =
     "该消费项目编码不存在或该消费项目不是单品或配料或该消费项目限量设置不是限量！";
 inline constexpr const char *AskExecute = "你确定要执行当前物流单据吗？";

@@ -248,32 +248,35 @@ void TfrmInputWLGL::AddClick() {
 }
 
 void TfrmInputWLGL::OkClick() {
-    guarded([this] {
-        const Page &p = currentPage();
-        MaterialDocument doc;
-        if (!m_adding) {
-            const std::optional<MaterialDocument> old = LoadPendingDocument(scratch(), currentWlno());
-            if (old)
-                doc = *old;
-        }
-        doc.kind = p.kind;
-        doc.JHNO = p.jhno->text().trimmed();
-        doc.UINO = ChosenCode(p.supplier);
-        doc.ZYNO = ChosenCode(p.staff);
-        doc.REMARK = p.remark->text().trimmed();
-        doc.DJDATE = p.date->date();
-        doc.STNO = ChosenCode(p.store);
-        doc.inSTNO = p.inStore ? ChosenCode(p.inStore) : QString();
-        const StepResult r =
-            SavePendingDocument(shared(), scratch(), doc, TfrmBaseDataModule::instance().Context.OperatorNo);
-        if (!r) {
-            Messages::info(this, r.message);
-            return;
-        }
-        m_adding = false;
-        setEditing(false);
-        reloadPage(doc.WLNO);
-    });
+    guarded([this] { saveHeader(); });
+}
+
+bool TfrmInputWLGL::saveHeader() {
+    const Page &p = currentPage();
+    MaterialDocument doc;
+    if (!m_adding) {
+        const std::optional<MaterialDocument> old = LoadPendingDocument(scratch(), currentWlno());
+        if (old)
+            doc = *old;
+    }
+    doc.kind = p.kind;
+    doc.JHNO = p.jhno->text().trimmed();
+    doc.UINO = ChosenCode(p.supplier);
+    doc.ZYNO = ChosenCode(p.staff);
+    doc.REMARK = p.remark->text().trimmed();
+    doc.DJDATE = p.date->date();
+    doc.STNO = ChosenCode(p.store);
+    doc.inSTNO = p.inStore ? ChosenCode(p.inStore) : QString();
+    const StepResult r =
+        SavePendingDocument(shared(), scratch(), doc, TfrmBaseDataModule::instance().Context.OperatorNo);
+    if (!r) {
+        Messages::info(this, r.message);
+        return false;
+    }
+    m_adding = false;
+    setEditing(false);
+    reloadPage(doc.WLNO);
+    return true;
 }
 
 void TfrmInputWLGL::CancelClick() {
@@ -299,10 +302,9 @@ void TfrmInputWLGL::DeleteClick() {
 
 void TfrmInputWLGL::LinesClick() {
     guarded([this] {
-        if (m_editing) {
-            Messages::info(this, tr8(mt::SaveDocumentFirst));
+        // Lines belong to a saved document: a header being typed is saved first, as "确定" would.
+        if (m_editing && !saveHeader())
             return;
-        }
         const QString wlno = currentWlno();
         if (wlno.isEmpty())
             return;

@@ -57,11 +57,14 @@ public:
     void OkClick();
     void CancelClick();
     void DeleteClick();
+    // "...": the lines of the current document, saving a header being typed first.
     void LinesClick();
     void ExecuteClick();
     void PrintClick();
 
 private:
+    // Saves the header being added or changed; false (after its message) when refused.
+    bool saveHeader();
     void buildPage(Page &p, const QString &caption);
     void reloadPage(const QString &select = {});
     void showDocument();

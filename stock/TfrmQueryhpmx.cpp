@@ -6,13 +6,13 @@
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +21,8 @@ namespace vz {
 namespace {
 
 namespace mt = texts::material;
+
+constexpr int QuantityDecimals = 3;
 
 QLineEdit *field(QWidget *parent, const char *name, bool readOnly) {
     auto *e = new QLineEdit(parent);
@@ -55,17 +57,14 @@ TfrmQueryhpmx::TfrmQueryhpmx(const QString &wlno, DocKind kind, QWidget *parent)
     m_foodNo = field(pnBaseHint(), "edFoodNo", true);
     m_name = field(pnBaseHint(), "edName", true);
     m_unit = field(pnBaseHint(), "edUnit", true);
-    m_quantity = field(pnBaseHint(), "edQuantity", false);
-    m_upDown = new QSpinBox(pnBaseHint());
-    m_upDown->setObjectName(QStringLiteral("udQuantity"));
-    m_upDown->setRange(0, 99999);
+    m_quantity = new QDoubleSpinBox(pnBaseHint());
+    m_quantity->setObjectName(QStringLiteral("edQuantity"));
+    m_quantity->setDecimals(QuantityDecimals);
+    m_quantity->setRange(0, 99999);
     m_price = field(pnBaseHint(), "edPrice", false);
     m_amount = field(pnBaseHint(), "edAmount", true);
     m_remark = field(pnBaseHint(), "edRemark", false);
     m_remark->setMaxLength(50);
-    auto *quantityRow = new QHBoxLayout;
-    quantityRow->addWidget(m_quantity, 1);
-    quantityRow->addWidget(m_upDown);
     const QList<std::pair<const char *, QWidget *>> cells = {
         {mt::ColNo, m_foodNo},     {mt::ColName, m_name},     {mt::ColUnit, m_unit},
         {mt::EntryPrice, m_price}, {mt::ColAmount, m_amount}, {mt::ColRemark, m_remark}};
@@ -74,7 +73,7 @@ TfrmQueryhpmx::TfrmQueryhpmx(const QString &wlno, DocKind kind, QWidget *parent)
         form->addWidget(cells[i].second, i / 2, (i % 2) * 2 + 1);
     }
     form->addWidget(new QLabel(tr8(mt::ColQuantity), pnBaseHint()), 3, 0);
-    form->addLayout(quantityRow, 3, 1);
+    form->addWidget(m_quantity, 3, 1);
     right->addLayout(form);
     right->addWidget(new QLabel(tr8(mt::LinesListBox), pnBaseHint()));
     m_lines = MakeGrid(pnBaseHint(), QStringLiteral("grLines"),
@@ -106,17 +105,7 @@ TfrmQueryhpmx::TfrmQueryhpmx(const QString &wlno, DocKind kind, QWidget *parent)
     connect(m_delete, &QPushButton::clicked, this, &TfrmQueryhpmx::DeleteClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
     connect(m_lines, &QTableWidget::currentCellChanged, this, [this] { guarded([this] { showLine(); }); });
-    connect(m_quantity, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (const std::optional<Money> q = Money::parse(text.trimmed())) {
-            const QSignalBlocker block(m_upDown);
-            m_upDown->setValue(int(q->truncated().raw() / Money::Scale));
-        }
-        updateAmount();
-    });
-    connect(m_upDown, &QSpinBox::valueChanged, this, [this](int v) {
-        m_quantity->setText(QString::number(v));
-        updateAmount();
-    });
+    connect(m_quantity, &QDoubleSpinBox::valueChanged, this, [this] { updateAmount(); });
     connect(m_price, &QLineEdit::textEdited, this, [this] { updateAmount(); });
 
     guardedQuiet([this] {
@@ -130,8 +119,13 @@ TfrmQueryhpmx::TfrmQueryhpmx(const QString &wlno, DocKind kind, QWidget *parent)
     resize(860, 560);
 }
 
+// The box holds at most QuantityDecimals places, so its value reads back exactly.
+std::optional<Money> TfrmQueryhpmx::quantity() const {
+    return Money::parse(QString::number(m_quantity->value(), 'f', m_quantity->decimals()));
+}
+
 void TfrmQueryhpmx::updateAmount() {
-    const std::optional<Money> q = Money::parse(m_quantity->text().trimmed());
+    const std::optional<Money> q = quantity();
     const std::optional<Money> p = Money::parse(m_price->text().trimmed());
     m_amount->setText(q && p ? LineAmount(m_kind, *q, *p).toString(2) : QString());
 }
@@ -163,10 +157,9 @@ void TfrmQueryhpmx::showLine() {
     m_foodNo->setText(line ? line->FOODNO : QString());
     m_name->setText(line ? line->FOODNAME : QString());
     m_unit->setText(line ? line->UNIT : QString());
-    m_quantity->setText(line ? line->SL.toString() : QString());
     {
-        const QSignalBlocker block(m_upDown);
-        m_upDown->setValue(line ? int(line->SL.truncated().raw() / Money::Scale) : 0);
+        const QSignalBlocker block(m_quantity);
+        m_quantity->setValue(line ? line->SL.toString().toDouble() : 0);
     }
     m_price->setText(line ? line->DJ.toString(2) : QString());
     m_amount->setText(line ? line->JE.toString(2) : QString());
@@ -214,7 +207,7 @@ void TfrmQueryhpmx::OkClick() {
         const QString id = CurrentKey(m_lines);
         if (id.isEmpty())
             return;
-        const std::optional<Money> quantity = Money::parse(m_quantity->text().trimmed());
+        const std::optional<Money> quantity = this->quantity();
         if (!quantity) {
             Messages::info(this, tr8(mt::BadQuantity));
             m_quantity->setFocus();

@@ -3,10 +3,10 @@
 #include "MaterialStore.h"
 #include "TfrmBase.h"
 
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTableWidget;
 
 namespace vz {
@@ -22,8 +22,8 @@ public:
     QTableWidget *grItems() const { return m_items; }
     QTableWidget *grLines() const { return m_lines; }
     QLineEdit *edCode() const { return m_code; }
-    QLineEdit *edQuantity() const { return m_quantity; }
-    QSpinBox *udQuantity() const { return m_upDown; }
+    // One box for the quantity, typed or stepped, fractions included.
+    QDoubleSpinBox *edQuantity() const { return m_quantity; }
     QLineEdit *edPrice() const { return m_price; }
     QLineEdit *edAmount() const { return m_amount; }
     QLineEdit *edRemark() const { return m_remark; }
@@ -40,6 +40,7 @@ private:
     void reloadLines(const QString &select = {});
     void showLine();
     void updateAmount();
+    std::optional<Money> quantity() const;
 
     QString m_wlno;
     DocKind m_kind;
@@ -50,8 +51,7 @@ private:
     QLineEdit *m_foodNo = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_unit = nullptr;
-    QLineEdit *m_quantity = nullptr;
-    QSpinBox *m_upDown = nullptr;
+    QDoubleSpinBox *m_quantity = nullptr;
     QLineEdit *m_price = nullptr;
     QLineEdit *m_amount = nullptr;
     QLineEdit *m_remark = nullptr;

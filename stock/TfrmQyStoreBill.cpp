@@ -27,15 +27,30 @@ QStringList titles(std::initializer_list<const char *> words) {
     return out;
 }
 
-QString monthDay(const QDateTime &t) {
-    return t.toString(QStringLiteral("MM/dd"));
+QString monthDay(const QDate &d) {
+    return d.toString(QStringLiteral("MM/dd"));
+}
+
+QStringList lineRow(const LedgerLine &l) {
+    return {monthDay(l.BUSIDATE), l.DOCTYPENAME,   l.FOODNO,         l.FOODNAME, l.UNIT,
+            l.DJ.toString(2),     l.SL.toString(), l.JE.toString(2), l.REMARK};
 }
 
 QList<QStringList> lineRows(const QList<LedgerLine> &lines) {
     QList<QStringList> rows;
     for (const LedgerLine &l : lines)
-        rows.append({monthDay(l.CZDATE), l.DOCTYPENAME, l.FOODNO, l.FOODNAME, l.UNIT, l.DJ.toString(2),
-                     l.SL.toString(), l.JE.toString(2), l.REMARK});
+        rows.append(lineRow(l));
+    return rows;
+}
+
+// An item's lines with the stock after each; the day's use rows show the change as quantity.
+QList<QStringList> balanceRows(const QList<ItemBalanceRow> &balance) {
+    QList<QStringList> rows;
+    for (const ItemBalanceRow &b : balance) {
+        QStringList row = b.line ? lineRow(*b.line) : QStringList{monthDay(b.day),     b.type, {}, {}, {}, {},
+                                                                  b.change.toString(), {},     {}};
+        rows.append(row << b.balance.toString());
+    }
     return rows;
 }
 
@@ -58,7 +73,7 @@ TfrmQyStoreBill::TfrmQyStoreBill(QWidget *parent) : TfrmBase(parent, tr8(lt::Cap
     const std::array<QStringList, 4> columns = {
         titles({lt::ColDate, lt::ColType, lt::ColStore, lt::ColDocument, lt::Supplier, lt::ColStaff,
                 lt::ColTotal, lt::ColRemark}),
-        lineTitles, lineTitles,
+        lineTitles, QStringList(lineTitles) << tr8(lt::ColBalance),
         titles({lt::ColSerial, lt::ColStore, lt::ColCode, lt::ColName, lt::ColUnit, lt::ColQuantity,
                 lt::ColCostPrice, lt::ColCost, lt::ColSellPrice, lt::ColSales, lt::ColHandler, lt::ColRemark,
                 lt::ColOperator, lt::ColEntered})};
@@ -168,15 +183,18 @@ void TfrmQyStoreBill::QueryClick() {
             QList<QStringList> rows;
             QStringList keys;
             for (const LedgerDocument &d : m_documents) {
-                rows.append({monthDay(d.CZDATE), d.DOCTYPENAME, d.STNAME, d.WLNO, d.UISHORTNAME, d.ZYNAME,
+                rows.append({monthDay(d.BUSIDATE), d.DOCTYPENAME, d.STNAME, d.WLNO, d.UISHORTNAME, d.ZYNAME,
                              d.TOTALMONEY.toString(2), d.REMARK});
                 keys << d.WLNO;
             }
             FillGrid(m_grids[DocumentsPage], rows, keys);
             showDocumentLines();
         } else if (page == ItemPage) {
-            FillGrid(m_grids[ItemPage],
-                     lineRows(QueryLedgerItemLines(shared(), begin, end, m_item->text().trimmed())));
+            const QString item = m_item->text().trimmed();
+            // One item has a running balance; the lines of every item have none.
+            FillGrid(m_grids[ItemPage], item.isEmpty()
+                                            ? lineRows(QueryLedgerItemLines(shared(), begin, end, item))
+                                            : balanceRows(QueryItemBalance(shared(), begin, end, item)));
         } else {
             QList<QStringList> rows;
             for (const ConsumptionLine &l :

@@ -67,6 +67,13 @@ QString ReservationStore::IdAt(const QDateTime &moment) {
     return moment.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+QDateTime ReservationStore::ProposedBooking(const QDateTime &now) {
+    constexpr int HalfHour = 30 * 60;
+    const QDateTime start(now.date(), QTime(0, 0));
+    const qint64 seconds = start.secsTo(now);
+    return start.addSecs((seconds / HalfHour + 1) * HalfHour);
+}
+
 StepResult ReservationStore::DeskName(const QString &deskNo, QString *name) {
     Query q(m_c, QStringLiteral("SELECT NAME FROM DESK WHERE DESKNO = :no"));
     q.bind(QStringLiteral(":no"), deskNo.trimmed()).exec();

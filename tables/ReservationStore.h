@@ -51,6 +51,9 @@ public:
 
     // "yyyyMMddhhmmss" of a moment: the identifier of a reservation made then.
     static QString IdAt(const QDateTime &moment);
+    // The booking a new entry proposes: the next whole half hour after now, so that the time
+    // field starts near the evening being booked rather than at midnight.
+    static QDateTime ProposedBooking(const QDateTime &now);
 
     // The desk's name, or "该台号不存在！".
     StepResult DeskName(const QString &deskNo, QString *name);

@@ -31,6 +31,7 @@ inline constexpr const char *NoneChosen = "请先在列表中选择一条预订�
 inline constexpr const char *AskDelete = "确定要删除选定的预订吗？";
 inline constexpr const char *Gone = "该预订已被其它工作站删除！";
 inline constexpr const char *BadCount = "人数必须在1到9999之间！";
+inline constexpr const char *Saved = "预订已保存：%1 %2 %3"; // desk name, guest, booked moment
 inline constexpr const char *BadTime = "预订时间“%1”无效，请按时:分:秒输入！";
 
 inline constexpr const char *DeskListCaption = "房台列表";

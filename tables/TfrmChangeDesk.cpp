@@ -1,10 +1,13 @@
 #include "TfrmChangeDesk.h"
 
+#include "AutoTicketRunner.h"
 #include "ButtonRow.h"
 #include "CheckoutTexts.h"
 #include "DeskMoveStore.h"
+#include "DispatchTickets.h"
 #include "Messages.h"
 #include "TfrmBaseDataModule.h"
+#include "TicketTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,7 +84,30 @@ void TfrmChangeDesk::OkClick() {
         return;
     }
     m_otherDesk = typed;
+    if (move)
+        sendMoveNotices(typed);
     accept();
+}
+
+// The kitchens that made the party's dishes learn where to serve them; a notice that does not
+// print leaves the move done and says which printer failed.
+void TfrmChangeDesk::sendMoveNotices(const QString &newDesk) {
+    const TicketWorkstation here = LoggedInWorkstation();
+    if (!here.database)
+        return;
+    MoveNoticeRequest request;
+    request.wsname = here.wsname;
+    request.settings = here.settings;
+    request.fromDesk = m_deskNo;
+    request.toDesk = newDesk;
+    TicketRunResult r;
+    try {
+        r = PrintMoveNotices(*here.database, request);
+    } catch (const DbError &e) {
+        r.failures << e.message();
+    }
+    if (!r.ok())
+        Messages::info(this, tr8(texts::MoveNoticesFailed) + r.failures.join(QLatin1Char('\n')));
 }
 
 } // namespace vz

@@ -28,6 +28,8 @@ protected:
     void escapePressed() override { reject(); }
 
 private:
+    void sendMoveNotices(const QString &newDesk);
+
     QString m_deskNo;
     Kind m_kind;
     QString m_otherDesk;

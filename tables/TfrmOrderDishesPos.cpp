@@ -243,8 +243,7 @@ void TfrmOrderDishesPos::StatClick() {
 }
 
 void TfrmOrderDishesPos::QueryClick() {
-    const ActivationHold hold(this);
-    ShowNotInThisVersion(this);
+    MenuScreens::open(QStringLiteral("miQyBill"), this);
 }
 
 void TfrmOrderDishesPos::FormActivate() {

@@ -118,7 +118,10 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     auto *add = button(entry, "btnAdd", "新增");
     auto *del = button(entry, "btnDelete", "删除");
     auto *save = button(entry, "btnSave", "&Y确定");
-    entryButtons->addStretch(1);
+    m_lbSaved = new QLabel(entry);
+    m_lbSaved->setObjectName(QStringLiteral("lbSaved"));
+    m_lbSaved->setStyleSheet(QStringLiteral("color: #006400;"));
+    entryButtons->addWidget(m_lbSaved, 1);
     for (QPushButton *b : {add, del, save})
         entryButtons->addWidget(b);
     entryLayout->addLayout(entryButtons);
@@ -209,12 +212,14 @@ void TfrmPgDeskOrder::NewClick() {
     }
     m_edClient->clear();
     m_edCount->setValue(1);
-    m_dtDate->setDate(QDate::currentDate());
-    m_dtTime->setTime(QTime(0, 0));
+    const QDateTime booking = ReservationStore::ProposedBooking(QDateTime::currentDateTime());
+    m_dtDate->setDate(booking.date());
+    m_dtTime->setTime(booking.time());
     m_edTel->clear();
     m_edUnit->clear();
     m_edRemark->clear();
     m_lbOperator->setText(dm.Context.OperatorNo + QLatin1Char(' ') + dm.Context.OperatorName);
+    m_lbSaved->clear();
     m_edDeskNo->setFocus();
 }
 
@@ -231,7 +236,7 @@ bool TfrmPgDeskOrder::DeskNoExit() {
         return false;
     }
     m_lbDeskName->setText(name);
-    m_dtDate->setDate(QDate::currentDate());
+    m_dtDate->setDate(ReservationStore::ProposedBooking(QDateTime::currentDateTime()).date());
     return true;
 }
 
@@ -254,7 +259,17 @@ void TfrmPgDeskOrder::SaveClick() {
     // The desk came from the map once; further entries choose their own.
     m_deskNo.clear();
     reloadList();
-    NewClick();
+    // The saved row stays in the fields and is brought into view, as the list shows it.
+    const Reservation saved = m_current;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].id != saved.id)
+            continue;
+        m_list->setCurrentCell(row, 0);
+        m_list->scrollToItem(m_list->item(row, 0));
+        break;
+    }
+    m_lbSaved->setText(
+        tr8(texts::reserve::Saved).arg(saved.deskName, saved.clientName, saved.orderDateText()));
 }
 
 void TfrmPgDeskOrder::DeleteClick() {

@@ -25,7 +25,7 @@ class TfrmPgDeskOrder : public TfrmBase {
 public:
     TfrmPgDeskOrder(QWidget *parent, const QString &deskNo);
 
-    // Starts a new reservation for the chosen desk: booked today at 00:00:00, one guest.
+    // Starts a new reservation for the chosen desk: booked at the next half hour, one guest.
     void NewClick();
     // Leaving the desk number: fills the desk name, or "该台号不存在！" and keeps the focus.
     bool DeskNoExit();
@@ -46,6 +46,8 @@ public:
     QLineEdit *edUnit() const { return m_edUnit; }
     QLineEdit *edRemark() const { return m_edRemark; }
     QLabel *lbOperator() const { return m_lbOperator; }
+    // What the last save stored, beside the buttons.
+    QLabel *lbSaved() const { return m_lbSaved; }
     QTableWidget *dgList() const { return m_list; }
     QCheckBox *chkDate() const { return m_chkDate; }
     QDateEdit *dtQueryDate() const { return m_dtQuery; }
@@ -76,6 +78,7 @@ private:
     QLineEdit *m_edUnit = nullptr;
     QLineEdit *m_edRemark = nullptr;
     QLabel *m_lbOperator = nullptr;
+    QLabel *m_lbSaved = nullptr;
     QTableWidget *m_list = nullptr;
     QCheckBox *m_chkDate = nullptr;
     QDateEdit *m_dtQuery = nullptr;

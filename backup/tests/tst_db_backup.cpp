@@ -25,6 +25,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace vz;
 using namespace vz::test;
@@ -421,6 +422,46 @@ private slots:
         QVERIFY2(removed.ok, qPrintable(removed.message));
         QCOMPARE(keptCopies(), QStringList{second.kept});
         QCOMPARE(liveFingerprint(), original);
+    }
+
+    void restoredFileIsItsOwnersOnly_data() {
+        QTest::addColumn<bool>("intoLiveFile");
+        QTest::newRow("into the live file") << true;
+        QTest::newRow("into a new name") << false;
+    }
+
+    // A restored SQLite file and its journal files are read by their owner only, even under a
+    // permissive umask; former data are kept only where there were some, so a new name gets no
+    // stray copy beside it.
+    void restoredFileIsItsOwnersOnly() {
+        if (postgres())
+            QSKIP("file permissions belong to the SQLite files");
+        const Fingerprint original = liveFingerprint();
+        const arkwell::Outcome b = backupInto(folder(QStringLiteral("owner")));
+        QVERIFY2(b.ok, qPrintable(b.message));
+        QFETCH(bool, intoLiveFile);
+        arkwell::Target t = target();
+        if (!intoLiveFile)
+            t.database = m_db->dir() + QStringLiteral("/Zozorurar_copy.db");
+        else
+            change();
+        const mode_t oldMask = ::umask(022);
+        const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+        const arkwell::Outcome r = arkwell::Restore(t, b.file, [](int) { return false; });
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.kept.isEmpty(), !intoLiveFile);
+
+        const QFileInfo file(t.database);
+        const QDir dir = file.absoluteDir();
+        const QStringList beside =
+            dir.entryList({file.fileName() + QStringLiteral("*")}, QDir::Files | QDir::Hidden, QDir::Name);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+        for (const QString &name : beside)
+            QVERIFY2(!(QFileInfo(dir.filePath(name)).permissions() & others), qPrintable(name));
+        QCOMPARE(beside.filter(QLatin1String(arkwell::KeptMarkerSqlite)).size(), intoLiveFile ? 1 : 0);
+        auto c = Connection::openSqlite(t.database);
+        QCOMPARE(fingerprint(*c), original);
     }
 
     void commandLineRestoreGoesOnlyWhereMeant_data() {

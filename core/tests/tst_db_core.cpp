@@ -10,11 +10,15 @@
 #include "TestDb.h"
 #include "Workstation.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace vz;
 using vz::test::TestDatabase;
@@ -702,6 +706,24 @@ private slots:
             saturday += day == Qt::Saturday;
         }
         QVERIFY2(saturday > monday, qPrintable(QStringLiteral("%1 %2").arg(saturday).arg(monday)));
+    }
+
+    // A new SQLite database and its journal files are read by their owner only, whatever the umask.
+    void newSqliteFileIsItsOwnersOnly()
+    {
+        if (vz::test::backendUnderTest() == VerType::Net)
+            QSKIP("file permissions belong to the SQLite files");
+        QTemporaryDir dir;
+        const mode_t oldMask = ::umask(022);
+        const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+        auto c = Connection::openSqlite(dir.filePath(QStringLiteral("new.db")));
+        Query(*c, QStringLiteral("CREATE TABLE T (A INTEGER)")).exec();
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        QVERIFY2(files.contains(QStringLiteral("new.db-wal")), qPrintable(files.join(QLatin1Char(' '))));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+        for (const QString &f : files)
+            QVERIFY2(!(QFileInfo(dir.filePath(f)).permissions() & others), qPrintable(f));
     }
 };
 

@@ -85,8 +85,8 @@ class TestDbTickets : public QObject {
         exec(u("UPDATE BMAN SET BNNAME = '张敏' WHERE BNNO = '001'"));
         exec(u("INSERT INTO DESK(DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES "
                "('A01', 'A1', '01', '01', '1'), ('B01', '牡丹厅', '01', '02', '1')"));
-        exec(u("INSERT INTO OPENDESK(XFLSH, DESKNO, BNNO, BALAFLAG) VALUES "
-               "('Y1', 'A01', '001', 0), ('Y2', 'B01', '001', 0)"));
+        exec(u("INSERT INTO OPENDESK(XFLSH, DESKNO, BNNO, BALAFLAG, CLIENTCOUNT) VALUES "
+               "('Y1', 'A01', '001', 0, 4), ('Y2', 'B01', '001', 0, 2)"));
         exec(u("INSERT INTO SPECSORT(SSNO, BSNO, SSName, OUTNO) VALUES('S1', '1', '凉菜', '03'), "
                "('S2', '1', '热菜', '02')"));
         exec(u("INSERT INTO CONTENTS(FOODNO, NAME, SSNO, UNIT, FTNO) VALUES "
@@ -167,6 +167,68 @@ private slots:
     }
 
     // Each workstation prints and marks only its own stations' lines, each once.
+    void moveNotices_data() {
+        QTest::addColumn<QString>("workstation");
+        QTest::addColumn<QStringList>("printed");  // dishes of the party whose tickets printed
+        QTest::addColumn<QStringList>("notified"); // printers that get a notice
+        QTest::newRow("hot and cold printed, hot kitchen's workstation")
+            << "W1" << QStringList{"D02", "D03", "D05"} << QStringList{"P-hot"};
+        QTest::newRow("hot and cold printed, cold kitchen's workstation")
+            << "W2" << QStringList{"D02", "D03"} << QStringList{"P-cold"};
+        QTest::newRow("nothing printed yet") << "W1" << QStringList{} << QStringList{};
+        QTest::newRow("style 0 prints no ticket, so no notice")
+            << "W0" << QStringList{"D02"} << QStringList{};
+    }
+    // A party moved from A01 to the free room C01: each station of this workstation that printed
+    // its lines at A01 gets one notice naming both desks, the guests and the time.
+    void moveNotices() {
+        QFETCH(QString, workstation);
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, notified);
+        venue(QStringLiteral("2"));
+        exec(u("INSERT INTO DESK(DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('C01', '芙蓉厅', '01', '02', "
+               "'0')"));
+        // W0 handles the hot kitchen through a station that prints no tickets.
+        exec(u("INSERT INTO OUTROOMSET(OSNO, OSNAME, OUTNO, PTNO, TicketCount, SDNO) VALUES "
+               "('R0', '传菜口', '02', '0', 1, '2')"));
+        exec(u("INSERT INTO OUTDESK(ID, OSNO, DESKNO) VALUES('R0-A01', 'R0', 'A01')"));
+        exec(u("INSERT INTO LOCALOUTROOMSET(ID, OSNO, PrintNo, WSNAME) VALUES ('20261213100002', 'R0', "
+               "'P-pass', 'W0')"));
+        const QStringList dishes{"D02", "D03", "D05"};
+        for (int i = 0; i < dishes.size(); ++i) {
+            addLine(i + 1, QStringLiteral("Y1"), dishes[i]);
+            if (printed.contains(dishes[i]))
+                exec(QStringLiteral("UPDATE DAYCONSUME SET PrintFlag = 1 WHERE ID = %1").arg(i + 1));
+        }
+        exec(u("UPDATE OPENDESK SET DESKNO = 'C01' WHERE XFLSH = 'Y1'"));
+
+        PrintedJobs jobs;
+        MoveNoticeRequest request;
+        request.wsname = workstation;
+        request.fromDesk = QStringLiteral("A01");
+        request.toDesk = QStringLiteral("C01");
+        request.printers = recorder(jobs);
+        request.now = QDateTime(QDate(2026, 12, 13), QTime(19, 40));
+        const TicketRunResult r = PrintMoveNotices(*m_c, request);
+        QVERIFY(r.ok());
+        QStringList got;
+        for (const auto &[printer, list] : jobs.jobs)
+            for (int i = 0; i < list.size(); ++i)
+                got << printer;
+        QCOMPARE(got, notified);
+        for (const QString &printer : notified) {
+            const TicketJob &notice = jobs.jobs[printer].first();
+            QCOMPARE(notice.title, u("换台通知"));
+            const QString station = printer == QLatin1String("P-hot") ? u("热菜间") : u("凉菜间");
+            QCOMPARE(
+                notice.lines,
+                (QStringList{QStringLiteral("    "), u("换台通知") + QString(9, QLatin1Char(' ')) + station,
+                             u("原房台：A1"), u("新房台：芙蓉厅"),
+                             u("人数：4") + QString(10, QLatin1Char(' ')) + u("时间：12-13 19:40")}));
+        }
+        QCOMPARE(r.log.size(), notified.size() * 5);
+    }
+
     void routingPerWorkstation() {
         venue(QStringLiteral("2"), 2);
         setLocalOutType("Part");
@@ -183,10 +245,11 @@ private slots:
         QCOMPARE(hot.fontFamily, u("黑体"));
         QCOMPARE(hot.pointSize, 10);
         QCOMPARE(hot.lines.at(1), u("点单             热菜间"));
-        QCOMPARE(hot.lines.at(3), u("名称：豉汁蒸排骨(份)"));
-        QCOMPARE(hot.lines.at(4), u("说明 ：少辣"));
-        QCOMPARE(hot.lines.at(5), u("单号：1          时间：18:05"));
-        QCOMPARE(hot.lines.at(6), u("员工：张敏       编号：D02"));
+        QCOMPARE(hot.lines.at(3), u("人数：4"));
+        QCOMPARE(hot.lines.at(4), u("名称：豉汁蒸排骨(份)"));
+        QCOMPARE(hot.lines.at(5), u("说明 ：少辣"));
+        QCOMPARE(hot.lines.at(6), u("单号：1          时间：12-13 18:05"));
+        QCOMPARE(hot.lines.at(7), u("员工：张敏       编号：D02"));
         QCOMPARE(r.log, hot.lines + hot.lines); // two copies, logged twice
         QCOMPARE(printedFlags(), QList<int>{1});
 
@@ -279,7 +342,7 @@ private slots:
         QCOMPARE(list[1].lines.at(2), u("房台：牡丹厅     数量：1"));
         QCOMPARE(list[2].lines.at(2), u("房台      项目              数量"));
         QCOMPARE(list[3].lines, QStringList{u("牡丹厅    金牌脆皮烧鹅       1")});
-        QCOMPARE(r.log.size(), 4 + 4 + 4 + 1);
+        QCOMPARE(r.log.size(), 5 + 5 + 4 + 1);
         QCOMPARE(printedFlags(), (QList<int>{1, 2}));
     }
 
@@ -316,7 +379,7 @@ private slots:
         QVERIFY2(r.failures.first().contains(u("热菜间")), qPrintable(r.failures.first()));
         QCOMPARE(r.printedIds, QList<qint64>{2});
         QCOMPARE(printedFlags(), QList<int>{2});
-        QCOMPARE(r.log.size(), 6); // the cold ticket, without a remark
+        QCOMPARE(r.log.size(), 7); // the cold ticket, without a remark
         if (dead)
             dead->release();
 
@@ -364,7 +427,8 @@ private slots:
         const TicketJob &again = jobs.jobs[QStringLiteral("P-hot")].last();
         QCOMPARE(again.lines.at(1), u("点单             热菜间"));
         QCOMPARE(again.lines.at(2), u("重打"));
-        QCOMPARE(again.lines.at(4), u("名称：金牌脆皮烧鹅(份)"));
+        QCOMPARE(again.lines.at(4), u("人数：2"));
+        QCOMPARE(again.lines.at(5), u("名称：金牌脆皮烧鹅(份)"));
         QVERIFY(r.markedIds.isEmpty());
 
         // A line not printed yet is a first print, and is claimed.

@@ -23,7 +23,7 @@ QString sp(int n) {
     return QString(n, QLatin1Char(' '));
 }
 
-// A hot dish of 10 characters with a taste and a method, at a two-letter desk.
+// A hot dish of 10 characters with a taste and a method, at a two-letter desk of six guests.
 DispatchLine fixtureLine(bool withRemark = true) {
     DispatchLine l;
     l.ID = 1024;
@@ -35,6 +35,7 @@ DispatchLine fixtureLine(bool withRemark = true) {
     l.TYPE = u("点单");
     l.REMARK = withRemark ? u("少辣 走葱") : QString();
     l.BNNAME = u("张敏");
+    l.CLIENTCOUNT = 6;
     l.ORDERCOUNT = Money::units(2);
     l.PRICE = Money::units(88);
     l.TOTALMONEY = Money::units(176);
@@ -110,18 +111,23 @@ private slots:
         const QString id = u("单号：1024") + sp(6);
         const QString staff = u("员工：张敏") + sp(6);
         const QString dish = u("金牌脆皮烧鹅") + sp(6);
+        const QString guests = u("人数：6");
 
         QTest::newRow("2") << "2" << false << true << true << 2 << 10
-                           << QStringList{sp(4),  head + u(" 热菜间"),    desk + u(" 数量：2"),    name,
-                                          remark, id + u(" 时间：18:05"), staff + u(" 编号：1203")};
+                           << QStringList{
+                                  sp(4),  head + u(" 热菜间"),          desk + u(" 数量：2"),    guests, name,
+                                  remark, id + u(" 时间：12-13 18:05"), staff + u(" 编号：1203")};
         QTest::newRow("2 without remark")
             << "2" << false << true << false << 2 << 10
-            << QStringList{sp(4), head + u(" 热菜间"),    desk + u(" 数量：2"),
-                           name,  id + u(" 时间：18:05"), staff + u(" 编号：1203")};
+            << QStringList{sp(4), head + u(" 热菜间"),          desk + u(" 数量：2"),    guests,
+                           name,  id + u(" 时间：12-13 18:05"), staff + u(" 编号：1203")};
         QTest::newRow("3") << "3" << false << true << true << 2 << 8
-                           << QStringList{
-                                  sp(4),  head,        u("热菜间"),      desk + u(" "),  u("数量：2"),   name,
-                                  remark, id + u(" "), u("时间：18:05"), staff + u(" "), u("编号：1203")};
+                           << QStringList{sp(4),          head,
+                                          u("热菜间"),    desk + u(" "),
+                                          u("数量：2"),   guests,
+                                          name,           remark,
+                                          id + u(" "),    u("时间：12-13 18:05"),
+                                          staff + u(" "), u("编号：1203")};
         QTest::newRow("4 first item")
             << "4" << false << true << true << 1 << 10
             << QStringList{sp(4), u("热菜间    12-13 18:06"), u(" 房台      项目              数量"),
@@ -135,16 +141,21 @@ private slots:
                            dish,  u("2"),          sp(7) + u("少辣 走葱"), sp(1)};
         QTest::newRow("5 later item without remark")
             << "5" << false << false << false << 1 << 8 << QStringList{u("A8") + sp(8), dish, u("2"), sp(1)};
-        QTest::newRow("6 item ticket")
-            << "6" << false << true << true << 2 << 10
-            << QStringList{sp(4), head + u(" 热菜间"), desk + u(" 数量：2"), name, remark};
+        QTest::newRow("6 item ticket") << "6" << false << true << true << 2 << 10
+                                       << QStringList{sp(4),
+                                                      head + u(" 热菜间"),
+                                                      desk + u(" 数量：2"),
+                                                      guests + sp(9) + u(" 时间：12-13 18:05"),
+                                                      name,
+                                                      remark};
         QTest::newRow("6 running list")
             << "6" << true << true << true << 1 << 10
             << QStringList{sp(4), u("热菜间    12-13 18:06"), u("房台      项目              数量"),
                            u("A8") + sp(8) + dish + u(" 2"), sp(9) + u("少辣 走葱")};
         QTest::newRow("7 item ticket")
             << "7" << false << true << true << 2 << 8
-            << QStringList{sp(4), head + u(" "), u("热菜间"), desk + u(" "), u("数量：2"), name, remark};
+            << QStringList{sp(4),  head + u(" "),          u("热菜间"), desk + u(" "), u("数量：2"),
+                           guests, u("时间：12-13 18:05"), name,        remark};
         QTest::newRow("7 running list")
             << "7" << true << true << true << 1 << 8
             << QStringList{sp(4), u("热菜间    "), u("12-13 18:06"),       u("A8") + sp(8),
@@ -153,10 +164,11 @@ private slots:
                            << QStringList{sp(4),
                                           head + u(" 2026-12-13 "),
                                           desk + u(" 数量：2"),
+                                          guests,
                                           name,
                                           u("单价：88") + sp(8) + u(" 金额：176"),
                                           remark,
-                                          id + u(" 时间：18:05"),
+                                          id + u(" 时间：12-13 18:05"),
                                           staff + u(" 编号：1203")};
         QTest::newRow("9") << "9" << false << true << true << 2 << 8
                            << QStringList{sp(4),
@@ -164,12 +176,13 @@ private slots:
                                           u("2026-12-13 "),
                                           desk + u(" "),
                                           u("数量：2"),
+                                          guests,
                                           name,
                                           u("单价：88") + sp(8) + u(" "),
                                           u("金额：176"),
                                           remark,
                                           id + u(" "),
-                                          u("时间：18:05"),
+                                          u("时间：12-13 18:05"),
                                           staff + u(" "),
                                           u("编号：1203")};
         QTest::newRow("2 has no second pass") << "2" << true << true << true << 0 << 10 << QStringList{};

@@ -1,3 +1,4 @@
+#include "ConsumptionTexts.h"
 #include "DayLock.h"
 #include "LedgerQueries.h"
 #include "MaterialStore.h"
@@ -74,6 +75,8 @@ struct LineSpec {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(LineSpec)
 
 class TestDbMaterial : public QObject {
     Q_OBJECT
@@ -522,16 +525,34 @@ private slots:
         QCOMPARE(item ? item->FOODNO : QString(), found);
     }
 
-    void aNewLineProposesTheSellingPrice() {
+    void aNewLineProposesWhatTheItemCost_data() {
+        QTest::addColumn<QList<LineSpec>>("executedPurchases"); // of beer, in this order
+        QTest::addColumn<bool>("pendingPurchase");              // one at 9, never executed
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("never bought: its cost price") << QList<LineSpec>{} << false << "4.5";
+        QTest::newRow("bought: the last purchase price")
+            << QList<LineSpec>{{"1001", "10", "5"}, {"1001", "4", "6"}} << false << "6";
+        QTest::newRow("a pending purchase does not count") << QList<LineSpec>{} << true << "4.5";
+    }
+    // A receipt's line starts from what the item cost, not from its selling price (12).
+    void aNewLineProposesWhatTheItemCost() {
+        QFETCH(QList<LineSpec>, executedPurchases);
+        QFETCH(bool, pendingPurchase);
+        QFETCH(QString, proposed);
+        for (const LineSpec &l : executedPurchases)
+            executed(DocKind::Purchase, QStringLiteral("01"), QStringLiteral("001"), {l});
+        if (pendingPurchase)
+            pending(local(), DocKind::Purchase, QStringLiteral("01"), QStringLiteral("001"),
+                    {{"1001", "1", "9"}});
         const QString no = pending(local(), DocKind::Return, QStringLiteral("01"), QStringLiteral("001"), {});
         QVERIFY(
             AddPendingLine(c(), local(), no, *FindDocumentItem(c(), QStringLiteral("1001")), nullptr, Moment)
                 .ok);
         const QList<MaterialLine> lines = LoadPendingLines(local(), no);
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines[0].DJ.toString(), "12");
+        QCOMPARE(lines[0].DJ.toString(), proposed);
         QCOMPARE(lines[0].SL.toString(), "1");
-        QCOMPARE(lines[0].JE.toString(), "-12");
+        QCOMPARE(lines[0].JE.toString(), QLatin1Char('-') + proposed);
     }
 
     void savingKeepsTheNumberAndTotalFollowsTheLines() {
@@ -782,6 +803,54 @@ private slots:
                  QStringLiteral("02"));
         // The transfer-in copy has lines of its own.
         QCOMPARE(QueryLedgerItemLines(c(), Day, Day, typed).size(), count);
+    }
+
+    // An item's running balance over two days: it starts from the first day's carry-over, moves
+    // with every document and with what the tables used, and ends at the stock on hand over all
+    // stores. A document saved on the first day and executed on the second is a row of the second.
+    void anItemsRunningBalanceEndsAtItsStock() {
+        executed(DocKind::Purchase, QStringLiteral("01"), QStringLiteral("001"), {{"9001", "10", "10"}});
+        executed(DocKind::Return, QStringLiteral("01"), QStringLiteral("001"), {{"9001", "1", "10"}});
+        executed(DocKind::Transfer, QStringLiteral("01"), {}, {{"9001", "4", "0"}}, QStringLiteral("02"));
+        executed(DocKind::WriteOff, QStringLiteral("01"), {}, {{"9001", "0.5", "0"}});
+        exec(c(), QStringLiteral("UPDATE DAYJZB SET YYSL = YYSL + 20000, XCSL = XCSL - 20000 "
+                                 "WHERE STNO = '01' AND FOODNO = '9001'"));
+        const QString late = pending(local(), DocKind::Purchase, QStringLiteral("01"), QStringLiteral("001"),
+                                     {{"9001", "3", "10"}});
+        const QDate next = Day.addDays(1);
+        Query carry(
+            c(), QStringLiteral("INSERT INTO DAYJZB (STNO, FOODNO, BUSIDATE, JZSL, XCSL) "
+                                "SELECT STNO, FOODNO, :NEXT, XCSL, XCSL FROM DAYJZB WHERE BUSIDATE = :DAY"));
+        carry.bind(QStringLiteral(":NEXT"), next).bind(QStringLiteral(":DAY"), Day).exec();
+        QVERIFY(SetSysVariable(c(), QStringLiteral("BusiDate"), next.toString(QStringLiteral("yyyy-MM-dd"))));
+        QCOMPARE(int(ExecuteDocument(c(), local(), late, Op, false).outcome),
+                 int(ExecuteResult::Outcome::Executed));
+
+        const QList<ItemBalanceRow> rows = QueryItemBalance(c(), Day, next, QStringLiteral("pork"));
+        QVERIFY(rows.size() > 2);
+        QCOMPARE(rows.first().type, u(texts::ledger::CarriedIn));
+        QCOMPARE(rows.first().balance.toString(), "0");
+        QStringList seen;
+        Money balance = rows.first().balance;
+        for (const ItemBalanceRow &r : rows.mid(1)) {
+            balance = balance + r.change;
+            QCOMPARE(r.balance, balance);
+            seen << QStringLiteral("%1 %2 %3")
+                        .arg(r.day.toString(QStringLiteral("MM/dd")), r.line ? r.line->DOCTYPENO : r.type,
+                             r.change.toString());
+        }
+        QCOMPARE(seen.filter(u("营业")), QStringList{u("03/03 营业 -2")});
+        QCOMPARE(seen.last(), QStringLiteral("03/04 J 3"));
+        Query onHand(
+            c(),
+            QStringLiteral("SELECT SUM(XCSL) AS XCSL FROM DAYJZB WHERE BUSIDATE = :D AND FOODNO = '9001'"));
+        onHand.bind(QStringLiteral(":D"), next).exec();
+        QVERIFY(onHand.next());
+        QCOMPARE(rows.last().balance, onHand.money(QStringLiteral("XCSL")));
+        QCOMPARE(rows.last().balance.toString(), "9.5");
+        // The second day alone starts from what the first day left.
+        QCOMPARE(QueryItemBalance(c(), next, next, QStringLiteral("9001")).first().balance.toString(), "6.5");
+        QVERIFY(QueryItemBalance(c(), Day, next, {}).isEmpty());
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -48,8 +49,8 @@ private slots:
         exec(db(), QStringLiteral("INSERT INTO UNITINFO (UINO, UINAME, UISHORTNAME, UTNO, NOPAY) VALUES "
                                   "('001', 'fish co', 'fish', 1, 0)"));
         exec(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
-        exec(db(), QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SHORTCAT, PRICE) VALUES "
-                                  "('9001', 'pork', 'jin', '01', 'ZR', 300000)"));
+        exec(db(), QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SHORTCAT, PRICE, COST) "
+                                  "VALUES ('9001', 'pork', 'jin', '01', 'ZR', 300000, 200000)"));
         exec(db(), QStringLiteral("INSERT INTO BALATYPE (BTNO, BTNAME) VALUES ('01', 'cash')"));
         QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), QStringLiteral("2025-03-03")));
     }
@@ -71,24 +72,21 @@ private slots:
         w.AddClick();
         QVERIFY(w.isEditing());
         QVERIFY(!w.btnExecute()->isEnabled());
-        // Lines wait until the header is saved.
-        w.LinesClick();
-        QCOMPARE(messages.lastText(), u(mt::SaveDocumentFirst));
         p.supplier->setCurrentIndex(0);
         p.staff->setCurrentIndex(0);
         p.jhno->setText(QStringLiteral("P-17"));
-        w.OkClick();
-        QVERIFY(!w.isEditing());
-        const QString wlno = w.currentWlno();
-        QVERIFY(wlno.startsWith(QStringLiteral("J20250303001")));
-        QCOMPARE(p.docs->rowCount(), 1);
 
-        whenModal<TfrmQueryhpmx>([](TfrmQueryhpmx *d) {
+        // "..." on a header being typed saves it and goes on to its lines; the line starts at the
+        // item's cost, and its quantity is one box that takes fractions.
+        QString proposedPrice;
+        whenModal<TfrmQueryhpmx>([&proposedPrice](TfrmQueryhpmx *d) {
             type(d->edCode(), QStringLiteral("ZR"));
             d->CodeEntered();
-            type(d->edQuantity(), QStringLiteral("2.5"));
-            QCOMPARE(d->edAmount()->text(), "75.00");
-            QCOMPARE(d->udQuantity()->value(), 2);
+            proposedPrice = d->edPrice()->text();
+            d->edQuantity()->selectAll();
+            QTest::keyClicks(d->edQuantity(), QStringLiteral("2.5"));
+            QCOMPARE(d->edAmount()->text(), "50.00");
+            QCOMPARE(d->findChildren<QAbstractSpinBox *>().size(), 1);
             d->OkClick();
             // A free single dish or an unknown code is refused with the dialog's sentence.
             type(d->edCode(), QStringLiteral("nothing"));
@@ -96,9 +94,14 @@ private slots:
             d->close();
         });
         w.LinesClick();
+        QVERIFY(!w.isEditing());
+        const QString wlno = w.currentWlno();
+        QVERIFY(wlno.startsWith(QStringLiteral("J20250303001")));
+        QCOMPARE(p.docs->rowCount(), 1);
+        QCOMPARE(proposedPrice, "20.00");
         QCOMPARE(messages.lastText(), u(mt::ItemNotUsable));
         QCOMPARE(p.lines->rowCount(), 1);
-        QCOMPARE(p.docs->item(0, 6)->text(), "75.00");
+        QCOMPARE(p.docs->item(0, 6)->text(), "50.00");
 
         messages.clear();
         w.ExecuteClick();
@@ -109,7 +112,7 @@ private slots:
         QCOMPARE(w.lastExecuted(), wlno);
         QCOMPARE(value(db(), QStringLiteral("SELECT RKSL FROM DAYJZB WHERE FOODNO = '9001' AND STNO = '1'")),
                  "25000");
-        QCOMPARE(value(db(), QStringLiteral("SELECT NOPAY FROM UNITINFO")), "750000");
+        QCOMPARE(value(db(), QStringLiteral("SELECT NOPAY FROM UNITINFO")), "500000");
     }
 
     void executingWithoutLinesIsRefused() {

@@ -98,6 +98,24 @@ private slots:
     }
 
     // Another workstation's reservation of the same second: the next free second is taken.
+    void proposedBooking_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("proposed");
+        const QDate day(2026, 12, 13);
+        QTest::newRow("afternoon") << QDateTime(day, QTime(14, 7, 12)) << QDateTime(day, QTime(14, 30));
+        QTest::newRow("on the half hour") << QDateTime(day, QTime(18, 30)) << QDateTime(day, QTime(19, 0));
+        QTest::newRow("a second before")
+            << QDateTime(day, QTime(18, 29, 59)) << QDateTime(day, QTime(18, 30));
+        QTest::newRow("late evening")
+            << QDateTime(day, QTime(23, 45)) << QDateTime(day.addDays(1), QTime(0, 0));
+    }
+    // A new entry proposes the next whole half hour, never midnight of today.
+    void proposedBooking() {
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, proposed);
+        QCOMPARE(ReservationStore::ProposedBooking(now), proposed);
+    }
+
     void idCollisionMovesOn_data() {
         QTest::addColumn<QDateTime>("at");
         QTest::addColumn<QStringList>("expected");

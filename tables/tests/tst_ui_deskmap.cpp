@@ -3,6 +3,7 @@
 #include "AutoTicketRunner.h"
 #include "DeskMapTexts.h"
 #include "DeskStatus.h"
+#include "MenuScreens.h"
 #include "Messages.h"
 #include "TfrmDeskTab.h"
 #include "TfrmOrderDishesPos.h"
@@ -14,9 +15,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace vz;
 using namespace vz::test;
@@ -202,6 +205,24 @@ private slots:
         });
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnStat")), Qt::LeftButton);
         QCOMPARE(total, (QStringList{u("总计"), u("0"), u("0"), u("1"), u("129"), u("1"), u("129")}));
+    }
+
+    // "查询" opens the bill query of the main window's "帐单查询", over the map.
+    void queryButtonOpensBillQuery() {
+        QWidget *owner = nullptr;
+        MenuScreens::set(QStringLiteral("miQyBill"), [&owner](QWidget *parent) {
+            owner = parent;
+            auto screen = std::make_unique<QDialog>(parent);
+            QTimer::singleShot(0, screen.get(), &QDialog::accept);
+            return screen;
+        });
+        const auto forget = qScopeGuard([] { MenuScreens::set(QStringLiteral("miQyBill"), {}); });
+        MessageRecorder messages;
+        TfrmOrderDishesPos w;
+        QVERIFY(activate(&w));
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("btnQuery")), Qt::LeftButton);
+        QCOMPARE(owner, &w);
+        QVERIFY(messages.messages().isEmpty());
     }
 
     // Enter on a selected desk opens it, as a double click does; on a spare cell nothing opens.

@@ -14,6 +14,8 @@
 #include "UiTest.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -208,18 +210,30 @@ private slots:
         type(d.edCode(), item);
         d.CodeEntered();
         QVERIFY(messages.messages().isEmpty());
-        for (QLineEdit *field : {d.edQuantity(), d.edPrice(), d.edRemark()}) {
-            type(d.edQuantity(), QStringLiteral("2"));
+        // The quantity box takes only what makes a number; the other fields take anything.
+        const auto typeQuantity = [&d](const QString &text) {
+            d.edQuantity()->clear();
+            for (const QChar c : text) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(d.edQuantity(), &press);
+            }
+        };
+        for (QLineEdit *field : {static_cast<QLineEdit *>(nullptr), d.edPrice(), d.edRemark()}) {
+            typeQuantity(QStringLiteral("2"));
             type(d.edPrice(), QStringLiteral("3"));
             type(d.edRemark(), QString());
-            type(field, value);
+            if (field)
+                type(field, value);
+            else
+                typeQuantity(value);
             messages.clear();
             d.OkClick();
             allClear(messages);
             const MaterialLine line = LoadPendingLines(m_dm->local(), doc.WLNO).last();
             if (!messages.messages().isEmpty())
                 continue;
-            QCOMPARE(line.SL, Money::parse(d.edQuantity()->text().trimmed()).value());
+            QCOMPARE(line.SL,
+                     Money::parse(QString::number(d.edQuantity()->value(), 'f', d.edQuantity()->decimals())).value());
             QCOMPARE(line.DJ, Money::parse(d.edPrice()->text().trimmed()).value());
             QCOMPARE(line.REMARK, d.edRemark()->text().trimmed());
         }

@@ -242,20 +242,24 @@ private slots:
         QCOMPARE(messages.lastText(), u(texts::reserve::NoDeskChosen));
 
         w.dgDesk()->setCurrentIndex(w.deskModel()->index(0, 3));
-        QString desk, name, time;
+        QString desk, name;
+        QDateTime proposed, before, after;
         whenModal<TfrmPgDeskOrder>([&](TfrmPgDeskOrder *e) {
             desk = e->edDeskNo()->text();
             name = e->lbDeskName()->text();
-            time = e->dtTime()->time().toString(QStringLiteral("HH:mm:ss"));
+            proposed = QDateTime(e->dtDate()->date(), e->dtTime()->time());
             e->edClient()->setText(u("梁家豪"));
             e->dtTime()->setTime(QTime(19, 30));
             e->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
             e->reject();
         });
+        before = ReservationStore::ProposedBooking(QDateTime::currentDateTime());
         w.btnReserve()->click();
+        after = ReservationStore::ProposedBooking(QDateTime::currentDateTime());
         QCOMPARE(desk, QStringLiteral("104"));
         QCOMPARE(name, u("芙蓉厅"));
-        QCOMPARE(time, QStringLiteral("00:00:00"));
+        QVERIFY2(proposed == before || proposed == after, qPrintable(proposed.toString()));
+
         QCOMPARE(drawn(w, 3).name(), QColor(Qt::green).name());
         Query q(db(), QStringLiteral("SELECT ORDERTIME, Valid FROM ORDERDISHES WHERE deskNO = '104'"));
         q.exec();
@@ -295,6 +299,34 @@ private slots:
         e.queryField(u("客人姓名"))->setText(u("何先生"));
         e.QueryClick();
         QCOMPARE(e.dgQuery()->rowCount(), 0);
+    }
+
+    // With a long list a saved entry is still seen: it stays in the fields, its row is chosen and
+    // scrolled into view, and the window says what was stored.
+    void aSaveStaysInView() {
+        for (int i = 0; i < 40; ++i)
+            reserve(QStringLiteral("102"), "陈美玲", QDate(2026, 12, 1).addDays(i));
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmPgDeskOrder e(nullptr, QStringLiteral("103"));
+        e.resize(1024, 768);
+        QVERIFY(activate(&e));
+        QVERIFY(e.lbSaved()->text().isEmpty());
+        e.edClient()->setText(u("黄志强"));
+        e.dtDate()->setDate(QDate(2026, 12, 24));
+        e.dtTime()->setTime(QTime(18, 0));
+        e.findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(e.lbSaved()->text(), u("预订已保存：牡丹厅 黄志强 2026-12-24 18:00:00"));
+        const int row = e.dgList()->currentRow();
+        QCOMPARE(e.rows().value(row).clientName, u("黄志强"));
+        QCOMPARE(e.edClient()->text(), u("黄志强"));
+        QVERIFY(
+            e.dgList()->viewport()->rect().contains(e.dgList()->visualItemRect(e.dgList()->item(row, 0))));
+
+        // "新增" starts the next one and clears the note.
+        e.findChild<QPushButton *>(QStringLiteral("btnAdd"))->click();
+        QVERIFY(e.lbSaved()->text().isEmpty());
+        QVERIFY(e.edClient()->text().isEmpty());
     }
 
     // The dispatch board's "F5 房态": the reception map to look at only.
