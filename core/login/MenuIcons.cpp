@@ -8,6 +8,32 @@
 
 namespace vz {
 
+QStringList tileGlyphs(const QStringList &captions) {
+    QStringList glyphs;
+    for (const QString &caption : captions) {
+        qsizetype shared = 0;
+        for (const QString &other : captions) {
+            if (&other == &caption)
+                continue;
+            qsizetype n = 0;
+            while (n < caption.size() && n < other.size() && caption[n] == other[n])
+                ++n;
+            shared = std::max(shared, n);
+        }
+        QString glyph = caption.left(1);
+        // From what tells it apart onwards, then from the start, the first character not taken.
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            const QString c = caption.mid((shared + i) % caption.size(), 1);
+            if (!glyphs.contains(c)) {
+                glyph = c;
+                break;
+            }
+        }
+        glyphs << glyph;
+    }
+    return glyphs;
+}
+
 QIcon drawnTileIcon(const QString &glyph, const QColor &colour) {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64}) {

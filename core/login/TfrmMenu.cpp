@@ -155,6 +155,22 @@ const struct {
     {"帮助信息", 0x27ae60, {{"使用说明", "miHelp"}, {"快速入门", "miRefreshHelp"}}},
 };
 
+// The character on an action's tile, told apart from the others of its group.
+QString actionGlyph(const QString &action, const QString &caption) {
+    for (const auto &g : ListGroups) {
+        QStringList captions;
+        qsizetype at = -1;
+        for (const auto &e : g.entries) {
+            if (action == QLatin1String(e.action))
+                at = captions.size();
+            captions << tr8(e.caption);
+        }
+        if (at >= 0)
+            return tileGlyphs(captions).at(at);
+    }
+    return caption.left(1);
+}
+
 QColor actionColour(const QString &action) {
     for (const auto &g : ListGroups)
         for (const auto &e : g.entries)
@@ -181,7 +197,7 @@ TfrmMenu::TfrmMenu(QWidget *parent) : TfrmBaseMenu(parent, QString::fromUtf8(tex
 void TfrmMenu::buildActions() {
     for (const ActionDef &d : Actions) {
         QAction *a = addListAction(QLatin1String(d.name), tr8(d.caption), d.key);
-        a->setIcon(drawnTileIcon(tr8(d.caption).left(1), actionColour(a->objectName())));
+        a->setIcon(drawnTileIcon(actionGlyph(a->objectName(), tr8(d.caption)), actionColour(a->objectName())));
         const QString name = a->objectName();
         connect(a, &QAction::triggered, this, [this, name] { execute(name); });
         connect(a, &QAction::changed, this, &TfrmMenu::syncMenuList);
@@ -261,9 +277,13 @@ void TfrmMenu::buildLists() {
         QStringLiteral("QListWidget#lvMenu { background: #34495e; color: white; }"
                        "QListWidget#lvMenu::item:hover { background: #4a6785; }"
                        "QListWidget#lvMenu::item:selected { background: #f0b429; color: black; }"));
+    QStringList groupCaptions;
+    for (const auto &g : ListGroups)
+        groupCaptions << tr8(g.caption);
+    const QStringList groupGlyphs = tileGlyphs(groupCaptions);
     for (const auto &g : ListGroups) {
-        auto *item =
-            new QListWidgetItem(drawnTileIcon(tr8(g.caption).left(1), QColor(g.colour)), tr8(g.caption));
+        auto *item = new QListWidgetItem(
+            drawnTileIcon(groupGlyphs.at(m_lvMenu->count()), QColor(g.colour)), tr8(g.caption));
         item->setTextAlignment(Qt::AlignHCenter);
         item->setSizeHint(QSize(136, 58));
         m_lvMenu->addItem(item);
@@ -313,7 +333,8 @@ void TfrmMenu::fillMenuList(int group) {
     m_lvMenuList->clear();
     for (const ListEntry &e : ListGroups[group].entries) {
         auto *item = new QListWidgetItem(
-            drawnTileIcon(tr8(e.caption).left(1), QColor(ListGroups[group].colour)), tr8(e.caption));
+            drawnTileIcon(actionGlyph(QLatin1String(e.action), tr8(e.caption)), QColor(ListGroups[group].colour)),
+            tr8(e.caption));
         item->setData(Qt::UserRole, QLatin1String(e.action));
         item->setTextAlignment(Qt::AlignHCenter);
         m_lvMenuList->addItem(item);

@@ -9,6 +9,7 @@
 #include "Texts.h"
 #include "TfrmAgainLogin.h"
 #include "TfrmBaseDataModule.h"
+#include "MenuIcons.h"
 #include "TfrmMenu.h"
 
 #include <QAction>
@@ -287,6 +288,23 @@ private slots:
             QVERIFY2(!letters.contains(letter), qPrintable(a->text()));
             letters << letter;
         }
+    }
+
+    // Tiles whose captions begin alike carry different characters.
+    void tilesTellTheirCaptionsApart_data() {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("glyphs");
+        const auto list = [](const char *text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); };
+        QTest::newRow("stock") << list("库存管理 物流管理 销售管理 供应商结算 库存统计 库存查询 库存基础设置")
+                               << list("管 物 销 供 统 查 基");
+        QTest::newRow("kitchen") << list("吧厨出品 出品查询 吧厨设置") << list("出 品 设");
+        QTest::newRow("groups") << list("前台营业 营业分析 营业查询") << list("前 分 查");
+        QTest::newRow("same caption twice") << list("帐单 帐单") << list("帐 单");
+    }
+    void tilesTellTheirCaptionsApart() {
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, glyphs);
+        QCOMPARE(tileGlyphs(captions), glyphs);
     }
 
     // "开业准备" shows what the venue still lacks, opens the page that adds it, and goes once
