@@ -5,6 +5,7 @@
 #include "SingleInstance.h"
 #include "StartUp.h"
 #include "Texts.h"
+#include "SysVariables.h"
 #include "TfrmCreateDatabase.h"
 #include "TfrmFirstStart.h"
 #include "TfrmLogin.h"
@@ -84,6 +85,7 @@ private slots:
             seen << first->windowTitle();
             whenModal<TfrmCreateDatabase>([&](TfrmCreateDatabase *dlg) {
                 seen << dlg->windowTitle();
+                dlg->edVenueName()->setText(u("新开酒家"));
                 dlg->edPassword()->setText(QStringLiteral("pw-1"));
                 dlg->edRepeat()->setText(QStringLiteral("pw-2"));
                 dlg->btnOK()->click();
@@ -131,8 +133,9 @@ private slots:
         QCOMPARE(count("BMAN WHERE BNNO = '001'"), 1);
         for (const char *rows :
              {"DESK", "OPENDESK", "DAYCONSUME", "CONTENTS", "OUTROOMSET", "LOCALOUTROOMSET",
-              "MANLEVEL WHERE LNO <> '001'", "SYSVARIABLE WHERE vrname = 'Unit'"})
+              "MANLEVEL WHERE LNO <> '001'"})
             QVERIFY2(count(rows) == 0, rows);
+        QCOMPARE(ReadSysVariable(*c, QStringLiteral("Unit")), u("新开酒家"));
         QVERIFY(count("PRINTTICKET") > 0); // the reference rows are there
     }
 
