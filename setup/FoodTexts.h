@@ -79,6 +79,7 @@ inline constexpr const char *NoteOutTypes =
 inline constexpr const char *ButtonPrice = "&A价格";
 inline constexpr const char *ButtonCost = "&D成本";
 inline constexpr const char *ButtonMakeup = "组成设置";
+inline constexpr const char *ButtonDishMakeup = "酒菜组成（配方）…";
 inline constexpr const char *ButtonLineAdd = "增加";
 inline constexpr const char *ButtonLineDelete = "删除";
 inline constexpr const char *MakeupHeading = "由以下项目组成：";

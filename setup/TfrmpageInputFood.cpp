@@ -355,6 +355,11 @@ void TfrmpageInputFood::buildDishesPage() {
     entries.line(m_dishes, QStringLiteral("MaxStore"), tr8(ft::ColMaxStore));
     QLineEdit *last = entries.line(m_dishes, QStringLiteral("MinStore"), tr8(ft::ColMinStore));
     setTabOrder(last, btnAdd());
+    // The components live on their own page; owners look for them beside the dish.
+    m_dishMakeupButton = new QPushButton(tr8(ft::ButtonDishMakeup), entries.panel());
+    m_dishMakeupButton->setObjectName(QStringLiteral("btnDishMakeup"));
+    entries.add(QString(), m_dishMakeupButton);
+    connect(m_dishMakeupButton, &QPushButton::clicked, this, &TfrmpageInputFood::DishMakeupClick);
     right->addWidget(entries.panel());
 
     auto *top = new QHBoxLayout;
@@ -961,6 +966,17 @@ void TfrmpageInputFood::refreshMakeupFields() {
         edit->setText(m_typeDishes->fieldText(edit->property("column").toString()));
     m_makeupButton->setVisible(m_typeDishes->currentRow() >= 0 &&
                                HasComponents(m_typeDishes->text(QStringLiteral("FTNO"))));
+}
+
+void TfrmpageInputFood::DishMakeupClick() {
+    const QString foodNo = m_dishes->text(QStringLiteral("FOODNO")).trimmed();
+    if (foodNo.isEmpty())
+        return;
+    setCurrentPage(MakeupPage);
+    // Still on the dishes page: an edit there was kept open.
+    if (pcBase()->currentIndex() != MakeupPage - 1)
+        return;
+    guarded([&] { m_typeDishes->locate({foodNo}); });
 }
 
 void TfrmpageInputFood::MakeupClick() {

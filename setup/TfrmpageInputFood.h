@@ -56,6 +56,7 @@ public:
     QComboBox *cbOutType() const { return m_outTypeBox; }
     QComboBox *cbFoodType() const { return m_typeBox; }
     QPushButton *btnMakeup() const { return m_makeupButton; }
+    QPushButton *btnDishMakeup() const { return m_dishMakeupButton; }
     QPushButton *btnLineAdd() const { return m_lineAdd; }
     QPushButton *btnLineDelete() const { return m_lineDelete; }
     DbGrid *gridRebateDetail() const { return m_linesGrid; }
@@ -71,6 +72,8 @@ public:
     void cbFoodTypeCloseUp(const QString &code);
     // "组成设置".
     void MakeupClick();
+    // From the dishes page to the selected dish's components.
+    void DishMakeupClick();
     // The scheme lines' own buttons and the post of a pending line.
     void LineAddClick();
     void LineDeleteClick();
@@ -129,6 +132,7 @@ private:
     QComboBox *m_typeBox = nullptr;
     QList<QLineEdit *> m_makeupFields;
     QPushButton *m_makeupButton = nullptr;
+    QPushButton *m_dishMakeupButton = nullptr;
     QPushButton *m_lineAdd = nullptr;
     QPushButton *m_lineDelete = nullptr;
     DbGrid *m_linesGrid = nullptr;

@@ -286,6 +286,22 @@ private slots:
         QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM REBATEDETAIL")), QStringLiteral("0"));
     }
 
+    // The dishes page leads to the selected dish's components on their page.
+    void dishLeadsToItsComponents() {
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmpageInputFood w;
+        QVERIFY(activate(&w));
+        w.setCurrentPage(TfrmpageInputFood::MakeupPage);
+        QVERIFY(w.qy6()->locate({QStringLiteral("1001")}));
+        w.setCurrentPage(TfrmpageInputFood::DishesPage);
+        QVERIFY(w.qy1()->locate({QStringLiteral("7001")}));
+        w.btnDishMakeup()->click();
+        QCOMPARE(w.pcBase()->currentIndex(), TfrmpageInputFood::MakeupPage - 1);
+        QCOMPARE(w.qy6()->text(QStringLiteral("FOODNO")), QStringLiteral("7001"));
+        QCOMPARE(w.qyMakeup()->count(), 2);
+        QVERIFY(messages.messages().isEmpty());
+    }
+
     void makeupPage() {
         MessageRecorder messages(QMessageBox::Yes);
         TfrmpageInputFood w;
