@@ -508,16 +508,24 @@ StepResult CheckoutStore::SaveGuests(const QString &deskNo, const GuestChanges &
     });
 }
 
-CombineResult CheckoutStore::CheckCombineTarget(const QString &oldDesk, const QString &newDesk) {
-    using Outcome = CombineResult::Outcome;
+CombineResult CheckDeskTarget(Connection &c, const QString &oldDesk, const QString &newDesk,
+                              bool (*fits)(const QString &), CombineResult (*wrong)(const QString &)) {
     if (newDesk.trimmed() == oldDesk.trimmed())
-        return {Outcome::SameDesk, {}};
-    const QString status = GetDeskStatus(m_c, newDesk.trimmed());
+        return {CombineResult::Outcome::SameDesk, {}};
+    const QString status = GetDeskStatus(c, newDesk.trimmed());
     if (status == DeskStatusCode::Unknown)
-        return {Outcome::NoSuchDesk, newDesk.trimmed() + tr8(texts::combine::NoSuchDesk)};
-    if (status != DeskStatusCode::Occupied)
-        return {Outcome::NotInUse, newDesk.trimmed() + tr8(texts::combine::NotInUse)};
+        return {CombineResult::Outcome::NoSuchDesk, newDesk.trimmed() + tr8(texts::combine::NoSuchDesk)};
+    if (!fits(status))
+        return wrong(newDesk.trimmed());
     return {};
+}
+
+CombineResult CheckoutStore::CheckCombineTarget(const QString &oldDesk, const QString &newDesk) {
+    return CheckDeskTarget(
+        m_c, oldDesk, newDesk, [](const QString &s) { return s == DeskStatusCode::Occupied; },
+        [](const QString &desk) {
+            return CombineResult{CombineResult::Outcome::NotInUse, desk + tr8(texts::combine::NotInUse)};
+        });
 }
 
 CombineResult CheckoutStore::CombineBills(const QString &oldDeskIn, const QString &newDeskIn,
@@ -530,15 +538,7 @@ CombineResult CheckoutStore::CombineBills(const QString &oldDeskIn, const QStrin
     const auto refused = [](const QString &why) { return CombineResult{Outcome::Refused, why}; };
     try {
         Transaction t(m_c);
-        // Both desks in one order, whichever way round they are combined.
-        QString oldStatus, newStatus;
-        if (oldDesk < newDesk) {
-            oldStatus = LockDeskStatus(m_c, oldDesk);
-            newStatus = LockDeskStatus(m_c, newDesk);
-        } else {
-            newStatus = LockDeskStatus(m_c, newDesk);
-            oldStatus = LockDeskStatus(m_c, oldDesk);
-        }
+        const auto [oldStatus, newStatus] = LockDeskPair(m_c, oldDesk, newDesk);
         if (newStatus.isEmpty())
             return {Outcome::NoSuchDesk, newDesk + tr8(texts::combine::NoSuchDesk)};
         if (newStatus != DeskStatusCode::Occupied)

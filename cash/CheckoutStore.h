@@ -59,6 +59,11 @@ struct CombineResult {
     bool ok() const { return outcome == Outcome::Done; }
 };
 
+// The typed desk of a move or a combination, judged before asking: the same desk, no such desk,
+// or a status `fits` does not accept (then `wrong` says why). Database errors throw DbError.
+CombineResult CheckDeskTarget(Connection &c, const QString &oldDesk, const QString &newDesk,
+                              bool (*fits)(const QString &), CombineResult (*wrong)(const QString &));
+
 // The writing steps of the checkout screen and the combine dialog. Each runs in one transaction
 // that takes the desk row first; a refusal or a failure writes nothing and says why.
 class CheckoutStore {

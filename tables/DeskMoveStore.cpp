@@ -35,39 +35,15 @@ CombineResult noSuchDesk(const QString &desk) {
     return {Outcome::NoSuchDesk, desk + tr8(texts::combine::NoSuchDesk)};
 }
 
-// The typed desk as both dialogs judge it before asking; `fits` says whether its status will do.
-CombineResult checkTarget(Connection &c, const QString &oldDesk, const QString &newDesk,
-                          bool (*fits)(const QString &), CombineResult (*wrong)(const QString &)) {
-    if (newDesk == oldDesk)
-        return {Outcome::SameDesk, {}};
-    const QString status = GetDeskStatus(c, newDesk);
-    if (status == DeskStatusCode::Unknown)
-        return noSuchDesk(newDesk);
-    if (!fits(status))
-        return wrong(newDesk);
-    return {};
-}
-
 } // namespace
 
 CombineResult DeskMoveStore::CheckMoveTarget(const QString &oldDesk, const QString &newDesk) {
-    return checkTarget(m_c, oldDesk.trimmed(), newDesk.trimmed(), isFree, notFree);
+    return CheckDeskTarget(m_c, oldDesk, newDesk, isFree, notFree);
 }
 
 CombineResult DeskMoveStore::CheckCombineTarget(const QString &oldDesk, const QString &newDesk) {
-    return checkTarget(
-        m_c, oldDesk.trimmed(), newDesk.trimmed(),
-        [](const QString &s) { return s == DeskStatusCode::Occupied; }, notInUse);
-}
-
-std::pair<QString, QString> DeskMoveStore::lockBoth(const QString &oldDesk, const QString &newDesk) {
-    // One order for every pair, so A into B and B into A at once wait instead of deadlocking.
-    if (oldDesk < newDesk) {
-        const QString o = LockDeskStatus(m_c, oldDesk);
-        return {o, LockDeskStatus(m_c, newDesk)};
-    }
-    const QString n = LockDeskStatus(m_c, newDesk);
-    return {LockDeskStatus(m_c, oldDesk), n};
+    return CheckDeskTarget(
+        m_c, oldDesk, newDesk, [](const QString &s) { return s == DeskStatusCode::Occupied; }, notInUse);
 }
 
 CombineResult DeskMoveStore::MoveDesk(const QString &oldDeskIn, const QString &newDeskIn) {
@@ -77,7 +53,7 @@ CombineResult DeskMoveStore::MoveDesk(const QString &oldDeskIn, const QString &n
         return r;
     try {
         Transaction t(m_c);
-        const auto [oldStatus, newStatus] = lockBoth(oldDesk, newDesk);
+        const auto [oldStatus, newStatus] = LockDeskPair(m_c, oldDesk, newDesk);
         if (newStatus.isEmpty())
             return noSuchDesk(newDesk);
         if (!isFree(newStatus))
@@ -121,7 +97,7 @@ CombineResult DeskMoveStore::CombineDesk(const QString &oldDeskIn, const QString
         return r;
     try {
         Transaction t(m_c);
-        const auto [oldStatus, newStatus] = lockBoth(oldDesk, newDesk);
+        const auto [oldStatus, newStatus] = LockDeskPair(m_c, oldDesk, newDesk);
         if (newStatus.isEmpty())
             return noSuchDesk(newDesk);
         if (newStatus != DeskStatusCode::Occupied)

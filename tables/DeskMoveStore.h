@@ -43,9 +43,6 @@ public:
     CombineResult CombineDesk(const QString &oldDesk, const QString &newDesk, const QTime &at);
 
 private:
-    // Locks both desk rows, lower number first; their statuses (empty for no such desk).
-    std::pair<QString, QString> lockBoth(const QString &oldDesk, const QString &newDesk);
-
     Connection &m_c;
 };
 

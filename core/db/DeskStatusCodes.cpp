@@ -51,4 +51,13 @@ QString LockDeskStatus(Connection &c, const QString &deskNo) {
     return status;
 }
 
+std::pair<QString, QString> LockDeskPair(Connection &c, const QString &first, const QString &second) {
+    if (first < second) {
+        const QString a = LockDeskStatus(c, first);
+        return {a, LockDeskStatus(c, second)};
+    }
+    const QString b = LockDeskStatus(c, second);
+    return {LockDeskStatus(c, first), b};
+}
+
 } // namespace vz

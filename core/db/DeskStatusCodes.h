@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "Connection.h"
 
 #include <QString>
@@ -30,5 +32,8 @@ bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &f
 // (empty when there is no such desk). Every step that also locks the open record takes the desk
 // first, so two workstations on one desk never wait on each other in opposite order.
 QString LockDeskStatus(Connection &c, const QString &deskNo);
+// Both desks of a move or a combination, locked in one order for every pair so that A into B and
+// B into A at once wait instead of deadlocking. Returns (first's status, second's status).
+std::pair<QString, QString> LockDeskPair(Connection &c, const QString &first, const QString &second);
 
 } // namespace vz
