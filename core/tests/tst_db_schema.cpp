@@ -3,6 +3,8 @@
 #include "Schema.h"
 #include "TestDb.h"
 
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,22 +25,9 @@ struct SchemaFacts {
     QSet<QString> primaryKeys;  // "table(col,col)"
     QSet<QString> indexes;      // "table(col,col) [unique]" for every index but the primary key
     QSet<QString> namedIndexes; // names of the indexes the scripts create by name
+    QSet<QString> lengths;      // "table.column n": the longest text the column takes
+    QSet<QString> checks;       // "table: expression" for every other check, written alike
 };
-
-// Types compared coarsely: SQLite keeps dates and times as text.
-QString coarseType(QString t) {
-    t = t.toLower();
-    if (t.contains(QLatin1String("int")) || t == QLatin1String("bool"))
-        return QStringLiteral("integer");
-    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) ||
-        t.contains(QLatin1String("doub")))
-        return QStringLiteral("real");
-    if (t.contains(QLatin1String("numeric")) || t.contains(QLatin1String("decimal")))
-        return QStringLiteral("numeric");
-    if (t.contains(QLatin1String("blob")) || t.contains(QLatin1String("bytea")))
-        return QStringLiteral("blob");
-    return QStringLiteral("text");
-}
 
 QList<QStringList> rows(Connection &c, const QString &sql) {
     QSqlQuery q(c.db());
@@ -55,6 +44,86 @@ QList<QStringList> rows(Connection &c, const QString &sql) {
     return out;
 }
 
+// A check's expression with what the two databases write differently taken out: case, spaces,
+// quotes, parentheses, PostgreSQL's casts and its spelling of IN.
+QString plainCheck(QString e) {
+    e = e.toLower();
+    static const QRegularExpression noise(QStringLiteral("\\s|\"|\\(|\\)|\\[|\\]|::[a-z ]+"));
+    e.remove(noise);
+    e.replace(QLatin1String("=anyarray"), QLatin1String("in"));
+    return e;
+}
+
+// Sorts a plain check into a length or another check; an exact length is both.
+void addCheck(SchemaFacts &f, const QString &table, const QString &expression) {
+    static const QRegularExpression length(QStringLiteral("^length(\\w+)(<=|=)(\\d+)$"));
+    const QString e = plainCheck(expression);
+    const auto m = length.match(e);
+    if (m.hasMatch())
+        f.lengths << QStringLiteral("%1.%2 %3").arg(table, m.captured(1), m.captured(3));
+    if (!m.hasMatch() || m.captured(2) == QLatin1String("="))
+        f.checks << QStringLiteral("%1: %2").arg(table, e);
+}
+
+// The expressions of the CHECK clauses in a CREATE TABLE text.
+QStringList checkClauses(const QString &sql) {
+    static const QRegularExpression check(QStringLiteral("\\bcheck\\s*\\("),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (auto it = check.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        int depth = 1;
+        qsizetype i = m.capturedEnd();
+        for (; i < sql.size() && depth > 0; ++i)
+            depth += sql[i] == QLatin1Char('(') ? 1 : sql[i] == QLatin1Char(')') ? -1 : 0;
+        out << sql.mid(m.capturedEnd(), i - 1 - m.capturedEnd());
+    }
+    return out;
+}
+
+// SQLite cannot add a check to a column it already has, so a length checked later is kept by a
+// pair of triggers that refuse a longer value on insert and on update; only both count.
+void addTriggerLengths(SchemaFacts &f, Connection &c) {
+    static const QRegularExpression length(QStringLiteral("length\\(new\\.(\\w+)\\)>(\\d+)"));
+    QMap<QString, QSet<QString>> events; // "table.column n" -> insert, update
+    for (const QStringList &t : rows(c, QStringLiteral("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'trigger'"))) {
+        QString sql = t[1].toLower();
+        sql.remove(QRegularExpression(QStringLiteral("\\s|\"")));
+        const QString event = sql.contains(QLatin1String("beforeinserton")) ? QStringLiteral("insert")
+                              : sql.contains(QLatin1String("beforeupdate")) ? QStringLiteral("update")
+                                                                             : QString();
+        // "UPDATE OF a, b ON t" fires only when one of those columns is set.
+        const QString table = t[0].toLower();
+        const qsizetype of = sql.indexOf(QLatin1String("beforeupdateof"));
+        const QStringList updated =
+            of < 0 ? QStringList()
+                   : sql.mid(of + 14, sql.indexOf(QLatin1String("on") + table, of) - of - 14).split(QLatin1Char(','));
+        for (auto it = length.globalMatch(sql); it.hasNext();) {
+            const auto m = it.next();
+            if (of < 0 || updated.contains(m.captured(1)))
+                events[QStringLiteral("%1.%2 %3").arg(table, m.captured(1), m.captured(2))] << event;
+        }
+    }
+    for (auto it = events.cbegin(); it != events.cend(); ++it)
+        if (it.value().contains(QStringLiteral("insert")) && it.value().contains(QStringLiteral("update")))
+            f.lengths << it.key();
+}
+
+// Types compared coarsely: SQLite keeps dates and times as text.
+QString coarseType(QString t) {
+    t = t.toLower();
+    if (t.contains(QLatin1String("int")) || t == QLatin1String("bool"))
+        return QStringLiteral("integer");
+    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) ||
+        t.contains(QLatin1String("doub")))
+        return QStringLiteral("real");
+    if (t.contains(QLatin1String("numeric")) || t.contains(QLatin1String("decimal")))
+        return QStringLiteral("numeric");
+    if (t.contains(QLatin1String("blob")) || t.contains(QLatin1String("bytea")))
+        return QStringLiteral("blob");
+    return QStringLiteral("text");
+}
+
 SchemaFacts sqliteFacts(Connection &c) {
     SchemaFacts f;
     const auto tables = rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
@@ -62,6 +131,10 @@ SchemaFacts sqliteFacts(Connection &c) {
     for (const QStringList &t : tables) {
         const QString table = t[0].toLower();
         f.tables << table;
+        for (const QStringList &sql :
+             rows(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(t[0])))
+            for (const QString &e : checkClauses(sql[0]))
+                addCheck(f, table, e);
         QMap<int, QString> pk;
         for (const QStringList &col :
              rows(c, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1')")
@@ -93,6 +166,7 @@ SchemaFacts sqliteFacts(Connection &c) {
                 f.namedIndexes << idx[0].toLower();
         }
     }
+    addTriggerLengths(f, c);
     return f;
 }
 
@@ -104,12 +178,27 @@ SchemaFacts postgresFacts(Connection &c) {
         f.tables << t[0].toLower();
     for (const QStringList &col :
          rows(c, QStringLiteral(
-                     "SELECT table_name, column_name, udt_name, is_nullable FROM information_schema.columns "
-                     "WHERE table_schema = current_schema()")))
-        if (f.tables.contains(col[0].toLower()))
-            f.columns << QStringLiteral("%1.%2 %3%4")
-                             .arg(col[0].toLower(), col[1].toLower(), coarseType(col[2]),
-                                  col[3] == QLatin1String("NO") ? QStringLiteral(" not null") : QString());
+                     "SELECT table_name, column_name, udt_name, is_nullable, "
+                     "COALESCE(character_maximum_length, 0) "
+                     "FROM information_schema.columns WHERE table_schema = current_schema()"))) {
+        if (!f.tables.contains(col[0].toLower()))
+            continue;
+        const QString column = col[0].toLower() + QLatin1Char('.') + col[1].toLower();
+        f.columns << QStringLiteral("%1 %2%3").arg(column, coarseType(col[2]),
+                                                   col[3] == QLatin1String("NO") ? QStringLiteral(" not null")
+                                                                                 : QString());
+        // SQLite keeps a date as 'yyyy-MM-dd' text, checked at ten characters.
+        if (col[4] != QLatin1String("0"))
+            f.lengths << QStringLiteral("%1 %2").arg(column, col[4]);
+        else if (col[2] == QLatin1String("date"))
+            f.lengths << QStringLiteral("%1 10").arg(column);
+    }
+    for (const QStringList &con : rows(c, QStringLiteral(
+             "SELECT t.relname, pg_get_constraintdef(con.oid) FROM pg_constraint con "
+             "JOIN pg_class t ON t.oid = con.conrelid JOIN pg_namespace ns ON ns.oid = t.relnamespace "
+             "WHERE ns.nspname = current_schema() AND con.contype = 'c'")))
+        if (f.tables.contains(con[0].toLower()))
+            addCheck(f, con[0].toLower(), con[1].mid(con[1].indexOf(QLatin1Char('('))));
     const QString indexes = QStringLiteral(
         "SELECT t.relname, i.relname, ix.indisunique, ix.indisprimary, "
         "  (SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM unnest(ix.indkey) WITH ORDINALITY AS "
@@ -162,7 +251,8 @@ class TestDbSchema : public QObject {
 private slots:
     void initTestCase() { qInfo("back end: %s", qPrintable(vz::test::backendName())); }
 
-    // Both scripts, run by the real databases, give the same tables, columns, keys and indexes.
+    // Both scripts, run by the real databases, give the same tables, columns, keys, indexes, lengths
+    // and checks.
     void scriptsBuildTheSameDatabase() {
         if (vz::test::backendUnderTest() != VerType::Net)
             QSKIP("compares with the PostgreSQL server; runs in the PostgreSQL run");
@@ -180,8 +270,11 @@ private slots:
         diff << differences("table", a.tables, b.tables) << differences("column", a.columns, b.columns)
              << differences("primary key", a.primaryKeys, b.primaryKeys)
              << differences("index", a.indexes, b.indexes)
-             << differences("named index", a.namedIndexes, b.namedIndexes);
-        QVERIFY2(diff.isEmpty(), qPrintable(diff.join(QLatin1Char('\n'))));
+             << differences("named index", a.namedIndexes, b.namedIndexes)
+             << differences("length", a.lengths, b.lengths) << differences("check", a.checks, b.checks);
+        for (const QString &d : diff) // the message of a failed check is cut short
+            qWarning("%s", qPrintable(d));
+        QVERIFY(diff.isEmpty());
     }
 
     // Two workstations start a new program on an old database at once: one upgrades, the other
