@@ -3,6 +3,7 @@
 #include "Schema.h"
 #include "TestDb.h"
 
+#include <QDate>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -11,6 +12,8 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
+
+#include <optional>
 
 using namespace vz;
 using vz::test::TestDatabase;
@@ -27,6 +30,7 @@ struct SchemaFacts {
     QSet<QString> namedIndexes; // names of the indexes the scripts create by name
     QSet<QString> lengths;      // "table.column n": the longest text the column takes
     QSet<QString> checks;       // "table: expression" for every other check, written alike
+    QSet<QString> views;
 };
 
 QList<QStringList> rows(Connection &c, const QString &sql) {
@@ -167,6 +171,8 @@ SchemaFacts sqliteFacts(Connection &c) {
         }
     }
     addTriggerLengths(f, c);
+    for (const QStringList &v : rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")))
+        f.views << v[0].toLower();
     return f;
 }
 
@@ -199,6 +205,9 @@ SchemaFacts postgresFacts(Connection &c) {
              "WHERE ns.nspname = current_schema() AND con.contype = 'c'")))
         if (f.tables.contains(con[0].toLower()))
             addCheck(f, con[0].toLower(), con[1].mid(con[1].indexOf(QLatin1Char('('))));
+    for (const QStringList &v : rows(c, QStringLiteral("SELECT table_name FROM information_schema.views "
+                                                       "WHERE table_schema = current_schema()")))
+        f.views << v[0].toLower();
     const QString indexes = QStringLiteral(
         "SELECT t.relname, i.relname, ix.indisunique, ix.indisprimary, "
         "  (SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM unnest(ix.indkey) WITH ORDINALITY AS "
@@ -223,14 +232,47 @@ SchemaFacts postgresFacts(Connection &c) {
     return f;
 }
 
-QStringList differences(const char *what, const QSet<QString> &sqlite, const QSet<QString> &postgres) {
+QStringList differences(const char *what, const QSet<QString> &a, const QSet<QString> &b, const QString &aName,
+                        const QString &bName) {
     QStringList out;
-    for (const QString &s : sqlite - postgres)
-        out << QStringLiteral("%1 only on SQLite: %2").arg(QLatin1String(what), s);
-    for (const QString &s : postgres - sqlite)
-        out << QStringLiteral("%1 only on PostgreSQL: %2").arg(QLatin1String(what), s);
+    for (const QString &s : a - b)
+        out << QStringLiteral("%1 only %2: %3").arg(QLatin1String(what), aName, s);
+    for (const QString &s : b - a)
+        out << QStringLiteral("%1 only %2: %3").arg(QLatin1String(what), bName, s);
     out.sort();
     return out;
+}
+
+// Every fact of a and b that the other lacks, written out as a warning (the message of a failed
+// check is cut short).
+QStringList differences(const SchemaFacts &a, const SchemaFacts &b, const QString &aName, const QString &bName) {
+    QStringList diff;
+    diff << differences("table", a.tables, b.tables, aName, bName)
+         << differences("column", a.columns, b.columns, aName, bName)
+         << differences("primary key", a.primaryKeys, b.primaryKeys, aName, bName)
+         << differences("index", a.indexes, b.indexes, aName, bName)
+         << differences("named index", a.namedIndexes, b.namedIndexes, aName, bName)
+         << differences("view", a.views, b.views, aName, bName)
+         << differences("length", a.lengths, b.lengths, aName, bName)
+         << differences("check", a.checks, b.checks, aName, bName);
+    for (const QString &d : diff)
+        qWarning("%s", qPrintable(d));
+    return diff;
+}
+
+SchemaFacts facts(Connection &c) {
+    return c.isPostgres() ? postgresFacts(c) : sqliteFacts(c);
+}
+
+// A new database with the steps up to version.
+std::unique_ptr<Connection> createdAt(const TestDatabase &db, int version) {
+    QList<SchemaStep> steps;
+    for (const SchemaStep &s : Schema::steps())
+        if (s.version <= version)
+            steps << s;
+    auto c = db.connect();
+    Schema::create(*c, {.password = TestDatabase::password()}, steps);
+    return c;
 }
 
 // The schema steps plus one more that leaves a mark each time it runs.
@@ -247,6 +289,8 @@ QList<SchemaStep> stepsWithMarker(int *markerVersion) {
 
 class TestDbSchema : public QObject {
     Q_OBJECT
+
+    std::optional<SchemaFacts> m_newFacts;
 
 private slots:
     void initTestCase() { qInfo("back end: %s", qPrintable(vz::test::backendName())); }
@@ -266,15 +310,78 @@ private slots:
         const SchemaFacts a = sqliteFacts(*single);
         const SchemaFacts b = postgresFacts(*net);
         QVERIFY(a.tables.size() > 50);
-        QStringList diff;
-        diff << differences("table", a.tables, b.tables) << differences("column", a.columns, b.columns)
-             << differences("primary key", a.primaryKeys, b.primaryKeys)
-             << differences("index", a.indexes, b.indexes)
-             << differences("named index", a.namedIndexes, b.namedIndexes)
-             << differences("length", a.lengths, b.lengths) << differences("check", a.checks, b.checks);
-        for (const QString &d : diff) // the message of a failed check is cut short
-            qWarning("%s", qPrintable(d));
-        QVERIFY(diff.isEmpty());
+        QVERIFY(differences(a, b, QStringLiteral("on SQLite"), QStringLiteral("on PostgreSQL")).isEmpty());
+    }
+
+    // A database made at any earlier version and opened by this program ends as a new one.
+    void upgradeEndsAsANewDatabase_data() {
+        QTest::addColumn<int>("version");
+        for (const SchemaStep &s : Schema::steps())
+            if (s.version < Schema::currentVersion())
+                QTest::addRow("from %d", s.version) << s.version;
+    }
+    void upgradeEndsAsANewDatabase() {
+        QFETCH(int, version);
+        if (!m_newFacts) {
+            TestDatabase fresh;
+            fresh.createSchema();
+            m_newFacts = facts(*fresh.connect());
+        }
+        TestDatabase old;
+        auto c = createdAt(old, version);
+        QCOMPARE(Schema::open(*c), Schema::currentVersion());
+        QVERIFY(differences(facts(*c), *m_newFacts, QStringLiteral("upgraded"), QStringLiteral("new")).isEmpty());
+    }
+
+    // The lengths the kept bills' columns promise hold on both back ends, on a new database and on
+    // one upgraded from before SQLite checked them.
+    void keptBillLengthsRefused_data() {
+        QTest::addColumn<int>("madeAt");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("refused");
+        for (const int madeAt : {19, Schema::currentVersion()}) {
+            for (const auto &[column, length] : {std::pair{"DOCNO", 15}, {"OPENREMARK", 200}, {"XFLSH", 15}}) {
+                QTest::addRow("%s fits, made at %d", column, madeAt) << madeAt << QString::fromLatin1(column) << length << false;
+                QTest::addRow("%s too long, made at %d", column, madeAt)
+                    << madeAt << QString::fromLatin1(column) << length + 1 << true;
+            }
+        }
+    }
+    void keptBillLengthsRefused() {
+        QFETCH(int, madeAt);
+        QFETCH(QString, column);
+        QFETCH(int, length);
+        QFETCH(bool, refused);
+        TestDatabase db;
+        auto c = createdAt(db, madeAt);
+        Schema::open(*c);
+        const QString text(length, QChar(0x6C34));
+        auto insert = [&] {
+            Query(*c, QStringLiteral("INSERT INTO SUMSETTLED (SKLSH, BusiDate, %1) VALUES ('S1', :d, :v)").arg(column))
+                .bind(QStringLiteral(":d"), QDate(2026, 3, 1))
+                .bind(QStringLiteral(":v"), text)
+                .exec();
+        };
+        auto update = [&] {
+            Query(*c, QStringLiteral("UPDATE SUMSETTLED SET %1 = :v WHERE SKLSH = 'S2'").arg(column))
+                .bind(QStringLiteral(":v"), text)
+                .exec();
+        };
+        Query(*c, QStringLiteral("INSERT INTO SUMSETTLED (SKLSH, BusiDate) VALUES ('S2', :d)"))
+            .bind(QStringLiteral(":d"), QDate(2026, 3, 1))
+            .exec();
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(DbError, insert());
+            QVERIFY_THROWS_EXCEPTION(DbError, update());
+        } else {
+            insert();
+            update();
+        }
+        Query q(*c, QStringLiteral("SELECT COUNT(*) AS N FROM SUMSETTLED WHERE %1 = :v").arg(column));
+        q.bind(QStringLiteral(":v"), text).exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(QStringLiteral("N")), refused ? 0 : 2);
     }
 
     // Two workstations start a new program on an old database at once: one upgrades, the other
