@@ -4,6 +4,8 @@
 #include "TestDb.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -382,6 +384,45 @@ private slots:
         q.bind(QStringLiteral(":v"), text).exec();
         QVERIFY(q.next());
         QCOMPARE(q.integer(QStringLiteral("N")), refused ? 0 : 2);
+    }
+
+    // Where a step's script is kept: once in common/ for both back ends, or a file in each dialect's
+    // folder; anything else would leave one back end without the step or with a stale copy.
+    void scriptLayout_data() {
+        QTest::addColumn<QStringList>("files"); // "folder/name=text"
+        QTest::addColumn<QString>("net");        // step 30's scripts; both empty when refused
+        QTest::addColumn<QString>("single");
+        QTest::addRow("shared") << QStringList{"common/030_x.sql=A"} << "A" << "A";
+        QTest::addRow("one a dialect") << QStringList{"postgres/030_x.sql=N", "sqlite/030_x.sql=S"} << "N" << "S";
+        QTest::addRow("shared and own") << QStringList{"common/030_x.sql=A", "sqlite/030_x.sql=S"} << "" << "";
+        QTest::addRow("one dialect only") << QStringList{"postgres/030_x.sql=N"} << "" << "";
+        QTest::addRow("one version twice") << QStringList{"common/030_x.sql=A", "common/030_y.sql=B"} << "" << "";
+    }
+    void scriptLayout() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, net);
+        QFETCH(QString, single);
+        QTemporaryDir root;
+        // The steps the loader adds to, and what step 1 appends.
+        files << QStringLiteral("common/001_a.sql=1") << QStringLiteral("common/005_a.sql=5")
+              << QStringLiteral("common/019_a.sql=19") << QStringLiteral("reference_rows.sql=R");
+        for (const QString &f : files) {
+            const QString path = root.filePath(f.section(QLatin1Char('='), 0, 0));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(f.section(QLatin1Char('='), 1).toUtf8());
+        }
+        if (net.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DbError, Schema::steps(root.path()));
+            return;
+        }
+        const QList<SchemaStep> steps = Schema::steps(root.path());
+        QCOMPARE(steps.size(), 4);
+        QCOMPARE(steps.first().script.single, QStringLiteral("1\nR"));
+        QCOMPARE(steps.last().version, 30);
+        QCOMPARE(steps.last().script.net, net);
+        QCOMPARE(steps.last().script.single, single);
     }
 
     // Two workstations start a new program on an old database at once: one upgrades, the other
