@@ -47,11 +47,6 @@ void hashCardPasswords(Connection &c)
             .exec();
 }
 
-void rebuildDaySummaries(Connection &c)
-{
-    RebuildDaySummaries(c);
-}
-
 // What a step does beside its script files, by version: a file appended to its script on both
 // back ends, and the conversion of an older database's rows run after it.
 struct StepAddition {
@@ -65,7 +60,7 @@ const StepAddition StepAdditions[] = {
     {5, nullptr, hashCardPasswords},
     // Days closed before the sums existed are summed as the venue upgrades (the last step
     // that changed the sum tables sums them all again).
-    {19, nullptr, rebuildDaySummaries},
+    {19, nullptr, [](Connection &c) { RebuildDaySummaries(c); }},
 };
 
 void writeVersion(Connection &c, int version)

@@ -92,18 +92,20 @@ QStringList checkClauses(const QString &sql) {
 void addTriggerLengths(SchemaFacts &f, Connection &c) {
     static const QRegularExpression length(QStringLiteral("length\\(new\\.(\\w+)\\)>(\\d+)"));
     QMap<QString, QSet<QString>> events; // "table.column n" -> insert, update
-    for (const QStringList &t : rows(c, QStringLiteral("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'trigger'"))) {
+    for (const QStringList &t :
+         rows(c, QStringLiteral("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'trigger'"))) {
         QString sql = t[1].toLower();
         sql.remove(QRegularExpression(QStringLiteral("\\s|\"")));
         const QString event = sql.contains(QLatin1String("beforeinserton")) ? QStringLiteral("insert")
                               : sql.contains(QLatin1String("beforeupdate")) ? QStringLiteral("update")
-                                                                             : QString();
+                                                                            : QString();
         // "UPDATE OF a, b ON t" fires only when one of those columns is set.
         const QString table = t[0].toLower();
         const qsizetype of = sql.indexOf(QLatin1String("beforeupdateof"));
         const QStringList updated =
             of < 0 ? QStringList()
-                   : sql.mid(of + 14, sql.indexOf(QLatin1String("on") + table, of) - of - 14).split(QLatin1Char(','));
+                   : sql.mid(of + 14, sql.indexOf(QLatin1String("on") + table, of) - of - 14)
+                         .split(QLatin1Char(','));
         for (auto it = length.globalMatch(sql); it.hasNext();) {
             const auto m = it.next();
             if (of < 0 || updated.contains(m.captured(1)))
@@ -138,7 +140,8 @@ SchemaFacts sqliteFacts(Connection &c) {
         const QString table = t[0].toLower();
         f.tables << table;
         for (const QStringList &sql :
-             rows(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(t[0])))
+             rows(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'")
+                         .arg(t[0])))
             for (const QString &e : checkClauses(sql[0]))
                 addCheck(f, table, e);
         QMap<int, QString> pk;
@@ -185,10 +188,9 @@ SchemaFacts postgresFacts(Connection &c) {
                                 "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")))
         f.tables << t[0].toLower();
     for (const QStringList &col :
-         rows(c, QStringLiteral(
-                     "SELECT table_name, column_name, udt_name, is_nullable, "
-                     "COALESCE(character_maximum_length, 0) "
-                     "FROM information_schema.columns WHERE table_schema = current_schema()"))) {
+         rows(c, QStringLiteral("SELECT table_name, column_name, udt_name, is_nullable, "
+                                "COALESCE(character_maximum_length, 0) "
+                                "FROM information_schema.columns WHERE table_schema = current_schema()"))) {
         if (!f.tables.contains(col[0].toLower()))
             continue;
         const QString column = col[0].toLower() + QLatin1Char('.') + col[1].toLower();
@@ -201,10 +203,11 @@ SchemaFacts postgresFacts(Connection &c) {
         else if (col[2] == QLatin1String("date"))
             f.lengths << QStringLiteral("%1 10").arg(column);
     }
-    for (const QStringList &con : rows(c, QStringLiteral(
-             "SELECT t.relname, pg_get_constraintdef(con.oid) FROM pg_constraint con "
-             "JOIN pg_class t ON t.oid = con.conrelid JOIN pg_namespace ns ON ns.oid = t.relnamespace "
-             "WHERE ns.nspname = current_schema() AND con.contype = 'c'")))
+    for (const QStringList &con : rows(
+             c, QStringLiteral(
+                    "SELECT t.relname, pg_get_constraintdef(con.oid) FROM pg_constraint con "
+                    "JOIN pg_class t ON t.oid = con.conrelid JOIN pg_namespace ns ON ns.oid = t.relnamespace "
+                    "WHERE ns.nspname = current_schema() AND con.contype = 'c'")))
         if (f.tables.contains(con[0].toLower()))
             addCheck(f, con[0].toLower(), con[1].mid(con[1].indexOf(QLatin1Char('('))));
     for (const QStringList &v : rows(c, QStringLiteral("SELECT table_name FROM information_schema.views "
@@ -234,8 +237,8 @@ SchemaFacts postgresFacts(Connection &c) {
     return f;
 }
 
-QStringList differences(const char *what, const QSet<QString> &a, const QSet<QString> &b, const QString &aName,
-                        const QString &bName) {
+QStringList differences(const char *what, const QSet<QString> &a, const QSet<QString> &b,
+                        const QString &aName, const QString &bName) {
     QStringList out;
     for (const QString &s : a - b)
         out << QStringLiteral("%1 only %2: %3").arg(QLatin1String(what), aName, s);
@@ -247,7 +250,8 @@ QStringList differences(const char *what, const QSet<QString> &a, const QSet<QSt
 
 // Every fact of a and b that the other lacks, written out as a warning (the message of a failed
 // check is cut short).
-QStringList differences(const SchemaFacts &a, const SchemaFacts &b, const QString &aName, const QString &bName) {
+QStringList differences(const SchemaFacts &a, const SchemaFacts &b, const QString &aName,
+                        const QString &bName) {
     QStringList diff;
     diff << differences("table", a.tables, b.tables, aName, bName)
          << differences("column", a.columns, b.columns, aName, bName)
@@ -332,7 +336,8 @@ private slots:
         TestDatabase old;
         auto c = createdAt(old, version);
         QCOMPARE(Schema::open(*c), Schema::currentVersion());
-        QVERIFY(differences(facts(*c), *m_newFacts, QStringLiteral("upgraded"), QStringLiteral("new")).isEmpty());
+        QVERIFY(
+            differences(facts(*c), *m_newFacts, QStringLiteral("upgraded"), QStringLiteral("new")).isEmpty());
     }
 
     // The lengths the kept bills' columns promise hold on both back ends, on a new database and on
@@ -343,8 +348,10 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("refused");
         for (const int madeAt : {19, Schema::currentVersion()}) {
-            for (const auto &[column, length] : {std::pair{"DOCNO", 15}, {"OPENREMARK", 200}, {"XFLSH", 15}}) {
-                QTest::addRow("%s fits, made at %d", column, madeAt) << madeAt << QString::fromLatin1(column) << length << false;
+            for (const auto &[column, length] :
+                 {std::pair{"DOCNO", 15}, {"OPENREMARK", 200}, {"XFLSH", 15}}) {
+                QTest::addRow("%s fits, made at %d", column, madeAt)
+                    << madeAt << QString::fromLatin1(column) << length << false;
                 QTest::addRow("%s too long, made at %d", column, madeAt)
                     << madeAt << QString::fromLatin1(column) << length + 1 << true;
             }
@@ -360,7 +367,8 @@ private slots:
         Schema::open(*c);
         const QString text(length, QChar(0x6C34));
         auto insert = [&] {
-            Query(*c, QStringLiteral("INSERT INTO SUMSETTLED (SKLSH, BusiDate, %1) VALUES ('S1', :d, :v)").arg(column))
+            Query(*c, QStringLiteral("INSERT INTO SUMSETTLED (SKLSH, BusiDate, %1) VALUES ('S1', :d, :v)")
+                          .arg(column))
                 .bind(QStringLiteral(":d"), QDate(2026, 3, 1))
                 .bind(QStringLiteral(":v"), text)
                 .exec();
@@ -390,13 +398,18 @@ private slots:
     // folder; anything else would leave one back end without the step or with a stale copy.
     void scriptLayout_data() {
         QTest::addColumn<QStringList>("files"); // "folder/name=text"
-        QTest::addColumn<QString>("net");        // step 30's scripts; both empty when refused
+        QTest::addColumn<QString>("net");       // step 30's scripts; both empty when refused
         QTest::addColumn<QString>("single");
-        QTest::addRow("shared") << QStringList{"common/030_x.sql=A"} << "A" << "A";
-        QTest::addRow("one a dialect") << QStringList{"postgres/030_x.sql=N", "sqlite/030_x.sql=S"} << "N" << "S";
-        QTest::addRow("shared and own") << QStringList{"common/030_x.sql=A", "sqlite/030_x.sql=S"} << "" << "";
-        QTest::addRow("one dialect only") << QStringList{"postgres/030_x.sql=N"} << "" << "";
-        QTest::addRow("one version twice") << QStringList{"common/030_x.sql=A", "common/030_y.sql=B"} << "" << "";
+        QTest::addRow("shared") << QStringList{"common/030_x.sql=A"} << "A"
+                                << "A";
+        QTest::addRow("one a dialect") << QStringList{"postgres/030_x.sql=N", "sqlite/030_x.sql=S"} << "N"
+                                       << "S";
+        QTest::addRow("shared and own") << QStringList{"common/030_x.sql=A", "sqlite/030_x.sql=S"} << ""
+                                        << "";
+        QTest::addRow("one dialect only") << QStringList{"postgres/030_x.sql=N"} << ""
+                                          << "";
+        QTest::addRow("one version twice") << QStringList{"common/030_x.sql=A", "common/030_y.sql=B"} << ""
+                                           << "";
     }
     void scriptLayout() {
         QFETCH(QStringList, files);
