@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,8 +24,7 @@ QString readResource(const QString &path)
 
 QStringList scriptFiles(const QString &dir)
 {
-    QStringList names = QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    return names;
+    return QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
 }
 
 // Any fixed number, the same in every copy of the program.
@@ -47,6 +47,22 @@ void hashCardPasswords(Connection &c)
             .exec();
 }
 
+// What a step does beside its script files, by version: a file appended to its script on both
+// back ends, and the conversion of an older database's rows run after it.
+struct StepAddition {
+    int version;
+    const char *appendedFile;
+    void (*convert)(Connection &);
+};
+
+const StepAddition StepAdditions[] = {
+    {1, "reference_rows.sql", nullptr},
+    {5, nullptr, hashCardPasswords},
+    // Days closed before the sums existed are summed as the venue upgrades (the last step
+    // that changed the sum tables sums them all again).
+    {19, nullptr, [](Connection &c) { RebuildDaySummaries(c); }},
+};
+
 void writeVersion(Connection &c, int version)
 {
     Query(c, QStringLiteral("UPDATE SCHEMAINFO SET VERSION = :v WHERE K = 1")).bind(QStringLiteral(":v"), version).exec();
@@ -55,28 +71,48 @@ void writeVersion(Connection &c, int version)
 
 QList<SchemaStep> Schema::steps()
 {
-    QList<SchemaStep> out;
-    const QString net = QStringLiteral(":/sql/schema/postgres");
-    const QString single = QStringLiteral(":/sql/schema/sqlite");
-    for (const QString &name : scriptFiles(net)) {
+    return steps(QStringLiteral(":/sql/schema"));
+}
+
+// A step's script is one file in common/ when both back ends run the same text, otherwise a file
+// of the same name in postgres/ and in sqlite/; never both, so no back end is left with a stale copy.
+QList<SchemaStep> Schema::steps(const QString &root)
+{
+    const QString common = root + QStringLiteral("/common/");
+    const QString net = root + QStringLiteral("/postgres/");
+    const QString single = root + QStringLiteral("/sqlite/");
+    QStringList names = scriptFiles(common) + scriptFiles(net) + scriptFiles(single);
+    names.sort();
+    names.removeDuplicates();
+
+    QMap<int, SchemaStep> byVersion;
+    for (const QString &name : names) {
         SchemaStep s;
         s.version = name.left(3).toInt();
-        s.script.net = readResource(net + QLatin1Char('/') + name);
-        s.script.single = readResource(single + QLatin1Char('/') + name);
-        if (s.version == 1) {
-            const QString ref = readResource(QStringLiteral(":/sql/schema/reference_rows.sql"));
-            s.script.net += QLatin1Char('\n') + ref;
-            s.script.single += QLatin1Char('\n') + ref;
+        if (byVersion.contains(s.version))
+            throw DbError(QStringLiteral("数据库脚本 %1 与另一个脚本版本号相同").arg(name));
+        if (QFile::exists(common + name)) {
+            if (QFile::exists(net + name) || QFile::exists(single + name))
+                throw DbError(QStringLiteral("数据库脚本 %1 既是共用脚本又是专用脚本").arg(name));
+            s.script.net = s.script.single = readResource(common + name);
+        } else {
+            s.script.net = readResource(net + name);
+            s.script.single = readResource(single + name);
         }
-        if (s.version == 5)
-            s.convert = hashCardPasswords;
-        // Days closed before the sums existed are summed as the venue upgrades (the last step
-        // that changed the sum tables sums them all again).
-        if (s.version == 19)
-            s.convert = [](Connection &c) { RebuildDaySummaries(c); };
-        out.append(s);
+        byVersion.insert(s.version, s);
     }
-    return out;
+    for (const StepAddition &a : StepAdditions) {
+        auto s = byVersion.find(a.version);
+        if (s == byVersion.end())
+            throw DbError(QStringLiteral("缺少第 %1 步数据库脚本").arg(a.version));
+        if (a.appendedFile) {
+            const QString text = readResource(root + QLatin1Char('/') + QLatin1String(a.appendedFile));
+            s->script.net += QLatin1Char('\n') + text;
+            s->script.single += QLatin1Char('\n') + text;
+        }
+        s->convert = a.convert;
+    }
+    return byVersion.values();
 }
 
 int Schema::currentVersion(const QList<SchemaStep> &steps)

@@ -26,6 +26,8 @@ struct FirstOperator {
 class Schema {
 public:
     static QList<SchemaStep> steps();
+    // The steps kept under root (common/, postgres/, sqlite/ and the files the steps append).
+    static QList<SchemaStep> steps(const QString &root);
     static int currentVersion(const QList<SchemaStep> &steps = Schema::steps());
 
     // 0 when the database holds no schema yet.

@@ -1,0 +1,1 @@
+-- PostgreSQL already holds these lengths in its column types; the step exists for SQLite.
