@@ -15,8 +15,7 @@ using namespace vz;
 using vz::test::TestDatabase;
 
 namespace {
-QStringList rows(Connection &c, const QString &sql)
-{
+QStringList rows(Connection &c, const QString &sql) {
     QSqlQuery q(c.db());
     if (!q.exec(sql))
         throw DbError(q.lastError().text() + QStringLiteral(": ") + sql);
@@ -38,17 +37,18 @@ QStringList rows(Connection &c, const QString &sql)
 }
 
 // Everything a test could see of a new database: its objects, their definitions and every row.
-QStringList fingerprint(Connection &c)
-{
+QStringList fingerprint(Connection &c) {
     QStringList out;
     QStringList tables;
     if (c.isPostgres()) {
         const QStringList catalog = {
-            QStringLiteral("SELECT table_name, column_name, data_type, character_maximum_length, numeric_precision, "
-                           "numeric_scale, is_nullable, column_default FROM information_schema.columns "
-                           "WHERE table_schema = 'public'"),
-            QStringLiteral("SELECT conrelid::regclass::text, conname, pg_get_constraintdef(oid) FROM pg_constraint "
-                           "WHERE connamespace = 'public'::regnamespace"),
+            QStringLiteral(
+                "SELECT table_name, column_name, data_type, character_maximum_length, numeric_precision, "
+                "numeric_scale, is_nullable, column_default FROM information_schema.columns "
+                "WHERE table_schema = 'public'"),
+            QStringLiteral(
+                "SELECT conrelid::regclass::text, conname, pg_get_constraintdef(oid) FROM pg_constraint "
+                "WHERE connamespace = 'public'::regnamespace"),
             QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = 'public'"),
             QStringLiteral("SELECT viewname, definition FROM pg_views WHERE schemaname = 'public'"),
             QStringLiteral("SELECT event_object_table, trigger_name, event_manipulation, action_statement "
@@ -73,21 +73,21 @@ QStringList fingerprint(Connection &c)
     return out;
 }
 
-int operatorCount(Connection &c) { return rows(c, QStringLiteral("SELECT BNNO FROM BMAN")).size(); }
+int operatorCount(Connection &c) {
+    return rows(c, QStringLiteral("SELECT BNNO FROM BMAN")).size();
+}
 
 // Sets or clears the test-only variable for one case and puts the run's value back afterwards.
 class CheapHashSetting {
 public:
     explicit CheapHashSetting(const QByteArray &value)
-        : m_had(qEnvironmentVariableIsSet("VZ_TEST_CHEAP_HASH")), m_old(qgetenv("VZ_TEST_CHEAP_HASH"))
-    {
+        : m_had(qEnvironmentVariableIsSet("VZ_TEST_CHEAP_HASH")), m_old(qgetenv("VZ_TEST_CHEAP_HASH")) {
         if (value.isNull())
             qunsetenv("VZ_TEST_CHEAP_HASH");
         else
             qputenv("VZ_TEST_CHEAP_HASH", value);
     }
-    ~CheapHashSetting()
-    {
+    ~CheapHashSetting() {
         if (m_had)
             qputenv("VZ_TEST_CHEAP_HASH", m_old);
         else
@@ -104,21 +104,18 @@ class TestDbTestSupport : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         qInfo("back end: %s", qPrintable(vz::test::backendName()));
         QVERIFY(sodium_init() >= 0);
     }
 
     // A connection opened before the schema means the database exists already: it is built in place.
-    void newDatabaseMatchesTheSchema_data()
-    {
+    void newDatabaseMatchesTheSchema_data() {
         QTest::addColumn<bool>("connectFirst");
         QTest::newRow("copied from the template") << false;
         QTest::newRow("built in place") << true;
     }
-    void newDatabaseMatchesTheSchema()
-    {
+    void newDatabaseMatchesTheSchema() {
         QFETCH(bool, connectFirst);
         TestDatabase made;
         std::unique_ptr<Connection> early;
@@ -138,14 +135,14 @@ private slots:
     }
 
     // Each copy is a database of its own, and writing one leaves the template as it was.
-    void copiesAreIndependent()
-    {
+    void copiesAreIndependent() {
         TestDatabase first;
         first.createSchema();
         TestDatabase second;
         second.createSchema();
         auto a = first.connect();
-        AddOperator(*a, QStringLiteral("002"), QStringLiteral("收银"), QStringLiteral("pw"), QStringLiteral("001"));
+        AddOperator(*a, QStringLiteral("002"), QStringLiteral("收银"), QStringLiteral("pw"),
+                    QStringLiteral("001"));
         auto b = second.connect();
         QCOMPARE(operatorCount(*a), 2);
         QCOMPARE(operatorCount(*b), 1);
@@ -156,16 +153,14 @@ private slots:
 
     // The cost a stored hash carries; a wrong password is refused and the right one accepted at
     // either cost. Unset (the program as shipped) or any other value takes the production cost.
-    void passwordHashCost_data()
-    {
+    void passwordHashCost_data() {
         QTest::addColumn<QByteArray>("setting");
         QTest::addColumn<bool>("cheap");
         QTest::newRow("unset: production cost") << QByteArray() << false;
         QTest::newRow("0: production cost") << QByteArray("0") << false;
         QTest::newRow("1: minimal cost") << QByteArray("1") << true;
     }
-    void passwordHashCost()
-    {
+    void passwordHashCost() {
         QFETCH(QByteArray, setting);
         QFETCH(bool, cheap);
         TestDatabase db;
@@ -176,14 +171,15 @@ private slots:
             AddOperator(*c, QStringLiteral("002"), QStringLiteral("收银"), QStringLiteral("right-pw"),
                         QStringLiteral("001"));
         }
-        const QByteArray stored = rows(*c, QStringLiteral("SELECT BNPASSWORD AS H FROM BMAN WHERE BNNO = '002'"))
-                                      .value(0)
-                                      .toLatin1();
+        const QByteArray stored =
+            rows(*c, QStringLiteral("SELECT BNPASSWORD AS H FROM BMAN WHERE BNNO = '002'"))
+                .value(0)
+                .toLatin1();
         QVERIFY2(stored.startsWith("$argon2id$"), stored.constData());
-        const int atProduction = crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                                                crypto_pwhash_MEMLIMIT_INTERACTIVE);
-        const int atMinimal =
-            crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        const int atProduction = crypto_pwhash_str_needs_rehash(
+            stored.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+        const int atMinimal = crypto_pwhash_str_needs_rehash(stored.constData(), crypto_pwhash_OPSLIMIT_MIN,
+                                                             crypto_pwhash_MEMLIMIT_MIN);
         QCOMPARE(atProduction == 0, !cheap);
         QCOMPARE(atMinimal == 0, cheap);
 
