@@ -13,6 +13,19 @@ void ensureSodium()
     if (!ready)
         throw DbError(QStringLiteral("密码库初始化失败"));
 }
+
+// Test-only setting: CTest sets VZ_TEST_CHEAP_HASH=1 for test processes so that the suite does not
+// spend its time hashing. The program never sets it and without it always takes the production cost.
+struct HashCost {
+    unsigned long long ops;
+    size_t mem;
+};
+HashCost hashCost()
+{
+    if (qEnvironmentVariable("VZ_TEST_CHEAP_HASH") == QLatin1String("1"))
+        return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
 } // namespace
 
 QString HashPassword(const QString &password)
@@ -20,8 +33,8 @@ QString HashPassword(const QString &password)
     ensureSodium();
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    const HashCost cost = hashCost();
+    if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), cost.ops, cost.mem) != 0)
         throw DbError(QStringLiteral("内存不足，无法保存口令"));
     return QString::fromLatin1(out);
 }
