@@ -45,6 +45,9 @@ struct ReceiptResult {
 };
 
 // The fields of "客人" and "开台说明" the cashier changed; an unset field is left as it is.
+// The longest texts the open record holds.
+inline constexpr int GuestNameLength = 20;
+inline constexpr int OpenRemarkLength = 200;
 struct GuestChanges {
     std::optional<QString> clientName;
     std::optional<int> clientCount;

@@ -281,7 +281,7 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     auto *gl = new QFormLayout(guests);
     m_edClientName = new QLineEdit(guests);
     m_edClientName->setObjectName(QStringLiteral("edClientName"));
-    m_edClientName->setMaxLength(40);
+    m_edClientName->setMaxLength(GuestNameLength);
     m_edClientCount = new QSpinBox(guests);
     m_edClientCount->setObjectName(QStringLiteral("edClientCount"));
     m_edClientCount->setRange(0, 9999);
@@ -316,7 +316,7 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     auto *bottom = new QFormLayout;
     m_edRemark = new QLineEdit(client);
     m_edRemark->setObjectName(QStringLiteral("edRemark"));
-    m_edRemark->setMaxLength(400);
+    m_edRemark->setMaxLength(OpenRemarkLength);
     m_edPayRemark = new QLineEdit(client);
     bottom->addRow(tr8("开台说明"), m_edRemark);
     bottom->addRow(tr8("付款说明"), m_edPayRemark);

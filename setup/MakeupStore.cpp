@@ -4,6 +4,7 @@
 #include "OperationLog.h"
 #include "Query.h"
 #include "StampKeys.h"
+#include "WriterTurn.h"
 
 #include <QSet>
 
@@ -111,10 +112,6 @@ StepResult CheckNoCycle(Connection &c, const QString &mainNo, const QString &com
     return StepResult::done();
 }
 
-namespace {
-// Any fixed number, the same in every copy of the program.
-constexpr qint64 RecipeLockKey = 0x767A4D55; // "vzMU"
-} // namespace
 
 MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row, const QString &operatorNo) {
     if (row.FOODNO.trimmed().isEmpty())
@@ -123,10 +120,7 @@ MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row, const QStrin
     // Recipe writers take turns, so that A in B and B in A saved at once cannot both pass the
     // cycle check (locking the two dishes would not stop a longer loop closed by two saves).
     // Readers are not held up. SQLite's immediate transaction already serialises.
-    if (c.isPostgres())
-        Query(c, QStringLiteral("SELECT pg_advisory_xact_lock(:k)"))
-            .bind(QStringLiteral(":k"), RecipeLockKey)
-            .exec();
+    TakeWriterTurn(c, WriterTurn::Recipes);
     Query main(c, QStringLiteral("SELECT 1 AS X FROM CONTENTS WHERE FOODNO = :NO"));
     main.bind(QStringLiteral(":NO"), row.MAINFOODNO).exec();
     if (!main.next())

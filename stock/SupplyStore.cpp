@@ -7,9 +7,8 @@
 #include "RowExists.h"
 #include "SupplyTexts.h"
 #include "Texts.h"
+#include "WriterTurn.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace vz {
 
@@ -103,17 +102,9 @@ const CodeTable balaTypeTable{QStringLiteral("BALATYPE"), QStringLiteral("BTNO")
                               st::BalaTypeNoLabel,        st::BalaTypeLabel,      3};
 
 // Two workstations adding a category at once must not both read the same highest number:
-// PostgreSQL's read-committed snapshots would let them, so the table is locked against other
-// writers first (readers go on). SQLite's BEGIN IMMEDIATE already holds its one write lock.
+// PostgreSQL's read-committed snapshots would let them, so adders take turns first.
 void lockCategories(Connection &c) {
-    if (!c.isPostgres())
-        return;
-    // Not a statement PostgreSQL can prepare, and nothing in it is a value.
-    QSqlQuery q(c.db());
-    if (!q.exec(QStringLiteral("LOCK TABLE UNITTYPE IN SHARE ROW EXCLUSIVE MODE"))) {
-        c.noteSwallowedFailure(q.lastError().text());
-        throw DbError(QStringLiteral("不能锁定供应商类别表：%1").arg(q.lastError().text()));
-    }
+    TakeWriterTurn(c, WriterTurn::SupplierCategories);
 }
 
 } // namespace

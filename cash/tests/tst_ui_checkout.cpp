@@ -230,6 +230,35 @@ private slots:
         QCOMPARE(GetDeskStatus(db(), QStringLiteral("001")), DeskStatusCode::Settled);
     }
 
+    // A guest name or remark typed longer than the record holds is kept to its length, not refused
+    // by the database.
+    void longGuestTextsFitTheRecord_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("guest name") << QStringLiteral("edClientName") << QStringLiteral("CLIENTNAME") << 20;
+        QTest::newRow("remark") << QStringLiteral("edRemark") << QStringLiteral("REMARK") << 200;
+    }
+    void longGuestTextsFitTheRecord() {
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(int, kept);
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmCheckAccount w(nullptr, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        w.pcPages()->setCurrentIndex(TfrmCheckAccount::PageGuests);
+        auto *edit = w.findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        type(edit, QString(kept * 2, QChar(0x738B)));
+        QTest::keyClick(edit, Qt::Key_Return);
+        Query q(db(), QStringLiteral("SELECT %1 AS T FROM OPENDESK WHERE DESKNO = '001'").arg(column));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("T")), QString(kept, QChar(0x738B)));
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
+    }
+
     // "开台说明" typed before "客人" was ever shown keeps the guests; a guest or sort change shows
     // its figures at once.
     void guestsAndSortRecalculate() {

@@ -3,6 +3,7 @@
 #include "DaySummary.h"
 #include "Operators.h"
 #include "Query.h"
+#include "WriterTurn.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,6 @@ QStringList scriptFiles(const QString &dir)
     return QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
 }
 
-// Any fixed number, the same in every copy of the program.
-constexpr qint64 UpgradeLockKey = 0x767A5343; // "vzSC"
 
 // Clear card passwords of older databases become salted hashes, the clear column emptied.
 void hashCardPasswords(Connection &c)
@@ -196,10 +195,7 @@ int Schema::open(Connection &c, const QList<SchemaStep> &steps)
     Transaction t(c);
     // Workstations starting the new program together upgrade one after the other; the later
     // ones find the work done. SQLite's immediate transaction already holds the write lock.
-    if (c.isPostgres())
-        Query(c, QStringLiteral("SELECT pg_advisory_xact_lock(:k)"))
-            .bind(QStringLiteral(":k"), UpgradeLockKey)
-            .exec();
+    TakeWriterTurn(c, WriterTurn::SchemaUpgrade);
     const int now = storedVersion(c);
     if (now >= target) {
         t.commit();

@@ -3,6 +3,7 @@
 #include "Query.h"
 #include "Rights.h"
 #include "RightsTexts.h"
+#include "WriterTurn.h"
 
 namespace vz {
 
@@ -12,10 +13,7 @@ namespace {
 // on PostgreSQL two workstations could otherwise each remove a different last manager.
 void lockRightHolders(Connection &c)
 {
-    if (!c.isPostgres())
-        return;
-    Query q(c, QStringLiteral("SELECT pg_advisory_xact_lock(:KEY)"));
-    q.bind(QStringLiteral(":KEY"), qint64(0x767a72696768)).exec();
+    TakeWriterTurn(c, WriterTurn::RightHolders);
 }
 
 // True when the row was inserted or changed. The key (LNO, RSFUN) makes a concurrent first save
