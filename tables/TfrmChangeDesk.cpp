@@ -101,6 +101,7 @@ void TfrmChangeDesk::sendMoveNotices(const QString &newDesk) {
     request.fromDesk = m_deskNo;
     request.toDesk = newDesk;
     TicketRunResult r;
+    // The move is done and stays done; a failure here is only the kitchen's notice, told as such.
     try {
         r = PrintMoveNotices(*here.database, request);
     } catch (const DbError &e) {

@@ -146,11 +146,7 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
 TfrmOrderDishesPos::~TfrmOrderDishesPos() = default;
 
 void TfrmOrderDishesPos::rebuilt() {
-    // Once complete the list stays away for this window's life: no reads every refresh.
-    if (!m_openingComplete) {
-        m_opening->refresh();
-        m_openingComplete = m_opening->complete();
-    }
+    m_opening->refresh();
     if (mode() == QLatin1String("1"))
         showTotals();
 }

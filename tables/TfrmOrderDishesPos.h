@@ -68,7 +68,6 @@ private:
     AutoTicketRunner *m_runner = nullptr;
     QLabel *m_ticketFailure = nullptr;
     OpeningChecklistPanel *m_opening = nullptr;
-    bool m_openingComplete = false;
 };
 
 // Main-window action miOrderPos.

@@ -35,11 +35,12 @@ OpeningChecklistPanel::OpeningChecklistPanel(TfrmBase *owner, int columns)
 
 void OpeningChecklistPanel::refresh() {
     auto &dm = TfrmBaseDataModule::instance();
-    if (!dm.Database)
+    if (m_done || !dm.Database)
         return;
     m_steps = LoadOpeningChecklist(dm.db());
     rebuild();
-    setVisible(!complete());
+    m_done = complete();
+    setVisible(!m_done);
 }
 
 void OpeningChecklistPanel::rebuild() {

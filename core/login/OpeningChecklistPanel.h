@@ -20,7 +20,8 @@ class OpeningChecklistPanel : public QGroupBox {
 public:
     OpeningChecklistPanel(TfrmBase *owner, int columns);
 
-    // Reads the list again from the data module's database and shows or hides the panel.
+    // Reads the list again from the data module's database and shows or hides the panel. Once
+    // complete the panel stays away for its window's life: no more reads.
     void refresh();
     bool complete() const { return OpeningComplete(m_steps); }
     const QList<OpeningStep> &steps() const { return m_steps; }
@@ -38,6 +39,7 @@ private:
     TfrmBase *m_owner;
     int m_columns;
     QGridLayout *m_grid = nullptr;
+    bool m_done = false;
     QList<OpeningStep> m_steps;
 };
 
