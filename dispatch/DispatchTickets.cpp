@@ -6,7 +6,6 @@
 #include "TicketTexts.h"
 
 #include <QHash>
-#include <QPrinterInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -121,8 +120,10 @@ int FindPrinterIndex(const QStringList &deviceNames, const QString &deviceName) 
     return int(deviceNames.indexOf(deviceName));
 }
 
-int FindPrinterIndex(const QString &deviceName) {
-    return FindPrinterIndex(QPrinterInfo::availablePrinterNames(), deviceName);
+TicketPrinterFactory NoTicketPrinters() {
+    return [](const QString &) -> std::unique_ptr<TicketPrinter> {
+        return std::make_unique<FailedTicketPrinter>(tr8(texts::PrinterNotGiven));
+    };
 }
 
 bool StyleHasSecondPass(const QString &ptno) {
@@ -305,7 +306,7 @@ public:
     TicketRun(Connection &c, const TicketRunRequest &request, TicketRunResult &result)
         : m_c(c), m_request(request), m_result(result) {
         m_now = request.now.isValid() ? request.now : QDateTime::currentDateTime();
-        m_factory = request.printers ? request.printers : SystemTicketPrinters(request.settings);
+        m_factory = request.printers ? request.printers : NoTicketPrinters();
     }
 
     void run(const QList<DispatchLine> &lines) {
@@ -484,8 +485,7 @@ TicketRunResult PrintMoveNotices(Connection &c, const MoveNoticeRequest &request
         if (!known)
             stations << route;
     }
-    const TicketPrinterFactory factory =
-        request.printers ? request.printers : SystemTicketPrinters(request.settings);
+    const TicketPrinterFactory factory = request.printers ? request.printers : NoTicketPrinters();
     std::map<QString, std::unique_ptr<TicketPrinter>> printers;
     for (const TicketRoute &route : stations) {
         TicketJob job;

@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "Money.h"
-#include "TicketPrinter.h"
+#include "TicketJob.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,7 +24,6 @@ QString PadText(const QString &text, const QString &side, int width);
 
 // Index of the installed printer with the given device name; -1 when none has it (the caller
 // then uses the default printer).
-int FindPrinterIndex(const QString &deviceName);
 int FindPrinterIndex(const QStringList &deviceNames, const QString &deviceName);
 
 // One line of the dispatch list, with the fields a ticket prints.
@@ -103,7 +102,7 @@ struct TicketRunRequest {
     const WorkstationSettings *settings = nullptr; // LocalOutType and the PDF folder
     qint64 lineId = 0;                             // mode '1'
     QList<qint64> lineIds;                         // mode '2': the lines the query listed
-    TicketPrinterFactory printers;                 // null: the computer's printers
+    TicketPrinterFactory printers;                 // null: every job fails (no printer given)
     QDateTime now;                                 // null: the current time
 };
 
@@ -128,7 +127,7 @@ struct MoveNoticeRequest {
     QString wsname;
     const WorkstationSettings *settings = nullptr; // the PDF folder
     QString fromDesk, toDesk;
-    TicketPrinterFactory printers; // null: the computer's printers
+    TicketPrinterFactory printers; // null: every notice fails (no printer given)
     QDateTime now;                 // null: the current time
 };
 // The lines of a move notice ("换台通知") for one station.

@@ -29,6 +29,8 @@ inline constexpr const char *TicketListHeader = "房台      项目             
 inline constexpr const char *TicketsFailed = "小票打印失败：";
 inline constexpr const char *TicketStationFailed = "出品方式“%1”的小票打印机“%2”打印失败：%3";
 inline constexpr const char *PrinterNone = "本机没有可用的打印机";
+// A run that was handed no printers at all (a program fault, never a setting).
+inline constexpr const char *PrinterNotGiven = "没有指定打印机";
 inline constexpr const char *PrinterCannotStart = "打印机不能开始打印";
 inline constexpr const char *PrinterBadAddress = "网络小票打印机地址不正确（应为 escpos://主机:端口）";
 inline constexpr const char *PrinterHostUnknown = "找不到网络小票打印机的主机";

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AnalysisChart.h"
 #include "Connection.h"
 #include "Money.h"
+#include "NamedAmount.h"
 
 #include <QDate>
 #include <QList>

@@ -2,25 +2,14 @@
 
 #include "DeskStatusCodes.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace vz {
 
-// Caption and colours of a status as the desk maps and their legends show it.
-struct DeskStatusLook {
-    QString code;
-    QString caption;
-    QColor colour; // cell background
-    QColor text;   // readable on the background
-};
-
-// The six statuses in code order.
-const QList<DeskStatusLook> &DeskStatusLooks();
-// Null for a code outside '0'..'5'.
-const DeskStatusLook *FindDeskStatusLook(const QString &code);
+// A status's caption as lists and desk maps show it; empty for a code outside '0'..'5'.
+QString DeskStatusCaption(const QString &code);
 bool IsDeskStatus(const QString &code);
 
 // One desk cell of a desk map.

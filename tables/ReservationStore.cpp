@@ -240,12 +240,12 @@ QList<DeskListRow> ReservationStore::DeskList(const QString &departNo) {
     QList<DeskListRow> rows;
     while (q.next()) {
         const QString status = q.text(QStringLiteral("STATUS")).trimmed();
-        const DeskStatusLook *look = FindDeskStatusLook(status);
+        const QString caption = DeskStatusCaption(status);
         rows << DeskListRow{
             q.text(QStringLiteral("DESKNO")).trimmed(),   q.text(QStringLiteral("DESKNAME")),
             q.text(QStringLiteral("DEPARTNAME")),         q.text(QStringLiteral("DSNAME")),
             q.text(QStringLiteral("MANCOUNT")).trimmed(), q.text(QStringLiteral("CLIENTNAME")),
-            q.text(QStringLiteral("CLIENTCOUNT")),        look ? look->caption : status};
+            q.text(QStringLiteral("CLIENTCOUNT")),        caption.isEmpty() ? status : caption};
     }
     return rows;
 }

@@ -1,5 +1,5 @@
 // Desk status routines and the one-open-record rule, on the back end of VZ_TEST_BACKEND.
-#include "DeskStatus.h"
+#include "DeskStatusLook.h"
 #include "Query.h"
 #include "TestDb.h"
 

@@ -1,7 +1,7 @@
 // The desk bill window: the F2 caption, status refusals of the keys, clearing, the grid and the bill.
 #include "DbGrid.h"
 #include "DeskBillStore.h"
-#include "DeskStatus.h"
+#include "DeskStatusLook.h"
 #include "DeskStatusTexts.h"
 #include "DeskTabTexts.h"
 #include "Messages.h"

@@ -2,6 +2,7 @@
 
 #include "Settings.h"
 #include "SysVariables.h"
+#include "TicketPrinter.h"
 
 #include <QThread>
 
@@ -56,7 +57,7 @@ struct AutoTicketRunner::Worker {
             request.lineIds = order.lines.lineIds;
             request.wsname = order.wsname;
             request.settings = settings.get();
-            request.printers = order.printers;
+            request.printers = order.printers ? order.printers : SystemTicketPrinters(settings.get());
             result = PrintDispatchTickets(*conn, request);
         } catch (const DbError &e) {
             conn.reset(); // a dead connection is opened again by the next run

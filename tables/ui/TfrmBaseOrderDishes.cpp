@@ -1,6 +1,7 @@
 #include "TfrmBaseOrderDishes.h"
 
 #include "DeskMapTexts.h"
+#include "DeskStatusLook.h"
 #include "SysVariables.h"
 #include "TfrmBaseDataModule.h"
 

@@ -1,5 +1,6 @@
 #include "TfrmRepContents.h"
 
+#include "AnalysisChart.h"
 #include "DeskDishTexts.h"
 #include "ReportTexts.h"
 #include "SalesTexts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Money.h"
+#include "NamedAmount.h"
 #include "ReportBand.h"
 
 #include <QList>
@@ -11,11 +11,6 @@ class QChart;
 class QChartView;
 
 namespace vz {
-
-struct NamedAmount {
-    QString name;
-    Money amount;
-};
 
 // A bar chart of named amounts, shown beside an analysis grid and drawn the same way into a
 // printed report:

@@ -1,5 +1,6 @@
 #include "TicketPrinter.h"
 
+#include "DispatchTickets.h"
 #include "EscPos.h"
 #include "Printers.h"
 #include "Sql.h"
@@ -178,6 +179,10 @@ std::unique_ptr<TicketPrinter> OpenTicketPrinter(const QString &printerName,
         break;
     }
     return std::make_unique<SystemTicketPrinter>(QString());
+}
+
+int FindPrinterIndex(const QString &deviceName) {
+    return FindPrinterIndex(QPrinterInfo::availablePrinterNames(), deviceName);
 }
 
 TicketPrinterFactory SystemTicketPrinters(const WorkstationSettings *settings) {

@@ -1,5 +1,6 @@
 #include "TfrmRepStaffList.h"
 
+#include "AnalysisChart.h"
 #include "TfrmBaseDataModule.h"
 
 namespace vz {

@@ -7,6 +7,7 @@
 #include "DispatchTickets.h"
 #include "Messages.h"
 #include "TfrmBaseDataModule.h"
+#include "TicketPrinter.h"
 #include "TicketTexts.h"
 
 #include <QHBoxLayout>
@@ -100,6 +101,7 @@ void TfrmChangeDesk::sendMoveNotices(const QString &newDesk) {
     request.settings = here.settings;
     request.fromDesk = m_deskNo;
     request.toDesk = newDesk;
+    request.printers = SystemTicketPrinters(here.settings);
     TicketRunResult r;
     // The move is done and stays done; a failure here is only the kitchen's notice, told as such.
     try {

@@ -4,7 +4,7 @@
 #include "DbGrid.h"
 #include "DeskBillStore.h"
 #include "DeskMoveStore.h"
-#include "DeskStatus.h"
+#include "DeskStatusLook.h"
 #include "DeskTabTexts.h"
 #include "Messages.h"
 #include "Sql.h"
