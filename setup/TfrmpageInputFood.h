@@ -23,6 +23,7 @@ class EditableTable;
 // The menu master data ("酒菜设置"): dishes, dish categories, discount schemes, big categories,
 // dispatch types, the item type and composition of dishes, and units. Saves and deletions run
 // through the menu routines, which keep codes carried and rows in use in one transaction.
+// Each page is built in its own file beside this one (FoodPageDishes.cpp, FoodPageMakeup.cpp, ...).
 class TfrmpageInputFood : public TfrmBasePageInput {
     Q_OBJECT
 public:
@@ -94,6 +95,8 @@ private:
                      const QString &name);
     QWidget *leftLists(int n, bool withCategories);
     void buildDishesPage();
+    void layoutDishesPage(int n);
+    StepResult saveDish(const QString &original);
     void buildCategoriesPage();
     void buildSchemesPage();
     using CodeSave = std::function<StepResult(Connection &, const QString &original, const QString &no,
@@ -105,6 +108,8 @@ private:
     void buildBigCategoriesPage();
     void buildOutTypesPage();
     void buildMakeupPage();
+    void makeMakeupTables();
+    void layoutMakeupPage(int n);
     void buildUnitsPage();
     void loadLookups();
     void refreshPage(int n);
