@@ -48,15 +48,7 @@ void TfrmpageInputFood::buildCategoriesPage() {
     });
 
     const int n = addPage(tr8(ft::PageCategories), m_categories);
-    DbGrid *grid = pageGrid(n);
-    grid->setEditInPlace(false);
-    grid->setColumnWidths({48, 120, 44, 44, 64, 48});
-    QVBoxLayout *layout = pageLayout(n);
-    layout->removeWidget(grid);
-    page(n)->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n))->hide();
-
-    auto *right = new QVBoxLayout;
-    right->addWidget(grid, 1);
+    QVBoxLayout *right = gridColumn(n, {48, 120, 44, 44, 64, 48});
     EntryGrid entries(page(n));
     entries.line(m_categories, QStringLiteral("SSNO"), tr8(ft::ColNo));
     entries.line(m_categories, QStringLiteral("SSName"), tr8(ft::ColName));
@@ -73,10 +65,7 @@ void TfrmpageInputFood::buildCategoriesPage() {
     setTabOrder(last, btnAdd());
     right->addWidget(entries.panel());
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(leftLists(n, false));
-    top->addLayout(right, 1);
-    layout->insertLayout(0, top, 1);
+    besideLists(n, right, false);
 
     auto *store = new StorePage(
         this, m_categories, QStringLiteral("SSNO"),

@@ -64,15 +64,7 @@ void TfrmpageInputFood::buildDishesPage() {
 
 // The dish list beside the category lists, the entries of the current dish under it.
 void TfrmpageInputFood::layoutDishesPage(int n) {
-    DbGrid *grid = pageGrid(n);
-    grid->setEditInPlace(false);
-    grid->setColumnWidths({50, 110, 40, 56, 40, 64, 56, 40, 64});
-    QVBoxLayout *layout = pageLayout(n);
-    layout->removeWidget(grid);
-    page(n)->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n))->hide();
-
-    auto *right = new QVBoxLayout;
-    right->addWidget(grid, 1);
+    QVBoxLayout *right = gridColumn(n, {50, 110, 40, 56, 40, 64, 56, 40, 64});
     EntryGrid entries(page(n));
     entries.line(m_dishes, QStringLiteral("FOODNO"), tr8(ft::ColNo));
     m_nameEdit = entries.line(m_dishes, QStringLiteral("NAME"), tr8(ft::EntryDishName));
@@ -97,10 +89,7 @@ void TfrmpageInputFood::layoutDishesPage(int n) {
     connect(m_dishMakeupButton, &QPushButton::clicked, this, &TfrmpageInputFood::DishMakeupClick);
     right->addWidget(entries.panel());
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(leftLists(n, true));
-    top->addLayout(right, 1);
-    layout->insertLayout(0, top, 1);
+    besideLists(n, right, true);
 }
 
 StepResult TfrmpageInputFood::saveDish(const QString &original) {

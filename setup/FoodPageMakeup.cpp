@@ -101,15 +101,7 @@ void TfrmpageInputFood::makeMakeupTables() {
 
 // The dish list over the components of the current dish, the dish's fields and type under them.
 void TfrmpageInputFood::layoutMakeupPage(int n) {
-    DbGrid *grid = pageGrid(n);
-    grid->setEditInPlace(false);
-    grid->setColumnWidths({50, 120, 40, 56, 40, 56, 40});
-    QVBoxLayout *layout = pageLayout(n);
-    layout->removeWidget(grid);
-    page(n)->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n))->hide();
-
-    auto *right = new QVBoxLayout;
-    right->addWidget(grid, 1);
+    QVBoxLayout *right = gridColumn(n, {50, 120, 40, 56, 40, 56, 40});
     auto *makeupBox = new QGroupBox(tr8(ft::MakeupTitle), page(n));
     auto *makeupLayout = new QVBoxLayout(makeupBox);
     makeupLayout->setContentsMargins(4, 4, 4, 4);
@@ -153,10 +145,7 @@ void TfrmpageInputFood::layoutMakeupPage(int n) {
     row->addStretch(1);
     right->addWidget(fields);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(leftLists(n, true));
-    top->addLayout(right, 1);
-    layout->insertLayout(0, top, 1);
+    besideLists(n, right, true);
 }
 
 void TfrmpageInputFood::askComponentSum(bool cost) {

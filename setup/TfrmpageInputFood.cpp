@@ -159,6 +159,25 @@ QWidget *TfrmpageInputFood::leftLists(int n, bool withCategories) {
     return side;
 }
 
+QVBoxLayout *TfrmpageInputFood::gridColumn(int n, const QList<int> &widths) {
+    // The page's own entry panel gives way to the fields the caller puts under the grid.
+    DbGrid *grid = pageGrid(n);
+    grid->setEditInPlace(false);
+    grid->setColumnWidths(widths);
+    pageLayout(n)->removeWidget(grid);
+    page(n)->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n))->hide();
+    auto *column = new QVBoxLayout;
+    column->addWidget(grid, 1);
+    return column;
+}
+
+void TfrmpageInputFood::besideLists(int n, QVBoxLayout *column, bool withCategories) {
+    auto *top = new QHBoxLayout;
+    top->addWidget(leftLists(n, withCategories));
+    top->addLayout(column, 1);
+    pageLayout(n)->insertLayout(0, top, 1);
+}
+
 QString TfrmpageInputFood::selectedBigCategory() const {
     return m_brandList->text(QStringLiteral("BSNO"));
 }

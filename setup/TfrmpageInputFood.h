@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vz {
 
@@ -94,6 +95,9 @@ private:
     QWidget *listBox(QWidget *page, const QString &title, EditableTable *list, bool first,
                      const QString &name);
     QWidget *leftLists(int n, bool withCategories);
+    // The page's grid in a column of its own, and that column beside the lists on the left.
+    QVBoxLayout *gridColumn(int n, const QList<int> &widths);
+    void besideLists(int n, QVBoxLayout *column, bool withCategories);
     void buildDishesPage();
     void layoutDishesPage(int n);
     StepResult saveDish(const QString &original);
