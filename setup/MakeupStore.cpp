@@ -56,6 +56,18 @@ QStringList ComponentTypes(const QString &mainType) {
     return {};
 }
 
+QString NewDishType(const QString &bigCategory) {
+    return bigCategory == QLatin1String("9") ? QStringLiteral("01") : QStringLiteral("02");
+}
+
+DishTypeChoice ChooseDishType(const QString &bigCategory, const QString &picked, const QString &current) {
+    if (bigCategory == QLatin1String("9"))
+        return {QStringLiteral("01")};
+    if (picked == QLatin1String("01") || picked == current)
+        return {current};
+    return {picked, true};
+}
+
 Money ComponentPrice(Connection &c, const QString &mainNo) {
     return componentSum(c, QStringLiteral("PRICE"), mainNo);
 }

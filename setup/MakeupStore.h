@@ -20,6 +20,18 @@ bool HasComponents(const QString &ftno);
 // set meal, none otherwise.
 QStringList ComponentTypes(const QString &mainType);
 
+// Type a new dish of the big category starts with: big category "9" holds the ingredients ("01"),
+// every other one starts with single dishes ("02").
+QString NewDishType(const QString &bigCategory);
+// What a type picked on the composition page makes of a dish of type current. In big category
+// "9" the type is always "01"; elsewhere "01" cannot be picked and current stays. Another type
+// than current takes the components away, so the user is asked first (a no keeps current).
+struct DishTypeChoice {
+    QString type;
+    bool clearsComponents = false;
+};
+DishTypeChoice ChooseDishType(const QString &bigCategory, const QString &picked, const QString &current);
+
 // Sums over the components, each line's price (cost) times its quantity; 0 without components.
 Money ComponentPrice(Connection &c, const QString &mainNo);
 Money ComponentCost(Connection &c, const QString &mainNo);

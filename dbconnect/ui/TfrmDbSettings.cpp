@@ -42,6 +42,44 @@ TfrmDbSettings::TfrmDbSettings(const QString &file, const ConnectionKeys &keys, 
     modes->addButton(m_single);
     modes->addButton(m_net);
 
+    column->addLayout(endpointForm(keys));
+
+    m_result = new QLabel(this);
+    m_result->setObjectName(QStringLiteral("lbResult"));
+    m_result->setWordWrap(true);
+    m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_result->setMinimumHeight(40);
+    column->addWidget(m_result);
+    auto *where = new QLabel(u(texts::DbSettingsFile).arg(QDir::toNativeSeparators(file)), this);
+    where->setStyleSheet(QStringLiteral("color: gray"));
+    where->setWordWrap(true);
+    column->addWidget(where);
+
+    auto *buttons = new QHBoxLayout;
+    m_test = new QPushButton(u(texts::DbTest), this);
+    m_test->setObjectName(QStringLiteral("btnTest"));
+    m_ok = new QPushButton(u(texts::DbSave), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(u(texts::DbCancel), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(m_test);
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    column->addLayout(buttons);
+
+    setEndpoint(keys.read(file));
+    connect(m_single, &QRadioButton::toggled, this, &TfrmDbSettings::showMode);
+    connect(m_browse, &QToolButton::clicked, this, &TfrmDbSettings::browse);
+    connect(m_test, &QPushButton::clicked, this, &TfrmDbSettings::btnTestClick);
+    connect(m_ok, &QPushButton::clicked, this, &TfrmDbSettings::btnOKClick);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(520, 400);
+}
+
+// The two modes, each with the fields of its endpoint indented under it.
+QGridLayout *TfrmDbSettings::endpointForm(const ConnectionKeys &keys) {
     auto *form = new QGridLayout;
     form->setHorizontalSpacing(12);
     form->setColumnMinimumWidth(0, 24);
@@ -92,40 +130,7 @@ TfrmDbSettings::TfrmDbSettings(const QString &file, const ConnectionKeys &keys, 
                          QStringLiteral("require"), QStringLiteral("verify-ca"),
                          QStringLiteral("verify-full")});
     addRow(texts::DbSslMode, m_sslMode, m_netRows);
-    column->addLayout(form);
-
-    m_result = new QLabel(this);
-    m_result->setObjectName(QStringLiteral("lbResult"));
-    m_result->setWordWrap(true);
-    m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_result->setMinimumHeight(40);
-    column->addWidget(m_result);
-    auto *where = new QLabel(u(texts::DbSettingsFile).arg(QDir::toNativeSeparators(file)), this);
-    where->setStyleSheet(QStringLiteral("color: gray"));
-    where->setWordWrap(true);
-    column->addWidget(where);
-
-    auto *buttons = new QHBoxLayout;
-    m_test = new QPushButton(u(texts::DbTest), this);
-    m_test->setObjectName(QStringLiteral("btnTest"));
-    m_ok = new QPushButton(u(texts::DbSave), this);
-    m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(u(texts::DbCancel), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(m_test);
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    column->addLayout(buttons);
-
-    setEndpoint(keys.read(file));
-    connect(m_single, &QRadioButton::toggled, this, &TfrmDbSettings::showMode);
-    connect(m_browse, &QToolButton::clicked, this, &TfrmDbSettings::browse);
-    connect(m_test, &QPushButton::clicked, this, &TfrmDbSettings::btnTestClick);
-    connect(m_ok, &QPushButton::clicked, this, &TfrmDbSettings::btnOKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(520, 400);
+    return form;
 }
 
 DbEndpoint TfrmDbSettings::endpoint() const {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,7 @@ public:
     void btnOKClick();
 
 private:
+    QGridLayout *endpointForm(const ConnectionKeys &keys);
     void browse();
     void showMode();
     ConnectionCheck runTest();

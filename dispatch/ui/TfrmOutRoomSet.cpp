@@ -156,24 +156,7 @@ void TfrmOutRoomSet::buildLocalPage() {
     });
     refreshPrinter();
 
-    // The selected station's details beside the list.
-    auto *details = new QGroupBox(tr8(texts::ColStation), page(n));
-    details->setObjectName(QStringLiteral("gbDetails"));
-    auto *form = new QFormLayout(details);
-    const char *captions[5] = {texts::DetailOutType, texts::DetailTicketStyle, texts::DetailCopies,
-                               texts::DetailDeskScope, texts::DetailDepartment};
-    for (int i = 0; i < 5; ++i) {
-        m_details[i] = new QLabel(details);
-        m_details[i]->setObjectName(QString::fromLatin1(DetailNames[i]));
-        m_details[i]->setMinimumWidth(140);
-        form->addRow(tr8(captions[i]), m_details[i]);
-    }
-    m_detailDesks = new QListWidget(details);
-    m_detailDesks->setObjectName(QStringLiteral("lsDesks"));
-    m_detailDesks->setSelectionMode(QAbstractItemView::NoSelection);
-    m_detailDesks->setFocusPolicy(Qt::NoFocus);
-    form->addRow(tr8(texts::DetailDesks), m_detailDesks);
-    details->setFixedWidth(300);
+    QGroupBox *details = stationDetails(page(n));
     connect(m_local, &EditableTable::fieldsChanged, this,
             [this] { guardedQuiet([this] { showDetails(false); }); });
 
@@ -190,29 +173,11 @@ void TfrmOutRoomSet::buildLocalPage() {
     top->addWidget(details);
     layout->addLayout(top, 1);
 
-    auto *modeBox = new QGroupBox(tr8(texts::LocalOutTypeGroup), page(n));
-    modeBox->setObjectName(QStringLiteral("rgLocalOutType"));
-    auto *modeLayout = new QVBoxLayout(modeBox);
-    m_rbAll = new QRadioButton(tr8(texts::LocalOutTypeAll), modeBox);
-    m_rbAll->setObjectName(QStringLiteral("rbAll"));
-    m_rbPart = new QRadioButton(tr8(texts::LocalOutTypePart), modeBox);
-    m_rbPart->setObjectName(QStringLiteral("rbPart"));
-    modeLayout->addWidget(m_rbAll);
-    modeLayout->addWidget(m_rbPart);
-    m_unset = new QLabel(tr8(texts::LocalOutTypeUnset), modeBox);
-    m_unset->setObjectName(QStringLiteral("lbLocalOutTypeUnset"));
-    m_unset->setWordWrap(true);
-    m_unset->setStyleSheet(QStringLiteral("color: gray"));
-    m_unset->hide();
-    modeLayout->addWidget(m_unset);
-    m_outType = new QButtonGroup(this);
-    m_outType->addButton(m_rbAll);
-    m_outType->addButton(m_rbPart);
+    layout->addWidget(localModeBox(page(n)));
     connect(m_rbAll, &QRadioButton::clicked, this,
             [this] { guarded([this] { LocalOutTypeClick(LocalOutMode::All); }); });
     connect(m_rbPart, &QRadioButton::clicked, this,
             [this] { guarded([this] { LocalOutTypeClick(LocalOutMode::Part); }); });
-    layout->addWidget(modeBox);
 
     auto *store = new StorePage(
         this, m_local, QStringLiteral("ID"),
@@ -269,16 +234,9 @@ void TfrmOutRoomSet::buildStationsPage() {
     m_stationForm = entryForm(n);
     addEntry(n, QStringLiteral("OSNO"));
     addEntry(n, QStringLiteral("OSNAME"));
-    const auto addCombo = [this](QWidget *parent, const char *column) {
-        auto *box = new CodeCombo(parent);
-        box->setObjectName(QStringLiteral("cb") + QLatin1String(column));
-        box->bind(m_stations, QLatin1String(column));
-        m_combos.append(box);
-        return box;
-    };
     QWidget *entries = page(n)->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n));
-    m_stationForm->addRow(tr8(texts::ColOutType), addCombo(entries, "OUTNO"));
-    m_stationForm->addRow(tr8(texts::ColTicketStyle), addCombo(entries, "PTNO"));
+    m_stationForm->addRow(tr8(texts::ColOutType), stationCombo(entries, "OUTNO"));
+    m_stationForm->addRow(tr8(texts::ColTicketStyle), stationCombo(entries, "PTNO"));
 
     m_copies = new QSpinBox(entries);
     m_copies->setObjectName(QStringLiteral("spTicketCount"));
@@ -296,19 +254,7 @@ void TfrmOutRoomSet::buildStationsPage() {
     });
     refreshCopies();
 
-    // The scope and what belongs to it in a second column.
-    auto *scope = new QWidget(page(n));
-    scope->setObjectName(QStringLiteral("pnScope"));
-    m_scopeForm = new QFormLayout(scope);
-    m_scopeForm->setContentsMargins(0, 4, 0, 0);
-    m_scopeForm->addRow(tr8(texts::ColDeskScope), addCombo(scope, "SDNO"));
-    m_scopeForm->addRow(tr8(texts::ColDepartment), addCombo(scope, "DEPARTNO"));
-    m_specDesk = new QPushButton(tr8(texts::SpecDeskButton), scope);
-    m_specDesk->setObjectName(QStringLiteral("btnSpecDesk"));
-    m_specDesk->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_scopeForm->addRow(QString(), m_specDesk);
-    m_scopeForm->addRow(tr8(texts::ColStore), addCombo(scope, "STNO"));
-    connect(m_specDesk, &QPushButton::clicked, this, [this] { guarded([this] { SpecDeskClick(); }); });
+    QWidget *scope = scopePanel(page(n));
 
     layout->removeWidget(entries);
     auto *row = new QHBoxLayout;
@@ -325,22 +271,95 @@ void TfrmOutRoomSet::buildStationsPage() {
 
     auto *store = new StorePage(
         this, m_stations, QStringLiteral("OSNO"),
-        [this](const QString &original) {
-            StationRow row;
-            row.OSNO = m_stations->text(QStringLiteral("OSNO")).trimmed();
-            row.OSNAME = m_stations->text(QStringLiteral("OSNAME"));
-            row.OUTNO = m_stations->text(QStringLiteral("OUTNO"));
-            row.PTNO = m_stations->text(QStringLiteral("PTNO"));
-            row.TicketCount = int(m_stations->value(QStringLiteral("TicketCount")).toLongLong());
-            row.SDNO = m_stations->text(QStringLiteral("SDNO"));
-            row.DEPARTNO = m_stations->text(QStringLiteral("DEPARTNO"));
-            row.STNO = m_stations->text(QStringLiteral("STNO"));
-            return SaveStation(database(), original, row, operatorNo());
-        },
+        [this](const QString &original) { return saveStation(original); },
         [this](const QString &osno) { return DeleteStation(database(), osno, operatorNo()); });
     // The station names of the first tab follow.
     store->setAfterChange([this] { reloadLookups(); });
     setPageButtons(n, store->buttons());
+}
+
+// The selected station's details beside the list.
+QGroupBox *TfrmOutRoomSet::stationDetails(QWidget *page) {
+    auto *details = new QGroupBox(tr8(texts::ColStation), page);
+    details->setObjectName(QStringLiteral("gbDetails"));
+    auto *form = new QFormLayout(details);
+    const char *captions[5] = {texts::DetailOutType, texts::DetailTicketStyle, texts::DetailCopies,
+                               texts::DetailDeskScope, texts::DetailDepartment};
+    for (int i = 0; i < 5; ++i) {
+        m_details[i] = new QLabel(details);
+        m_details[i]->setObjectName(QString::fromLatin1(DetailNames[i]));
+        m_details[i]->setMinimumWidth(140);
+        form->addRow(tr8(captions[i]), m_details[i]);
+    }
+    m_detailDesks = new QListWidget(details);
+    m_detailDesks->setObjectName(QStringLiteral("lsDesks"));
+    m_detailDesks->setSelectionMode(QAbstractItemView::NoSelection);
+    m_detailDesks->setFocusPolicy(Qt::NoFocus);
+    form->addRow(tr8(texts::DetailDesks), m_detailDesks);
+    details->setFixedWidth(300);
+    return details;
+}
+
+// How this workstation takes tickets: all stations or only those listed.
+QGroupBox *TfrmOutRoomSet::localModeBox(QWidget *page) {
+    auto *modeBox = new QGroupBox(tr8(texts::LocalOutTypeGroup), page);
+    modeBox->setObjectName(QStringLiteral("rgLocalOutType"));
+    auto *modeLayout = new QVBoxLayout(modeBox);
+    m_rbAll = new QRadioButton(tr8(texts::LocalOutTypeAll), modeBox);
+    m_rbAll->setObjectName(QStringLiteral("rbAll"));
+    m_rbPart = new QRadioButton(tr8(texts::LocalOutTypePart), modeBox);
+    m_rbPart->setObjectName(QStringLiteral("rbPart"));
+    modeLayout->addWidget(m_rbAll);
+    modeLayout->addWidget(m_rbPart);
+    m_unset = new QLabel(tr8(texts::LocalOutTypeUnset), modeBox);
+    m_unset->setObjectName(QStringLiteral("lbLocalOutTypeUnset"));
+    m_unset->setWordWrap(true);
+    m_unset->setStyleSheet(QStringLiteral("color: gray"));
+    m_unset->hide();
+    modeLayout->addWidget(m_unset);
+    m_outType = new QButtonGroup(this);
+    m_outType->addButton(m_rbAll);
+    m_outType->addButton(m_rbPart);
+    return modeBox;
+}
+
+// A drop-down of the station entries, bound to its column.
+CodeCombo *TfrmOutRoomSet::stationCombo(QWidget *parent, const char *column) {
+    auto *box = new CodeCombo(parent);
+    box->setObjectName(QStringLiteral("cb") + QLatin1String(column));
+    box->bind(m_stations, QLatin1String(column));
+    m_combos.append(box);
+    return box;
+}
+
+// The scope and what belongs to it in a second column.
+QWidget *TfrmOutRoomSet::scopePanel(QWidget *page) {
+    auto *scope = new QWidget(page);
+    scope->setObjectName(QStringLiteral("pnScope"));
+    m_scopeForm = new QFormLayout(scope);
+    m_scopeForm->setContentsMargins(0, 4, 0, 0);
+    m_scopeForm->addRow(tr8(texts::ColDeskScope), stationCombo(scope, "SDNO"));
+    m_scopeForm->addRow(tr8(texts::ColDepartment), stationCombo(scope, "DEPARTNO"));
+    m_specDesk = new QPushButton(tr8(texts::SpecDeskButton), scope);
+    m_specDesk->setObjectName(QStringLiteral("btnSpecDesk"));
+    m_specDesk->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_scopeForm->addRow(QString(), m_specDesk);
+    m_scopeForm->addRow(tr8(texts::ColStore), stationCombo(scope, "STNO"));
+    connect(m_specDesk, &QPushButton::clicked, this, [this] { guarded([this] { SpecDeskClick(); }); });
+    return scope;
+}
+
+StepResult TfrmOutRoomSet::saveStation(const QString &original) {
+    StationRow row;
+    row.OSNO = m_stations->text(QStringLiteral("OSNO")).trimmed();
+    row.OSNAME = m_stations->text(QStringLiteral("OSNAME"));
+    row.OUTNO = m_stations->text(QStringLiteral("OUTNO"));
+    row.PTNO = m_stations->text(QStringLiteral("PTNO"));
+    row.TicketCount = int(m_stations->value(QStringLiteral("TicketCount")).toLongLong());
+    row.SDNO = m_stations->text(QStringLiteral("SDNO"));
+    row.DEPARTNO = m_stations->text(QStringLiteral("DEPARTNO"));
+    row.STNO = m_stations->text(QStringLiteral("STNO"));
+    return SaveStation(database(), original, row, operatorNo());
 }
 
 void TfrmOutRoomSet::buildTabOrder() {

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QRadioButton;
@@ -71,6 +72,11 @@ protected:
 private:
     void buildLocalPage();
     void buildStationsPage();
+    QGroupBox *stationDetails(QWidget *page);
+    QGroupBox *localModeBox(QWidget *page);
+    CodeCombo *stationCombo(QWidget *parent, const char *column);
+    QWidget *scopePanel(QWidget *page);
+    StepResult saveStation(const QString &original);
     void buildTabOrder();
     void reloadLookups();
     void showDetails(bool force);

@@ -144,6 +144,35 @@ private slots:
         QCOMPARE(ProposedCost(Money::units(30), 40), Money::units(12));
     }
 
+    // The type picked on the composition page: big category 9 forces ingredients, "01" is never
+    // picked elsewhere, and only a real change takes the components (after asking).
+    void dishTypeChoice_data() {
+        QTest::addColumn<QString>("bigCategory");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("clears");
+        QTest::newRow("ingredients stay ingredients") << "9" << "04" << "01" << "01" << false;
+        QTest::newRow("ingredients whatever was read") << "9" << "02" << "03" << "01" << false;
+        QTest::newRow("no ingredient outside 9") << "1" << "01" << "03" << "03" << false;
+        QTest::newRow("same type again") << "1" << "03" << "03" << "03" << false;
+        QTest::newRow("single to composite") << "1" << "03" << "02" << "03" << true;
+        QTest::newRow("set meal to single") << "2" << "02" << "04" << "02" << true;
+        QTest::newRow("big category 90 is no 9") << "90" << "04" << "02" << "04" << true;
+    }
+    void dishTypeChoice() {
+        QFETCH(QString, bigCategory);
+        QFETCH(QString, picked);
+        QFETCH(QString, current);
+        QFETCH(QString, type);
+        QFETCH(bool, clears);
+        const DishTypeChoice choice = ChooseDishType(bigCategory, picked, current);
+        QCOMPARE(choice.type, type);
+        QCOMPARE(choice.clearsComponents, clears);
+        // A new dish starts the way the composition page would keep it.
+        QCOMPARE(NewDishType(bigCategory), bigCategory == QLatin1String("9") ? "01" : "02");
+    }
+
     void dishCodeChange_data() {
         QTest::addColumn<QString>("newCode");
         QTest::addColumn<QString>("dropTable");

@@ -38,6 +38,56 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
     setObjectName(QStringLiteral("TfrmInputMakeup"));
     setHelpTopic(tr8(ft::MakeupHelp));
 
+    makeTables();
+
+    auto *layout = static_cast<QVBoxLayout *>(pnBaseHint()->layout());
+    for (QWidget *w : {static_cast<QWidget *>(entryPanel()), static_cast<QWidget *>(navigator()),
+                       static_cast<QWidget *>(GBaseTable())})
+        layout->removeWidget(w);
+
+    m_heading = new QLabel(heading, pnBaseHint());
+    m_heading->setObjectName(QStringLiteral("lbHeading"));
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+
+    layoutCandidates(mainType);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(navigator());
+    right->addWidget(GBaseTable(), 1);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(m_candidateBox, 1);
+    middle->addLayout(right, 1);
+
+    QLineEdit *count = layoutComponentFields();
+
+    layout->insertWidget(0, m_heading);
+    layout->insertLayout(1, middle, 1);
+    layout->insertWidget(2, entryPanel());
+
+    setTabOrder(m_code, m_candidateGrid);
+    setTabOrder(m_candidateGrid, GBaseTable());
+    setTabOrder(GBaseTable(), count);
+    setTabOrder(count, btnAdd());
+
+    connect(m_code, &QLineEdit::textChanged, this, &TfrmInputMakeup::edCodeChange);
+    connect(m_code, &QLineEdit::editingFinished, this, &TfrmInputMakeup::edCodeExit);
+    connect(m_candidateGrid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!m_candidates->isEmpty())
+            AddComponentClick();
+    });
+    connect(m_up, &QToolButton::clicked, this, [this] { UpDownClick(1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { UpDownClick(-1); });
+    connect(qy(), &EditableTable::fieldsChanged, this, &TfrmInputMakeup::refreshComponentFields);
+    connect(qy(), &EditableTable::stateChanged, this, &TfrmInputMakeup::refreshComponentFields);
+    refreshComponentFields();
+    resize(860, 560);
+}
+
+// The components of the main dish and what may be added to it.
+void TfrmInputMakeup::makeTables() {
     auto *t = new EditableTable(this);
     t->setObjectName(QStringLiteral("qy"));
     t->setTable(QStringLiteral("FOODMAKEUP"), {QStringLiteral("ID")});
@@ -66,18 +116,10 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
          {.name = QStringLiteral("UNIT"), .inGrid = false}});
     m_candidates->setReadOnly(true);
     setFilter(QString());
+}
 
-    auto *layout = static_cast<QVBoxLayout *>(pnBaseHint()->layout());
-    for (QWidget *w : {static_cast<QWidget *>(entryPanel()), static_cast<QWidget *>(navigator()),
-                       static_cast<QWidget *>(GBaseTable())})
-        layout->removeWidget(w);
-
-    m_heading = new QLabel(heading, pnBaseHint());
-    m_heading->setObjectName(QStringLiteral("lbHeading"));
-    QFont bold = m_heading->font();
-    bold.setBold(true);
-    m_heading->setFont(bold);
-
+// The code box over the candidates; the caption names what the main dish may hold.
+void TfrmInputMakeup::layoutCandidates(const QString &mainType) {
     m_candidateBox = new QGroupBox(
         tr8(mainType == QLatin1String("04") ? ft::CandidatesSetMeal : ft::CandidatesComposite), pnBaseHint());
     m_candidateBox->setObjectName(QStringLiteral("gbCandidates"));
@@ -93,15 +135,10 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
     m_candidateGrid->setObjectName(QStringLiteral("GCandidates"));
     m_candidateGrid->setColumnWidths({56, 130, 52});
     left->addWidget(m_candidateGrid, 1);
+}
 
-    auto *right = new QVBoxLayout;
-    right->addWidget(navigator());
-    right->addWidget(GBaseTable(), 1);
-
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(m_candidateBox, 1);
-    middle->addLayout(right, 1);
-
+// The current component's fields in one row, its count with arrows; returns the count box.
+QLineEdit *TfrmInputMakeup::layoutComponentFields() {
     auto *fields = new QWidget(entryPanel());
     auto *row = new QHBoxLayout(fields);
     row->setContentsMargins(0, 0, 0, 0);
@@ -144,28 +181,7 @@ TfrmInputMakeup::TfrmInputMakeup(QWidget *parent, const QString &mainNo, const Q
     row->addLayout(arrows);
     row->addStretch(1);
     entryForm()->addRow(fields);
-
-    layout->insertWidget(0, m_heading);
-    layout->insertLayout(1, middle, 1);
-    layout->insertWidget(2, entryPanel());
-
-    setTabOrder(m_code, m_candidateGrid);
-    setTabOrder(m_candidateGrid, GBaseTable());
-    setTabOrder(GBaseTable(), count);
-    setTabOrder(count, btnAdd());
-
-    connect(m_code, &QLineEdit::textChanged, this, &TfrmInputMakeup::edCodeChange);
-    connect(m_code, &QLineEdit::editingFinished, this, &TfrmInputMakeup::edCodeExit);
-    connect(m_candidateGrid, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!m_candidates->isEmpty())
-            AddComponentClick();
-    });
-    connect(m_up, &QToolButton::clicked, this, [this] { UpDownClick(1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { UpDownClick(-1); });
-    connect(qy(), &EditableTable::fieldsChanged, this, &TfrmInputMakeup::refreshComponentFields);
-    connect(qy(), &EditableTable::stateChanged, this, &TfrmInputMakeup::refreshComponentFields);
-    refreshComponentFields();
-    resize(860, 560);
+    return count;
 }
 
 TfrmInputMakeup::~TfrmInputMakeup() {

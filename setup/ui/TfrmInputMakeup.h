@@ -50,6 +50,9 @@ protected:
     void FormActivate() override;
 
 private:
+    void makeTables();
+    void layoutCandidates(const QString &mainType);
+    QLineEdit *layoutComponentFields();
     void setFilter(const QString &typed);
     void refreshComponentFields();
 

@@ -395,7 +395,24 @@ void TfrmPageInputftsz::buildModesPage() {
     for (int c = 0; c < int(std::size(widths)); ++c)
         header->resizeSection(c, widths[c]);
 
-    // Entry boxes in four columns: code, name and type, then the amounts and rates.
+    QLineEdit *code = layoutModeEntries(n);
+    m_modes->setOnNewRecord([code] { code->setFocus(); });
+    connect(m_modes, &EditableTable::fieldsChanged, this, &TfrmPageInputftsz::showModeType);
+    connect(m_modes, &EditableTable::stateChanged, this, &TfrmPageInputftsz::showModeType);
+    showModeType();
+
+    auto *store = new StorePage(
+        this, m_modes, QStringLiteral("CSNO"), [this](const QString &original) { return saveMode(original); },
+        [](const QString &key) { return DeleteConsumeMode(database(), key, operatorNo()); });
+    store->setAfterChange([this] {
+        reloadLists();
+        m_typeList->reopen();
+    });
+    setPageButtons(n, store->buttons());
+}
+
+// Entry boxes in four columns: code, name and type, then the amounts and rates; returns the code box.
+QLineEdit *TfrmPageInputftsz::layoutModeEntries(int n) {
     auto *entries = new QWidget(page(n));
     entries->setObjectName(QStringLiteral("pnModeEntry"));
     auto *grid = new QGridLayout(entries);
@@ -444,40 +461,30 @@ void TfrmPageInputftsz::buildModesPage() {
         grid->setColumnStretch(c, 1);
     pageLayout(n)->addWidget(entries);
     chainToButtons(last);
-    m_modes->setOnNewRecord([code] { code->setFocus(); });
-    connect(m_modes, &EditableTable::fieldsChanged, this, &TfrmPageInputftsz::showModeType);
-    connect(m_modes, &EditableTable::stateChanged, this, &TfrmPageInputftsz::showModeType);
-    showModeType();
+    return code;
+}
 
-    auto *store = new StorePage(
-        this, m_modes, QStringLiteral("CSNO"),
-        [this](const QString &original) {
-            ConsumeModeRow row;
-            row.CSNO = m_modes->text(QStringLiteral("CSNO"));
-            row.CSNAME = m_modes->text(QStringLiteral("CSNAME"));
-            row.CONSUMENO = m_modes->text(QStringLiteral("CONSUMENO"));
-            for (const ModeField &f : modeFields) {
-                const QString typed = m_modes->fieldText(QString::fromLatin1(f.column)).trimmed();
-                if (f.money) {
-                    const auto v = amount(typed);
-                    if (!v)
-                        return StepResult::refused(tr8(texts::NotAmount).arg(tr8(f.caption), typed));
-                    row.*f.money = *v;
-                } else {
-                    const auto v = wholeNumber(typed);
-                    if (!v)
-                        return StepResult::refused(tr8(texts::RateOutOfRange).arg(tr8(f.caption), typed));
-                    row.*f.rate = *v;
-                }
-            }
-            return SaveConsumeMode(database(), original, row, operatorNo());
-        },
-        [](const QString &key) { return DeleteConsumeMode(database(), key, operatorNo()); });
-    store->setAfterChange([this] {
-        reloadLists();
-        m_typeList->reopen();
-    });
-    setPageButtons(n, store->buttons());
+// The typed amounts and rates, each refused by name when it is none.
+StepResult TfrmPageInputftsz::saveMode(const QString &original) {
+    ConsumeModeRow row;
+    row.CSNO = m_modes->text(QStringLiteral("CSNO"));
+    row.CSNAME = m_modes->text(QStringLiteral("CSNAME"));
+    row.CONSUMENO = m_modes->text(QStringLiteral("CONSUMENO"));
+    for (const ModeField &f : modeFields) {
+        const QString typed = m_modes->fieldText(QString::fromLatin1(f.column)).trimmed();
+        if (f.money) {
+            const auto v = amount(typed);
+            if (!v)
+                return StepResult::refused(tr8(texts::NotAmount).arg(tr8(f.caption), typed));
+            row.*f.money = *v;
+        } else {
+            const auto v = wholeNumber(typed);
+            if (!v)
+                return StepResult::refused(tr8(texts::RateOutOfRange).arg(tr8(f.caption), typed));
+            row.*f.rate = *v;
+        }
+    }
+    return SaveConsumeMode(database(), original, row, operatorNo());
 }
 
 void TfrmPageInputftsz::reloadLists() {

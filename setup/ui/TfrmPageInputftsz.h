@@ -67,6 +67,8 @@ private:
     void buildDeskTypesPage();
     void buildDeskTypeModesPage();
     void buildModesPage();
+    QLineEdit *layoutModeEntries(int n);
+    StepResult saveMode(const QString &original);
     // Reads the drop-down lists again (other pages and workstations change them).
     void reloadLists();
     QString deskTypeName(const QString &code) const;

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vz {
 
@@ -23,6 +24,7 @@ class EditableTable;
 // The menu master data ("酒菜设置"): dishes, dish categories, discount schemes, big categories,
 // dispatch types, the item type and composition of dishes, and units. Saves and deletions run
 // through the menu routines, which keep codes carried and rows in use in one transaction.
+// Each page is built in its own file beside this one (FoodPageDishes.cpp, FoodPageMakeup.cpp, ...).
 class TfrmpageInputFood : public TfrmBasePageInput {
     Q_OBJECT
 public:
@@ -93,7 +95,12 @@ private:
     QWidget *listBox(QWidget *page, const QString &title, EditableTable *list, bool first,
                      const QString &name);
     QWidget *leftLists(int n, bool withCategories);
+    // The page's grid in a column of its own, and that column beside the lists on the left.
+    QVBoxLayout *gridColumn(int n, const QList<int> &widths);
+    void besideLists(int n, QVBoxLayout *column, bool withCategories);
     void buildDishesPage();
+    void layoutDishesPage(int n);
+    StepResult saveDish(const QString &original);
     void buildCategoriesPage();
     void buildSchemesPage();
     using CodeSave = std::function<StepResult(Connection &, const QString &original, const QString &no,
@@ -105,6 +112,8 @@ private:
     void buildBigCategoriesPage();
     void buildOutTypesPage();
     void buildMakeupPage();
+    void makeMakeupTables();
+    void layoutMakeupPage(int n);
     void buildUnitsPage();
     void loadLookups();
     void refreshPage(int n);

@@ -41,30 +41,7 @@ TfrmPageInputStore::TfrmPageInputStore(QWidget *parent) : TfrmBasePageInput(pare
     setObjectName(QStringLiteral("TfrmPageInputStore"));
     setHelpTopic(tr8(st::StoreHelp));
 
-    // The single dishes drop out once begun; ingredients stay, so that they can be added again.
-    m_candidates = new EditableTable(this);
-    m_candidates->setObjectName(QStringLiteral("qyCandidates"));
-    m_candidates->setTable(QStringLiteral("CONTENTS"), {QStringLiteral("FOODNO")});
-    m_candidates->setSelect(QStringLiteral("SELECT FOODNO, NAME FROM CONTENTS WHERE FTNO = '01' "
-                                           "OR (FTNO = '02' AND BeginFlag = 0) ORDER BY SSNO, FOODNO"));
-    m_candidates->setColumns({{.name = QStringLiteral("FOODNO"), .caption = tr8(st::ColNo)},
-                              {.name = QStringLiteral("NAME"), .caption = tr8(st::ColName)}});
-
-    m_list = new EditableTable(this);
-    m_list->setObjectName(QStringLiteral("qy1"));
-    m_list->setTable(QStringLiteral("CONTENTS"), {QStringLiteral("FOODNO")});
-    m_list->setSelect(
-        QStringLiteral("SELECT FOODNO, NAME, UNIT, PRICE, COST, STORECOUNT, ADDCOUNT FROM CONTENTS "
-                       "WHERE StoreFlag = 1 ORDER BY FOODNO"));
-    m_list->setColumns(
-        {{.name = QStringLiteral("FOODNO"), .caption = tr8(st::ColNo)},
-         {.name = QStringLiteral("NAME"), .caption = tr8(st::ColName)},
-         {.name = QStringLiteral("UNIT"), .caption = tr8(st::ColUnit)},
-         {.name = QStringLiteral("PRICE"), .caption = tr8(st::ColUnitPrice), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("COST"), .caption = tr8(st::ColCost), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("STORECOUNT"), .caption = tr8(st::ColStock), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("ADDCOUNT"), .caption = tr8(st::ColAddCount), .kind = ColumnKind::Money}});
-    m_list->setReadOnly(true);
+    makeTables();
 
     const int n = addPage(tr8(st::PageOpening), m_list, false);
     QWidget *p = page(n);
@@ -75,24 +52,7 @@ TfrmPageInputStore::TfrmPageInputStore(QWidget *parent) : TfrmBasePageInput(pare
     layout->removeWidget(entries);
 
     auto *columns = new QHBoxLayout;
-    auto *left = new QGroupBox(tr8(st::CandidatesBox), p);
-    left->setObjectName(QStringLiteral("gbCandidates"));
-    auto *leftLayout = new QVBoxLayout(left);
-    auto *codeLabel = new QLabel(tr8(st::CodeBoxLabel), left);
-    m_code = new QLineEdit(left);
-    m_code->setObjectName(QStringLiteral("edCode"));
-    m_code->setMaxLength(10);
-    leftLayout->addWidget(codeLabel);
-    leftLayout->addWidget(m_code);
-    m_candidateGrid = addMasterList(m_candidates, left);
-    m_candidateGrid->setObjectName(QStringLiteral("dgCandidates"));
-    m_candidateGrid->setColumnWidth(0, 60);
-    // Room for three-digit row numbers in the long list.
-    m_candidateGrid->verticalHeader()->setFixedWidth(
-        m_candidateGrid->fontMetrics().horizontalAdvance(QStringLiteral("999")) + 8);
-    leftLayout->addWidget(m_candidateGrid, 1);
-    left->setFixedWidth(230);
-    columns->addWidget(left);
+    columns->addWidget(candidatesBox(p));
 
     auto *right = new QVBoxLayout;
     auto *listBox = new QGroupBox(tr8(st::OpeningListBox), p);
@@ -102,38 +62,7 @@ TfrmPageInputStore::TfrmPageInputStore(QWidget *parent) : TfrmBasePageInput(pare
     listLayout->addWidget(listGrid);
     right->addWidget(listBox, 1);
 
-    QFormLayout *form = entryForm(n);
-    m_no = shownField(entries, QStringLiteral("edFOODNO"));
-    m_unit = shownField(entries, QStringLiteral("edUNIT"));
-    m_name = shownField(entries, QStringLiteral("edNAME"));
-    m_cost = shownField(entries, QStringLiteral("edCOST"));
-    m_stock = shownField(entries, QStringLiteral("edSTORECOUNT"));
-    auto *pair1 = new QHBoxLayout;
-    pair1->addWidget(m_no);
-    pair1->addWidget(new QLabel(tr8(st::ColUnit), entries));
-    pair1->addWidget(m_unit);
-    form->addRow(tr8(st::ColNo), pair1);
-    form->addRow(tr8(st::ColName), m_name);
-    auto *pair2 = new QHBoxLayout;
-    pair2->addWidget(m_cost);
-    pair2->addWidget(new QLabel(tr8(st::ColStock), entries));
-    pair2->addWidget(m_stock);
-    form->addRow(tr8(st::ColCost), pair2);
-
-    m_addCount = new QLineEdit(entries);
-    m_addCount->setObjectName(QStringLiteral("edADDCOUNT"));
-    m_up = new QToolButton(entries);
-    m_up->setObjectName(QStringLiteral("btnUp"));
-    m_up->setArrowType(Qt::UpArrow);
-    m_down = new QToolButton(entries);
-    m_down->setObjectName(QStringLiteral("btnDown"));
-    m_down->setArrowType(Qt::DownArrow);
-    auto *quantity = new QHBoxLayout;
-    quantity->setSpacing(2);
-    quantity->addWidget(m_addCount, 1);
-    quantity->addWidget(m_up);
-    quantity->addWidget(m_down);
-    form->addRow(tr8(st::ColCount), quantity);
+    layoutEntries(n, entries);
     right->addWidget(entries);
 
     auto *note = new QLabel(tr8(st::StoreNote), p);
@@ -172,6 +101,92 @@ TfrmPageInputStore::TfrmPageInputStore(QWidget *parent) : TfrmBasePageInput(pare
     connect(m_list, &EditableTable::fieldsChanged, this, &TfrmPageInputStore::showCurrent);
     showCurrent();
     resize(860, 600);
+}
+
+// What may be added (ingredients, single dishes not begun) and the opening stock list.
+void TfrmPageInputStore::makeTables() {
+    // The single dishes drop out once begun; ingredients stay, so that they can be added again.
+    m_candidates = new EditableTable(this);
+    m_candidates->setObjectName(QStringLiteral("qyCandidates"));
+    m_candidates->setTable(QStringLiteral("CONTENTS"), {QStringLiteral("FOODNO")});
+    m_candidates->setSelect(QStringLiteral("SELECT FOODNO, NAME FROM CONTENTS WHERE FTNO = '01' "
+                                           "OR (FTNO = '02' AND BeginFlag = 0) ORDER BY SSNO, FOODNO"));
+    m_candidates->setColumns({{.name = QStringLiteral("FOODNO"), .caption = tr8(st::ColNo)},
+                              {.name = QStringLiteral("NAME"), .caption = tr8(st::ColName)}});
+
+    m_list = new EditableTable(this);
+    m_list->setObjectName(QStringLiteral("qy1"));
+    m_list->setTable(QStringLiteral("CONTENTS"), {QStringLiteral("FOODNO")});
+    m_list->setSelect(
+        QStringLiteral("SELECT FOODNO, NAME, UNIT, PRICE, COST, STORECOUNT, ADDCOUNT FROM CONTENTS "
+                       "WHERE StoreFlag = 1 ORDER BY FOODNO"));
+    m_list->setColumns(
+        {{.name = QStringLiteral("FOODNO"), .caption = tr8(st::ColNo)},
+         {.name = QStringLiteral("NAME"), .caption = tr8(st::ColName)},
+         {.name = QStringLiteral("UNIT"), .caption = tr8(st::ColUnit)},
+         {.name = QStringLiteral("PRICE"), .caption = tr8(st::ColUnitPrice), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("COST"), .caption = tr8(st::ColCost), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("STORECOUNT"), .caption = tr8(st::ColStock), .kind = ColumnKind::Money},
+         {.name = QStringLiteral("ADDCOUNT"), .caption = tr8(st::ColAddCount), .kind = ColumnKind::Money}});
+    m_list->setReadOnly(true);
+}
+
+// The code box over the list of what may be added.
+QGroupBox *TfrmPageInputStore::candidatesBox(QWidget *p) {
+    auto *left = new QGroupBox(tr8(st::CandidatesBox), p);
+    left->setObjectName(QStringLiteral("gbCandidates"));
+    auto *leftLayout = new QVBoxLayout(left);
+    auto *codeLabel = new QLabel(tr8(st::CodeBoxLabel), left);
+    m_code = new QLineEdit(left);
+    m_code->setObjectName(QStringLiteral("edCode"));
+    m_code->setMaxLength(10);
+    leftLayout->addWidget(codeLabel);
+    leftLayout->addWidget(m_code);
+    m_candidateGrid = addMasterList(m_candidates, left);
+    m_candidateGrid->setObjectName(QStringLiteral("dgCandidates"));
+    m_candidateGrid->setColumnWidth(0, 60);
+    // Room for three-digit row numbers in the long list.
+    m_candidateGrid->verticalHeader()->setFixedWidth(
+        m_candidateGrid->fontMetrics().horizontalAdvance(QStringLiteral("999")) + 8);
+    leftLayout->addWidget(m_candidateGrid, 1);
+    left->setFixedWidth(230);
+    return left;
+}
+
+// The current item's fields, read only but for the quantity and its arrows.
+void TfrmPageInputStore::layoutEntries(int n, QWidget *entries) {
+    QFormLayout *form = entryForm(n);
+    m_no = shownField(entries, QStringLiteral("edFOODNO"));
+    m_unit = shownField(entries, QStringLiteral("edUNIT"));
+    m_name = shownField(entries, QStringLiteral("edNAME"));
+    m_cost = shownField(entries, QStringLiteral("edCOST"));
+    m_stock = shownField(entries, QStringLiteral("edSTORECOUNT"));
+    auto *pair1 = new QHBoxLayout;
+    pair1->addWidget(m_no);
+    pair1->addWidget(new QLabel(tr8(st::ColUnit), entries));
+    pair1->addWidget(m_unit);
+    form->addRow(tr8(st::ColNo), pair1);
+    form->addRow(tr8(st::ColName), m_name);
+    auto *pair2 = new QHBoxLayout;
+    pair2->addWidget(m_cost);
+    pair2->addWidget(new QLabel(tr8(st::ColStock), entries));
+    pair2->addWidget(m_stock);
+    form->addRow(tr8(st::ColCost), pair2);
+
+    m_addCount = new QLineEdit(entries);
+    m_addCount->setObjectName(QStringLiteral("edADDCOUNT"));
+    m_up = new QToolButton(entries);
+    m_up->setObjectName(QStringLiteral("btnUp"));
+    m_up->setArrowType(Qt::UpArrow);
+    m_down = new QToolButton(entries);
+    m_down->setObjectName(QStringLiteral("btnDown"));
+    m_down->setArrowType(Qt::DownArrow);
+    auto *quantity = new QHBoxLayout;
+    quantity->setSpacing(2);
+    quantity->addWidget(m_addCount, 1);
+    quantity->addWidget(m_up);
+    quantity->addWidget(m_down);
+    form->addRow(tr8(st::ColCount), quantity);
 }
 
 void TfrmPageInputStore::showCurrent() {

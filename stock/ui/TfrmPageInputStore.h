@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "TfrmBasePageInput.h"
 
+class QGroupBox;
 class QLineEdit;
 class QToolButton;
 
@@ -49,6 +50,9 @@ protected:
     void adjustButtons(int n) override;
 
 private:
+    void makeTables();
+    QGroupBox *candidatesBox(QWidget *p);
+    void layoutEntries(int n, QWidget *entries);
     void addItem(const QString &foodNo);
     void postQuantity(Money quantity);
     void reopenListAt(const QString &foodNo);

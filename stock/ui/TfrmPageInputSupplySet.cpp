@@ -144,7 +144,38 @@ void TfrmPageInputSupplySet::buildSuppliersPage() {
     layout->removeWidget(grid);
     p->findChild<QWidget *>(QStringLiteral("pnEntry%1").arg(n))->hide();
 
-    // Two columns of entry fields beside the tree; the payables are shown, never typed.
+    QWidget *fields = supplierFields(p);
+
+    connect(m_setOpening, &QCheckBox::toggled, this, &TfrmPageInputSupplySet::setOpeningToggled);
+    connect(m_opening, &QLineEdit::textEdited, this, [this] {
+        if (m_suppliers->state() == EditableTable::State::Browse)
+            m_suppliers->edit();
+    });
+    connect(m_suppliers, &EditableTable::stateChanged, this, &TfrmPageInputSupplySet::supplierStateChanged);
+    connect(m_suppliers, &EditableTable::fieldsChanged, this, &TfrmPageInputSupplySet::showPayables);
+    m_suppliers->setOnNewRecord([this] { findChild<QLineEdit *>(QStringLiteral("edUINO"))->setFocus(); });
+    showPayables();
+
+    auto *top = new QHBoxLayout;
+    QGroupBox *tree = boxed(p, st::CategoriesBox, makeTree(p, 0));
+    tree->setFixedWidth(210);
+    top->addWidget(tree);
+    top->addWidget(fields, 1);
+    layout->insertLayout(0, top);
+    layout->insertWidget(1, boxed(p, st::SuppliersBox, grid), 1);
+    setColumnWidths(grid, SupplierWidths);
+
+    auto *store = new StorePage(
+        this, m_suppliers, QStringLiteral("UINO"),
+        [this](const QString &original) { return saveSupplier(original); },
+        [](const QString &key) { return DeleteSupplier(database(), key, operatorNo()); });
+    store->setSaveFailure(tr8(st::SaveFailed));
+    store->setAfterChange([this] { rebuildTrees(); });
+    setPageButtons(n, store->buttons());
+}
+
+// Two columns of entry fields beside the tree; the payables are shown, never typed.
+QWidget *TfrmPageInputSupplySet::supplierFields(QWidget *p) {
     auto *fields = new QWidget(p);
     auto *form = new QGridLayout(fields);
     form->setContentsMargins(0, 0, 0, 0);
@@ -202,55 +233,32 @@ void TfrmPageInputSupplySet::buildSuppliersPage() {
     form->setColumnStretch(3, 3);
     form->setRowStretch(6, 1);
     chainBeforeButtons(chain << m_setOpening << m_opening);
+    return fields;
+}
 
-    connect(m_setOpening, &QCheckBox::toggled, this, [this](bool on) {
-        m_opening->setVisible(on);
-        if (on) {
-            if (m_suppliers->state() == EditableTable::State::Browse)
-                m_suppliers->edit();
-            m_opening->setFocus();
-        } else {
-            m_opening->clear();
-            // A new supplier is not dropped with the box; a changed one goes back as it was.
-            if (m_suppliers->state() == EditableTable::State::Edit)
-                m_suppliers->cancel();
-        }
-    });
-    connect(m_opening, &QLineEdit::textEdited, this, [this] {
+void TfrmPageInputSupplySet::setOpeningToggled(bool on) {
+    m_opening->setVisible(on);
+    if (on) {
         if (m_suppliers->state() == EditableTable::State::Browse)
             m_suppliers->edit();
-    });
-    connect(m_suppliers, &EditableTable::stateChanged, this, &TfrmPageInputSupplySet::supplierStateChanged);
-    connect(m_suppliers, &EditableTable::fieldsChanged, this, &TfrmPageInputSupplySet::showPayables);
-    m_suppliers->setOnNewRecord([this] { findChild<QLineEdit *>(QStringLiteral("edUINO"))->setFocus(); });
-    showPayables();
+        m_opening->setFocus();
+    } else {
+        m_opening->clear();
+        // A new supplier is not dropped with the box; a changed one goes back as it was.
+        if (m_suppliers->state() == EditableTable::State::Edit)
+            m_suppliers->cancel();
+    }
+}
 
-    auto *top = new QHBoxLayout;
-    QGroupBox *tree = boxed(p, st::CategoriesBox, makeTree(p, 0));
-    tree->setFixedWidth(210);
-    top->addWidget(tree);
-    top->addWidget(fields, 1);
-    layout->insertLayout(0, top);
-    layout->insertWidget(1, boxed(p, st::SuppliersBox, grid), 1);
-    setColumnWidths(grid, SupplierWidths);
-
-    auto *store = new StorePage(
-        this, m_suppliers, QStringLiteral("UINO"),
-        [this](const QString &original) {
-            auto text = [this](const char *column) { return m_suppliers->text(QLatin1String(column)); };
-            SupplierRow row{text("UINO"), text("UINAME"), text("UISHORTNAME"), text("LINKMAN"),
-                            text("TEL"),  text("ADRESS"), text("REMARK"),      text("TAXNO"),
-                            text("BANK"), std::nullopt};
-            // The supplier goes to the category chosen in the tree, wherever it was before.
-            if (const QVariant category = currentCategory(); category.isValid())
-                row.UTNO = category.toInt();
-            const auto opening = OpeningPayable(m_setOpening->isChecked(), m_opening->text());
-            return SaveSupplier(database(), original, row, opening, operatorNo());
-        },
-        [](const QString &key) { return DeleteSupplier(database(), key, operatorNo()); });
-    store->setSaveFailure(tr8(st::SaveFailed));
-    store->setAfterChange([this] { rebuildTrees(); });
-    setPageButtons(n, store->buttons());
+StepResult TfrmPageInputSupplySet::saveSupplier(const QString &original) {
+    auto text = [this](const char *column) { return m_suppliers->text(QLatin1String(column)); };
+    SupplierRow row{text("UINO"),   text("UINAME"), text("UISHORTNAME"), text("LINKMAN"), text("TEL"),
+                    text("ADRESS"), text("REMARK"), text("TAXNO"),       text("BANK"),    std::nullopt};
+    // The supplier goes to the category chosen in the tree, wherever it was before.
+    if (const QVariant category = currentCategory(); category.isValid())
+        row.UTNO = category.toInt();
+    const auto opening = OpeningPayable(m_setOpening->isChecked(), m_opening->text());
+    return SaveSupplier(database(), original, row, opening, operatorNo());
 }
 
 void TfrmPageInputSupplySet::buildCategoriesPage() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StepResult.h"
 #include "TfrmBasePageInput.h"
 
 #include <QDialog>
@@ -53,6 +54,9 @@ private:
     QLineEdit *entry(QWidget *page, const QString &column);
     void chainBeforeButtons(const QList<QWidget *> &widgets);
     void buildSuppliersPage();
+    QWidget *supplierFields(QWidget *p);
+    void setOpeningToggled(bool on);
+    StepResult saveSupplier(const QString &original);
     void buildCategoriesPage();
     void buildStoresPage();
     void buildBalaTypesPage();

@@ -59,6 +59,39 @@ TfrmPageSell::TfrmPageSell(QWidget *parent) : TfrmBase(parent, tr8(ct::Caption))
     auto *pageRow = new QHBoxLayout(page);
     outer->addWidget(page, 1);
 
+    pageRow->addLayout(itemPicker(page), 1);
+
+    auto *right = new QVBoxLayout;
+    auto *list = new QGroupBox(tr8(ct::ListTitle), page);
+    auto *listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(4, 4, 4, 4);
+    m_lines =
+        MakeGrid(list, QStringLiteral("grLines"),
+                 {tr8(ct::ColCode), tr8(ct::ColName), tr8(ct::ColUnit), tr8(ct::ColCost), tr8(ct::ColPrice),
+                  tr8(ct::ColQuantity), tr8(ct::ColTotalCost), tr8(ct::ColSales), tr8(ct::ColStaff),
+                  tr8(ct::ColOperator), tr8(ct::ColEntered), tr8(ct::ColRemark), tr8(ct::ColDocument)});
+    listLayout->addWidget(m_lines);
+    right->addWidget(list, 3);
+
+    right->addLayout(lineEntry(page));
+    pageRow->addLayout(right, 3);
+
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    m_buttons = AddEntryButtons(this, row, ct::ExecuteButton, ct::PrintButton);
+    outer->addLayout(row);
+
+    wireEntry();
+
+    setEditing(false);
+    if (m_categories->count() > 0)
+        m_categories->setCurrentRow(0);
+    guardedQuiet([this] { reloadLines(); });
+    resize(1000, 680);
+}
+
+// Categories, their items and the code box that picks an item.
+QVBoxLayout *TfrmPageSell::itemPicker(QWidget *page) {
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(tr8(ct::Categories), page));
     m_categories = new QListWidget(page);
@@ -78,20 +111,11 @@ TfrmPageSell::TfrmPageSell(QWidget *parent) : TfrmBase(parent, tr8(ct::Caption))
     auto *note = new QLabel(tr8(ct::OnlyBegun), page);
     note->setWordWrap(true);
     left->addWidget(note);
-    pageRow->addLayout(left, 1);
+    return left;
+}
 
-    auto *right = new QVBoxLayout;
-    auto *list = new QGroupBox(tr8(ct::ListTitle), page);
-    auto *listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(4, 4, 4, 4);
-    m_lines =
-        MakeGrid(list, QStringLiteral("grLines"),
-                 {tr8(ct::ColCode), tr8(ct::ColName), tr8(ct::ColUnit), tr8(ct::ColCost), tr8(ct::ColPrice),
-                  tr8(ct::ColQuantity), tr8(ct::ColTotalCost), tr8(ct::ColSales), tr8(ct::ColStaff),
-                  tr8(ct::ColOperator), tr8(ct::ColEntered), tr8(ct::ColRemark), tr8(ct::ColDocument)});
-    listLayout->addWidget(m_lines);
-    right->addWidget(list, 3);
-
+// The fields of the line being entered, in rows of four.
+QGridLayout *TfrmPageSell::lineEntry(QWidget *page) {
     auto *entry = new QGridLayout;
     m_docNo = valueLabel(page);
     m_foodNo = valueLabel(page);
@@ -127,41 +151,18 @@ TfrmPageSell::TfrmPageSell(QWidget *parent) : TfrmBase(parent, tr8(ct::Caption))
     }
     entry->addWidget(new QLabel(tr8(ct::ColRemark), page), 3, 0);
     entry->addWidget(m_remark, 3, 1, 1, 7);
-    right->addLayout(entry);
-    pageRow->addLayout(right, 3);
+    return entry;
+}
 
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    m_buttons = AddEntryButtons(this, row, ct::ExecuteButton, ct::PrintButton);
-    outer->addLayout(row);
-
+void TfrmPageSell::wireEntry() {
     connect(m_categories, &QListWidget::currentRowChanged, this,
             [this] { guarded([this] { showCategory(); }); });
-    connect(m_code, &QLineEdit::textEdited, this, [this](const QString &text) {
-        guarded([this, text] {
-            if (text.isEmpty())
-                showCategory();
-            else
-                showItems(FilterConsumptionItems(shared(), text));
-        });
-    });
+    connect(m_code, &QLineEdit::textEdited, this, &TfrmPageSell::codeTyped);
     connect(m_code, &QLineEdit::returnPressed, this, &TfrmPageSell::CodeEntered);
     connect(m_items, &QTableWidget::cellDoubleClicked, this, [this] { AddClick(); });
     connect(m_remark, &QLineEdit::returnPressed, this, [this] { m_code->setFocus(); });
-    connect(m_lines, &QTableWidget::currentCellChanged, this, [this](int r) {
-        if (!m_editing && r >= 0 && r < m_pending.size())
-            showLine(m_pending.at(r));
-    });
-    connect(m_quantity, &QDoubleSpinBox::valueChanged, this, [this] {
-        if (m_filling)
-            return;
-        readEntry();
-        PriceConsumptionLine(m_line);
-        m_costAmount->setText(m_line.ZJE.toString(2));
-        m_sales->setText(m_line.SellMoney.toString(2));
-        if (!m_line.FOODNO.isEmpty())
-            setEditing(true);
-    });
+    connect(m_lines, &QTableWidget::currentCellChanged, this, &TfrmPageSell::lineChosen);
+    connect(m_quantity, &QDoubleSpinBox::valueChanged, this, &TfrmPageSell::quantityChanged);
     for (QComboBox *box : {m_staff, m_store})
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (!m_filling && !m_line.FOODNO.isEmpty())
@@ -181,12 +182,32 @@ TfrmPageSell::TfrmPageSell(QWidget *parent) : TfrmBase(parent, tr8(ct::Caption))
     key(Qt::Key_F1, m_code);
     key(Qt::Key_F8, m_categories);
     key(Qt::Key_F9, m_items);
+}
 
-    setEditing(false);
-    if (m_categories->count() > 0)
-        m_categories->setCurrentRow(0);
-    guardedQuiet([this] { reloadLines(); });
-    resize(1000, 680);
+void TfrmPageSell::codeTyped(const QString &text) {
+    guarded([this, text] {
+        if (text.isEmpty())
+            showCategory();
+        else
+            showItems(FilterConsumptionItems(shared(), text));
+    });
+}
+
+void TfrmPageSell::lineChosen(int row) {
+    if (!m_editing && row >= 0 && row < m_pending.size())
+        showLine(m_pending.at(row));
+}
+
+// A new quantity prices the line again.
+void TfrmPageSell::quantityChanged() {
+    if (m_filling)
+        return;
+    readEntry();
+    PriceConsumptionLine(m_line);
+    m_costAmount->setText(m_line.ZJE.toString(2));
+    m_sales->setText(m_line.SellMoney.toString(2));
+    if (!m_line.FOODNO.isEmpty())
+        setEditing(true);
 }
 
 void TfrmPageSell::showItems(const QList<ConsumptionItem> &items) {

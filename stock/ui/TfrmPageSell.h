@@ -9,11 +9,13 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace vz {
 
@@ -51,6 +53,12 @@ public:
     void CodeEntered();
 
 private:
+    QVBoxLayout *itemPicker(QWidget *page);
+    QGridLayout *lineEntry(QWidget *page);
+    void wireEntry();
+    void codeTyped(const QString &text);
+    void lineChosen(int row);
+    void quantityChanged();
     void showItems(const QList<ConsumptionItem> &items);
     void showCategory();
     void reloadLines(const QString &select = {});

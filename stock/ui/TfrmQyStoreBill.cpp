@@ -80,53 +80,7 @@ TfrmQyStoreBill::TfrmQyStoreBill(QWidget *parent) : TfrmBase(parent, tr8(lt::Cap
     const std::array<const char *, 4> captions = {lt::PageDocuments, lt::PageLines, lt::PageItem,
                                                   lt::PageConsumption};
     for (int i = 0; i < 4; ++i) {
-        auto *page = new QWidget(m_tabs);
-        auto *layout = new QVBoxLayout(page);
-        auto *filters = new QHBoxLayout;
-        m_begin[i] = new QDateEdit(today, page);
-        m_end[i] = new QDateEdit(today, page);
-        for (QDateEdit *d : {m_begin[i], m_end[i]}) {
-            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            d->setCalendarPopup(true);
-        }
-        filters->addWidget(new QLabel(tr8(lt::Begin), page));
-        filters->addWidget(m_begin[i]);
-        filters->addWidget(new QLabel(tr8(lt::End), page));
-        filters->addWidget(m_end[i]);
-        QLineEdit *typed = nullptr;
-        if (i != LinesPage) {
-            typed = new QLineEdit(page);
-            filters->addWidget(new QLabel(tr8(i == DocumentsPage ? lt::Supplier : lt::Item), page));
-            filters->addWidget(typed);
-        }
-        filters->addStretch(1);
-        layout->addLayout(filters);
-        m_grids[i] = MakeGrid(page, QStringLiteral("grPage%1").arg(i), columns[i]);
-        layout->addWidget(m_grids[i], 1);
-        m_tabs->addTab(page, tr8(captions[i]));
-        if (i == DocumentsPage)
-            m_supplier = typed;
-        else if (i == ItemPage)
-            m_item = typed;
-        else if (i == ConsumptionPage)
-            m_consumedItem = typed;
-        // The pages share their dates.
-        connect(m_begin[i], &QDateEdit::dateChanged, this, [this](const QDate &d) {
-            if (m_syncing)
-                return;
-            m_syncing = true;
-            for (QDateEdit *e : m_begin)
-                e->setDate(d);
-            m_syncing = false;
-        });
-        connect(m_end[i], &QDateEdit::dateChanged, this, [this](const QDate &d) {
-            if (m_syncing)
-                return;
-            m_syncing = true;
-            for (QDateEdit *e : m_end)
-                e->setDate(d);
-            m_syncing = false;
-        });
+        addLedgerPage(i, today, columns[i], captions[i]);
     }
 
     // Document numbers and entry times are read whole.
@@ -160,6 +114,53 @@ TfrmQyStoreBill::TfrmQyStoreBill(QWidget *parent) : TfrmBase(parent, tr8(lt::Cap
     pageChanged();
     guardedQuiet([this] { QueryClick(); });
     resize(1000, 640);
+}
+
+// A page: its dates and typed filter above its grid.
+void TfrmQyStoreBill::addLedgerPage(int i, const QDate &today, const QStringList &columns,
+                                    const char *caption) {
+    auto *page = new QWidget(m_tabs);
+    auto *layout = new QVBoxLayout(page);
+    auto *filters = new QHBoxLayout;
+    m_begin[i] = new QDateEdit(today, page);
+    m_end[i] = new QDateEdit(today, page);
+    for (QDateEdit *d : {m_begin[i], m_end[i]}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    filters->addWidget(new QLabel(tr8(lt::Begin), page));
+    filters->addWidget(m_begin[i]);
+    filters->addWidget(new QLabel(tr8(lt::End), page));
+    filters->addWidget(m_end[i]);
+    QLineEdit *typed = nullptr;
+    if (i != LinesPage) {
+        typed = new QLineEdit(page);
+        filters->addWidget(new QLabel(tr8(i == DocumentsPage ? lt::Supplier : lt::Item), page));
+        filters->addWidget(typed);
+    }
+    filters->addStretch(1);
+    layout->addLayout(filters);
+    m_grids[i] = MakeGrid(page, QStringLiteral("grPage%1").arg(i), columns);
+    layout->addWidget(m_grids[i], 1);
+    m_tabs->addTab(page, tr8(caption));
+    if (i == DocumentsPage)
+        m_supplier = typed;
+    else if (i == ItemPage)
+        m_item = typed;
+    else if (i == ConsumptionPage)
+        m_consumedItem = typed;
+    // The pages share their dates.
+    connect(m_begin[i], &QDateEdit::dateChanged, this, [this](const QDate &d) { shareDate(m_begin, d); });
+    connect(m_end[i], &QDateEdit::dateChanged, this, [this](const QDate &d) { shareDate(m_end, d); });
+}
+
+void TfrmQyStoreBill::shareDate(const std::array<QDateEdit *, 4> &edits, const QDate &d) {
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    for (QDateEdit *e : edits)
+        e->setDate(d);
+    m_syncing = false;
 }
 
 void TfrmQyStoreBill::pageChanged() {

@@ -33,6 +33,8 @@ public:
     void QueryClick();
 
 private:
+    void addLedgerPage(int i, const QDate &today, const QStringList &columns, const char *caption);
+    void shareDate(const std::array<QDateEdit *, 4> &edits, const QDate &d);
     void showDocumentLines();
     void pageChanged();
 

@@ -62,6 +62,56 @@ TfrmSupplyBalance::TfrmSupplyBalance(QWidget *parent) : TfrmBase(parent, tr8(stt
     auto *outer = new QVBoxLayout(pnBaseHint());
     outer->setContentsMargins(4, 4, 4, 4);
 
+    outer->addLayout(supplierRow());
+
+    outer->addLayout(documentLists(), 1);
+
+    auto *bottom = new QHBoxLayout;
+    m_due = amountBox(pnBaseHint(), "edDue", true);
+    m_paid = amountBox(pnBaseHint(), "edPaid", false);
+    m_remaining = amountBox(pnBaseHint(), "edRemaining", true);
+    for (auto [label, box] :
+         {std::pair{stt::Due, m_due}, std::pair{stt::Paid, m_paid}, std::pair{stt::Remaining, m_remaining}}) {
+        bottom->addWidget(new QLabel(tr8(label), pnBaseHint()));
+        box->setFixedWidth(90);
+        bottom->addWidget(box);
+    }
+    bottom->addStretch(1);
+    auto *help = new QPushButton(tr8(texts::HelpButton), pnBaseHint());
+    auto *query = new QPushButton(tr8(stt::Query), pnBaseHint());
+    auto *next = new QPushButton(tr8(stt::Next), pnBaseHint());
+    next->setObjectName(QStringLiteral("btnNext"));
+    m_save = new QPushButton(tr8(stt::Save), pnBaseHint());
+    m_save->setObjectName(QStringLiteral("btnSave"));
+    m_print = new QPushButton(tr8(stt::Print), pnBaseHint());
+    m_print->setObjectName(QStringLiteral("btnPrint"));
+    auto *exit = new QPushButton(tr8(stt::Exit), pnBaseHint());
+    for (QPushButton *b : {help, query, next, m_save, m_print, exit})
+        bottom->addWidget(b);
+    outer->addLayout(bottom);
+
+    connect(help, &QPushButton::clicked, this,
+            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
+    connect(m_supplier, &QComboBox::currentIndexChanged, this, &TfrmSupplyBalance::SupplierChosen);
+    connect(m_unsettled, &QListWidget::itemDoubleClicked, this, [this] { Move(0); });
+    connect(m_selected, &QListWidget::itemDoubleClicked, this, [this] { Move(2); });
+    for (QListWidget *l : {m_unsettled, m_selected})
+        connect(l, &QListWidget::currentRowChanged, this, &TfrmSupplyBalance::updateButtons);
+    connect(m_selectedGrid, &QTableWidget::currentCellChanged, this,
+            [this] { guarded([this] { showLines(); }); });
+    connect(m_paid, &QLineEdit::textEdited, this, &TfrmSupplyBalance::paidTyped);
+    connect(next, &QPushButton::clicked, this, &TfrmSupplyBalance::NextClick);
+    connect(m_save, &QPushButton::clicked, this, &TfrmSupplyBalance::SaveClick);
+    connect(m_paymentNo, &QLineEdit::returnPressed, this, &TfrmSupplyBalance::PaymentNoEntered);
+    connect(m_saveMethod, &QPushButton::clicked, this, &TfrmSupplyBalance::SaveMethodClick);
+    connect(m_print, &QPushButton::clicked, this, &TfrmSupplyBalance::PrintClick);
+    connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    updateButtons();
+    resize(980, 600);
+}
+
+// The supplier, and the payment method, voucher and payment number of the settlement shown.
+QHBoxLayout *TfrmSupplyBalance::supplierRow() {
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(tr8(stt::Supplier), pnBaseHint()));
     m_supplier = MakeCodeBox(pnBaseHint(), QStringLiteral("cbSupplier"), m_suppliers);
@@ -90,8 +140,11 @@ TfrmSupplyBalance::TfrmSupplyBalance(QWidget *parent) : TfrmBase(parent, tr8(stt
     stripRow->addWidget(m_paymentNo);
     stripRow->addWidget(m_saveMethod);
     top->addWidget(strip, 1);
-    outer->addLayout(top);
+    return top;
+}
 
+// Unsettled and selected documents with the arrows between them, the selected ones' figures and lines.
+QHBoxLayout *TfrmSupplyBalance::documentLists() {
     auto *middle = new QHBoxLayout;
     auto *lists = new QGridLayout;
     lists->addWidget(new QLabel(tr8(stt::Unsettled), pnBaseHint()), 0, 0);
@@ -130,55 +183,14 @@ TfrmSupplyBalance::TfrmSupplyBalance(QWidget *parent) : TfrmBase(parent, tr8(stt
     grids->addWidget(m_selectedGrid, 1);
     grids->addWidget(m_linesGrid, 1);
     middle->addLayout(grids, 1);
-    outer->addLayout(middle, 1);
+    return middle;
+}
 
-    auto *bottom = new QHBoxLayout;
-    m_due = amountBox(pnBaseHint(), "edDue", true);
-    m_paid = amountBox(pnBaseHint(), "edPaid", false);
-    m_remaining = amountBox(pnBaseHint(), "edRemaining", true);
-    for (auto [label, box] :
-         {std::pair{stt::Due, m_due}, std::pair{stt::Paid, m_paid}, std::pair{stt::Remaining, m_remaining}}) {
-        bottom->addWidget(new QLabel(tr8(label), pnBaseHint()));
-        box->setFixedWidth(90);
-        bottom->addWidget(box);
-    }
-    bottom->addStretch(1);
-    auto *help = new QPushButton(tr8(texts::HelpButton), pnBaseHint());
-    auto *query = new QPushButton(tr8(stt::Query), pnBaseHint());
-    auto *next = new QPushButton(tr8(stt::Next), pnBaseHint());
-    next->setObjectName(QStringLiteral("btnNext"));
-    m_save = new QPushButton(tr8(stt::Save), pnBaseHint());
-    m_save->setObjectName(QStringLiteral("btnSave"));
-    m_print = new QPushButton(tr8(stt::Print), pnBaseHint());
-    m_print->setObjectName(QStringLiteral("btnPrint"));
-    auto *exit = new QPushButton(tr8(stt::Exit), pnBaseHint());
-    for (QPushButton *b : {help, query, next, m_save, m_print, exit})
-        bottom->addWidget(b);
-    outer->addLayout(bottom);
-
-    connect(help, &QPushButton::clicked, this,
-            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
-    connect(m_supplier, &QComboBox::currentIndexChanged, this, &TfrmSupplyBalance::SupplierChosen);
-    connect(m_unsettled, &QListWidget::itemDoubleClicked, this, [this] { Move(0); });
-    connect(m_selected, &QListWidget::itemDoubleClicked, this, [this] { Move(2); });
-    for (QListWidget *l : {m_unsettled, m_selected})
-        connect(l, &QListWidget::currentRowChanged, this, &TfrmSupplyBalance::updateButtons);
-    connect(m_selectedGrid, &QTableWidget::currentCellChanged, this,
-            [this] { guarded([this] { showLines(); }); });
-    connect(m_paid, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const std::optional<Money> due = Money::parse(m_due->text());
-        const std::optional<Money> paid = Money::parse(text.trimmed());
-        if (due && paid)
-            m_remaining->setText((*due - *paid).toString(2));
-    });
-    connect(next, &QPushButton::clicked, this, &TfrmSupplyBalance::NextClick);
-    connect(m_save, &QPushButton::clicked, this, &TfrmSupplyBalance::SaveClick);
-    connect(m_paymentNo, &QLineEdit::returnPressed, this, &TfrmSupplyBalance::PaymentNoEntered);
-    connect(m_saveMethod, &QPushButton::clicked, this, &TfrmSupplyBalance::SaveMethodClick);
-    connect(m_print, &QPushButton::clicked, this, &TfrmSupplyBalance::PrintClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::close);
-    updateButtons();
-    resize(980, 600);
+void TfrmSupplyBalance::paidTyped(const QString &text) {
+    const std::optional<Money> due = Money::parse(m_due->text());
+    const std::optional<Money> paid = Money::parse(text.trimmed());
+    if (due && paid)
+        m_remaining->setText((*due - *paid).toString(2));
 }
 
 void TfrmSupplyBalance::updateButtons() {

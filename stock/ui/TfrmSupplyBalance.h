@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -48,6 +49,9 @@ public:
     void PrintClick();
 
 private:
+    QHBoxLayout *supplierRow();
+    QHBoxLayout *documentLists();
+    void paidTyped(const QString &text);
     void recompute();
     void showLines();
     void updateButtons();

@@ -54,6 +54,73 @@ Tfrmpagekcgl::Tfrmpagekcgl(QWidget *parent) : TfrmBase(parent, tr8(st::KcglCapti
     setReportTitle(tr8(st::KcglReport));
     setHelpTopic(tr8(st::KcglHelp));
 
+    makeLists();
+
+    auto *outer = new QVBoxLayout(pnBaseHint());
+    outer->setContentsMargins(6, 6, 6, 6);
+    m_pages = new QTabWidget(pnBaseHint());
+    m_pages->setObjectName(QStringLiteral("pcBase"));
+    outer->addWidget(m_pages, 1);
+    auto *page = new QWidget;
+    m_pages->addTab(page, tr8(st::PageOpening));
+    auto *columns = new QHBoxLayout(page);
+    columns->setContentsMargins(6, 6, 6, 6);
+
+    columns->addWidget(categoryLists(page));
+
+    auto *right = new QVBoxLayout;
+    auto *itemGrid = new DbGrid(nullptr, m_items);
+    itemGrid->setObjectName(QStringLiteral("dgFood"));
+    itemGrid->horizontalHeader()->setDefaultSectionSize(66);
+    itemGrid->setColumnWidth(0, 56);
+    itemGrid->setColumnWidth(1, 130);
+    itemGrid->setColumnWidth(2, 44);
+    widenRowNumbers(itemGrid);
+    right->addWidget(boxed(tr8(st::ItemsBox), itemGrid, page), 3);
+
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(itemDetail(page));
+
+    auto *partGrid = new DbGrid(nullptr, m_parts);
+    partGrid->setObjectName(QStringLiteral("dgMakeup"));
+    partGrid->horizontalHeader()->setDefaultSectionSize(48);
+    partGrid->setColumnWidth(1, 84);
+    partGrid->setColumnWidth(6, 56);
+    partGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lower->addWidget(boxed(tr8(st::ComponentsBox), partGrid, page), 1);
+    right->addLayout(lower, 2);
+
+    auto *note = new QLabel(tr8(st::LimitNote), page);
+    note->setObjectName(QStringLiteral("lbNote"));
+    note->setStyleSheet(QStringLiteral("color: #b03020;"));
+    right->addWidget(note);
+    columns->addLayout(right, 1);
+
+    auto *buttons = new ButtonRow(pnBaseHint());
+    auto *help = buttons->add("btnHelp", texts::HelpButton);
+    m_countTicket = buttons->add("btnCountTicket", st::CountTicketButton);
+    m_countTicket->hide();
+    m_opening = buttons->add("btnOpening", st::OpeningButton);
+    m_print = buttons->add("btnOpeningPrint", st::OpeningPrintButton);
+    m_exit = buttons->add("btnExit", texts::PlainExit);
+    // Help sits apart on the left, as on every screen.
+    static_cast<QHBoxLayout *>(buttons->layout())->insertWidget(0, help);
+    outer->addWidget(buttons);
+
+    connect(help, &QPushButton::clicked, this,
+            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
+    connect(m_opening, &QPushButton::clicked, this, &Tfrmpagekcgl::OpeningClick);
+    connect(m_print, &QPushButton::clicked, this,
+            [this] { ShowReportPreview(QString::fromLatin1(st::RepChecked), this); });
+    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_limit, &QComboBox::activated, this, [this](int) { LimitChanged(m_limit->currentText()); });
+    connect(m_items, &EditableTable::fieldsChanged, this, &Tfrmpagekcgl::showItem);
+    showItem();
+    resize(960, 640);
+}
+
+// Big categories, their categories, the items of the category and the components of the item.
+void Tfrmpagekcgl::makeLists() {
     m_brands = makeList(QStringLiteral("qyBrand"), QStringLiteral("BRANDSORT"), QStringLiteral("BSNO"),
                         QStringLiteral("SELECT BSNO, BSName FROM BRANDSORT ORDER BY BSNO"));
     m_brands->setColumns({{.name = QStringLiteral("BSNO"), .caption = tr8(st::ColNo)},
@@ -115,17 +182,9 @@ Tfrmpagekcgl::Tfrmpagekcgl(QWidget *parent) : TfrmBase(parent, tr8(st::KcglCapti
         return SqlParams{{QStringLiteral(":NO"), m_items->value(QStringLiteral("FOODNO"))}};
     });
     m_parts->followMaster(m_items);
+}
 
-    auto *outer = new QVBoxLayout(pnBaseHint());
-    outer->setContentsMargins(6, 6, 6, 6);
-    m_pages = new QTabWidget(pnBaseHint());
-    m_pages->setObjectName(QStringLiteral("pcBase"));
-    outer->addWidget(m_pages, 1);
-    auto *page = new QWidget;
-    m_pages->addTab(page, tr8(st::PageOpening));
-    auto *columns = new QHBoxLayout(page);
-    columns->setContentsMargins(6, 6, 6, 6);
-
+QWidget *Tfrmpagekcgl::categoryLists(QWidget *page) {
     auto *left = new QVBoxLayout;
     auto *brandGrid = new DbGrid(nullptr, m_brands);
     brandGrid->setObjectName(QStringLiteral("dgBrand"));
@@ -139,19 +198,11 @@ Tfrmpagekcgl::Tfrmpagekcgl(QWidget *parent) : TfrmBase(parent, tr8(st::KcglCapti
     leftPanel->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);
     leftPanel->setFixedWidth(220);
-    columns->addWidget(leftPanel);
+    return leftPanel;
+}
 
-    auto *right = new QVBoxLayout;
-    auto *itemGrid = new DbGrid(nullptr, m_items);
-    itemGrid->setObjectName(QStringLiteral("dgFood"));
-    itemGrid->horizontalHeader()->setDefaultSectionSize(66);
-    itemGrid->setColumnWidth(0, 56);
-    itemGrid->setColumnWidth(1, 130);
-    itemGrid->setColumnWidth(2, 44);
-    widenRowNumbers(itemGrid);
-    right->addWidget(boxed(tr8(st::ItemsBox), itemGrid, page), 3);
-
-    auto *lower = new QHBoxLayout;
+// The current item's name, code, unit, stock, type and stock control.
+QGroupBox *Tfrmpagekcgl::itemDetail(QWidget *page) {
     auto *detail = new QGroupBox(page);
     detail->setObjectName(QStringLiteral("gbDetail"));
     auto *form = new QFormLayout(detail);
@@ -176,44 +227,7 @@ Tfrmpagekcgl::Tfrmpagekcgl(QWidget *parent) : TfrmBase(parent, tr8(st::KcglCapti
     m_limit->setToolTip(tr8(st::LimitHint));
     form->addRow(tr8(st::ColLimit), m_limit);
     detail->setFixedWidth(180);
-    lower->addWidget(detail);
-
-    auto *partGrid = new DbGrid(nullptr, m_parts);
-    partGrid->setObjectName(QStringLiteral("dgMakeup"));
-    partGrid->horizontalHeader()->setDefaultSectionSize(48);
-    partGrid->setColumnWidth(1, 84);
-    partGrid->setColumnWidth(6, 56);
-    partGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lower->addWidget(boxed(tr8(st::ComponentsBox), partGrid, page), 1);
-    right->addLayout(lower, 2);
-
-    auto *note = new QLabel(tr8(st::LimitNote), page);
-    note->setObjectName(QStringLiteral("lbNote"));
-    note->setStyleSheet(QStringLiteral("color: #b03020;"));
-    right->addWidget(note);
-    columns->addLayout(right, 1);
-
-    auto *buttons = new ButtonRow(pnBaseHint());
-    auto *help = buttons->add("btnHelp", texts::HelpButton);
-    m_countTicket = buttons->add("btnCountTicket", st::CountTicketButton);
-    m_countTicket->hide();
-    m_opening = buttons->add("btnOpening", st::OpeningButton);
-    m_print = buttons->add("btnOpeningPrint", st::OpeningPrintButton);
-    m_exit = buttons->add("btnExit", texts::PlainExit);
-    // Help sits apart on the left, as on every screen.
-    static_cast<QHBoxLayout *>(buttons->layout())->insertWidget(0, help);
-    outer->addWidget(buttons);
-
-    connect(help, &QPushButton::clicked, this,
-            [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
-    connect(m_opening, &QPushButton::clicked, this, &Tfrmpagekcgl::OpeningClick);
-    connect(m_print, &QPushButton::clicked, this,
-            [this] { ShowReportPreview(QString::fromLatin1(st::RepChecked), this); });
-    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_limit, &QComboBox::activated, this, [this](int) { LimitChanged(m_limit->currentText()); });
-    connect(m_items, &EditableTable::fieldsChanged, this, &Tfrmpagekcgl::showItem);
-    showItem();
-    resize(960, 640);
+    return detail;
 }
 
 EditableTable *Tfrmpagekcgl::makeList(const QString &name, const QString &table, const QString &key,

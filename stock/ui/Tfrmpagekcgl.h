@@ -5,6 +5,7 @@
 #include <memory>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -42,6 +43,9 @@ protected:
 private:
     EditableTable *makeList(const QString &name, const QString &table, const QString &key,
                             const QString &select);
+    void makeLists();
+    QWidget *categoryLists(QWidget *page);
+    QGroupBox *itemDetail(QWidget *page);
     void showItem();
     void reopenLists();
 
