@@ -230,6 +230,45 @@ bool hasCashLine(Connection &c, const QString &sklsh) {
     return q.next() && q.integer(QStringLiteral("N")) > 0;
 }
 
+// Which parts of the bill the venue prints (BILLSET).
+struct Switches {
+    QHash<QString, bool> on;
+    bool operator()(const char *bno) const { return on.value(QLatin1String(bno), false); }
+};
+
+// The member card's and the credit account's lines of the bill.
+void accountLines(Connection &c, Builder &b, const Head &h, bool final, const Switches &printed) {
+    const Shape &s = b.shape();
+    if (!h.cardNo.isEmpty() && (printed("PrnMemInfo") || (final && printed("PrnMemBalance")))) {
+        Query q(c,
+                QStringLiteral("SELECT CardNo, CardNAME, RemainMoney FROM BMEMBER WHERE CARDNO = :CARDNO"));
+        q.bind(QStringLiteral(":CARDNO"), h.cardNo).exec();
+        if (q.next()) {
+            if (printed("PrnMemInfo"))
+                b.line(QStringLiteral("  ") + tr8(MemberInfo) + q.text(QStringLiteral("CardNo")).trimmed() +
+                       tr8(MemberName) + q.text(QStringLiteral("CardNAME")).trimmed());
+            // The balance after this bill: the receipt's card payment is already taken off.
+            if (final && printed("PrnMemBalance"))
+                b.line(s.indent + tr8(MemberBalance) + q.money(QStringLiteral("RemainMoney")).toString());
+        }
+    }
+    if (!h.vipNo.isEmpty() && (printed("PrnOweInfo") || (final && printed("PrnOweBalance")))) {
+        Query q(c, QStringLiteral(
+                       "SELECT VIPNAME, MEMUNIT, OWEMONEY, MAXOWEMONEY FROM VIPMEMBER WHERE VIPNO = :VIPNO"));
+        q.bind(QStringLiteral(":VIPNO"), h.vipNo).exec();
+        if (q.next()) {
+            if (printed("PrnOweInfo"))
+                b.line(s.indent + tr8(CreditInfo) + q.text(QStringLiteral("VIPNAME")).trimmed() +
+                       tr8(CreditUnit) + q.text(QStringLiteral("MEMUNIT")).trimmed());
+            if (final && printed("PrnOweBalance")) {
+                const Money owe = q.money(QStringLiteral("OWEMONEY"));
+                b.line(s.indent + tr8(CreditOwed) + owe.toString() + tr8(CreditAvailable) +
+                       (q.money(QStringLiteral("MAXOWEMONEY")) - owe).toString());
+            }
+        }
+    }
+}
+
 } // namespace
 
 BillLayout BillLayoutOf(const QString &style) {
@@ -269,8 +308,7 @@ BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, 
     if (layout == BillLayout::Unknown)
         return {};
     const bool final = stage == BillStage::Final;
-    const QHash<QString, bool> on = readSwitches(c);
-    const auto printed = [&on](const char *bno) { return on.value(QLatin1String(bno), false); };
+    const Switches printed{readSwitches(c)};
     const Head h = readHead(c, deskNo);
     Builder b(layout);
     const Shape &s = b.shape();
@@ -328,32 +366,7 @@ BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, 
                amount(h, h.rebate + h.total - h.trueMoney));
     if (final && printed("PrnPayDetail"))
         b.line(s.indent + tr8(PayDetail) + h.remark);
-    if (!h.cardNo.isEmpty() && (printed("PrnMemInfo") || (final && printed("PrnMemBalance")))) {
-        Query q(c, QStringLiteral("SELECT CardNo, CardNAME, RemainMoney FROM BMEMBER WHERE CARDNO = :CARDNO"));
-        q.bind(QStringLiteral(":CARDNO"), h.cardNo).exec();
-        if (q.next()) {
-            if (printed("PrnMemInfo"))
-                b.line(QStringLiteral("  ") + tr8(MemberInfo) + q.text(QStringLiteral("CardNo")).trimmed() +
-                       tr8(MemberName) + q.text(QStringLiteral("CardNAME")).trimmed());
-            // The balance after this bill: the receipt's card payment is already taken off.
-            if (final && printed("PrnMemBalance"))
-                b.line(s.indent + tr8(MemberBalance) + q.money(QStringLiteral("RemainMoney")).toString());
-        }
-    }
-    if (!h.vipNo.isEmpty() && (printed("PrnOweInfo") || (final && printed("PrnOweBalance")))) {
-        Query q(c, QStringLiteral("SELECT VIPNAME, MEMUNIT, OWEMONEY, MAXOWEMONEY FROM VIPMEMBER WHERE VIPNO = :VIPNO"));
-        q.bind(QStringLiteral(":VIPNO"), h.vipNo).exec();
-        if (q.next()) {
-            if (printed("PrnOweInfo"))
-                b.line(s.indent + tr8(CreditInfo) + q.text(QStringLiteral("VIPNAME")).trimmed() +
-                       tr8(CreditUnit) + q.text(QStringLiteral("MEMUNIT")).trimmed());
-            if (final && printed("PrnOweBalance")) {
-                const Money owe = q.money(QStringLiteral("OWEMONEY"));
-                b.line(s.indent + tr8(CreditOwed) + owe.toString() + tr8(CreditAvailable) +
-                       (q.money(QStringLiteral("MAXOWEMONEY")) - owe).toString());
-            }
-        }
-    }
+    accountLines(c, b, h, final, printed);
     b.line(space);
     if (printed("PrnCustomInfo1"))
         b.line(s.customPrefix + customText(c, QStringLiteral("PrnCustomInfo1")), true);

@@ -16,12 +16,12 @@
 
 #include <QRegularExpression>
 #include <QtDebug>
+#include <tuple>
 
 namespace vz {
 
 namespace {
 
-constexpr int RemarkLength = 50;
 constexpr int MaxGuests = 9999;
 const QString CreditKind = QString::fromLatin1(paykind::Credit);
 const QString CardKind = QString::fromLatin1(paykind::Card);
@@ -110,238 +110,32 @@ StepResult inTransaction(Connection &c, const char *what, const QString &deskNo,
 
 } // namespace
 
-Money StaffCommission(const QString &rewardCode, const CommissionRates &r, Money collected) {
-    const QString code = rewardCode.trimmed();
-    const bool withinQuota = r.quota >= collected;
-    int rate = 0;
-    if (code == QLatin1String("001"))
-        rate = withinQuota ? r.rate : r.overRate;
-    else if (code == QLatin1String("002"))
-        rate = withinQuota ? r.specRate : r.specOverRate;
-    else if (code == QLatin1String("003"))
-        rate = withinQuota ? r.manaRate : r.manaOverRate;
-    return collected.percent(Money::units(rate));
-}
-
 CheckoutStore::CheckoutStore(Connection &c, QString operatorNo, QString workstation, BillCalc::Clock clock)
     : m_c(c), m_operatorNo(std::move(operatorNo)), m_workstation(std::move(workstation)),
       m_clock(std::move(clock)) {}
 
 ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, const ReceiptEntries &e) {
-    using namespace texts::checkout;
     // What the cashier typed is checked before anything is read or written.
-    Money creditAmount, cardAmount;
-    for (const PayRow &row : e.grid.rows) {
-        if (!row.used())
-            continue;
-        if (!ValidPayAmountText(row.amount.trimmed()) || row.amount.trimmed() == QLatin1String("."))
-            return refusedReceipt(tr8(BadAmount));
-        if (!PayAmountInRange(row.amount))
-            return refusedReceipt(tr8(PayAmountTooLarge).arg(MaxPayAmount().toString(2)));
-        if (row.psno.trimmed() == CreditKind)
-            creditAmount = row.value();
-        else if (row.psno.trimmed() == CardKind)
-            cardAmount = row.value();
-    }
-    const QString remark = e.grid.remark();
-    if (TypedLength(remark) > RemarkLength)
-        return refusedReceipt(tr8(RemarkTooLong).arg(QuotedTyped(remark)).arg(RemarkLength));
-    if (creditAmount > Money() && e.vipNo.trimmed().isEmpty())
-        return refusedReceipt(tr8(NoCreditAccount));
-    // A pre-bill may carry part of the payment; the checkout's lines are the amount collected.
-    if (settle && e.grid.total() != e.trueMoney)
-        return refusedReceipt(tr8(LinesNotCollected).arg(e.grid.total().toString(), e.trueMoney.toString()));
+    const ReceiptEntryCheck check = CheckReceiptEntries(e, settle);
+    if (!check.refusal.isEmpty())
+        return refusedReceipt(check.refusal);
 
     try {
         Transaction t(m_c);
         // The day before the desk: a day run in progress finishes first, and the receipt carries
         // the date it left, never the day it has just closed.
         const QDate busiDate = LockBusinessDay(m_c, DayLockMode::Shared).busiDate;
-        // The desk, then its record: the order every step of the desk keeps. The checkout's
-        // status change holds the desk row as the lock does; a refusal later rolls it back.
-        const QStringList inUse{DeskStatusCode::Occupied, DeskStatusCode::Continued};
-        const bool deskInUse = settle ? ChangeDeskStatus(m_c, deskNo, inUse, DeskStatusCode::Settled)
-                                      : inUse.contains(LockDeskStatus(m_c, deskNo));
-        if (!deskInUse)
-            return refusedReceipt(tr8(texts::deskstatus::StatusChanged));
-
-        BillKey key;
-        QString cardNo, staff, rewardCode, sklsh, balaMoneyInt;
-        CommissionRates rates;
-        int records = 0;
-        {
-            // The record with its sort's commission rates and the two settings the save needs.
-            static const QString record =
-                QStringLiteral("SELECT O.XFLSH, O.RELATIONNO, O.CARDNO, O.ZYBH, O.REWARD, O.SKLSH, "
-                               "C.MINMONEY, C.RATE, C.OVERRATE, "
-                               "C.SPECRATE, C.SPECOVERRATE, C.MANARATE, C.MANAOVERRATE, "
-                               "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v2) AS BALAMONEYINT "
-                               "FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO WHERE O.DESKNO = "
-                               ":d AND O.BALAFLAG = 0");
-            Query q(m_c, SqlPair{record + QStringLiteral(" FOR UPDATE OF O"), record});
-            q.bind(QStringLiteral(":v2"), QStringLiteral("BalaMoneyInt"));
-            q.bind(QStringLiteral(":d"), deskNo).exec();
-            while (q.next()) {
-                ++records;
-                key = {q.text(QStringLiteral("XFLSH")), q.text(QStringLiteral("RELATIONNO")).trimmed()};
-                cardNo = q.text(QStringLiteral("CARDNO")).trimmed();
-                staff = q.text(QStringLiteral("ZYBH")).trimmed();
-                rewardCode = q.text(QStringLiteral("REWARD")).trimmed();
-                sklsh = q.text(QStringLiteral("SKLSH")).trimmed();
-                balaMoneyInt = q.text(QStringLiteral("BALAMONEYINT"));
-                rates = {q.money(QStringLiteral("MINMONEY")),
-                         int(q.integer(QStringLiteral("RATE"))),
-                         int(q.integer(QStringLiteral("OVERRATE"))),
-                         int(q.integer(QStringLiteral("SPECRATE"))),
-                         int(q.integer(QStringLiteral("SPECOVERRATE"))),
-                         int(q.integer(QStringLiteral("MANARATE"))),
-                         int(q.integer(QStringLiteral("MANAOVERRATE")))};
-            }
-        }
-        if (records != 1)
-            return refusedReceipt(tr8(NotOneOpenRecord));
-        // The records combined into this bill are held too (SQLite's write transaction holds all).
-        if (m_c.isPostgres() && !key.relationNo.isEmpty()) {
-            Query q(m_c, QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE RELATIONNO = :r AND BALAFLAG = :f "
-                                        "FOR UPDATE"));
-            q.bind(QStringLiteral(":r"), key.relationNo).bind(QStringLiteral(":f"), false).exec();
-            q.raw().finish();
-        }
-        if (cardAmount > Money() && cardNo.isEmpty())
-            return refusedReceipt(tr8(NoMemberCard));
-
-        // The bill as it is now: lines ordered elsewhere since "F3 计算" stop the save.
-        BillCalc calc(m_c, m_clock);
-        if (const BillCalcResult r = calc.CalcBillOfRecord(deskNo, key.xflsh, key.relationNo, balaMoneyInt);
-            !r)
-            return refusedReceipt(r.message.isEmpty() ? tr8(NotOneOpenRecord) : r.message);
-        BillFigures fig = calc.figures();
-        if (fig.BillTotal != e.shownTotal) {
-            // The bill as of the time the screen showed it tells a charge that only ticked on
-            // from lines ordered meanwhile: the one is a new amount to confirm, the other a stop.
-            BillCalc shown(m_c, [&e] { return e.shownAt; });
-            const bool ticked =
-                e.shownAt.isValid() && shown.CalcBillOfRecord(deskNo, key.xflsh, key.relationNo, balaMoneyInt) &&
-                shown.figures().BillTotal == e.shownTotal;
-            ReceiptResult r = refusedReceipt(
-                tr8(ticked ? TimeChargeChanged : TotalChanged).arg(e.shownTotal.toString(), fig.BillTotal.toString()));
-            r.timeChargeChanged = ticked;
-            r.figures = fig;
+        const ReceiptFacts facts = readReceiptFacts(deskNo, settle, e);
+        const ReceiptPlan plan = PlanReceipt(e, check, facts);
+        if (!plan.refusal.isEmpty()) {
+            ReceiptResult r = refusedReceipt(plan.refusal);
+            r.timeChargeChanged = plan.timeChargeChanged;
+            r.figures = plan.figures;
             return r;
         }
-        fig.BillReward = staff.isEmpty() || rewardCode.isEmpty()
-                             ? Money()
-                             : StaffCommission(rewardCode, rates, e.trueMoney);
-
-        if (!sklsh.isEmpty()) {
-            // A pre-bill before: everything it moved goes back, the serial stays.
-            ReverseReceiptMoves(m_c, sklsh, m_operatorNo);
-            for (const QString &sql : {QStringLiteral("DELETE FROM SKMXB WHERE SKLSH = :s"),
-                                       QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH = :s")})
-                Query(m_c, sql).bind(QStringLiteral(":s"), sklsh).exec();
-        } else {
-            sklsh = NextSerial(m_c, m_operatorNo, QLatin1Char('S'),
-                               busiDate.isValid() ? busiDate.toString(Qt::ISODate) : QString());
-        }
-
-        if (key.relationNo.isEmpty()) {
-            Query(m_c, QStringLiteral("UPDATE OPENDESK SET SKLSH = :s WHERE XFLSH = :x"))
-                .bind(QStringLiteral(":s"), sklsh)
-                .bind(QStringLiteral(":x"), key.xflsh)
-                .exec();
-        } else {
-            setOnBill(m_c, key, QStringLiteral("SKLSH"), sklsh);
-        }
-        {
-            static const SqlPair insert = SqlPair::build([](const Dialect &d) {
-                return QStringLiteral(
-                           "INSERT INTO RECEMONEY (SKLSH, BusiDate, CARDNO, VIPNO, TOTALMONEY, TRUEMONEY, "
-                           "FOOD, SPEC, "
-                           "LOW, ROOM, SECIVE, REBATE, SCOT, PRESENT, REWARDMONEY, COST, OrderReward, "
-                           "Remark, NMNO, "
-                           "BNNO, CZDATE) VALUES (:SKLSH, :BusiDate, :CARDNO, :VIPNO, :TOTALMONEY, "
-                           ":TRUEMONEY, :FOOD, "
-                           ":SPEC, :LOW, :ROOM, :SECIVE, :REBATE, :SCOT, :PRESENT, :REWARDMONEY, :COST, "
-                           ":OrderReward, "
-                           ":Remark, (SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME), :BNNO, %1)")
-                    .arg(d.now());
-            });
-            Query q(m_c, insert);
-            q.bind(QStringLiteral(":SKLSH"), sklsh);
-            if (busiDate.isValid())
-                q.bind(QStringLiteral(":BusiDate"), busiDate);
-            else
-                q.bindNull(QStringLiteral(":BusiDate"));
-            q.bindTextOrNull(QStringLiteral(":CARDNO"), cardNo)
-                .bindTextOrNull(QStringLiteral(":VIPNO"), e.vipNo.trimmed())
-                .bind(QStringLiteral(":TOTALMONEY"), fig.BillTotal)
-                .bind(QStringLiteral(":TRUEMONEY"), e.trueMoney)
-                .bind(QStringLiteral(":FOOD"), fig.BillFood)
-                .bind(QStringLiteral(":SPEC"), fig.BillSpec)
-                .bind(QStringLiteral(":LOW"), fig.BillLow)
-                .bind(QStringLiteral(":ROOM"), fig.BillRoom)
-                .bind(QStringLiteral(":SECIVE"), fig.BillService)
-                .bind(QStringLiteral(":REBATE"), fig.BillRebate)
-                .bind(QStringLiteral(":SCOT"), fig.BillScot)
-                .bind(QStringLiteral(":PRESENT"), fig.BillPresent)
-                .bind(QStringLiteral(":REWARDMONEY"), fig.BillReward)
-                .bind(QStringLiteral(":COST"), fig.BillCost)
-                .bind(QStringLiteral(":OrderReward"), fig.BillOrderReward)
-                .bindTextOrNull(QStringLiteral(":Remark"), remark)
-                .bind(QStringLiteral(":WSNAME"), m_workstation)
-                .bind(QStringLiteral(":BNNO"), m_operatorNo)
-                .exec();
-        }
-        {
-            // The payment lines in one statement.
-            QStringList values;
-            QList<const PayRow *> lines;
-            for (const PayRow &row : e.grid.rows)
-                if (row.used() && !row.value().isZero()) {
-                    values << QStringLiteral("(:s%1, :p%1, :m%1)").arg(lines.size());
-                    lines << &row;
-                }
-            if (!lines.isEmpty()) {
-                Query q(m_c, QStringLiteral("INSERT INTO SKMXB (SKLSH, PSNO, SKMONEY) VALUES ") +
-                                 values.join(QStringLiteral(", ")));
-                for (int i = 0; i < lines.size(); ++i)
-                    q.bind(QStringLiteral(":s%1").arg(i), sklsh)
-                        .bind(QStringLiteral(":p%1").arg(i), lines[i]->psno.trimmed())
-                        .bind(QStringLiteral(":m%1").arg(i), lines[i]->value());
-                q.exec();
-            }
-        }
-        // A receipt on a day already summed (a second close of the day, a re-save) takes the day
-        // back to its rows until the next close sums it again.
-        if (busiDate.isValid())
-            ReopenSummedDay(m_c, busiDate);
-
-        // One visit per receipt on the desk's card and on the chosen account, even when they pay
-        // nothing: a re-save takes the previous visit back with the rest.
-        if (!cardNo.isEmpty()) {
-            const MoveOutcome o = PostAccountMove(m_c,
-                                                  {accountmove::Card, cardNo, accountmove::Payment,
-                                                   -cardAmount, cardAmount, 1, CardKind, sklsh, m_operatorNo},
-                                                  MoveGuard::NoOverdraw);
-            if (o == MoveOutcome::NotEnough)
-                return refusedReceipt(tr8(CardBalanceLow));
-            if (o == MoveOutcome::NoAccount && cardAmount > Money())
-                return refusedReceipt(tr8(PickCardFirst));
-        }
-        if (!e.vipNo.trimmed().isEmpty()) {
-            // No guard: the cashier's Yes to the limit question allows a debt beyond it.
-            const MoveOutcome o =
-                PostAccountMove(m_c, {accountmove::Credit, e.vipNo.trimmed(), accountmove::Payment,
-                                      creditAmount, creditAmount, 1, CreditKind, sklsh, m_operatorNo});
-            if (o == MoveOutcome::NoAccount && creditAmount > Money())
-                return refusedReceipt(tr8(PickCreditFirst));
-        }
-        t.commit();
-
-        ReceiptResult done;
-        done.ok = true;
-        done.sklsh = sklsh;
-        done.figures = fig;
+        const ReceiptResult done = writeReceipt(facts.record, plan, check, e, busiDate);
+        if (done.ok)
+            t.commit();
         return done;
     } catch (const MoneyRangeError &err) {
         return refusedReceipt(err.message());
@@ -351,6 +145,196 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         qWarning().noquote() << "SaveReceipt" << deskNo << err.message();
         return refusedReceipt(tr8(texts::SystemBusy));
     }
+}
+
+ReceiptFacts CheckoutStore::readReceiptFacts(const QString &deskNo, bool settle, const ReceiptEntries &e) {
+    ReceiptFacts f;
+    // The desk, then its record: the order every step of the desk keeps. The checkout's status
+    // change holds the desk row as the lock does; a refusal later rolls it back.
+    const QStringList inUse{DeskStatusCode::Occupied, DeskStatusCode::Continued};
+    f.deskInUse = settle ? ChangeDeskStatus(m_c, deskNo, inUse, DeskStatusCode::Settled)
+                         : inUse.contains(LockDeskStatus(m_c, deskNo));
+    if (!f.deskInUse)
+        return f;
+    {
+        // The record with its sort's commission rates and the setting the calculation needs.
+        static const QString record =
+            QStringLiteral("SELECT O.XFLSH, O.RELATIONNO, O.CARDNO, O.ZYBH, O.REWARD, O.SKLSH, "
+                           "C.MINMONEY, C.RATE, C.OVERRATE, "
+                           "C.SPECRATE, C.SPECOVERRATE, C.MANARATE, C.MANAOVERRATE, "
+                           "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v2) AS BALAMONEYINT "
+                           "FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO WHERE O.DESKNO = "
+                           ":d AND O.BALAFLAG = 0");
+        Query q(m_c, SqlPair{record + QStringLiteral(" FOR UPDATE OF O"), record});
+        q.bind(QStringLiteral(":v2"), QStringLiteral("BalaMoneyInt"));
+        q.bind(QStringLiteral(":d"), deskNo).exec();
+        while (q.next()) {
+            ++f.records;
+            f.record = {
+                q.text(QStringLiteral("XFLSH")),
+                q.text(QStringLiteral("RELATIONNO")).trimmed(),
+                q.text(QStringLiteral("CARDNO")).trimmed(),
+                q.text(QStringLiteral("ZYBH")).trimmed(),
+                q.text(QStringLiteral("REWARD")).trimmed(),
+                q.text(QStringLiteral("SKLSH")).trimmed(),
+                q.text(QStringLiteral("BALAMONEYINT")),
+                {q.money(QStringLiteral("MINMONEY")), int(q.integer(QStringLiteral("RATE"))),
+                 int(q.integer(QStringLiteral("OVERRATE"))), int(q.integer(QStringLiteral("SPECRATE"))),
+                 int(q.integer(QStringLiteral("SPECOVERRATE"))), int(q.integer(QStringLiteral("MANARATE"))),
+                 int(q.integer(QStringLiteral("MANAOVERRATE")))}};
+        }
+    }
+    if (f.records != 1)
+        return f;
+    const ReceiptRecord &rec = f.record;
+    // The records combined into this bill are held too (SQLite's write transaction holds all).
+    if (m_c.isPostgres() && !rec.relationNo.isEmpty()) {
+        Query q(m_c, QStringLiteral("SELECT XFLSH FROM OPENDESK WHERE RELATIONNO = :r AND BALAFLAG = :f "
+                                    "FOR UPDATE"));
+        q.bind(QStringLiteral(":r"), rec.relationNo).bind(QStringLiteral(":f"), false).exec();
+        q.raw().finish();
+    }
+
+    // The bill as it is now: lines ordered elsewhere since "F3 计算" stop the save.
+    BillCalc calc(m_c, m_clock);
+    if (const BillCalcResult r = calc.CalcBillOfRecord(deskNo, rec.xflsh, rec.relationNo, rec.balaMoneyInt);
+        !r) {
+        f.billRefused = r.message;
+        return f;
+    }
+    f.figures = calc.figures();
+    if (f.figures.BillTotal != e.shownTotal && e.shownAt.isValid()) {
+        BillCalc shown(m_c, [&e] { return e.shownAt; });
+        if (shown.CalcBillOfRecord(deskNo, rec.xflsh, rec.relationNo, rec.balaMoneyInt))
+            f.totalAtShownTime = shown.figures().BillTotal;
+    }
+    return f;
+}
+
+namespace {
+
+// The receipt row (RECEMONEY) of the plan's figures.
+void insertReceiptRow(Connection &c, const QString &sklsh, const QDate &busiDate, const QString &cardNo,
+                      const ReceiptEntries &e, const BillFigures &fig, const QString &remark,
+                      const QString &workstation, const QString &operatorNo) {
+    static const SqlPair insert = SqlPair::build([](const Dialect &d) {
+        return QStringLiteral("INSERT INTO RECEMONEY (SKLSH, BusiDate, CARDNO, VIPNO, TOTALMONEY, TRUEMONEY, "
+                              "FOOD, SPEC, "
+                              "LOW, ROOM, SECIVE, REBATE, SCOT, PRESENT, REWARDMONEY, COST, OrderReward, "
+                              "Remark, NMNO, "
+                              "BNNO, CZDATE) VALUES (:SKLSH, :BusiDate, :CARDNO, :VIPNO, :TOTALMONEY, "
+                              ":TRUEMONEY, :FOOD, "
+                              ":SPEC, :LOW, :ROOM, :SECIVE, :REBATE, :SCOT, :PRESENT, :REWARDMONEY, :COST, "
+                              ":OrderReward, "
+                              ":Remark, (SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME), :BNNO, %1)")
+            .arg(d.now());
+    });
+    Query q(c, insert);
+    q.bind(QStringLiteral(":SKLSH"), sklsh);
+    if (busiDate.isValid())
+        q.bind(QStringLiteral(":BusiDate"), busiDate);
+    else
+        q.bindNull(QStringLiteral(":BusiDate"));
+    q.bindTextOrNull(QStringLiteral(":CARDNO"), cardNo)
+        .bindTextOrNull(QStringLiteral(":VIPNO"), e.vipNo.trimmed())
+        .bind(QStringLiteral(":TOTALMONEY"), fig.BillTotal)
+        .bind(QStringLiteral(":TRUEMONEY"), e.trueMoney)
+        .bind(QStringLiteral(":FOOD"), fig.BillFood)
+        .bind(QStringLiteral(":SPEC"), fig.BillSpec)
+        .bind(QStringLiteral(":LOW"), fig.BillLow)
+        .bind(QStringLiteral(":ROOM"), fig.BillRoom)
+        .bind(QStringLiteral(":SECIVE"), fig.BillService)
+        .bind(QStringLiteral(":REBATE"), fig.BillRebate)
+        .bind(QStringLiteral(":SCOT"), fig.BillScot)
+        .bind(QStringLiteral(":PRESENT"), fig.BillPresent)
+        .bind(QStringLiteral(":REWARDMONEY"), fig.BillReward)
+        .bind(QStringLiteral(":COST"), fig.BillCost)
+        .bind(QStringLiteral(":OrderReward"), fig.BillOrderReward)
+        .bindTextOrNull(QStringLiteral(":Remark"), remark)
+        .bind(QStringLiteral(":WSNAME"), workstation)
+        .bind(QStringLiteral(":BNNO"), operatorNo)
+        .exec();
+}
+
+// The payment lines (SKMXB) in one statement.
+void insertReceiptLines(Connection &c, const QString &sklsh, const QList<ReceiptLine> &lines) {
+    if (lines.isEmpty())
+        return;
+    QStringList values;
+    for (int i = 0; i < lines.size(); ++i)
+        values << QStringLiteral("(:s%1, :p%1, :m%1)").arg(i);
+    Query q(c, QStringLiteral("INSERT INTO SKMXB (SKLSH, PSNO, SKMONEY) VALUES ") +
+                   values.join(QStringLiteral(", ")));
+    for (int i = 0; i < lines.size(); ++i)
+        q.bind(QStringLiteral(":s%1").arg(i), sklsh)
+            .bind(QStringLiteral(":p%1").arg(i), lines[i].psno)
+            .bind(QStringLiteral(":m%1").arg(i), lines[i].amount);
+    q.exec();
+}
+
+// Everything a receipt moved on cards and accounts goes back, and its rows go; the serial stays.
+void takeBackReceipt(Connection &c, const QString &sklsh, const QString &operatorNo) {
+    ReverseReceiptMoves(c, sklsh, operatorNo);
+    for (const QString &sql : {QStringLiteral("DELETE FROM SKMXB WHERE SKLSH = :s"),
+                               QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH = :s")})
+        Query(c, sql).bind(QStringLiteral(":s"), sklsh).exec();
+}
+
+} // namespace
+
+ReceiptResult CheckoutStore::writeReceipt(const ReceiptRecord &rec, const ReceiptPlan &plan,
+                                          const ReceiptEntryCheck &check, const ReceiptEntries &e,
+                                          const QDate &busiDate) {
+    using namespace texts::checkout;
+    QString sklsh = rec.sklsh;
+    if (!sklsh.isEmpty())
+        takeBackReceipt(m_c, sklsh, m_operatorNo); // a pre-bill before
+    else
+        sklsh = NextSerial(m_c, m_operatorNo, QLatin1Char('S'),
+                           busiDate.isValid() ? busiDate.toString(Qt::ISODate) : QString());
+
+    if (rec.relationNo.isEmpty()) {
+        Query(m_c, QStringLiteral("UPDATE OPENDESK SET SKLSH = :s WHERE XFLSH = :x"))
+            .bind(QStringLiteral(":s"), sklsh)
+            .bind(QStringLiteral(":x"), rec.xflsh)
+            .exec();
+    } else {
+        setOnBill(m_c, {rec.xflsh, rec.relationNo}, QStringLiteral("SKLSH"), sklsh);
+    }
+    insertReceiptRow(m_c, sklsh, busiDate, rec.cardNo, e, plan.figures, check.remark, m_workstation,
+                     m_operatorNo);
+    insertReceiptLines(m_c, sklsh, plan.lines);
+    // A receipt on a day already summed (a second close of the day, a re-save) takes the day
+    // back to its rows until the next close sums it again.
+    if (busiDate.isValid())
+        ReopenSummedDay(m_c, busiDate);
+
+    // One visit per receipt on the desk's card and on the chosen account, even when they pay
+    // nothing: a re-save takes the previous visit back with the rest.
+    if (!rec.cardNo.isEmpty()) {
+        const MoveOutcome o =
+            PostAccountMove(m_c,
+                            {accountmove::Card, rec.cardNo, accountmove::Payment, -check.cardAmount,
+                             check.cardAmount, 1, CardKind, sklsh, m_operatorNo},
+                            MoveGuard::NoOverdraw);
+        if (o == MoveOutcome::NotEnough)
+            return refusedReceipt(tr8(CardBalanceLow));
+        if (o == MoveOutcome::NoAccount && check.cardAmount > Money())
+            return refusedReceipt(tr8(PickCardFirst));
+    }
+    if (!e.vipNo.trimmed().isEmpty()) {
+        // No guard: the cashier's Yes to the limit question allows a debt beyond it.
+        const MoveOutcome o = PostAccountMove(m_c, {accountmove::Credit, e.vipNo.trimmed(),
+                                                    accountmove::Payment, check.creditAmount,
+                                                    check.creditAmount, 1, CreditKind, sklsh, m_operatorNo});
+        if (o == MoveOutcome::NoAccount && check.creditAmount > Money())
+            return refusedReceipt(tr8(PickCreditFirst));
+    }
+    ReceiptResult done;
+    done.ok = true;
+    done.sklsh = sklsh;
+    done.figures = plan.figures;
+    return done;
 }
 
 StepResult CheckoutStore::ApplyDiscount(const QString &deskNo, const QString &rebate) {
@@ -530,111 +514,111 @@ CombineResult CheckoutStore::CheckCombineTarget(const QString &oldDesk, const QS
 
 CombineResult CheckoutStore::CombineBills(const QString &oldDeskIn, const QString &newDeskIn,
                                           const QTime &at) {
-    using Outcome = CombineResult::Outcome;
     const QString oldDesk = oldDeskIn.trimmed();
     const QString newDesk = newDeskIn.trimmed();
     if (CombineResult r = CheckCombineTarget(oldDesk, newDesk); !r.ok())
         return r;
-    const auto refused = [](const QString &why) { return CombineResult{Outcome::Refused, why}; };
+    const auto refused = [](const QString &why) {
+        return CombineResult{CombineResult::Outcome::Refused, why};
+    };
     try {
         Transaction t(m_c);
-        const auto [oldStatus, newStatus] = LockDeskPair(m_c, oldDesk, newDesk);
-        if (newStatus.isEmpty())
-            return {Outcome::NoSuchDesk, newDesk + tr8(texts::combine::NoSuchDesk)};
-        if (newStatus != DeskStatusCode::Occupied)
-            return {Outcome::NotInUse, newDesk + tr8(texts::combine::NotInUse)};
-        if (oldStatus == DeskStatusCode::Settled)
-            return refused(tr8(texts::combine::AlreadySettled));
-        if (oldStatus != DeskStatusCode::Occupied)
-            return refused(tr8(texts::deskstatus::OnlyOccupiedCombinesBills));
-
-        QString oldX, oldSklsh, oldName, newX, newRebate;
-        bool newScot = false;
-        {
-            Query q(m_c,
-                    SqlPair{QStringLiteral("SELECT O.DESKNO, O.XFLSH, O.SKLSH, O.Rebate, O.ISSCOT, D.NAME "
-                                           "FROM OPENDESK O, DESK D WHERE O.DESKNO = D.DESKNO AND "
-                                           "O.DESKNO IN (:o, :n) AND O.BALAFLAG = :f FOR UPDATE OF O"),
-                            QStringLiteral("SELECT O.DESKNO, O.XFLSH, O.SKLSH, O.Rebate, O.ISSCOT, D.NAME "
-                                           "FROM OPENDESK O, DESK D WHERE O.DESKNO = D.DESKNO AND "
-                                           "O.DESKNO IN (:o, :n) AND O.BALAFLAG = :f")});
-            q.bind(QStringLiteral(":o"), oldDesk)
-                .bind(QStringLiteral(":n"), newDesk)
-                .bind(QStringLiteral(":f"), false);
-            q.exec();
-            int oldCount = 0, newCount = 0;
-            while (q.next()) {
-                if (q.text(QStringLiteral("DESKNO")).trimmed() == oldDesk) {
-                    ++oldCount;
-                    oldX = q.text(QStringLiteral("XFLSH"));
-                    oldSklsh = q.text(QStringLiteral("SKLSH")).trimmed();
-                    oldName = q.text(QStringLiteral("NAME")).trimmed();
-                } else {
-                    ++newCount;
-                    newX = q.text(QStringLiteral("XFLSH"));
-                    newRebate = q.text(QStringLiteral("Rebate")).trimmed();
-                    newScot = q.flag(QStringLiteral("ISSCOT"));
-                }
-            }
-            if (oldCount != 1 || newCount != 1)
-                return refused(tr8(texts::checkout::NotOneOpenRecord));
-        }
-        {
-            // A desk that others were combined into keeps their bill; it cannot go into another.
-            Query q(m_c, QStringLiteral("SELECT COUNT(*) AS N FROM OPENDESK WHERE RELATIONNO = :x1 "
-                                        "AND XFLSH <> :x2 AND BALAFLAG = :f"));
-            q.bind(QStringLiteral(":x1"), oldX)
-                .bind(QStringLiteral(":x2"), oldX)
-                .bind(QStringLiteral(":f"), false);
-            q.exec();
-            if (q.next() && q.integer(QStringLiteral("N")) > 0)
-                return refused(tr8(texts::combine::IsMainDesk));
-        }
-        if (!oldSklsh.isEmpty()) {
-            // A pre-bill of the desk merged in: its card and credit movements go back, the bill is
-            // paid with the one it joins.
-            ReverseReceiptMoves(m_c, oldSklsh, m_operatorNo);
-            for (const QString &sql : {QStringLiteral("DELETE FROM SKMXB WHERE SKLSH = :s"),
-                                       QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH = :s")})
-                Query(m_c, sql).bind(QStringLiteral(":s"), oldSklsh).exec();
-        }
-        {
-            static const SqlPair link = SqlPair::build([](const Dialect &d) {
-                return QStringLiteral(
-                           "UPDATE OPENDESK SET RELATIONNO = :nx, CombineTime = %1, Rebate = :rb, "
-                           "ISSCOT = :sc, SKLSH = CASE WHEN DESKNO = :o1 THEN NULL ELSE SKLSH END, "
-                           "isMainDesk = CASE WHEN DESKNO = :o2 THEN 0 ELSE isMainDesk END "
-                           "WHERE (DESKNO = :n OR DESKNO = :o3) AND BALAFLAG = :f")
-                    .arg(d.now());
-            });
-            Query u(m_c, link);
-            u.bind(QStringLiteral(":nx"), newX)
-                .bindTextOrNull(QStringLiteral(":rb"), newRebate)
-                .bind(QStringLiteral(":sc"), newScot)
-                .bind(QStringLiteral(":o1"), oldDesk)
-                .bind(QStringLiteral(":o2"), oldDesk)
-                .bind(QStringLiteral(":n"), newDesk)
-                .bind(QStringLiteral(":o3"), oldDesk)
-                .bind(QStringLiteral(":f"), false)
-                .exec();
-            if (u.rowsAffected() != 2)
-                return refused(tr8(texts::deskstatus::RecordClosed));
-        }
-        if (!ChangeDeskStatus(m_c, oldDesk, {DeskStatusCode::Occupied}, DeskStatusCode::Settled))
-            return refused(tr8(texts::deskstatus::StatusChanged));
-        const QString remark = at.toString(QStringLiteral("HH:mm:ss")) + tr8(texts::combine::CombinedBy) +
-                               oldName + tr8(texts::combine::CombinedTail);
-        Query(m_c, QStringLiteral("UPDATE OPENDESK SET REMARK = :r WHERE DESKNO = :n AND BALAFLAG = :f"))
-            .bind(QStringLiteral(":r"), remark)
-            .bind(QStringLiteral(":n"), newDesk)
-            .bind(QStringLiteral(":f"), false)
-            .exec();
-        t.commit();
-        return {};
+        const CombineFacts facts = readCombineFacts(oldDesk, newDesk);
+        if (const std::optional<CombineResult> no = JudgeCombine(facts))
+            return *no;
+        const CombineResult r = writeCombine(facts, at);
+        if (r.ok())
+            t.commit();
+        return r;
     } catch (const DbError &err) {
         qWarning().noquote() << "CombineBills" << oldDesk << newDesk << err.message();
         return refused(tr8(texts::SystemBusy));
     }
+}
+
+CombineFacts CheckoutStore::readCombineFacts(const QString &oldDesk, const QString &newDesk) {
+    CombineFacts f;
+    f.oldDesk = oldDesk;
+    f.newDesk = newDesk;
+    std::tie(f.oldStatus, f.newStatus) = LockDeskPair(m_c, oldDesk, newDesk);
+    if (JudgeCombine(f))
+        return f;
+    CombineRecords &rec = f.records.emplace();
+    {
+        Query q(m_c, SqlPair{QStringLiteral("SELECT O.DESKNO, O.XFLSH, O.SKLSH, O.Rebate, O.ISSCOT, D.NAME "
+                                            "FROM OPENDESK O, DESK D WHERE O.DESKNO = D.DESKNO AND "
+                                            "O.DESKNO IN (:o, :n) AND O.BALAFLAG = :f FOR UPDATE OF O"),
+                             QStringLiteral("SELECT O.DESKNO, O.XFLSH, O.SKLSH, O.Rebate, O.ISSCOT, D.NAME "
+                                            "FROM OPENDESK O, DESK D WHERE O.DESKNO = D.DESKNO AND "
+                                            "O.DESKNO IN (:o, :n) AND O.BALAFLAG = :f")});
+        q.bind(QStringLiteral(":o"), oldDesk)
+            .bind(QStringLiteral(":n"), newDesk)
+            .bind(QStringLiteral(":f"), false);
+        q.exec();
+        while (q.next()) {
+            if (q.text(QStringLiteral("DESKNO")).trimmed() == oldDesk) {
+                ++rec.oldCount;
+                rec.oldXflsh = q.text(QStringLiteral("XFLSH"));
+                rec.oldSklsh = q.text(QStringLiteral("SKLSH")).trimmed();
+                rec.oldName = q.text(QStringLiteral("NAME")).trimmed();
+            } else {
+                ++rec.newCount;
+                rec.newXflsh = q.text(QStringLiteral("XFLSH"));
+                rec.newRebate = q.text(QStringLiteral("Rebate")).trimmed();
+                rec.newScot = q.flag(QStringLiteral("ISSCOT"));
+            }
+        }
+    }
+    if (JudgeCombine(f))
+        return f;
+    Query q(m_c, QStringLiteral("SELECT COUNT(*) AS N FROM OPENDESK WHERE RELATIONNO = :x1 "
+                                "AND XFLSH <> :x2 AND BALAFLAG = :f"));
+    q.bind(QStringLiteral(":x1"), rec.oldXflsh)
+        .bind(QStringLiteral(":x2"), rec.oldXflsh)
+        .bind(QStringLiteral(":f"), false);
+    q.exec();
+    f.othersJoined = q.next() && q.integer(QStringLiteral("N")) > 0;
+    return f;
+}
+
+CombineResult CheckoutStore::writeCombine(const CombineFacts &f, const QTime &at) {
+    const auto refused = [](const char *why) {
+        return CombineResult{CombineResult::Outcome::Refused, tr8(why)};
+    };
+    const CombineRecords &rec = *f.records;
+    // A pre-bill of the desk merged in: its card and credit movements go back, the bill is paid
+    // with the one it joins.
+    if (!rec.oldSklsh.isEmpty())
+        takeBackReceipt(m_c, rec.oldSklsh, m_operatorNo);
+    {
+        static const SqlPair link = SqlPair::build([](const Dialect &d) {
+            return QStringLiteral("UPDATE OPENDESK SET RELATIONNO = :nx, CombineTime = %1, Rebate = :rb, "
+                                  "ISSCOT = :sc, SKLSH = CASE WHEN DESKNO = :o1 THEN NULL ELSE SKLSH END, "
+                                  "isMainDesk = CASE WHEN DESKNO = :o2 THEN 0 ELSE isMainDesk END "
+                                  "WHERE (DESKNO = :n OR DESKNO = :o3) AND BALAFLAG = :f")
+                .arg(d.now());
+        });
+        Query u(m_c, link);
+        u.bind(QStringLiteral(":nx"), rec.newXflsh)
+            .bindTextOrNull(QStringLiteral(":rb"), rec.newRebate)
+            .bind(QStringLiteral(":sc"), rec.newScot)
+            .bind(QStringLiteral(":o1"), f.oldDesk)
+            .bind(QStringLiteral(":o2"), f.oldDesk)
+            .bind(QStringLiteral(":n"), f.newDesk)
+            .bind(QStringLiteral(":o3"), f.oldDesk)
+            .bind(QStringLiteral(":f"), false)
+            .exec();
+        if (u.rowsAffected() != 2)
+            return refused(texts::deskstatus::RecordClosed);
+    }
+    if (!ChangeDeskStatus(m_c, f.oldDesk, {DeskStatusCode::Occupied}, DeskStatusCode::Settled))
+        return refused(texts::deskstatus::StatusChanged);
+    Query(m_c, QStringLiteral("UPDATE OPENDESK SET REMARK = :r WHERE DESKNO = :n AND BALAFLAG = :f"))
+        .bind(QStringLiteral(":r"), CombinedRemark(at, rec.oldName))
+        .bind(QStringLiteral(":n"), f.newDesk)
+        .bind(QStringLiteral(":f"), false)
+        .exec();
+    return {};
 }
 
 } // namespace vz

@@ -1,38 +1,19 @@
 #pragma once
 
 #include "BillCalc.h"
+#include "CombineRules.h"
 #include "Connection.h"
 #include "Money.h"
 #include "PayGrid.h"
+#include "ReceiptRules.h"
 #include "StepResult.h"
 
-#include <QString>
 #include <QDateTime>
+#include <QString>
 #include <QTime>
 #include <optional>
 
 namespace vz {
-
-// The rates of a consumption sort that the staff commission uses; rates are whole percents.
-struct CommissionRates {
-    Money quota;                        // MINMONEY
-    int rate = 0, overRate = 0;         // "001" reservation
-    int specRate = 0, specOverRate = 0; // "002" staff asked for by the guest
-    int manaRate = 0, manaOverRate = 0; // "003" head waiter
-};
-
-// The staff commission of a bill on the amount collected: the plain rate up to the quota, the
-// over rate beyond it. Unknown or empty codes give none.
-Money StaffCommission(const QString &rewardCode, const CommissionRates &rates, Money collected);
-
-// What the cashier entered on the checkout screen.
-struct ReceiptEntries {
-    PayGrid grid;     // the amounts the receipt carries
-    Money trueMoney;  // "F7 实 收"
-    Money shownTotal; // the amount due the screen showed after its last "F3 计算"
-    QString vipNo;    // the credit account chosen, empty when none
-    QDateTime shownAt; // the time that computation charged to; invalid: not known
-};
 
 struct ReceiptResult {
     bool ok = false;
@@ -52,14 +33,6 @@ struct GuestChanges {
     std::optional<QString> clientName;
     std::optional<int> clientCount;
     std::optional<QString> remark;
-};
-
-// Outcome of combining one desk's bill into another's.
-struct CombineResult {
-    enum class Outcome { Done, SameDesk, NoSuchDesk, NotInUse, Refused };
-    Outcome outcome = Outcome::Done;
-    QString message;
-    bool ok() const { return outcome == Outcome::Done; }
 };
 
 // The typed desk of a move or a combination, judged before asking: the same desk, no such desk,
@@ -100,6 +73,15 @@ public:
     CombineResult CombineBills(const QString &oldDesk, const QString &newDesk, const QTime &at);
 
 private:
+    // The save's reading under the desk's lock (the checkout's status change included) and its
+    // writing of the plan; the rules in between are PlanReceipt's.
+    ReceiptFacts readReceiptFacts(const QString &deskNo, bool settle, const ReceiptEntries &e);
+    CombineFacts readCombineFacts(const QString &oldDesk, const QString &newDesk);
+    CombineResult writeCombine(const CombineFacts &f, const QTime &at);
+    ReceiptResult writeReceipt(const ReceiptRecord &rec, const ReceiptPlan &plan,
+                               const ReceiptEntryCheck &check, const ReceiptEntries &e,
+                               const QDate &busiDate);
+
     Connection &m_c;
     QString m_operatorNo;
     QString m_workstation;

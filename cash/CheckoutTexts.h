@@ -28,7 +28,8 @@ inline constexpr const char *PayAmountTooLarge = "付款金额不能超过%1！"
 inline constexpr const char *TotalChanged =
     "应收金额已由其它工作站改变（%1元变为%2元），请按“F3 计算”重新计算后再结帐！";
 // Only the time charge went on since the bill was shown: %1 shown, %2 now.
-inline constexpr const char *TimeChargeChanged = "计时消费已变化，应收金额由%1元变为%2元，确定按新金额结帐吗？";
+inline constexpr const char *TimeChargeChanged =
+    "计时消费已变化，应收金额由%1元变为%2元，确定按新金额结帐吗？";
 inline constexpr const char *NotOneOpenRecord = "该房台没有唯一的未结帐开台记录，无法结帐！";
 // %1 the description, %2 its limit.
 inline constexpr const char *RemarkTooLong = "付款说明“%1”超过%2个字符，请减少付款方式后再结帐！";
@@ -45,6 +46,16 @@ inline constexpr const char *TrueMoneyHint = "手工修改金额后进行结帐�
 inline constexpr const char *RebateHint = "10表示9折，20表示8折，大于100表示折扣方案";
 inline constexpr const char *StoredValue = "储值卡";
 inline constexpr const char *PointsCard = "积分卡";
+
+// The read-only lines of the screen in the order shown; TfrmCheckAccount's HeaderLine,
+// FigureLine, MemberLine and VipLine name them in the same order.
+inline constexpr const char *HeaderCaptions[] = {"房台编号", "房台名称", "帐单编号", "开台时间", "消费类型"};
+inline constexpr const char *FigureCaptions[] = {"酒菜消费", "特殊消费", "最低消费", "房 间 费", "总 消 费",
+                                                 "服 务 费", "折扣金额", "应收金额", "收税金额", "提成金额"};
+inline constexpr const char *MemberCaptions[] = {"卡号", "类别",   "消费类型", "姓名",      "身份证号",
+                                                 "单位", "折扣率", "剩余金额", "已消费金额"};
+inline constexpr const char *VipCaptions[] = {"VIP客户",  "地址",     "单位", "备注",
+                                              "挂帐上限", "已挂金额", "电话", "可挂金额"};
 
 inline constexpr const char *ButtonSettle = "F1 结帐";
 inline constexpr const char *ButtonPrint = "F2 打印";

@@ -8,6 +8,20 @@ namespace vz {
 
 DeskMapStore::DeskMapStore(Connection &c) : m_c(c) {}
 
+namespace {
+
+// The desks of each one-digit status code; any other status counts nowhere.
+void countByStatus(DeskMap &map) {
+    for (const TDeskStatus &d : map.desks) {
+        bool ok = false;
+        const int code = d.Status.toInt(&ok);
+        if (ok && d.Status.size() == 1 && code >= 0 && code < int(map.counts.size()))
+            ++map.counts[code];
+    }
+}
+
+} // namespace
+
 DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reservationDay) {
     DeskMap map;
     const QString depart = QStringLiteral(":DepartNo");
@@ -102,12 +116,7 @@ DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reserv
         }
     }
 
-    for (const TDeskStatus &d : map.desks) {
-        bool ok = false;
-        const int code = d.Status.toInt(&ok);
-        if (ok && d.Status.size() == 1 && code >= 0 && code < int(map.counts.size()))
-            ++map.counts[code];
-    }
+    countByStatus(map);
     return map;
 }
 

@@ -3,6 +3,7 @@
 #include "CodeName.h"
 #include "Connection.h"
 #include "Money.h"
+#include "OrderConfirmRules.h"
 #include "Routing.h"
 #include "StepResult.h"
 #include "TfrmBaseDataModule.h"
@@ -140,8 +141,14 @@ public:
     QList<PendingRow> PendingLines(const QString &xflsh);
 
 private:
-    struct PendingLine;
-    StepResult recheckReturns(const QString &xflsh, const QList<PendingLine> &pending);
+    // The steps of ConfirmOrder (OrderConfirm.cpp).
+    QList<PendingOrderLine> readPending(const QString &xflsh);
+    ConfirmFacts::DeskHold holdDesk(const QString &xflsh);
+    QMap<ReturnKey, Money> returnable(const QString &xflsh, const QMap<ReturnKey, Money> &returns);
+    QHash<qint64, QString> linesTaken(const QList<PendingOrderLine> &pending);
+    void writeConfirmed(const QString &xflsh, const QList<PendingOrderLine> &pending,
+                        const QList<LinePlacement> &placed);
+    void priceConfirmed(const QString &xflsh);
     QDate busiDate();
     void explodeSetMeals(const QString &xflsh);
     void moveDayStock(const QString &xflsh, const QDate &day);

@@ -104,10 +104,10 @@ private slots:
         QVERIFY(activate(&w));
         QVERIFY(w.windowTitle().startsWith(u("结帐")));
         QCOMPARE(w.pcPages()->currentIndex(), int(TfrmCheckAccount::PagePay));
-        QCOMPARE(w.headerText("房台名称"), u("一号台"));
-        QCOMPARE(w.headerText("帐单编号"), QStringLiteral("001001"));
-        QCOMPARE(w.headerText("开台时间"), QStringLiteral("18:30"));
-        QCOMPARE(w.figureText("应收金额"), QStringLiteral("101"));
+        QCOMPARE(w.headerText(TfrmCheckAccount::HeaderLine::DeskName), u("一号台"));
+        QCOMPARE(w.headerText(TfrmCheckAccount::HeaderLine::BillNo), QStringLiteral("001001"));
+        QCOMPARE(w.headerText(TfrmCheckAccount::HeaderLine::OpenTime), QStringLiteral("18:30"));
+        QCOMPARE(w.figureText(TfrmCheckAccount::FigureLine::Total), QStringLiteral("101"));
         QCOMPARE(w.edTrueMoney()->text(), QStringLiteral("101"));
         QCOMPARE(w.lbPercent()->text(), QStringLiteral("100"));
         QCOMPARE(w.sgPay()->rowCount(), 5);
@@ -222,7 +222,7 @@ private slots:
         // F3 shows the new total; the checkout then goes through.
         messages.clear();
         w.btnCalc()->click();
-        QCOMPARE(w.figureText("应收金额"), QStringLiteral("121"));
+        QCOMPARE(w.figureText(TfrmCheckAccount::FigureLine::Total), QStringLiteral("121"));
         w.setPayAmount(QStringLiteral("03"), QString());
         w.selectPayKind(QStringLiteral("03"));
         w.btnSettle()->click();
@@ -270,7 +270,7 @@ private slots:
         MessageRecorder messages(QMessageBox::Yes);
         TfrmCheckAccount w(nullptr, QStringLiteral("001"));
         QVERIFY(activate(&w));
-        QCOMPARE(w.figureText("应收金额"), QStringLiteral("200"));
+        QCOMPARE(w.figureText(TfrmCheckAccount::FigureLine::Total), QStringLiteral("200"));
         type(w.edRemark(), u("靠窗"));
         QTest::keyClick(w.edRemark(), Qt::Key_Return);
         const auto guests = [&] {
@@ -284,21 +284,21 @@ private slots:
                 .arg(q.text(QStringLiteral("REMARK")));
         };
         QCOMPARE(guests(), u("王/4/靠窗"));
-        QCOMPARE(w.figureText("应收金额"), QStringLiteral("200"));
+        QCOMPARE(w.figureText(TfrmCheckAccount::FigureLine::Total), QStringLiteral("200"));
 
         w.pcPages()->setCurrentIndex(TfrmCheckAccount::PageGuests);
         QCOMPARE(w.edClientCount()->value(), 4);
         w.edClientCount()->setValue(3);
         QTest::keyClick(w.edClientCount(), Qt::Key_Return);
         QCOMPARE(guests(), u("王/3/靠窗"));
-        QCOMPARE(w.figureText("应收金额"), QStringLiteral("150"));
+        QCOMPARE(w.figureText(TfrmCheckAccount::FigureLine::Total), QStringLiteral("150"));
 
         w.pcPages()->setCurrentIndex(TfrmCheckAccount::PageSort);
         const int minimum = w.cbConsumeSort()->findData(QStringLiteral("03"));
         w.cbConsumeSort()->setCurrentIndex(minimum);
         emit w.cbConsumeSort()->activated(minimum);
-        QCOMPARE(w.headerText("消费类型"), u("最低消费"));
-        QCOMPARE(w.figureText("应收金额"), QStringLiteral("300"));
+        QCOMPARE(w.headerText(TfrmCheckAccount::HeaderLine::ConsumeType), u("最低消费"));
+        QCOMPARE(w.figureText(TfrmCheckAccount::FigureLine::Total), QStringLiteral("300"));
         QCOMPARE(texts(messages), QStringList{});
     }
 

@@ -4,6 +4,7 @@
 #include "BillPrintTexts.h"
 #include "BillPrinting.h"
 #include "CheckoutTexts.h"
+#include "CheckoutWidgets.h"
 #include "MemberDialogs.h"
 #include "Messages.h"
 #include "PayKinds.h"
@@ -25,57 +26,17 @@
 #include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace vz {
 
 namespace {
 
 using namespace texts::checkout;
-
-enum PayColumn { ColCode, ColName, ColAmount };
-
-QLineEdit *readOnly(QWidget *parent, bool yellow = false) {
-    auto *e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    if (yellow)
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: #ffff99; }"));
-    return e;
-}
-
-const QRegularExpression AmountPattern(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?"));
-
-// Only the amount column takes keys: digits and one decimal point, two decimals at most.
-class AmountDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override {
-        auto *e = new QLineEdit(parent);
-        e->setValidator(new QRegularExpressionValidator(AmountPattern, e));
-        return e;
-    }
-};
-
-// The questions of the checkout as message boxes titled "信息提示".
-class WindowDialogue : public CheckoutDialogue {
-public:
-    explicit WindowDialogue(TfrmBase *w) : m_w(w) {}
-    bool ask(const QString &q) override {
-        TfrmBase::ActivationHold hold(m_w);
-        return Messages::askYesNo(m_w, q);
-    }
-    void tell(const QString &m) override {
-        TfrmBase::ActivationHold hold(m_w);
-        Messages::info(m_w, m);
-    }
-
-private:
-    TfrmBase *m_w;
-};
+using namespace checkoutui;
 
 // The cashier has agreed to the checkout already: its questions answer yes, what it tells is told.
 class AgreeingDialogue : public CheckoutDialogue {
@@ -88,13 +49,9 @@ private:
     CheckoutDialogue &m_told;
 };
 
-QTableWidgetItem *cell(const QString &text, bool editable = false) {
-    auto *item = new QTableWidgetItem(text);
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable)
-        f |= Qt::ItemIsEditable;
-    item->setFlags(f);
-    return item;
+template <class Line>
+QString textOf(const std::array<QLineEdit *, std::size_t(Line::Count)> &lines, Line line) {
+    return lines[std::size_t(line)]->text();
 }
 
 } // namespace
@@ -107,42 +64,66 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
 
     auto *client = pnBaseHint();
     auto *outer = new QVBoxLayout(client);
+    outer->addWidget(buildHeader(client));
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(buildFigures(client));
+    m_pages = new QTabWidget(client);
+    m_pages->setObjectName(QStringLiteral("pcPages"));
+    m_pages->addTab(buildDetailPage(), tr8("明细"));
+    m_pages->addTab(buildPayPage(), tr8("F5付款"));
+    m_pages->addTab(
+        buildInfoPage<MemberLine>(MemberCaptions, m_member, ButtonMember, &TfrmCheckAccount::MemberClick),
+        tr8("会员卡"));
+    m_pages->addTab(buildInfoPage<VipLine>(VipCaptions, m_vip, ButtonVip, &TfrmCheckAccount::VipClick),
+                    tr8("VIP卡"));
+    m_pages->addTab(buildRebatePage(), tr8("F6折扣"));
+    m_pages->addTab(buildGuestsPage(), tr8("客人"));
+    m_pages->addTab(buildSortPage(), tr8("方式"));
+    middle->addWidget(m_pages, 1);
+    outer->addLayout(middle, 1);
+    outer->addLayout(buildRemarks(client));
+    outer->addLayout(buildButtons(client));
+    buildPreview();
+    bindPageKeys();
 
-    // Header of the desk.
+    resize(1000, 680);
+    guarded([this] { showAll(); });
+    m_pages->setCurrentIndex(PagePay);
+    connect(m_pages, &QTabWidget::currentChanged, this,
+            [this](int i) { guarded([this, i] { pageChanged(i); }); });
+}
+
+QWidget *TfrmCheckAccount::buildHeader(QWidget *client) {
+    static_assert(std::size(HeaderCaptions) == std::size_t(HeaderLine::Count));
     auto *header = new QGroupBox(client);
     auto *hl = new QHBoxLayout(header);
-    for (const char *caption : {"房台编号", "房台名称", "帐单编号", "开台时间", "消费类型"}) {
-        hl->addWidget(new QLabel(tr8(caption), header));
-        auto *e = readOnly(header, true);
-        hl->addWidget(e, 1);
-        m_header.insert(tr8(caption), e);
+    for (std::size_t i = 0; i < m_header.size(); ++i) {
+        hl->addWidget(new QLabel(tr8(HeaderCaptions[i]), header));
+        m_header[i] = readOnly(header, true);
+        hl->addWidget(m_header[i], 1);
     }
-    outer->addWidget(header);
+    return header;
+}
 
-    auto *middle = new QHBoxLayout;
-    // Figures of the bill.
+QWidget *TfrmCheckAccount::buildFigures(QWidget *client) {
+    static_assert(std::size(FigureCaptions) == std::size_t(FigureLine::Count));
     auto *figures = new QGroupBox(client);
     auto *fl = new QFormLayout(figures);
-    for (const char *caption : {"酒菜消费", "特殊消费", "最低消费", "房 间 费", "总 消 费", "服 务 费",
-                                "折扣金额", "应收金额", "收税金额", "提成金额"}) {
-        auto *e = readOnly(figures, QByteArray(caption) == QByteArray("应收金额"));
+    for (std::size_t i = 0; i < m_figures.size(); ++i) {
+        auto *e = readOnly(figures, i == std::size_t(FigureLine::Total));
         e->setAlignment(Qt::AlignRight);
-        fl->addRow(tr8(caption), e);
-        m_figures.insert(tr8(caption), e);
+        fl->addRow(tr8(FigureCaptions[i]), e);
+        m_figures[i] = e;
     }
     m_edTrue = new QLineEdit(figures);
     m_edTrue->setObjectName(QStringLiteral("edTrueMoney"));
     m_edTrue->setAlignment(Qt::AlignRight);
     m_edTrue->setToolTip(tr8(TrueMoneyHint));
-    m_edTrue->setValidator(new QRegularExpressionValidator(AmountPattern, m_edTrue));
+    m_edTrue->setValidator(new QRegularExpressionValidator(amountPattern(), m_edTrue));
     m_edTrue->setStyleSheet(QStringLiteral("QLineEdit { font-weight: bold; color: #c00000; }"));
     connect(m_edTrue, &QLineEdit::textEdited, this, [this] { updatePercent(); });
     m_lbPercent = new QLabel(figures);
     m_lbPercent->setObjectName(QStringLiteral("lbPercent"));
-    // Room for the widest figure, so a longer one is never cut before the layout catches up.
-    const auto roomFor = [](QLabel *l, const QString &widest) {
-        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(widest) + 4);
-    };
     roomFor(m_lbPercent, QStringLiteral("100.00"));
     auto *trueRow = new QHBoxLayout;
     trueRow->addWidget(m_edTrue, 1);
@@ -150,12 +131,10 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     trueRow->addWidget(new QLabel(tr8(Percent), figures));
     fl->addRow(tr8("F7 实 收"), trueRow);
     figures->setFixedWidth(280);
-    middle->addWidget(figures);
+    return figures;
+}
 
-    m_pages = new QTabWidget(client);
-    m_pages->setObjectName(QStringLiteral("pcPages"));
-
-    // 明细
+QWidget *TfrmCheckAccount::buildDetailPage() {
     m_dgDetail = new QTableWidget(0, 7);
     m_dgDetail->setObjectName(QStringLiteral("dgDetail"));
     m_dgDetail->setHorizontalHeaderLabels(
@@ -163,95 +142,34 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     m_dgDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dgDetail->verticalHeader()->hide();
     m_dgDetail->horizontalHeader()->setStretchLastSection(true);
-    m_pages->addTab(m_dgDetail, tr8("明细"));
+    return m_dgDetail;
+}
 
-    // F5付款
-    auto *pay = new QWidget;
-    auto *pl = new QVBoxLayout(pay);
-    m_sgPay = new QTableWidget(0, 3, pay);
-    m_sgPay->setObjectName(QStringLiteral("sgPay"));
-    m_sgPay->setHorizontalHeaderLabels({tr8("付款代号"), tr8("付款方式"), tr8("付款金额")});
-    m_sgPay->setColumnHidden(ColCode, true);
-    m_sgPay->setItemDelegateForColumn(ColAmount, new AmountDelegate(m_sgPay));
-    m_sgPay->verticalHeader()->hide();
-    m_sgPay->horizontalHeader()->setStretchLastSection(true);
-    m_sgPay->setColumnWidth(ColName, 160);
-    m_sgPay->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_sgPay->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_sgPay->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    connect(m_sgPay, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!m_filling && item->column() == ColAmount)
-            guarded([this, item] { payEdited(item->row()); });
-    });
-    pl->addWidget(m_sgPay, 1);
-    auto *sums = new QHBoxLayout;
-    sums->addWidget(new QLabel(tr8("付款总额"), pay));
-    m_lbPayTotal = new QLabel(QStringLiteral("0"), pay);
-    m_lbPayTotal->setObjectName(QStringLiteral("lbPayTotal"));
-    roomFor(m_lbPayTotal, QStringLiteral("99999999.99"));
-    sums->addWidget(m_lbPayTotal);
-    sums->addSpacing(20);
-    sums->addWidget(new QLabel(tr8("已收金额"), pay));
-    m_lbPaid = new QLabel(QStringLiteral("0"), pay);
-    m_lbPaid->setObjectName(QStringLiteral("lbPaid"));
-    roomFor(m_lbPaid, QStringLiteral("99999999.99"));
-    sums->addWidget(m_lbPaid);
-    sums->addSpacing(20);
-    sums->addWidget(new QLabel(tr8(ChangeDueCaption), pay));
-    m_lbChange = new QLabel(QStringLiteral("0"), pay);
-    m_lbChange->setObjectName(QStringLiteral("lbChange"));
-    QFont changeFont = m_lbChange->font();
-    changeFont.setBold(true);
-    m_lbChange->setFont(changeFont);
-    roomFor(m_lbChange, QStringLiteral("99999999.99"));
-    sums->addWidget(m_lbChange);
-    sums->addStretch(1);
-    m_cbScot = new QCheckBox(tr8("开票"), pay);
-    m_cbScot->setObjectName(QStringLiteral("cbScot"));
-    connect(m_cbScot, &QCheckBox::clicked, this, [this](bool on) {
-        guarded([this, on] {
-            refuse(store().SetInvoice(m_deskNo, on));
-            CalcClick();
-        });
-    });
-    sums->addWidget(m_cbScot);
-    pl->addLayout(sums);
-    auto *note = new QLabel(tr8(PayNote), pay);
-    note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("QLabel { color: #000080; }"));
-    pl->addWidget(note);
-    m_pages->addTab(pay, tr8("F5付款"));
+// The member card and the credit account pages: read-only lines and the button that picks one.
+template <class Line>
+QWidget *TfrmCheckAccount::buildInfoPage(const char *const (&captions)[std::size_t(Line::Count)],
+                                         Lines<Line> &into, const char *buttonText,
+                                         void (TfrmCheckAccount::*click)()) {
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    auto *form = new QFormLayout;
+    for (std::size_t i = 0; i < into.size(); ++i) {
+        into[i] = readOnly(page);
+        form->addRow(tr8(captions[i]), into[i]);
+    }
+    v->addLayout(form);
+    auto *b = new QPushButton(tr8(buttonText), page);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, click] { guarded([this, click] { (this->*click)(); }); });
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(b);
+    v->addLayout(row);
+    v->addStretch(1);
+    return page;
+}
 
-    const auto infoPage = [this](const QList<const char *> &captions, QHash<QString, QLineEdit *> &into,
-                                 const QString &buttonText, const std::function<void()> &click) {
-        auto *page = new QWidget;
-        auto *v = new QVBoxLayout(page);
-        auto *form = new QFormLayout;
-        for (const char *c : captions) {
-            auto *e = readOnly(page);
-            form->addRow(tr8(c), e);
-            into.insert(tr8(c), e);
-        }
-        v->addLayout(form);
-        auto *b = new QPushButton(buttonText, page);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, click] { guarded(click); });
-        auto *row = new QHBoxLayout;
-        row->addStretch(1);
-        row->addWidget(b);
-        v->addLayout(row);
-        v->addStretch(1);
-        return page;
-    };
-    m_pages->addTab(
-        infoPage({"卡号", "类别", "消费类型", "姓名", "身份证号", "单位", "折扣率", "剩余金额", "已消费金额"},
-                 m_member, tr8(ButtonMember), [this] { MemberClick(); }),
-        tr8("会员卡"));
-    m_pages->addTab(infoPage({"VIP客户", "地址", "单位", "备注", "挂帐上限", "已挂金额", "电话", "可挂金额"},
-                             m_vip, tr8(ButtonVip), [this] { VipClick(); }),
-                    tr8("VIP卡"));
-
-    // F6折扣
+QWidget *TfrmCheckAccount::buildRebatePage() {
     auto *rebate = new QWidget;
     auto *rl = new QFormLayout(rebate);
     m_edRebate = new QLineEdit(rebate);
@@ -259,24 +177,17 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     m_edRebate->setToolTip(tr8(RebateHint));
     m_edRebate->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_edRebate));
-    connect(m_edRebate, &QLineEdit::editingFinished, this, [this] {
-        if (m_edRebate->isModified())
-            guarded([this] { discountChanged(); });
-    });
+    connect(m_edRebate, &QLineEdit::editingFinished, this, &TfrmCheckAccount::rebateEdited);
     m_cbScheme = new QComboBox(rebate);
     m_cbScheme->setObjectName(QStringLiteral("cbRebateScheme"));
-    connect(m_cbScheme, &QComboBox::activated, this, [this](int i) {
-        guarded([this, i] {
-            m_edRebate->setText(m_cbScheme->itemData(i).toString());
-            discountChanged();
-        });
-    });
+    connect(m_cbScheme, &QComboBox::activated, this, &TfrmCheckAccount::schemeActivated);
     rl->addRow(tr8("折 扣 率"), m_edRebate);
     rl->addRow(tr8("折扣方案"), m_cbScheme);
     rl->addRow(new QLabel(tr8(RebateHint), rebate));
-    m_pages->addTab(rebate, tr8("F6折扣"));
+    return rebate;
+}
 
-    // 客人
+QWidget *TfrmCheckAccount::buildGuestsPage() {
     auto *guests = new QWidget;
     auto *gl = new QFormLayout(guests);
     m_edClientName = new QLineEdit(guests);
@@ -287,9 +198,12 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     m_edClientCount->setRange(0, 9999);
     gl->addRow(tr8("客人姓名"), m_edClientName);
     gl->addRow(tr8("人数"), m_edClientCount);
-    m_pages->addTab(guests, tr8("客人"));
+    connect(m_edClientName, &QLineEdit::editingFinished, this, &TfrmCheckAccount::clientNameEdited);
+    connect(m_edClientCount, &QSpinBox::editingFinished, this, &TfrmCheckAccount::clientCountEdited);
+    return guests;
+}
 
-    // 方式
+QWidget *TfrmCheckAccount::buildSortPage() {
     auto *sort = new QWidget;
     auto *sl = new QFormLayout(sort);
     m_cbSort = new QComboBox(sort);
@@ -308,11 +222,10 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     sl->addRow(tr8("服务费率%"), m_edSortRate);
     sl->addRow(m_lbSortPrice, m_edSortPrice);
     sl->addRow(m_dgSegments);
-    m_pages->addTab(sort, tr8("方式"));
+    return sort;
+}
 
-    middle->addWidget(m_pages, 1);
-    outer->addLayout(middle, 1);
-
+QLayout *TfrmCheckAccount::buildRemarks(QWidget *client) {
     auto *bottom = new QFormLayout;
     m_edRemark = new QLineEdit(client);
     m_edRemark->setObjectName(QStringLiteral("edRemark"));
@@ -320,35 +233,11 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     m_edPayRemark = new QLineEdit(client);
     bottom->addRow(tr8("开台说明"), m_edRemark);
     bottom->addRow(tr8("付款说明"), m_edPayRemark);
-    outer->addLayout(bottom);
-    // Each field saves on its own, so a field never loaded (the "客人" page not yet shown) is never
-    // written; the figures follow at once, as the guests count can change them.
-    const auto saveGuests = [this](const GuestChanges &changes) {
-        guarded([this, changes] {
-            const StepResult r = store().SaveGuests(m_deskNo, changes);
-            refuse(r);
-            if (r && changes.clientCount)
-                m_savedClientCount = changes.clientCount;
-            CalcClick();
-        });
-    };
-    connect(m_edClientName, &QLineEdit::editingFinished, this, [this, saveGuests] {
-        if (!m_edClientName->isModified())
-            return;
-        m_edClientName->setModified(false);
-        saveGuests({m_edClientName->text(), {}, {}});
-    });
-    connect(m_edRemark, &QLineEdit::editingFinished, this, [this, saveGuests] {
-        if (!m_edRemark->isModified())
-            return;
-        m_edRemark->setModified(false);
-        saveGuests({{}, {}, m_edRemark->text()});
-    });
-    connect(m_edClientCount, &QSpinBox::editingFinished, this, [this, saveGuests] {
-        if (m_savedClientCount && *m_savedClientCount != m_edClientCount->value())
-            saveGuests({{}, m_edClientCount->value(), {}});
-    });
+    connect(m_edRemark, &QLineEdit::editingFinished, this, &TfrmCheckAccount::remarkEdited);
+    return bottom;
+}
 
+QLayout *TfrmCheckAccount::buildButtons(QWidget *client) {
     auto *buttons = new QHBoxLayout;
     auto *help = new QPushButton(tr8(texts::HelpButton), client);
     help->setAutoDefault(false);
@@ -371,15 +260,20 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
     m_btnCalc = button(ButtonCalc, "btnCalc", Qt::Key_F3, [this] { CalcClick(); });
     m_btnPreview = button(ButtonPreview, "btnPreview", Qt::Key_F4, [this] { PreviewClick(); });
     m_btnExit = button(ButtonExit, "btnExit", Qt::Key_unknown, [this] { close(); });
-    outer->addLayout(buttons);
+    return buttons;
+}
 
+// The bill text over the pages, shown by "F4 预览".
+void TfrmCheckAccount::buildPreview() {
     m_preview = new QPlainTextEdit(this);
     m_preview->setObjectName(QStringLiteral("billPreview"));
     m_preview->setReadOnly(true);
     m_preview->setStyleSheet(QStringLiteral("QPlainTextEdit { background: yellow; color: black; }"));
     m_preview->setFont(QFont(TicketFontFamily(tr8(texts::billprint::Font)), 11));
     m_preview->hide();
+}
 
+void TfrmCheckAccount::bindPageKeys() {
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
             [this] { m_pages->setCurrentIndex(PagePay); });
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this,
@@ -392,12 +286,48 @@ TfrmCheckAccount::TfrmCheckAccount(QWidget *parent, const QString &deskNo)
             [this] { guarded([this] { MemberClick(); }); });
     connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this,
             [this] { guarded([this] { VipClick(); }); });
+}
 
-    resize(1000, 680);
-    guarded([this] { showAll(); });
-    m_pages->setCurrentIndex(PagePay);
-    connect(m_pages, &QTabWidget::currentChanged, this,
-            [this](int i) { guarded([this, i] { pageChanged(i); }); });
+void TfrmCheckAccount::rebateEdited() {
+    if (m_edRebate->isModified())
+        guarded([this] { discountChanged(); });
+}
+
+void TfrmCheckAccount::schemeActivated(int index) {
+    guarded([this, index] {
+        m_edRebate->setText(m_cbScheme->itemData(index).toString());
+        discountChanged();
+    });
+}
+
+// The figures follow at once, as the guests count can change them.
+void TfrmCheckAccount::saveGuests(const GuestChanges &changes) {
+    guarded([this, changes] {
+        const StepResult r = store().SaveGuests(m_deskNo, changes);
+        refuse(r);
+        if (r && changes.clientCount)
+            m_savedClientCount = changes.clientCount;
+        CalcClick();
+    });
+}
+
+void TfrmCheckAccount::clientNameEdited() {
+    if (!m_edClientName->isModified())
+        return;
+    m_edClientName->setModified(false);
+    saveGuests({m_edClientName->text(), {}, {}});
+}
+
+void TfrmCheckAccount::remarkEdited() {
+    if (!m_edRemark->isModified())
+        return;
+    m_edRemark->setModified(false);
+    saveGuests({{}, {}, m_edRemark->text()});
+}
+
+void TfrmCheckAccount::clientCountEdited() {
+    if (m_savedClientCount && *m_savedClientCount != m_edClientCount->value())
+        saveGuests({{}, m_edClientCount->value(), {}});
 }
 
 CheckoutStore TfrmCheckAccount::store() {
@@ -412,21 +342,17 @@ void TfrmCheckAccount::refuse(const StepResult &r) {
     Messages::info(this, r.message);
 }
 
-QString TfrmCheckAccount::figureText(const char *caption) const {
-    const QLineEdit *e = m_figures.value(tr8(caption));
-    return e ? e->text() : QString();
+QString TfrmCheckAccount::headerText(HeaderLine line) const {
+    return textOf(m_header, line);
 }
-QString TfrmCheckAccount::headerText(const char *caption) const {
-    const QLineEdit *e = m_header.value(tr8(caption));
-    return e ? e->text() : QString();
+QString TfrmCheckAccount::figureText(FigureLine line) const {
+    return textOf(m_figures, line);
 }
-QString TfrmCheckAccount::memberText(const char *caption) const {
-    const QLineEdit *e = m_member.value(tr8(caption));
-    return e ? e->text() : QString();
+QString TfrmCheckAccount::memberText(MemberLine line) const {
+    return textOf(m_member, line);
 }
-QString TfrmCheckAccount::vipText(const char *caption) const {
-    const QLineEdit *e = m_vip.value(tr8(caption));
-    return e ? e->text() : QString();
+QString TfrmCheckAccount::vipText(VipLine line) const {
+    return textOf(m_vip, line);
 }
 
 void TfrmCheckAccount::showAll() {
@@ -440,32 +366,16 @@ void TfrmCheckAccount::showAll() {
     CalcClick();
 }
 
-void TfrmCheckAccount::fillPayPage() {
-    Connection &db = TfrmBaseDataModule::instance().db();
-    PayGrid grid;
-    grid.rows = ReadPayKinds(db);
-    Money paid;
-    if (const auto rec = ReadCheckoutRecord(db, m_deskNo); rec && !rec->sklsh.isEmpty()) {
-        for (const auto &[psno, amount] : ReadReceiptLines(db, rec->sklsh)) {
-            paid += amount;
-            if (const int row = grid.rowOf(psno); row >= 0)
-                grid.rows[row].amount = amount.toString();
-        }
-    }
-    gridToTable(grid);
-    m_lbPaid->setText(paid.toString());
-    setPayTotal(grid.total());
-}
-
 void TfrmCheckAccount::loadHeader() {
     const auto h = ReadCheckoutHeader(TfrmBaseDataModule::instance().db(), m_deskNo);
     if (!h)
         return;
-    m_header.value(tr8("房台编号"))->setText(h->deskNo);
-    m_header.value(tr8("房台名称"))->setText(h->deskName);
-    m_header.value(tr8("帐单编号"))->setText(h->billNo);
-    m_header.value(tr8("开台时间"))->setText(h->openTime);
-    m_header.value(tr8("消费类型"))->setText(h->consumeName);
+    const auto set = [this](HeaderLine line, const QString &v) { m_header[std::size_t(line)]->setText(v); };
+    set(HeaderLine::DeskNo, h->deskNo);
+    set(HeaderLine::DeskName, h->deskName);
+    set(HeaderLine::BillNo, h->billNo);
+    set(HeaderLine::OpenTime, h->openTime);
+    set(HeaderLine::ConsumeType, h->consumeName);
     m_cardNo = h->cardNo;
 }
 
@@ -489,19 +399,19 @@ void TfrmCheckAccount::CalcClick() {
 }
 
 void TfrmCheckAccount::showFigures() {
-    const auto set = [this](const char *caption, Money m) {
-        m_figures.value(tr8(caption))->setText(m.toString());
+    const auto set = [this](FigureLine line, Money m) {
+        m_figures[std::size_t(line)]->setText(m.toString());
     };
-    set("酒菜消费", m_fig.BillFood);
-    set("特殊消费", m_fig.BillSpec);
-    set("最低消费", m_fig.BillLow);
-    set("房 间 费", m_fig.BillRoom);
-    set("总 消 费", m_fig.BillConsume);
-    set("服 务 费", m_fig.BillService);
-    set("折扣金额", m_fig.BillRebate);
-    set("应收金额", m_fig.BillTotal);
-    set("收税金额", m_fig.BillScot);
-    set("提成金额", m_fig.BillReward);
+    set(FigureLine::Food, m_fig.BillFood);
+    set(FigureLine::Spec, m_fig.BillSpec);
+    set(FigureLine::Low, m_fig.BillLow);
+    set(FigureLine::Room, m_fig.BillRoom);
+    set(FigureLine::Consume, m_fig.BillConsume);
+    set(FigureLine::Service, m_fig.BillService);
+    set(FigureLine::Rebate, m_fig.BillRebate);
+    set(FigureLine::Total, m_fig.BillTotal);
+    set(FigureLine::Scot, m_fig.BillScot);
+    set(FigureLine::Reward, m_fig.BillReward);
     updatePercent();
 }
 
@@ -509,79 +419,6 @@ void TfrmCheckAccount::updatePercent() {
     const std::optional<Money> t = Money::parse(m_edTrue->text());
     m_lbPercent->setText(t ? CollectedPercent(*t, m_fig.BillTotal) : QString());
     updateChange();
-}
-
-void TfrmCheckAccount::updateChange() {
-    if (!m_lbChange)
-        return;
-    const std::optional<Money> paid = Money::parse(m_lbPayTotal->text());
-    const std::optional<Money> t = Money::parse(m_edTrue->text().trimmed());
-    m_lbChange->setText(paid && t ? ChangeDue(*paid, *t).toString() : QStringLiteral("0"));
-}
-
-PayGrid TfrmCheckAccount::gridFromTable() const {
-    PayGrid grid;
-    for (int r = 0; r < m_sgPay->rowCount(); ++r)
-        grid.rows << PayRow{m_sgPay->item(r, ColCode)->text(), m_sgPay->item(r, ColName)->text(),
-                            m_sgPay->item(r, ColAmount)->text().trimmed()};
-    return grid;
-}
-
-void TfrmCheckAccount::gridToTable(const PayGrid &grid) {
-    m_filling = true;
-    m_sgPay->setRowCount(int(grid.rows.size()));
-    for (int r = 0; r < grid.rows.size(); ++r) {
-        m_sgPay->setItem(r, ColCode, cell(grid.rows[r].psno));
-        m_sgPay->setItem(r, ColName, cell(grid.rows[r].name));
-        auto *amount = cell(grid.rows[r].amount, true);
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_sgPay->setItem(r, ColAmount, amount);
-    }
-    m_filling = false;
-}
-
-void TfrmCheckAccount::setPayTotal(Money total) {
-    m_lbPayTotal->setText(total.toString());
-    updateChange();
-}
-
-PayParties TfrmCheckAccount::parties() const {
-    return PayParties{m_cardNo, m_card, m_vipNo, m_credit};
-}
-
-void TfrmCheckAccount::payEdited(int row) {
-    Connection &db = TfrmBaseDataModule::instance().db();
-    if (!m_cardNo.isEmpty())
-        m_card = FindMemberCard(db, m_cardNo);
-    if (!m_vipNo.isEmpty())
-        m_credit = FindCreditAccount(db, m_vipNo);
-    PayGrid grid = gridFromTable();
-    if (!ValidPayAmountText(grid.rows[row].amount)) {
-        grid.rows[row].amount.clear();
-        gridToTable(grid);
-    }
-    WindowDialogue dialogue(this);
-    const PayCheck check = CheckPayGrid(grid, PayCheckMode::Edit, row, parties(), dialogue);
-    if (!check.ok)
-        gridToTable(grid);
-    setPayTotal(check.total);
-}
-
-void TfrmCheckAccount::setPayAmount(const QString &psno, const QString &amount) {
-    const int row = gridFromTable().rowOf(psno);
-    if (row >= 0)
-        m_sgPay->item(row, ColAmount)->setText(amount);
-}
-
-QString TfrmCheckAccount::payAmount(const QString &psno) const {
-    const int row = gridFromTable().rowOf(psno);
-    return row >= 0 ? m_sgPay->item(row, ColAmount)->text() : QString();
-}
-
-void TfrmCheckAccount::selectPayKind(const QString &psno) {
-    const int row = gridFromTable().rowOf(psno);
-    if (row >= 0)
-        m_sgPay->setCurrentCell(row, ColName);
 }
 
 ReceiptResult TfrmCheckAccount::saveReceipt(bool settle) {
@@ -595,9 +432,10 @@ ReceiptResult TfrmCheckAccount::saveReceipt(bool settle) {
     // A pre-bill collects nothing: a time charge that ticked on is just shown and saved anew.
     if (!settle && !r.ok && r.timeChargeChanged) {
         recalcKeepingTyped();
-        r = store().SaveReceipt(m_deskNo, false, {gridFromTable(), Money::parse(m_edTrue->text().trimmed())
-                                                                          .value_or(m_fig.BillTrue),
-                                                  m_shownTotal, m_vipNo, m_shownAt});
+        r = store().SaveReceipt(m_deskNo, false,
+                                {gridFromTable(),
+                                 Money::parse(m_edTrue->text().trimmed()).value_or(m_fig.BillTrue),
+                                 m_shownTotal, m_vipNo, m_shownAt});
     }
     if (r.ok) {
         m_fig.BillReward = r.figures.BillReward;
@@ -643,7 +481,8 @@ void TfrmCheckAccount::SettleClick() {
         const Money before = m_shownTotal;
         recalcKeepingTyped();
         const std::optional<Money> newTrue = Money::parse(m_edTrue->text().trimmed());
-        if (!newTrue || !dialogue.ask(tr8(TimeChargeChanged).arg(before.toString(), m_shownTotal.toString()))) {
+        if (!newTrue ||
+            !dialogue.ask(tr8(TimeChargeChanged).arg(before.toString(), m_shownTotal.toString()))) {
             gridToTable(typed);
             setPayTotal(typed.total());
             return;
@@ -762,33 +601,31 @@ void TfrmCheckAccount::loadMember() {
         m_cardNo = rec->cardNo;
     m_card = m_cardNo.isEmpty() ? std::nullopt : FindMemberCard(db, m_cardNo);
     const MemberCard c = m_card.value_or(MemberCard{});
-    const auto set = [this](const char *caption, const QString &v) {
-        m_member.value(tr8(caption))->setText(v);
-    };
-    set("卡号", c.cardNo);
-    set("类别", c.cardType);
-    set("消费类型", !m_card ? QString() : tr8(c.storedValue() ? StoredValue : PointsCard));
-    set("姓名", c.cardName);
-    set("身份证号", c.idCard);
-    set("单位", c.memUnit);
-    set("折扣率", m_card ? QString::number(c.rebate) + QLatin1Char('%') : QString());
-    set("剩余金额", m_card ? c.remaining.toString() : QString());
-    set("已消费金额", m_card ? c.consumed.toString() : QString());
+    const auto set = [this](MemberLine line, const QString &v) { m_member[std::size_t(line)]->setText(v); };
+    set(MemberLine::CardNo, c.cardNo);
+    set(MemberLine::CardType, c.cardType);
+    set(MemberLine::ConsumeType, !m_card ? QString() : tr8(c.storedValue() ? StoredValue : PointsCard));
+    set(MemberLine::Name, c.cardName);
+    set(MemberLine::IdCard, c.idCard);
+    set(MemberLine::Unit, c.memUnit);
+    set(MemberLine::Rebate, m_card ? QString::number(c.rebate) + QLatin1Char('%') : QString());
+    set(MemberLine::Remaining, m_card ? c.remaining.toString() : QString());
+    set(MemberLine::Consumed, m_card ? c.consumed.toString() : QString());
 }
 
 void TfrmCheckAccount::loadVip() {
     m_credit =
         m_vipNo.isEmpty() ? std::nullopt : FindCreditAccount(TfrmBaseDataModule::instance().db(), m_vipNo);
     const CreditAccount a = m_credit.value_or(CreditAccount{});
-    const auto set = [this](const char *caption, const QString &v) { m_vip.value(tr8(caption))->setText(v); };
-    set("VIP客户", m_credit ? a.vipNo + QLatin1Char(' ') + a.vipName : QString());
-    set("地址", a.address);
-    set("单位", a.memUnit);
-    set("备注", a.remark);
-    set("挂帐上限", m_credit ? a.maxOwe.toString() : QString());
-    set("已挂金额", m_credit ? a.owe.toString() : QString());
-    set("电话", a.telephone);
-    set("可挂金额", m_credit ? a.available().toString() : QString());
+    const auto set = [this](VipLine line, const QString &v) { m_vip[std::size_t(line)]->setText(v); };
+    set(VipLine::Customer, m_credit ? a.vipNo + QLatin1Char(' ') + a.vipName : QString());
+    set(VipLine::Address, a.address);
+    set(VipLine::Unit, a.memUnit);
+    set(VipLine::Remark, a.remark);
+    set(VipLine::MaxOwe, m_credit ? a.maxOwe.toString() : QString());
+    set(VipLine::Owe, m_credit ? a.owe.toString() : QString());
+    set(VipLine::Telephone, a.telephone);
+    set(VipLine::Available, m_credit ? a.available().toString() : QString());
 }
 
 void TfrmCheckAccount::loadRebatePage() {

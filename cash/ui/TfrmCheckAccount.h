@@ -6,17 +6,19 @@
 #include "MemberCards.h"
 #include "TfrmBase.h"
 
-#include <QHash>
+#include <array>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class QTableWidgetItem;
 class QTabWidget;
 
 namespace vz {
@@ -29,6 +31,22 @@ public:
     TfrmCheckAccount(QWidget *parent, const QString &deskNo);
 
     enum Page { PageDetail, PagePay, PageMember, PageVip, PageRebate, PageGuests, PageSort };
+    // The read-only lines, in the order of their captions (texts::checkout::HeaderCaptions, …).
+    enum class HeaderLine { DeskNo, DeskName, BillNo, OpenTime, ConsumeType, Count };
+    enum class FigureLine { Food, Spec, Low, Room, Consume, Service, Rebate, Total, Scot, Reward, Count };
+    enum class MemberLine {
+        CardNo,
+        CardType,
+        ConsumeType,
+        Name,
+        IdCard,
+        Unit,
+        Rebate,
+        Remaining,
+        Consumed,
+        Count
+    };
+    enum class VipLine { Customer, Address, Unit, Remark, MaxOwe, Owe, Telephone, Available, Count };
 
     const QString &deskNo() const { return m_deskNo; }
     const QString &vipNo() const { return m_vipNo; }
@@ -57,11 +75,10 @@ public:
     QPushButton *btnPreview() const { return m_btnPreview; }
     QPlainTextEdit *billPreview() const { return m_preview; }
     QPushButton *btnExit() const { return m_btnExit; }
-    // The figure shown under its caption ("应收金额", …).
-    QString figureText(const char *caption) const;
-    QString headerText(const char *caption) const;
-    QString memberText(const char *caption) const;
-    QString vipText(const char *caption) const;
+    QString headerText(HeaderLine line) const;
+    QString figureText(FigureLine line) const;
+    QString memberText(MemberLine line) const;
+    QString vipText(VipLine line) const;
 
     // The amount typed into the grid for a payment kind, as the cashier would type it.
     void setPayAmount(const QString &psno, const QString &amount);
@@ -81,6 +98,35 @@ protected:
     void FormActivate() override;
 
 private:
+    template <class Line> using Lines = std::array<QLineEdit *, std::size_t(Line::Count)>;
+
+    // The layout, a group at a time (TfrmCheckAccount.cpp; the payment page in TfrmCheckAccountPay.cpp).
+    QWidget *buildHeader(QWidget *client);
+    QWidget *buildFigures(QWidget *client);
+    QWidget *buildDetailPage();
+    QWidget *buildPayPage();
+    template <class Line>
+    QWidget *buildInfoPage(const char *const (&captions)[std::size_t(Line::Count)], Lines<Line> &into,
+                           const char *buttonText, void (TfrmCheckAccount::*click)());
+    QWidget *buildRebatePage();
+    QWidget *buildGuestsPage();
+    QWidget *buildSortPage();
+    QLayout *buildRemarks(QWidget *client);
+    QLayout *buildButtons(QWidget *client);
+    void buildPreview();
+    void bindPageKeys();
+
+    // What the widgets do.
+    void payItemChanged(QTableWidgetItem *item);
+    void invoiceClicked(bool on);
+    void rebateEdited();
+    void schemeActivated(int index);
+    void clientNameEdited();
+    void remarkEdited();
+    void clientCountEdited();
+    // Each field saves on its own, so a field never loaded is never written.
+    void saveGuests(const GuestChanges &changes);
+
     CheckoutStore store();
     void showAll();
     void fillPayPage();
@@ -121,10 +167,10 @@ private:
     bool m_firstActivation = true;
     int m_lastPage = PagePay;
 
-    QHash<QString, QLineEdit *> m_header;
-    QHash<QString, QLineEdit *> m_figures;
-    QHash<QString, QLineEdit *> m_member;
-    QHash<QString, QLineEdit *> m_vip;
+    Lines<HeaderLine> m_header{};
+    Lines<FigureLine> m_figures{};
+    Lines<MemberLine> m_member{};
+    Lines<VipLine> m_vip{};
     QTabWidget *m_pages = nullptr;
     QTableWidget *m_dgDetail = nullptr;
     QTableWidget *m_sgPay = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <functional>
 
 namespace vz {
 
@@ -91,6 +92,102 @@ QVariant raw(qint64 v) {
     return QVariant::fromValue<qlonglong>(v);
 }
 
+// The tables the generation fills, in batches.
+struct Batches {
+    explicit Batches(Connection &c)
+        : records(c, QStringLiteral("ALLOPENDESK"),
+                  {QStringLiteral("XFLSH"), QStringLiteral("BusiDate"), QStringLiteral("SKLSH"),
+                   QStringLiteral("DESKNO"), QStringLiteral("CLIENTCOUNT"), QStringLiteral("RELATIONNO"),
+                   QStringLiteral("CombineTime"), QStringLiteral("BALAFLAG"), QStringLiteral("ZYBH"),
+                   QStringLiteral("ISSCOT"), QStringLiteral("isMainDesk"), QStringLiteral("NMNO"),
+                   QStringLiteral("BNNO"), QStringLiteral("CZDATE")}),
+          lines(c, QStringLiteral("CONSUME"),
+                {QStringLiteral("ID"), QStringLiteral("XFLSH"), QStringLiteral("CONSUMETIME"),
+                 QStringLiteral("FOODNO"), QStringLiteral("NAME"), QStringLiteral("UNIT"),
+                 QStringLiteral("PRICE"), QStringLiteral("ORDERCOUNT"), QStringLiteral("TOTALMONEY"),
+                 QStringLiteral("COST"), QStringLiteral("TYPE"), QStringLiteral("ZYNO"), QStringLiteral("TC"),
+                 QStringLiteral("REWARDMONEY")}),
+          receipts(c, QStringLiteral("ALLRECEMONEY"),
+                   {QStringLiteral("SKLSH"), QStringLiteral("BusiDate"), QStringLiteral("TOTALMONEY"),
+                    QStringLiteral("TRUEMONEY"), QStringLiteral("FOOD"), QStringLiteral("PRESENT"),
+                    QStringLiteral("SCOT"), QStringLiteral("ORDERREWARD"), QStringLiteral("Cost"),
+                    QStringLiteral("PAYFLAG"), QStringLiteral("NMNO"), QStringLiteral("BNNO"),
+                    QStringLiteral("CZDATE")}),
+          payments(c, QStringLiteral("ALLSKMXB"),
+                   {QStringLiteral("SKLSH"), QStringLiteral("PSNO"), QStringLiteral("SKMONEY")}),
+          other(c, QStringLiteral("OTHERRECE"),
+                {QStringLiteral("ORDATE"), QStringLiteral("ORNO"), QStringLiteral("ORMONEY"),
+                 QStringLiteral("isCurrDay")}) {}
+    void flush() {
+        records.flush();
+        lines.flush();
+        receipts.flush();
+        payments.flush();
+        other.flush();
+    }
+    BulkInsert records, lines, receipts, payments, other;
+};
+
+// The sums of one bill's lines, in raw units.
+struct BillSums {
+    qint64 food = 0, present = 0, cost = 0, reward = 0;
+};
+
+constexpr qint64 yuan = Money::Scale;
+
+// The lines of one bill; on a combined bill they alternate between its two records.
+BillSums addLines(Batches &out, Random &rnd, const std::function<const Dish &()> &drawDish, qint64 &lineId,
+                  qint64 &lineTotal, const QStringList &xflsh, bool combined, bool free,
+                  const QString &employee, const QDateTime &opened, int linesPerBill) {
+    BillSums s;
+    const int lineCount = std::max(1, linesPerBill / 2 + rnd.below(linesPerBill + 1));
+    for (int l = 0; l < lineCount; ++l) {
+        const int rec = combined && l % 2 == 1 ? 1 : 0;
+        const Dish &d = drawDish();
+        const qint64 count = d.price < 20 * yuan && rnd.chance(300) ? 2 : 1;
+        const bool gift = free || rnd.chance(4);
+        const qint64 total = d.price * count;
+        const qint64 lineCost = d.cost * count;
+        const qint64 lineReward = employee.isEmpty() ? 0 : d.tc * yuan * count;
+        const QDateTime at = opened.addSecs(300 + 60 * l);
+        const auto add = [&](const QString &type, qint64 cnt, qint64 money, qint64 lcost, qint64 lreward) {
+            out.lines.add({raw(++lineId), xflsh[rec], sqlDateTimeText(at), d.foodNo, d.name, d.unit,
+                           raw(d.price), raw(cnt * yuan), raw(money), raw(lcost), type,
+                           employee.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(employee),
+                           d.tc, raw(lreward)});
+            ++lineTotal;
+        };
+        add(gift ? QStringLiteral("赠单") : QStringLiteral("点单"), count, total, lineCost, lineReward);
+        (gift ? s.present : s.food) += total;
+        s.cost += lineCost;
+        s.reward += lineReward;
+        // Now and then a guest sends one back before it is made.
+        if (!gift && rnd.chance(15)) {
+            add(QStringLiteral("退单"), -1, -d.price, -d.cost, employee.isEmpty() ? 0 : -d.tc * yuan);
+            s.food -= d.price;
+            s.cost -= d.cost;
+            s.reward -= employee.isEmpty() ? 0 : d.tc * yuan;
+        }
+    }
+    return s;
+}
+
+// Mostly one kind; a few bills split between cash and another kind.
+void addPayments(Batches &out, Random &rnd, const Venue &v, const QString &sklsh, qint64 received) {
+    if (received <= 0)
+        return;
+    const QString kind = v.payKinds.isEmpty() || (!v.cashKind.isEmpty() && rnd.chance(400))
+                             ? v.cashKind
+                             : v.payKinds[rnd.below(int(v.payKinds.size()))];
+    if (!v.cashKind.isEmpty() && kind != v.cashKind && received > 100 * yuan && rnd.chance(60)) {
+        const qint64 cash = received / 2 / yuan * yuan;
+        out.payments.add({sklsh, v.cashKind, raw(cash)});
+        out.payments.add({sklsh, kind, raw(received - cash)});
+    } else if (!kind.isEmpty()) {
+        out.payments.add({sklsh, kind, raw(received)});
+    }
+}
+
 } // namespace
 
 ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessPlan &plan) {
@@ -105,36 +202,12 @@ ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessP
         popular[i] = i;
     for (int i = int(popular.size()) - 1; i > 0; --i)
         std::swap(popular[i], popular[rnd.below(i + 1)]);
-    const auto drawDish = [&]() -> const Dish & {
+    const std::function<const Dish &()> drawDish = [&]() -> const Dish & {
         const int u = rnd.below(1000);
         return v.dishes[popular[int(qint64(u) * u * popular.size() / 1000000)]];
     };
 
-    BulkInsert records(c, QStringLiteral("ALLOPENDESK"),
-                       {QStringLiteral("XFLSH"), QStringLiteral("BusiDate"), QStringLiteral("SKLSH"),
-                        QStringLiteral("DESKNO"), QStringLiteral("CLIENTCOUNT"), QStringLiteral("RELATIONNO"),
-                        QStringLiteral("CombineTime"), QStringLiteral("BALAFLAG"), QStringLiteral("ZYBH"),
-                        QStringLiteral("ISSCOT"), QStringLiteral("isMainDesk"), QStringLiteral("NMNO"),
-                        QStringLiteral("BNNO"), QStringLiteral("CZDATE")});
-    BulkInsert lines(c, QStringLiteral("CONSUME"),
-                     {QStringLiteral("ID"), QStringLiteral("XFLSH"), QStringLiteral("CONSUMETIME"),
-                      QStringLiteral("FOODNO"), QStringLiteral("NAME"), QStringLiteral("UNIT"),
-                      QStringLiteral("PRICE"), QStringLiteral("ORDERCOUNT"), QStringLiteral("TOTALMONEY"),
-                      QStringLiteral("COST"), QStringLiteral("TYPE"), QStringLiteral("ZYNO"),
-                      QStringLiteral("TC"), QStringLiteral("REWARDMONEY")});
-    BulkInsert receipts(c, QStringLiteral("ALLRECEMONEY"),
-                        {QStringLiteral("SKLSH"), QStringLiteral("BusiDate"), QStringLiteral("TOTALMONEY"),
-                         QStringLiteral("TRUEMONEY"), QStringLiteral("FOOD"), QStringLiteral("PRESENT"),
-                         QStringLiteral("SCOT"), QStringLiteral("ORDERREWARD"), QStringLiteral("Cost"),
-                         QStringLiteral("PAYFLAG"), QStringLiteral("NMNO"), QStringLiteral("BNNO"),
-                         QStringLiteral("CZDATE")});
-    BulkInsert payments(c, QStringLiteral("ALLSKMXB"),
-                        {QStringLiteral("SKLSH"), QStringLiteral("PSNO"), QStringLiteral("SKMONEY")});
-    BulkInsert other(c, QStringLiteral("OTHERRECE"),
-                     {QStringLiteral("ORDATE"), QStringLiteral("ORNO"), QStringLiteral("ORMONEY"),
-                      QStringLiteral("isCurrDay")});
-
-    const qint64 yuan = Money::Scale;
+    Batches out(c);
     for (QDate day = plan.first; day <= plan.last; day = day.addDays(1)) {
         const QString dayText = sqlDateText(day);
         const QString dayDigits = day.toString(QStringLiteral("yyyyMMdd"));
@@ -170,39 +243,9 @@ ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessP
             if (combined)
                 xflsh << serial(QLatin1Char('Y'), cashier);
 
-            qint64 food = 0, present = 0, cost = 0, reward = 0;
-            const int lineCount = std::max(1, plan.linesPerBill / 2 + rnd.below(plan.linesPerBill + 1));
-            for (int l = 0; l < lineCount; ++l) {
-                const int rec = combined && l % 2 == 1 ? 1 : 0;
-                const Dish &d = drawDish();
-                const qint64 count = d.price < 20 * yuan && rnd.chance(300) ? 2 : 1;
-                const bool gift = free || rnd.chance(4);
-                const qint64 total = d.price * count;
-                const qint64 lineCost = d.cost * count;
-                const qint64 lineReward = employee.isEmpty() ? 0 : d.tc * yuan * count;
-                const QDateTime at = opened.addSecs(300 + 60 * l);
-                const auto add = [&](const QString &type, qint64 cnt, qint64 money, qint64 lcost,
-                                     qint64 lreward) {
-                    lines.add(
-                        {raw(++lineId), xflsh[rec], sqlDateTimeText(at), d.foodNo, d.name, d.unit,
-                         raw(d.price), raw(cnt * yuan), raw(money), raw(lcost), type,
-                         employee.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(employee),
-                         d.tc, raw(lreward)});
-                    ++n.lines;
-                };
-                add(gift ? QStringLiteral("赠单") : QStringLiteral("点单"), count, total, lineCost,
-                    lineReward);
-                (gift ? present : food) += total;
-                cost += lineCost;
-                reward += lineReward;
-                // Now and then a guest sends one back before it is made.
-                if (!gift && rnd.chance(15)) {
-                    add(QStringLiteral("退单"), -1, -d.price, -d.cost, employee.isEmpty() ? 0 : -d.tc * yuan);
-                    food -= d.price;
-                    cost -= d.cost;
-                    reward -= employee.isEmpty() ? 0 : d.tc * yuan;
-                }
-            }
+            const BillSums sums = addLines(out, rnd, drawDish, lineId, n.lines, xflsh, combined, free,
+                                           employee, opened, plan.linesPerBill);
+            const qint64 food = sums.food;
             // The till rounds the bill down to whole yuan.
             const qint64 scot = food % yuan;
             const qint64 received = food - scot;
@@ -210,7 +253,7 @@ ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessP
             for (int r = 0; r < xflsh.size(); ++r) {
                 const QString desk = v.desks[(deskIndex + r) % v.desks.size()];
                 const int share = combined ? (r == 0 ? guests - guests / 2 : guests / 2) : guests;
-                records.add(
+                out.records.add(
                     {xflsh[r], dayText, sklsh, desk, std::max(1, share),
                      r == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(xflsh[0]),
                      r == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(sqlDateTimeText(opened)), 1,
@@ -218,32 +261,17 @@ ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessP
                      r == 0 ? 1 : 0, shift, v.cashiers[cashier], sqlDateTimeText(opened)});
                 ++n.records;
             }
-            receipts.add({sklsh, dayText, raw(food), raw(received), raw(food), raw(present), raw(scot),
-                          raw(reward), raw(cost), 1, shift, v.cashiers[cashier], sqlDateTimeText(paid)});
+            out.receipts.add({sklsh, dayText, raw(food), raw(received), raw(food), raw(sums.present),
+                              raw(scot), raw(sums.reward), raw(sums.cost), 1, shift, v.cashiers[cashier],
+                              sqlDateTimeText(paid)});
             ++n.bills;
-            // Mostly one kind; a few bills split between cash and another kind.
-            if (received > 0) {
-                const QString kind = v.payKinds.isEmpty() || (!v.cashKind.isEmpty() && rnd.chance(400))
-                                         ? v.cashKind
-                                         : v.payKinds[rnd.below(int(v.payKinds.size()))];
-                if (!v.cashKind.isEmpty() && kind != v.cashKind && received > 100 * yuan && rnd.chance(60)) {
-                    const qint64 cash = received / 2 / yuan * yuan;
-                    payments.add({sklsh, v.cashKind, raw(cash)});
-                    payments.add({sklsh, kind, raw(received - cash)});
-                } else if (!kind.isEmpty()) {
-                    payments.add({sklsh, kind, raw(received)});
-                }
-            }
+            addPayments(out, rnd, v, sklsh, received);
         }
         for (const QString &kind : v.otherKinds)
             if (rnd.chance(500))
-                other.add({dayText, kind, raw((5 + rnd.below(60)) * yuan), 0});
+                out.other.add({dayText, kind, raw((5 + rnd.below(60)) * yuan), 0});
     }
-    records.flush();
-    lines.flush();
-    receipts.flush();
-    payments.flush();
-    other.flush();
+    out.flush();
     t.commit();
     return n;
 }

@@ -190,172 +190,196 @@ QString dateKey(const QDate &d) {
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
-} // namespace
+// Per cashier and payment kind: payment lines and their sum, for the handovers.
+using Takings = QHash<QString, QHash<QString, std::pair<qint64, Money>>>;
 
-void AddDemoYesterday(Connection &c, const QDate &today, const QString &manager) {
-    const QDate day = today.addDays(-1);
-    const QHash<QString, DishInfo> menu = readMenu(c);
-    const QHash<QString, SortInfo> sorts = readSorts(c);
-    QHash<QString, QString> payNames;
-    {
+// Yesterday's menu, sorts and payment kinds, and the statements that write a party.
+struct Evening {
+    Evening(Connection &c, const QDate &day)
+        : day(day), menu(readMenu(c)), sorts(readSorts(c)), record(c, recordSql()), line(c, lineSql()),
+          receipt(c, receiptSql()),
+          payment(c,
+                  QStringLiteral("INSERT INTO ALLSKMXB (SKLSH, PSNO, SKMONEY) VALUES (:SKLSH, :PSNO, :M)")) {
         Query q(c, QStringLiteral("SELECT PSNO, PSNAME FROM PAYSORT"));
         q.exec();
         while (q.next())
             payNames.insert(q.text(QStringLiteral("PSNO")), q.text(QStringLiteral("PSNAME")));
     }
-
-    Query record(c,
-                 QStringLiteral(
-                     "INSERT INTO ALLOPENDESK (XFLSH, BusiDate, SKLSH, DESKNO, CSNO, DOCNO, CLIENTCOUNT, "
-                     "CLIENTNAME, REMARK, BALAFLAG, ZYBH, Rebate, ISSCOT, isMainDesk, NMNO, BNNO, CZDATE) "
-                     "VALUES (:XFLSH, :BusiDate, :SKLSH, :DESKNO, :CSNO, :DOCNO, :CLIENTCOUNT, :CLIENTNAME, "
-                     ":REMARK, :yes, :ZYBH, :Rebate, :no, :yes2, '03', :BNNO, :CZDATE)"));
-    Query line(c, QStringLiteral(
-                      "INSERT INTO CONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
-                      "TOTALMONEY, COST, SERVICE, REBATEMONEY, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY) "
-                      "VALUES (:ID, :XFLSH, :T, :FOODNO, :NAME, :UNIT, :PRICE, :COUNT, :TOTAL, :COST, 0, 0, "
-                      ":TYPE, :REMARK, '', :ZYNO, :TC, :REWARD)"));
-    Query receipt(
-        c, QStringLiteral(
-               "INSERT INTO ALLRECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, FOOD, SPEC, LOW, ROOM, "
-               "SECIVE, REBATE, PRESENT, SCOT, REWARDMONEY, ORDERREWARD, Cost, Remark, PAYFLAG, NMNO, "
-               "BNNO, CZDATE) VALUES (:SKLSH, :BusiDate, :TOTAL, :TRUE, :FOOD, :SPEC, :LOW, :ROOM, "
-               ":SECIVE, :REBATE, 0, 0, 0, :ORDERREWARD, :COST, :Remark, :yes, '03', :BNNO, "
-               ":CZDATE)"));
-    Query payment(c,
-                  QStringLiteral("INSERT INTO ALLSKMXB (SKLSH, PSNO, SKMONEY) VALUES (:SKLSH, :PSNO, :M)"));
-
-    // Per cashier and payment kind: payment lines and their sum, for the handovers.
-    QHash<QString, QHash<QString, std::pair<qint64, Money>>> taken;
-    QHash<QString, int> drawn;
-    qint64 lineId = 0;
-    for (const Party &p : parties) {
-        const QString cashier = QString::fromLatin1(p.cashier);
-        const QString serial =
-            dateKey(day) + cashier + QStringLiteral("%1").arg(++drawn[cashier], 3, 10, QLatin1Char('0'));
-        const QString xflsh = QLatin1Char('Y') + serial;
-        const QString sklsh = QLatin1Char('S') + serial;
-        const QString waiter = QString::fromLatin1(p.waiter);
-        const QTime seatedAt = QTime::fromString(QString::fromLatin1(p.seated), QStringLiteral("HH:mm"));
-        const QTime paidAt = QTime::fromString(QString::fromLatin1(p.paid), QStringLiteral("HH:mm"));
-        const QDateTime seated(day, seatedAt), paid(day, paidAt);
-        const QString desk = QString::fromLatin1(p.desk);
-        const char docPrefix[] = {'A', 'B', 'C', 'K'};
-        record.bind(QStringLiteral(":XFLSH"), xflsh)
-            .bind(QStringLiteral(":BusiDate"), day)
-            .bind(QStringLiteral(":SKLSH"), sklsh)
-            .bind(QStringLiteral(":DESKNO"), desk)
-            .bind(QStringLiteral(":CSNO"), QString::fromLatin1(p.csno))
-            .bind(QStringLiteral(":DOCNO"),
-                  QLatin1Char(docPrefix[desk.left(1).toInt() - 1]) + desk + QLatin1Char('0'))
-            .bind(QStringLiteral(":CLIENTCOUNT"), p.guests)
-            .bindTextOrNull(QStringLiteral(":CLIENTNAME"), QString::fromUtf8(p.client))
-            .bindTextOrNull(QStringLiteral(":REMARK"), QString::fromUtf8(p.remark))
-            .bind(QStringLiteral(":yes"), true)
-            .bindTextOrNull(QStringLiteral(":ZYBH"), waiter)
-            .bindTextOrNull(QStringLiteral(":Rebate"), p.rebate ? QString::number(p.rebate) : QString())
-            .bind(QStringLiteral(":no"), false)
-            .bind(QStringLiteral(":yes2"), true)
-            .bind(QStringLiteral(":BNNO"), cashier)
-            .bind(QStringLiteral(":CZDATE"), seated)
-            .exec();
-
-        // The lines as confirming writes them: amounts at the menu's price, gifts at nothing (so
-        // the receipt's gift value is nothing too), the dishes ordered minutes apart.
-        Receipt r;
-        Money serviceBase, percentBase;
-        const qint64 spanSecs = seated.secsTo(paid) * 2 / 3;
-        const QList<Dish> dishes = dishesOf(p.order);
-        for (int k = 0; k < dishes.size(); ++k) {
-            const Dish &d = dishes[k];
-            const auto dish = menu.find(d.foodNo);
-            if (dish == menu.end())
-                throw DbError(QStringLiteral("示例菜品 %1 不存在").arg(d.foodNo));
-            const Money count = d.count;
-            const Money amount = d.gift ? Money() : dish->price.times(count);
-            const Money reward = d.gift ? Money()
-                                        : Money::fromRaw(divRoundHalfAway(
-                                              __int128(dish->price.raw()) * count.raw() * dish->tc, 1000000));
-            const Money cost = dish->cost.times(count);
-            r.cost += cost;
-            r.orderReward += reward;
-            if (dish->special) {
-                r.spec += amount;
-            } else {
-                r.food += amount;
-                if (dish->service)
-                    serviceBase += amount;
-                if (dish->percent)
-                    percentBase += amount;
-            }
-            line.bind(QStringLiteral(":ID"), ++lineId)
-                .bind(QStringLiteral(":XFLSH"), xflsh)
-                .bind(QStringLiteral(":T"), seated.addSecs(300 + spanSecs * k / dishes.size()))
-                .bind(QStringLiteral(":FOODNO"), d.foodNo)
-                .bind(QStringLiteral(":NAME"), dish->name)
-                .bind(QStringLiteral(":UNIT"), dish->unit)
-                .bind(QStringLiteral(":PRICE"), dish->price)
-                .bind(QStringLiteral(":COUNT"), count)
-                .bind(QStringLiteral(":TOTAL"), amount)
-                .bind(QStringLiteral(":COST"), cost)
-                .bind(QStringLiteral(":TYPE"), d.gift ? QStringLiteral("赠单") : QStringLiteral("点单"))
-                .bind(QStringLiteral(":REMARK"), d.remark)
-                .bindTextOrNull(QStringLiteral(":ZYNO"), waiter)
-                .bind(QStringLiteral(":TC"), dish->tc)
-                .bind(QStringLiteral(":REWARD"), reward)
-                .exec();
-        }
-
-        // The bill: the larger of the minimum and the food, special consumption and the room on
-        // top; service and discount on their bases with the special consumption and the room.
-        const SortInfo sort = sorts.value(QString::fromLatin1(p.csno));
-        std::tie(r.low, r.room) = minimumAndRoom(sort, p.guests, seatedAt, paidAt);
-        r.service = wholePercent(serviceBase + r.spec + r.room, sort.serviceRate);
-        r.rebate = wholePercent(percentBase + r.spec + r.room, p.rebate);
-        r.total = std::max(r.low, r.food) + r.spec + r.room + r.service - r.rebate;
-        // The venue collects without the odd jiao.
-        r.collected = r.total.truncated();
-
-        QString remark;
-        Money rest = r.collected;
-        const QStringList payments = QString::fromLatin1(p.payments).split(QLatin1Char(' '));
-        for (int k = 0; k < payments.size(); ++k) {
-            const QString psno = payments[k].section(QLatin1Char(':'), 0, 0);
-            const Money m = k + 1 == payments.size()
-                                ? rest
-                                : Money::units(payments[k].section(QLatin1Char(':'), 1).toInt());
-            if (m <= Money() || m > rest)
-                throw DbError(QStringLiteral("示例付款超出 %1 的应收金额").arg(desk));
-            rest -= m;
-            remark += payNames.value(psno) + QLatin1Char(':') + m.toString() + QLatin1Char(';');
-            payment.bind(QStringLiteral(":SKLSH"), sklsh)
-                .bind(QStringLiteral(":PSNO"), psno)
-                .bind(QStringLiteral(":M"), m)
-                .exec();
-            auto &[n, sum] = taken[cashier][psno];
-            ++n;
-            sum += m;
-        }
-        receipt.bind(QStringLiteral(":SKLSH"), sklsh)
-            .bind(QStringLiteral(":BusiDate"), day)
-            .bind(QStringLiteral(":TOTAL"), r.total)
-            .bind(QStringLiteral(":TRUE"), r.collected)
-            .bind(QStringLiteral(":FOOD"), r.food)
-            .bind(QStringLiteral(":SPEC"), r.spec)
-            .bind(QStringLiteral(":LOW"), r.low)
-            .bind(QStringLiteral(":ROOM"), r.room)
-            .bind(QStringLiteral(":SECIVE"), r.service)
-            .bind(QStringLiteral(":REBATE"), r.rebate)
-            .bind(QStringLiteral(":ORDERREWARD"), r.orderReward)
-            .bind(QStringLiteral(":COST"), r.cost)
-            .bind(QStringLiteral(":Remark"), remark)
-            .bind(QStringLiteral(":yes"), true)
-            .bind(QStringLiteral(":BNNO"), cashier)
-            .bind(QStringLiteral(":CZDATE"), paid)
-            .exec();
+    static QString recordSql() {
+        return QStringLiteral(
+            "INSERT INTO ALLOPENDESK (XFLSH, BusiDate, SKLSH, DESKNO, CSNO, DOCNO, CLIENTCOUNT, "
+            "CLIENTNAME, REMARK, BALAFLAG, ZYBH, Rebate, ISSCOT, isMainDesk, NMNO, BNNO, CZDATE) "
+            "VALUES (:XFLSH, :BusiDate, :SKLSH, :DESKNO, :CSNO, :DOCNO, :CLIENTCOUNT, :CLIENTNAME, "
+            ":REMARK, :yes, :ZYBH, :Rebate, :no, :yes2, '03', :BNNO, :CZDATE)");
+    }
+    static QString lineSql() {
+        return QStringLiteral(
+            "INSERT INTO CONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
+            "TOTALMONEY, COST, SERVICE, REBATEMONEY, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY) "
+            "VALUES (:ID, :XFLSH, :T, :FOODNO, :NAME, :UNIT, :PRICE, :COUNT, :TOTAL, :COST, 0, 0, "
+            ":TYPE, :REMARK, '', :ZYNO, :TC, :REWARD)");
+    }
+    static QString receiptSql() {
+        return QStringLiteral(
+            "INSERT INTO ALLRECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, FOOD, SPEC, LOW, ROOM, "
+            "SECIVE, REBATE, PRESENT, SCOT, REWARDMONEY, ORDERREWARD, Cost, Remark, PAYFLAG, NMNO, "
+            "BNNO, CZDATE) VALUES (:SKLSH, :BusiDate, :TOTAL, :TRUE, :FOOD, :SPEC, :LOW, :ROOM, "
+            ":SECIVE, :REBATE, 0, 0, 0, :ORDERREWARD, :COST, :Remark, :yes, '03', :BNNO, "
+            ":CZDATE)");
     }
 
-    // Each cashier handed over the evening's takings: a line for every payment kind.
+    QDate day;
+    QHash<QString, DishInfo> menu;
+    QHash<QString, SortInfo> sorts;
+    QHash<QString, QString> payNames;
+    Query record, line, receipt, payment;
+    Takings taken;
+    QHash<QString, int> drawn;
+    qint64 lineId = 0;
+};
+
+// One party's record and its lines as confirming writes them: amounts at the menu's price, gifts
+// at nothing (so the receipt's gift value is nothing too), the dishes ordered minutes apart.
+// The receipt's food, special consumption, cost and commission come back; the bases of the
+// service and the discount are added to.
+Receipt writeParty(Evening &e, const Party &p, const QString &xflsh, const QString &sklsh,
+                   const QDateTime &seated, const QDateTime &paid, Money &serviceBase, Money &percentBase) {
+    const QString cashier = QString::fromLatin1(p.cashier);
+    const QString waiter = QString::fromLatin1(p.waiter);
+    const QString desk = QString::fromLatin1(p.desk);
+    const QDate &day = e.day;
+    const char docPrefix[] = {'A', 'B', 'C', 'K'};
+    e.record.bind(QStringLiteral(":XFLSH"), xflsh)
+        .bind(QStringLiteral(":BusiDate"), day)
+        .bind(QStringLiteral(":SKLSH"), sklsh)
+        .bind(QStringLiteral(":DESKNO"), desk)
+        .bind(QStringLiteral(":CSNO"), QString::fromLatin1(p.csno))
+        .bind(QStringLiteral(":DOCNO"),
+              QLatin1Char(docPrefix[desk.left(1).toInt() - 1]) + desk + QLatin1Char('0'))
+        .bind(QStringLiteral(":CLIENTCOUNT"), p.guests)
+        .bindTextOrNull(QStringLiteral(":CLIENTNAME"), QString::fromUtf8(p.client))
+        .bindTextOrNull(QStringLiteral(":REMARK"), QString::fromUtf8(p.remark))
+        .bind(QStringLiteral(":yes"), true)
+        .bindTextOrNull(QStringLiteral(":ZYBH"), waiter)
+        .bindTextOrNull(QStringLiteral(":Rebate"), p.rebate ? QString::number(p.rebate) : QString())
+        .bind(QStringLiteral(":no"), false)
+        .bind(QStringLiteral(":yes2"), true)
+        .bind(QStringLiteral(":BNNO"), cashier)
+        .bind(QStringLiteral(":CZDATE"), seated)
+        .exec();
+
+    Receipt r;
+    const qint64 spanSecs = seated.secsTo(paid) * 2 / 3;
+    const QList<Dish> dishes = dishesOf(p.order);
+    for (int k = 0; k < dishes.size(); ++k) {
+        const Dish &d = dishes[k];
+        const auto dish = e.menu.find(d.foodNo);
+        if (dish == e.menu.end())
+            throw DbError(QStringLiteral("示例菜品 %1 不存在").arg(d.foodNo));
+        const Money count = d.count;
+        const Money amount = d.gift ? Money() : dish->price.times(count);
+        const Money reward = d.gift ? Money()
+                                    : Money::fromRaw(divRoundHalfAway(
+                                          __int128(dish->price.raw()) * count.raw() * dish->tc, 1000000));
+        const Money cost = dish->cost.times(count);
+        r.cost += cost;
+        r.orderReward += reward;
+        if (dish->special) {
+            r.spec += amount;
+        } else {
+            r.food += amount;
+            if (dish->service)
+                serviceBase += amount;
+            if (dish->percent)
+                percentBase += amount;
+        }
+        e.line.bind(QStringLiteral(":ID"), ++e.lineId)
+            .bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":T"), seated.addSecs(300 + spanSecs * k / dishes.size()))
+            .bind(QStringLiteral(":FOODNO"), d.foodNo)
+            .bind(QStringLiteral(":NAME"), dish->name)
+            .bind(QStringLiteral(":UNIT"), dish->unit)
+            .bind(QStringLiteral(":PRICE"), dish->price)
+            .bind(QStringLiteral(":COUNT"), count)
+            .bind(QStringLiteral(":TOTAL"), amount)
+            .bind(QStringLiteral(":COST"), cost)
+            .bind(QStringLiteral(":TYPE"), d.gift ? QStringLiteral("赠单") : QStringLiteral("点单"))
+            .bind(QStringLiteral(":REMARK"), d.remark)
+            .bindTextOrNull(QStringLiteral(":ZYNO"), waiter)
+            .bind(QStringLiteral(":TC"), dish->tc)
+            .bind(QStringLiteral(":REWARD"), reward)
+            .exec();
+    }
+    return r;
+}
+
+// The party's payments and its receipt; the last payment kind takes what is left to collect.
+void writeReceipt(Evening &e, const Party &p, const QString &sklsh, const Receipt &r, const QDateTime &paid) {
+    const QString cashier = QString::fromLatin1(p.cashier);
+    QString remark;
+    Money rest = r.collected;
+    const QStringList payments = QString::fromLatin1(p.payments).split(QLatin1Char(' '));
+    for (int k = 0; k < payments.size(); ++k) {
+        const QString psno = payments[k].section(QLatin1Char(':'), 0, 0);
+        const Money m =
+            k + 1 == payments.size() ? rest : Money::units(payments[k].section(QLatin1Char(':'), 1).toInt());
+        if (m <= Money() || m > rest)
+            throw DbError(QStringLiteral("示例付款超出 %1 的应收金额").arg(QString::fromLatin1(p.desk)));
+        rest -= m;
+        remark += e.payNames.value(psno) + QLatin1Char(':') + m.toString() + QLatin1Char(';');
+        e.payment.bind(QStringLiteral(":SKLSH"), sklsh)
+            .bind(QStringLiteral(":PSNO"), psno)
+            .bind(QStringLiteral(":M"), m)
+            .exec();
+        auto &[n, sum] = e.taken[cashier][psno];
+        ++n;
+        sum += m;
+    }
+    e.receipt.bind(QStringLiteral(":SKLSH"), sklsh)
+        .bind(QStringLiteral(":BusiDate"), e.day)
+        .bind(QStringLiteral(":TOTAL"), r.total)
+        .bind(QStringLiteral(":TRUE"), r.collected)
+        .bind(QStringLiteral(":FOOD"), r.food)
+        .bind(QStringLiteral(":SPEC"), r.spec)
+        .bind(QStringLiteral(":LOW"), r.low)
+        .bind(QStringLiteral(":ROOM"), r.room)
+        .bind(QStringLiteral(":SECIVE"), r.service)
+        .bind(QStringLiteral(":REBATE"), r.rebate)
+        .bind(QStringLiteral(":ORDERREWARD"), r.orderReward)
+        .bind(QStringLiteral(":COST"), r.cost)
+        .bind(QStringLiteral(":Remark"), remark)
+        .bind(QStringLiteral(":yes"), true)
+        .bind(QStringLiteral(":BNNO"), cashier)
+        .bind(QStringLiteral(":CZDATE"), paid)
+        .exec();
+}
+
+void addParty(Evening &e, const Party &p) {
+    const QString cashier = QString::fromLatin1(p.cashier);
+    const QString serial =
+        dateKey(e.day) + cashier + QStringLiteral("%1").arg(++e.drawn[cashier], 3, 10, QLatin1Char('0'));
+    const QTime seatedAt = QTime::fromString(QString::fromLatin1(p.seated), QStringLiteral("HH:mm"));
+    const QTime paidAt = QTime::fromString(QString::fromLatin1(p.paid), QStringLiteral("HH:mm"));
+    const QDateTime seated(e.day, seatedAt), paid(e.day, paidAt);
+    Money serviceBase, percentBase;
+    const QString sklsh = QLatin1Char('S') + serial;
+    Receipt r = writeParty(e, p, QLatin1Char('Y') + serial, sklsh, seated, paid, serviceBase, percentBase);
+
+    // The bill: the larger of the minimum and the food, special consumption and the room on
+    // top; service and discount on their bases with the special consumption and the room.
+    const SortInfo sort = e.sorts.value(QString::fromLatin1(p.csno));
+    std::tie(r.low, r.room) = minimumAndRoom(sort, p.guests, seatedAt, paidAt);
+    r.service = wholePercent(serviceBase + r.spec + r.room, sort.serviceRate);
+    r.rebate = wholePercent(percentBase + r.spec + r.room, p.rebate);
+    r.total = std::max(r.low, r.food) + r.spec + r.room + r.service - r.rebate;
+    // The venue collects without the odd jiao.
+    r.collected = r.total.truncated();
+
+    writeReceipt(e, p, sklsh, r, paid);
+}
+
+// Each cashier handed over the evening's takings: a line for every payment kind.
+void writeHandovers(Connection &c, const QDate &day, const Takings &taken) {
     const QStringList kinds = codes(c, QStringLiteral("SELECT PSNO AS CODE FROM PAYSORT ORDER BY PSNO"));
     for (const Handover &h : handovers) {
         const QString cashier = QString::fromLatin1(h.cashier);
@@ -365,7 +389,7 @@ void AddDemoYesterday(Connection &c, const QDate &today, const QString &manager)
         Money cash;
         for (const QString &psno : kinds) {
             const Money start = psno == QLatin1String("01") ? Money::units(h.floatYuan) : Money();
-            const auto [n, sum] = taken[cashier].value(psno);
+            const auto [n, sum] = taken.value(cashier).value(psno);
             floats += start;
             income += sum;
             lines += n;
@@ -401,8 +425,10 @@ void AddDemoYesterday(Connection &c, const QDate &today, const QString &manager)
             pay.bindNull(QStringLiteral(":COUNTED"));
         pay.exec();
     }
+}
 
-    // Other income: yesterday's amounts kept with its date, today's rows opened at 0 by the begin.
+// Other income: yesterday's amounts kept with its date, today's rows opened at 0 by the begin.
+void writeOtherIncome(Connection &c, const QDate &day, const QDate &today) {
     QHash<QString, Money> yesterdayIncome;
     for (const auto &[orno, yuan] : otherIncome)
         yesterdayIncome.insert(QString::fromLatin1(orno), Money::units(yuan));
@@ -423,9 +449,11 @@ void AddDemoYesterday(Connection &c, const QDate &today, const QString &manager)
             .bind(QStringLiteral(":CURR"), true)
             .exec();
     }
+}
 
-    // Yesterday's stock closed where today's begins: the bar sold what the lines say from the main
-    // store, the kitchen used as much as today, nothing came in.
+// Yesterday's stock closed where today's begins: the bar sold what the lines say from the main
+// store, the kitchen used as much as today, nothing came in.
+void closeYesterdayStock(Connection &c, const QDate &day, const QDate &today) {
     Query(c, QStringLiteral(
                  "INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, YYSL, XHSL, XCSL) "
                  "SELECT J.STNO, %1, J.FOODNO, J.JZSL + COALESCE(S.N, 0) + J.XHSL, COALESCE(S.N, 0), "
@@ -437,6 +465,18 @@ void AddDemoYesterday(Connection &c, const QDate &today, const QString &manager)
         .bind(QStringLiteral(":day2"), day)
         .bind(QStringLiteral(":today"), today)
         .exec();
+}
+
+} // namespace
+
+void AddDemoYesterday(Connection &c, const QDate &today, const QString &manager) {
+    const QDate day = today.addDays(-1);
+    Evening evening(c, day);
+    for (const Party &p : parties)
+        addParty(evening, p);
+    writeHandovers(c, day, evening.taken);
+    writeOtherIncome(c, day, today);
+    closeYesterdayStock(c, day, today);
 
     // As the close of yesterday and the begin of today left them, early this morning.
     const QDateTime begun =

@@ -165,7 +165,7 @@ private slots:
         QString caption, desk;
         whenModal<TfrmCheckAccount>([&](TfrmCheckAccount *c) {
             caption = c->windowTitle();
-            desk = c->headerText("房台编号");
+            desk = c->headerText(TfrmCheckAccount::HeaderLine::DeskNo);
             c->reject();
         });
         QTest::keyClick(w.dgBase(), Qt::Key_F7);
