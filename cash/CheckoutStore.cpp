@@ -21,7 +21,7 @@ namespace vz {
 
 namespace {
 
-constexpr int RemarkLength = 50;
+constexpr int RemarkLength = limits::PayRemarkLength;
 constexpr int MaxGuests = 9999;
 const QString CreditKind = QString::fromLatin1(paykind::Credit);
 const QString CardKind = QString::fromLatin1(paykind::Card);
@@ -477,10 +477,14 @@ StepResult CheckoutStore::SaveGuests(const QString &deskNo, const GuestChanges &
         return StepResult::refused(
             tr8(texts::deskstatus::GuestsOutOfRange).arg(*changes.clientCount).arg(MaxGuests));
     if (changes.clientName)
-        if (StepResult r = CheckLength(QStringLiteral("客人姓名"), *changes.clientName, 20); !r)
+        if (StepResult r =
+                CheckLength(QString::fromUtf8(texts::ColGuestName), *changes.clientName, GuestNameLength);
+            !r)
             return r;
     if (changes.remark)
-        if (StepResult r = CheckLength(QStringLiteral("开台说明"), *changes.remark, 200); !r)
+        if (StepResult r = CheckLength(QString::fromUtf8(texts::checkout::OpenRemarkCaption), *changes.remark,
+                                       OpenRemarkLength);
+            !r)
             return r;
     if (!changes.clientName && !changes.clientCount && !changes.remark)
         return StepResult::done();

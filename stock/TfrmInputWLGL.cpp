@@ -4,6 +4,7 @@
 #include "MaterialWidgets.h"
 #include "Messages.h"
 #include "ReportPreview.h"
+#include "StockLimits.h"
 #include "StockStore.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
@@ -111,12 +112,12 @@ void TfrmInputWLGL::buildPage(Page &p, const QString &caption) {
     auto *form = new QFormLayout;
     p.jhno = new QLineEdit(header);
     p.jhno->setObjectName(QStringLiteral("edJHNO"));
-    p.jhno->setMaxLength(15);
+    p.jhno->setMaxLength(limits::PaperNoLength);
     p.supplier = MakeCodeBox(header, QStringLiteral("cbSupplier"), m_suppliers);
     p.staff = MakeCodeBox(header, QStringLiteral("cbStaff"), m_staff);
     p.remark = new QLineEdit(header);
     p.remark->setObjectName(QStringLiteral("edRemark"));
-    p.remark->setMaxLength(40);
+    p.remark->setMaxLength(limits::MaterialRemarkLength);
     p.date = new QDateEdit(QDate::currentDate(), header);
     p.date->setObjectName(QStringLiteral("dtDJDATE"));
     p.date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "ReportPreview.h"
 #include "SettlementTexts.h"
+#include "StockLimits.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
@@ -75,10 +76,10 @@ TfrmSupplyBalance::TfrmSupplyBalance(QWidget *parent) : TfrmBase(parent, tr8(stt
     m_method->setMinimumWidth(90);
     m_voucher = new QLineEdit(strip);
     m_voucher->setObjectName(QStringLiteral("edVoucher"));
-    m_voucher->setMaxLength(30);
+    m_voucher->setMaxLength(limits::VoucherLength);
     m_paymentNo = new QLineEdit(strip);
     m_paymentNo->setObjectName(QStringLiteral("edPaymentNo"));
-    m_paymentNo->setMaxLength(15);
+    m_paymentNo->setMaxLength(limits::PaymentNoLength);
     m_saveMethod = new QPushButton(tr8(stt::Save), strip);
     m_saveMethod->setObjectName(QStringLiteral("btnSaveMethod"));
     m_saveMethod->setEnabled(false);
