@@ -101,7 +101,7 @@ void TfrmInputWLGL::buildPage(Page &p, const QString &caption) {
            << tr8(mt::ColStaff) << tr8(mt::ColDocDate) << tr8(mt::ColTotal) << tr8(mt::ColRemark)
            << tr8(mt::ColOperator) << tr8(mt::ColSavedAt);
     p.docs = MakeGrid(list, QStringLiteral("grDocs"), titles);
-    p.docs->setColumnWidth(0, 124);
+    p.docs->setColumnWidth(0, SerialColumnWidth);
     p.docs->setColumnWidth(titles.size() - 1, 130);
     listLayout->addWidget(p.docs);
     layout->addWidget(list, 2);

@@ -45,7 +45,7 @@ TfrmQueryhpmx::TfrmQueryhpmx(const QString &wlno, DocKind kind, QWidget *parent)
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(4, 4, 4, 4);
     m_items = MakeGrid(left, QStringLiteral("grItems"), {tr8(mt::ColNo), tr8(mt::ColName)});
-    m_items->setColumnWidth(0, 60);
+    m_items->setColumnWidth(0, CodeColumnWidth);
     leftLayout->addWidget(m_items, 1);
     leftLayout->addWidget(new QLabel(tr8(mt::CodeBox), left));
     m_code = field(left, "edCode", false);

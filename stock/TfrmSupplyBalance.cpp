@@ -122,7 +122,7 @@ TfrmSupplyBalance::TfrmSupplyBalance(QWidget *parent) : TfrmBase(parent, tr8(stt
     m_selectedGrid =
         MakeGrid(pnBaseHint(), QStringLiteral("grSelected"),
                  {tr8(stt::ColSerial), tr8(stt::ColTotal), tr8(stt::ColPaid), tr8(stt::ColUnpaid)});
-    m_selectedGrid->setColumnWidth(0, 124);
+    m_selectedGrid->setColumnWidth(0, SerialColumnWidth);
     m_linesGrid =
         MakeGrid(pnBaseHint(), QStringLiteral("grLines"),
                  {tr8(stt::ColNo), tr8(stt::ColName), tr8(stt::ColUnit), tr8(stt::ColPrice),
