@@ -23,7 +23,7 @@
 #include <QtTest>
 
 using namespace vz;
-using vz::test::stock::exec;
+using vz::test::run;
 using vz::test::stock::value;
 using namespace vz::test;
 namespace mt = vz::texts::material;

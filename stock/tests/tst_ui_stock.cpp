@@ -20,7 +20,7 @@
 #include <QToolButton>
 
 using namespace vz;
-using vz::test::stock::exec;
+using vz::test::run;
 using vz::test::stock::reportLines;
 using vz::test::stock::value;
 using namespace vz::test;

@@ -39,10 +39,13 @@ inline void run(Connection &c, const QString &sql) {
         QFAIL(qPrintable(q.lastError().text() + QStringLiteral("\n") + sql));
 }
 
-// The first value a statement with one key :K returns, as text; "<none>" without a row.
-inline QString one(Connection &c, const QString &sql, const QString &key) {
+// The first value a statement returns, as text, with key bound to :K if it has one; "<none>"
+// without a row.
+inline QString one(Connection &c, const QString &sql, const QString &key = {}) {
     Query q(c, sql);
-    q.bind(QStringLiteral(":K"), key).exec();
+    if (sql.contains(QLatin1String(":K")))
+        q.bind(QStringLiteral(":K"), key);
+    q.exec();
     return q.next() ? q.raw().value(0).toString() : QStringLiteral("<none>");
 }
 
