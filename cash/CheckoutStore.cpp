@@ -461,10 +461,14 @@ StepResult CheckoutStore::SaveGuests(const QString &deskNo, const GuestChanges &
         return StepResult::refused(
             tr8(texts::deskstatus::GuestsOutOfRange).arg(*changes.clientCount).arg(MaxGuests));
     if (changes.clientName)
-        if (StepResult r = CheckLength(QStringLiteral("客人姓名"), *changes.clientName, 20); !r)
+        if (StepResult r =
+                CheckLength(QString::fromUtf8(texts::ColGuestName), *changes.clientName, GuestNameLength);
+            !r)
             return r;
     if (changes.remark)
-        if (StepResult r = CheckLength(QStringLiteral("开台说明"), *changes.remark, 200); !r)
+        if (StepResult r = CheckLength(QString::fromUtf8(texts::checkout::OpenRemarkCaption), *changes.remark,
+                                       OpenRemarkLength);
+            !r)
             return r;
     if (!changes.clientName && !changes.clientCount && !changes.remark)
         return StepResult::done();

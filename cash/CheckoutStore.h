@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BillCalc.h"
+#include "CashLimits.h"
 #include "CombineRules.h"
 #include "Connection.h"
 #include "Money.h"
@@ -27,8 +28,8 @@ struct ReceiptResult {
 
 // The fields of "客人" and "开台说明" the cashier changed; an unset field is left as it is.
 // The longest texts the open record holds.
-inline constexpr int GuestNameLength = 20;
-inline constexpr int OpenRemarkLength = 200;
+using limits::GuestNameLength;
+using limits::OpenRemarkLength;
 struct GuestChanges {
     std::optional<QString> clientName;
     std::optional<int> clientCount;

@@ -3,6 +3,9 @@
 // What the checkout and the combine dialog tell the cashier.
 namespace vz::texts::checkout {
 
+// The open record's remark as the checkout window and its step name it.
+inline constexpr const char *OpenRemarkCaption = "开台说明";
+
 inline constexpr const char *Caption = "结帐";
 inline constexpr const char *ScreenName = "房台结帐";
 inline constexpr const char *HelpTopic = "htm\\结帐窗口.htm";

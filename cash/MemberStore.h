@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CashLimits.h"
 #include "CodeName.h"
 #include "Connection.h"
 #include "Money.h"
@@ -9,20 +10,6 @@
 #include <optional>
 
 namespace vz {
-
-// Column widths of the member and credit tables, checked before anything is written.
-namespace memberlimits {
-inline constexpr int CardNo = 15;
-inline constexpr int TypeNo = 3;
-inline constexpr int TypeName = 6;
-inline constexpr int Password = 8;
-inline constexpr int Name = 12;
-inline constexpr int IdCard = 20;
-inline constexpr int Telephone = 20;
-inline constexpr int Unit = 40;
-inline constexpr int Address = 40;
-inline constexpr int Remark = 100;
-} // namespace memberlimits
 
 // What the member information page edits of a card; balances are never part of it.
 struct CardInfo {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Texts.h"
+
 // Words of the member card and credit account screens and dialogs.
 namespace vz::membertexts {
 
@@ -56,7 +58,7 @@ inline constexpr const char *RepayDialog = "挂帐归还";
 inline constexpr const char *AmountLabel = "输入金额";
 inline constexpr const char *RepayWho = "挂帐人";
 inline constexpr const char *RepayLabel = "归还金额";
-inline constexpr const char *PayKindLabel = "付款方式";
+inline constexpr const char *PayKindLabel = texts::ColPayKind;
 inline constexpr const char *Confirm = "确认";
 inline constexpr const char *Ok = "确定";
 inline constexpr const char *Cancel = "取消";

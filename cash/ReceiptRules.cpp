@@ -1,5 +1,6 @@
 #include "ReceiptRules.h"
 
+#include "CashLimits.h"
 #include "CheckoutTexts.h"
 #include "DeskStatusTexts.h"
 #include "PayKinds.h"
@@ -10,7 +11,7 @@ namespace vz {
 
 namespace {
 
-constexpr int RemarkLength = 50;
+constexpr int RemarkLength = limits::PayRemarkLength;
 
 ReceiptEntryCheck refusedEntries(const QString &why) {
     ReceiptEntryCheck r;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Texts.h"
+
 // What the shift handover tells the cashier.
 namespace vz::texts::shift {
 
@@ -32,7 +34,7 @@ inline constexpr const char *Counted = "实点现金";
 inline constexpr const char *Variance = "现金差额";
 inline constexpr const char *Totals = "合计：";
 inline constexpr const char *ColKindNo = "付款方式代号";
-inline constexpr const char *ColKind = "付款方式";
+inline constexpr const char *ColKind = texts::ColPayKind;
 inline constexpr const char *ColStart = "初始金额";
 inline constexpr const char *ColCount = "收入笔数";
 inline constexpr const char *ColIncome = "收入金额";

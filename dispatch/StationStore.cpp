@@ -1,5 +1,6 @@
 #include "StationStore.h"
 
+#include "DispatchLimits.h"
 #include "DispatchTexts.h"
 #include "OperationLog.h"
 #include "Query.h"
@@ -40,11 +41,12 @@ StepResult checkCode(Connection &c, const char *label, const QString &code, cons
 }
 
 StepResult checkStation(Connection &c, const StationRow &row) {
-    if (auto r = CheckKey(tr8(texts::ColStationNo), row.OSNO, 3); !r)
+    if (auto r = CheckKey(tr8(texts::ColStationNo), row.OSNO, limits::StationCodeLength); !r)
         return r;
-    if (row.OSNAME.size() > 16)
-        return StepResult::refused(
-            tr8(texts::KeyTooLong).arg(tr8(texts::ColStationName), row.OSNAME).arg(16));
+    if (row.OSNAME.size() > limits::StationNameLength)
+        return StepResult::refused(tr8(texts::KeyTooLong)
+                                       .arg(tr8(texts::ColStationName), row.OSNAME)
+                                       .arg(limits::StationNameLength));
     if (auto r = checkCode(c, texts::ColOutType, row.OUTNO,
                            QStringLiteral("SELECT OUTNO FROM OUTTYPE WHERE OUTNO = :V"));
         !r)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Texts.h"
+
 // Words of the desk and dish analysis screens and their reports, kept once.
 namespace vz::texts::desk {
 
@@ -11,7 +13,7 @@ inline constexpr const char *Columns[][2] = {
     {"日期", "日期"},         {"单号", "单号"},         {"房台", "房台名"},   {"人数", "人数"},
     {"酒菜消费", "酒  菜"},   {"最低消费", "最低消费"}, {"房间费", "房间费"}, {"服务费", "服务费"},
     {"折扣", "折  扣"},       {"税额", "税  额"},       {"应收", "应  收"},   {"实收", "实  收"},
-    {"付款方式", "付款方式"}, {"成本", "成  本"},       {"毛利率", "毛利率"}};
+    {texts::ColPayKind, texts::ColPayKind}, {"成本", "成  本"},       {"毛利率", "毛利率"}};
 inline constexpr const char *RepDepart = "部门：%1";
 inline constexpr const char *ChartEarnings = "房台实收";
 inline constexpr const char *ChartUse = "房台使用次数";

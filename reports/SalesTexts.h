@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Texts.h"
+
 // Words of the sales analysis screen and its report, kept once.
 namespace vz::texts {
 
@@ -20,7 +22,7 @@ inline constexpr const char *IncomeGrid = "收入分析";
 inline constexpr const char *BandGrid = "大类分析";
 inline constexpr const char *BusinessPanel = "营业分析";
 inline constexpr const char *TotalPanel = "总营业额";
-inline constexpr const char *PayKind = "付款方式";
+inline constexpr const char *PayKind = texts::ColPayKind;
 inline constexpr const char *IncomeCount = "收入笔数";
 inline constexpr const char *IncomeMoney = "收入金额";
 inline constexpr const char *BandName = "大类名称";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Texts.h"
+
 // Words of the staff analyses, the bill queries and their reports, kept once.
 namespace vz::texts::staff {
 
@@ -57,7 +59,7 @@ inline constexpr ColumnText BalanceColumns[] = {
     {"ROOM", "房间费", Col::Amount, true},       {"SECIVE", "服务费", Col::Amount, true},
     {"REBATE", "折扣", Col::Amount, true},       {"SCOT", "税额", Col::Amount, true},
     {"TOTALMONEY", "应收款", Col::Amount, true}, {"TRUEMONEY", "实收款", Col::Amount, true},
-    {"REMARK", "付款方式", Col::Payments, false},    {"COST", "成本", Col::Amount, true},
+    {"REMARK", texts::ColPayKind, Col::Payments, false},    {"COST", "成本", Col::Amount, true},
     {"RATE", "毛利率", Col::Rate, true}};
 
 inline constexpr ColumnText StaffDishColumns[] = {
@@ -76,7 +78,7 @@ inline constexpr ColumnText StaffBillColumns[] = {
     {"CZDATE", "日期", Col::Day, false},        {"XFLSH", "单号", Col::Text, false},
     {"DESKNAME", "房台", Col::Text, false},     {"CLIENTCOUNT", "人数", Col::Number, true},
     {"SCOT", "税额", Col::Amount, true},        {"TOTALMONEY", "应收款", Col::Amount, false},
-    {"TRUEMONEY", "实收款", Col::Amount, true}, {"REMARK", "付款方式", Col::Payments, false},
+    {"TRUEMONEY", "实收款", Col::Amount, true}, {"REMARK", texts::ColPayKind, Col::Payments, false},
     {"GNAME", "组别", Col::Text, false},        {"ZYNAME", "提成员工", Col::Text, false},
     {"RWNAME", "提成方式", Col::Text, false},   {"REWARDMONEY", "提成", Col::Amount, true},
     {"TREMONEY", "业绩", Col::Amount, true}};
@@ -118,7 +120,7 @@ inline constexpr ColumnText BillReportColumns[] = {
     {"ROOM", "房间费", Col::Amount, true},     {"SECIVE", "服务费", Col::Amount, true},
     {"REBATE", "折扣", Col::Amount, true},     {"SCOT", "税额", Col::Amount, true},
     {"TOTALMONEY", "应收", Col::Amount, true}, {"TRUEMONEY", "实收", Col::Amount, true},
-    {"REMARK", "付款方式", Col::Payments, false},  {"BNNAME", "员工", Col::Text, false}};
+    {"REMARK", texts::ColPayKind, Col::Payments, false},  {"BNNAME", "员工", Col::Text, false}};
 
 inline constexpr ColumnText LineColumns[] = {
     {"CZDATE", "日期", Col::Day, false},        {"ID", "单号", Col::Text, false},
@@ -159,7 +161,7 @@ inline constexpr const char *DetailCaption = "帐单明细";
 inline constexpr const char *DetailHelp = "htm\\帐单明细.htm";
 inline constexpr const char *DetailPage = "基本信息";
 inline constexpr const char *PayGrid = "付款信息";
-inline constexpr const char *PayKind = "付款方式";
+inline constexpr const char *PayKind = texts::ColPayKind;
 inline constexpr const char *PayMoney = "付款金额";
 inline constexpr const char *Lines = "点单";
 inline constexpr const char *DetailRebate = "折 扣 率";
@@ -168,13 +170,13 @@ inline constexpr const char *DetailRemark = "备注说明";
 inline constexpr const char *DetailFields[][2] = {
     {"营业日期", "CZDATE"},      {"帐单编号", "XFLSH"},          {"手工单号", "DOCNO"},
     {"房台名称", "DESKNAME"},    {"所属部门", "DSName"},         {"开台时间", "OPENTIME"},
-    {"客人姓名", "CLIENTNAME"},  {"客人数量", "CLIENTCOUNT"},    {"预订员工", "ORDERNAME"},
+    {texts::ColGuestName, "CLIENTNAME"},  {"客人数量", "CLIENTCOUNT"},    {"预订员工", "ORDERNAME"},
     {"消费类型", "CSNAME"},      {"服务费率", "ServicePrecent"}, {"折 扣 率", "REBATE"},
     {"最低消费", "LOW"},         {"房 间 费", "ROOM"},           {"酒菜消费", "FOOD"},
     {"普通酒菜", "NORMAL"},      {"特殊酒菜", "SPEC"},           {"服 务 费", "SECIVE"},
     {"折扣金额", "REBATEMONEY"}, {"收税金额", "SCOT"},           {"应收金额", "TOTALMONEY"},
     {"实收金额", "TRUEMONEY"},   {"结帐时间", "BALATIME"},       {"结帐员工", "BNNAME"},
-    {"付款方式", "PAYKINDS"},    {"挂 帐 人", "VIPNAME"},        {"会员卡号", "CARDNO"},
+    {texts::ColPayKind, "PAYKINDS"},    {"挂 帐 人", "VIPNAME"},        {"会员卡号", "CARDNO"},
     {"提成员工", "ZYNAME"},      {"提成方式", "RWNAME"},         {"提成金额", "REWARDMONEY"},
     {"备注说明", "REMARK"}};
 

@@ -6,6 +6,7 @@
 #include "OperationLog.h"
 #include "Query.h"
 #include "RowExists.h"
+#include "SetupLimits.h"
 #include "StampKeys.h"
 #include "Texts.h"
 
@@ -149,7 +150,7 @@ QString AmountCaption(const QString &consumeTypeName) {
 }
 
 StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row, const QString &operatorNo) {
-    if (auto r = CheckKey(tr8(texts::LabelDeskNo), row.DESKNO, 3); !r)
+    if (auto r = CheckKey(tr8(texts::LabelDeskNo), row.DESKNO, limits::DeskNoLength); !r)
         return r;
     if (row.DEPARTNO.isEmpty() ||
         !exists(c, QStringLiteral("SELECT DEPARTNO FROM DEPARTSORT WHERE DEPARTNO = :NO"), row.DEPARTNO))
@@ -193,7 +194,7 @@ StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &opera
 
 StepResult SaveDepartment(Connection &c, const QString &originalNo, const DepartmentRow &row,
                           const QString &operatorNo) {
-    if (auto r = CheckKey(tr8(texts::LabelDepartmentNo), row.DEPARTNO, 3); !r)
+    if (auto r = CheckKey(tr8(texts::LabelDepartmentNo), row.DEPARTNO, limits::SetupCodeLength); !r)
         return r;
     return saveMaster(
         c, QStringLiteral("DEPARTSORT"), originalNo, row.DEPARTNO,
@@ -205,7 +206,7 @@ StepResult SaveDepartment(Connection &c, const QString &originalNo, const Depart
 
 StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskTypeRow &row,
                         const QString &operatorNo) {
-    if (auto r = CheckKey(tr8(texts::LabelDeskTypeNo), row.DSNO, 3); !r)
+    if (auto r = CheckKey(tr8(texts::LabelDeskTypeNo), row.DSNO, limits::SetupCodeLength); !r)
         return r;
     return saveMaster(
         c, QStringLiteral("DESKSORT"), originalNo, row.DSNO,
@@ -224,7 +225,7 @@ StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskType
 
 StepResult SaveConsumeMode(Connection &c, const QString &originalNo, const ConsumeModeRow &row,
                            const QString &operatorNo) {
-    if (auto r = CheckKey(tr8(texts::LabelModeNo), row.CSNO, 3); !r)
+    if (auto r = CheckKey(tr8(texts::LabelModeNo), row.CSNO, limits::SetupCodeLength); !r)
         return r;
     if (row.CONSUMENO.isEmpty() ||
         !exists(c, QStringLiteral("SELECT CONSUMENO FROM CONSUMETYPE WHERE CONSUMENO = :NO"), row.CONSUMENO))

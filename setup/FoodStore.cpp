@@ -6,6 +6,7 @@
 #include "OperationLog.h"
 #include "Query.h"
 #include "RowExists.h"
+#include "SetupLimits.h"
 #include "StampKeys.h"
 #include "Texts.h"
 
@@ -112,7 +113,7 @@ const QList<DishReference> &DishReferences() {
 }
 
 StepResult SaveDish(Connection &c, const QString &originalNo, const MenuDishRow &row, const QString &operatorNo) {
-    if (auto r = CheckKey(tr8(ft::ColNo), row.FOODNO, 6); !r)
+    if (auto r = CheckKey(tr8(ft::ColNo), row.FOODNO, limits::DishNoLength); !r)
         return r;
     if (row.SSNO.isEmpty())
         return StepResult::refused(tr8(ft::ChooseCategory));
@@ -204,7 +205,7 @@ StepResult DeleteDish(Connection &c, const QString &no, const QString &operatorN
 StepResult SaveCategory(Connection &c, const QString &originalNo, const CategoryRow &row,
                         const QString &operatorNo) {
     const QString label = tr8(ft::PageCategories) + tr8(ft::ColNo);
-    if (auto r = CheckKey(label, row.SSNO, 3); !r)
+    if (auto r = CheckKey(label, row.SSNO, limits::SetupCodeLength); !r)
         return r;
     if (row.BSNO.isEmpty())
         return StepResult::refused(tr8(ft::ChooseBigCategory));
@@ -275,7 +276,7 @@ StepResult DeleteCategory(Connection &c, const QString &no, const QString &opera
 StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCategoryRow &row,
                            const QString &operatorNo) {
     const QString label = tr8(ft::PageBigCategories) + tr8(ft::ColNo);
-    if (auto r = CheckKey(label, row.BSNO, 3); !r)
+    if (auto r = CheckKey(label, row.BSNO, limits::SetupCodeLength); !r)
         return r;
     Transaction t(c);
     if (auto r = codeFree(c, QStringLiteral("SELECT 1 AS X FROM BRANDSORT WHERE BSNO = :NO"), originalNo,
@@ -327,7 +328,7 @@ StepResult SaveScheme(Connection &c, const QString &originalNo, const SchemeRow 
     if (auto r = CheckSchemeNo(row.RBNO); !r)
         return r;
     const QString label = tr8(ft::PageSchemes) + tr8(ft::ColNo);
-    if (auto r = CheckKey(label, row.RBNO, 3); !r)
+    if (auto r = CheckKey(label, row.RBNO, limits::SetupCodeLength); !r)
         return r;
     Transaction t(c);
     if (auto r = codeFree(c, QStringLiteral("SELECT 1 AS X FROM REBATE WHERE RBNO = :NO"), originalNo,
@@ -434,7 +435,7 @@ QStringList CategoryNames(Connection &c) {
 StepResult SaveOutType(Connection &c, const QString &originalNo, const OutTypeRow &row,
                        const QString &operatorNo) {
     const QString label = tr8(ft::PageOutTypes) + tr8(ft::ColNo);
-    if (auto r = CheckKey(label, row.OUTNO, 3); !r)
+    if (auto r = CheckKey(label, row.OUTNO, limits::SetupCodeLength); !r)
         return r;
     Transaction t(c);
     if (auto r = codeFree(c, QStringLiteral("SELECT 1 AS X FROM OUTTYPE WHERE OUTNO = :NO"), originalNo,
@@ -488,7 +489,7 @@ QList<QPair<QString, QString>> OutTypes(Connection &c) {
 StepResult SaveUnit(Connection &c, const QString &originalItem, const UnitRow &row,
                     const QString &operatorNo) {
     const QString label = tr8(ft::EntryUnitNo);
-    if (auto r = CheckKey(label, row.LSTITEM, 3); !r)
+    if (auto r = CheckKey(label, row.LSTITEM, limits::SetupCodeLength); !r)
         return r;
     const QString list = tr8(ft::UnitList);
     Transaction t(c);

@@ -20,7 +20,7 @@ const QList<OtherCodeTable> &OtherCodeTables() {
         {"PAYSORT",
          "PSNO",
          "PSNAME",
-         "付款方式",
+         othercodes::PaymentKind,
          "select * from PAYSORT order by PSNO",
          othercodes::PaymentKindName,
          "注意：系统固定付款方式10为免单、11为挂帐、12为会员卡，请不要修改或删除!",

@@ -2,7 +2,9 @@
 
 #include "Connection.h"
 #include "RowExists.h"
+#include "SetupLimits.h"
 #include "StepResult.h"
+#include "Texts.h"
 
 #include <QList>
 
@@ -15,17 +17,13 @@ inline constexpr const char *Caption = "其他设置";
 inline constexpr const char *ReportTitle = "其它设置";
 inline constexpr const char *HelpTopic = "htm\\其他设置窗口.htm";
 inline constexpr const char *ColCode = "编号";
-inline constexpr const char *PaymentKind = "付款方式";
+inline constexpr const char *PaymentKind = texts::ColPayKind;
 inline constexpr const char *PaymentKindNo = "付款方式编号";
 inline constexpr const char *PaymentKindName = "付款方式名称";
 inline constexpr const char *KindNotChanged = "付款方式不能修改！";
 // %1 code, %2 what the system does with it; the wording of the payment page's note.
 inline constexpr const char *FixedKindRefusal = "系统固定付款方式%1为%2，请不要修改或删除!";
 } // namespace othercodes
-
-// Codes are text 3, names text 12, in every one of the tables.
-inline constexpr int OtherCodeLength = 3;
-inline constexpr int OtherNameLength = 12;
 
 // One table of the screen, in page order; texts are UTF-8.
 struct OtherCodeTable {

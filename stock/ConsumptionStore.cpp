@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "SerialNumbers.h"
 #include "StampKeys.h"
+#include "StockLimits.h"
 #include "StockStore.h"
 
 namespace vz {
@@ -128,7 +129,7 @@ ConsumptionLine NewConsumptionLine(const ConsumptionItem &item, const QString &o
 
 StepResult SaveConsumptionLine(Connection &c, ConsumptionLine &line, QString *documentNo,
                                const QString &operatorNo, const QDateTime &now) {
-    if (StepResult r = CheckLength(tr8(ct::ColRemark), line.REMARK, 50); !r)
+    if (StepResult r = CheckLength(tr8(ct::ColRemark), line.REMARK, limits::SaleRemarkLength); !r)
         return r;
     if (line.SL <= Money())
         return StepResult::refused(tr8(ct::QuantityNotPositive).arg(line.FOODNAME));

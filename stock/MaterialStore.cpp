@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "SerialNumbers.h"
 #include "StampKeys.h"
+#include "StockLimits.h"
 #include "StockStore.h"
 #include "StockTexts.h"
 
@@ -286,7 +287,8 @@ Money LineAmount(DocKind kind, Money quantity, Money price) {
 StepResult SavePendingDocument(Connection &shared, Connection &local, MaterialDocument &doc,
                                const QString &operatorNo, const QDateTime &now) {
     for (const auto &[label, value, width] :
-         {std::tuple{mt::EntryPaperNo, doc.JHNO, 15}, std::tuple{mt::EntryRemark, doc.REMARK, 40}})
+         {std::tuple{mt::EntryPaperNo, doc.JHNO, limits::PaperNoLength},
+          std::tuple{mt::EntryRemark, doc.REMARK, limits::MaterialRemarkLength}})
         if (StepResult r = CheckLength(tr8(label), value, width); !r)
             return r;
     if (doc.kind != DocKind::Transfer)
@@ -439,7 +441,7 @@ StepResult AddPendingLine(Connection &shared, Connection &local, const QString &
 
 StepResult SavePendingLine(Connection &local, const QString &lineId, Money quantity, Money price,
                            const QString &remark) {
-    if (StepResult r = CheckLength(tr8(mt::ColRemark), remark, 50); !r)
+    if (StepResult r = CheckLength(tr8(mt::ColRemark), remark, limits::MaterialLineRemarkLength); !r)
         return r;
     Query find(local,
                QStringLiteral("SELECT F.DOCTYPENO, M.FOODNAME FROM FOODWLMXB M JOIN FOODWLB F ON F.WLNO = "

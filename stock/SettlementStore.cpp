@@ -4,6 +4,7 @@
 #include "Query.h"
 #include "SerialNumbers.h"
 #include "SettlementTexts.h"
+#include "StockLimits.h"
 
 namespace vz {
 
@@ -172,7 +173,7 @@ StepResult RecordPaymentMethod(Connection &c, const QString &spno, const QString
                                const QString &voucher) {
     if (methodName.isEmpty())
         return StepResult::refused(tr8(stt::NoMethod));
-    if (StepResult r = CheckLength(tr8(stt::Voucher), voucher, 30); !r)
+    if (StepResult r = CheckLength(tr8(stt::Voucher), voucher, limits::VoucherLength); !r)
         return r;
     Transaction t(c);
     Query q(c, QStringLiteral("UPDATE GYSJSWLB SET ZY = :ZY, PZHM = :PZHM WHERE ") + PaymentLine);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Texts.h"
+
 // Words of the supplier settlement screen and its printed payment, kept once for the window and
 // the routines behind it.
 namespace vz::texts::settlement {
@@ -10,7 +12,7 @@ inline constexpr const char *Report = "供应商结算";
 inline constexpr const char *Help = "htm\\供应商结算窗口.htm";
 
 inline constexpr const char *Supplier = "供应商";
-inline constexpr const char *PayMethod = "付款方式";
+inline constexpr const char *PayMethod = texts::ColPayKind;
 inline constexpr const char *Voucher = "付款凭证号码";
 inline constexpr const char *PaymentNo = "付款单流水号";
 inline constexpr const char *Save = "保存";

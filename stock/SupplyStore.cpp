@@ -5,10 +5,10 @@
 #include "OperationLog.h"
 #include "Query.h"
 #include "RowExists.h"
+#include "StockLimits.h"
 #include "SupplyTexts.h"
 #include "Texts.h"
 #include "WriterTurn.h"
-
 
 namespace vz {
 
@@ -96,10 +96,10 @@ const CodeTable storeTable{QStringLiteral("STORE"),
                            QStringLiteral("STNAME"),
                            st::StoreNoLabel,
                            st::StoreLabel,
-                           3,
+                           limits::StockCodeLength,
                            storeUsers()};
 const CodeTable balaTypeTable{QStringLiteral("BALATYPE"), QStringLiteral("BTNO"), QStringLiteral("BTNAME"),
-                              st::BalaTypeNoLabel,        st::BalaTypeLabel,      3};
+                              st::BalaTypeNoLabel,        st::BalaTypeLabel,      limits::StockCodeLength};
 
 // Two workstations adding a category at once must not both read the same highest number:
 // PostgreSQL's read-committed snapshots would let them, so adders take turns first.
@@ -118,7 +118,7 @@ std::optional<Money> OpeningPayable(bool setOpening, const QString &typed) {
 
 StepResult SaveSupplier(Connection &c, const QString &originalNo, const SupplierRow &row,
                         std::optional<Money> openingPayable, const QString &operatorNo) {
-    if (auto r = CheckKey(tr8(st::SupplierNoLabel), row.UINO, 3); !r)
+    if (auto r = CheckKey(tr8(st::SupplierNoLabel), row.UINO, limits::StockCodeLength); !r)
         return r;
     Transaction t(c);
     // The category comes from the tree; none, or one deleted meanwhile, is the save's failure.

@@ -218,11 +218,11 @@ StepResult DeskTabStore::saveText(const QString &deskNo, const QString &column, 
 }
 
 StepResult DeskTabStore::SaveDocNo(const QString &deskNo, const QString &docNo) {
-    return saveText(deskNo, QStringLiteral("DOCNO"), "手工单号", docNo, 15);
+    return saveText(deskNo, QStringLiteral("DOCNO"), "手工单号", docNo, limits::DocNoLength);
 }
 
 StepResult DeskTabStore::SaveRemark(const QString &deskNo, const QString &remark) {
-    return saveText(deskNo, QStringLiteral("REMARK"), "备注", remark, 200);
+    return saveText(deskNo, QStringLiteral("REMARK"), "备注", remark, limits::OpenRemarkLength);
 }
 
 StepResult DeskTabStore::SaveClientName(const QString &deskNo, const QString &clientName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Limits.h"
 #include "Money.h"
 
 // What the front desk accepts for one open record and one line, in one place. The bounds keep
@@ -14,6 +15,11 @@ inline constexpr std::int64_t MaxPriceRaw = 999999900; // 99,999.99
 // A line's taste and cooking remarks (DAYCONSUME.REMARK, REMARK1) and commission employee (ZYNO).
 inline constexpr int LineRemarkLength = 20;
 inline constexpr int LineStaffLength = 4;
+// A reservation's telephone, unit and remark (ORDERDISHES.TEL, CLIENTUNIT, REMARK); its guest's
+// name takes GuestNameLength as the open record's does.
+inline constexpr int ReserveTelLength = 20;
+inline constexpr int ReserveUnitLength = 40;
+inline constexpr int ReserveRemarkLength = 200;
 
 inline Money maxLineCount() {
     return Money::units(MaxLineCountUnits);

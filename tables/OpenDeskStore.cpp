@@ -101,9 +101,9 @@ bool OpenDeskStore::hasOpenRecord(const QString &deskNo) {
 OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
     if (in.csno.trimmed().isEmpty())
         return refused(texts::opendesk::ChooseConsumeSort);
-    for (const auto &[label, text, length] :
-         {std::tuple{"手工单号", in.docNo, 15}, std::tuple{"客人", in.clientName, 20},
-          std::tuple{"备注", in.remark, 200}})
+    for (const auto &[label, text, length] : {std::tuple{"手工单号", in.docNo, limits::DocNoLength},
+                                              std::tuple{"客人", in.clientName, limits::GuestNameLength},
+                                              std::tuple{"备注", in.remark, limits::OpenRemarkLength}})
         if (StepResult r = CheckLength(tr8(label), text, length); !r)
             return {false, r.message, tr8(texts::InfoCaption), {}};
     if (in.clientCount < 0 || in.clientCount > limits::MaxGuests)

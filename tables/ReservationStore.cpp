@@ -2,6 +2,7 @@
 
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
+#include "FrontDeskLimits.h"
 #include "Query.h"
 #include "ReserveTexts.h"
 #include "Sql.h"
@@ -94,10 +95,10 @@ StepResult ReservationStore::check(const Reservation &r) {
         const char *label;
         const QString &value;
         int max;
-    } fields[] = {{"客人姓名", r.clientName, 20},
-                  {"联系电话", r.tel, 20},
-                  {"单位", r.clientUnit, 40},
-                  {"备注", r.remark, 200}};
+    } fields[] = {{texts::ColGuestName, r.clientName, limits::GuestNameLength},
+                  {"联系电话", r.tel, limits::ReserveTelLength},
+                  {"单位", r.clientUnit, limits::ReserveUnitLength},
+                  {"备注", r.remark, limits::ReserveRemarkLength}};
     for (const auto &f : fields)
         if (StepResult s = CheckLength(tr8(f.label), f.value, f.max); !s)
             return s;

@@ -1,18 +1,14 @@
 #include "BillFigures.h"
+#include "TestHelpers.h"
 #include "TimeCharge.h"
 
 #include <QTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
 
-QDateTime dt(const QString &text) {
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-Money yuan(const char *text) {
-    return Money::parse(QString::fromLatin1(text)).value();
-}
 QTime timeOfDay(const char *text) {
     return QTime::fromString(QString::fromLatin1(text), QStringLiteral("HH:mm:ss"));
 }

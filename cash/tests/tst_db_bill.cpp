@@ -2,20 +2,15 @@
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-
-Money yuan(const QString &text) {
-    return Money::parse(text).value();
-}
-QDateTime dt(const QString &text) {
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 struct Record {
     QString xflsh{};

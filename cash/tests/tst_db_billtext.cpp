@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QDir>
 #include <QPdfWriter>
@@ -18,10 +19,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 const QDate Today(2026, 12, 13);
 const QString MainRecord = QStringLiteral("Y20261213001");

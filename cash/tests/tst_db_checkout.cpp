@@ -10,6 +10,7 @@
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QSqlQuery>
@@ -22,12 +23,6 @@ using namespace vz::test;
 
 namespace {
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
-Money yuan(const char *text) {
-    return Money::parse(QString::fromLatin1(text)).value();
-}
 const QString Ws = QStringLiteral("CASHIER1");
 const QString Op = QStringLiteral("001");
 const QDateTime Now(QDate(2026, 12, 13), QTime(20, 0));

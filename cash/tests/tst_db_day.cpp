@@ -7,6 +7,7 @@
 #include "ShiftStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QThread>
 #include <QtTest>
@@ -18,10 +19,6 @@ namespace {
 
 const QString Today = QStringLiteral("2026-12-13");
 const QString Earlier = QStringLiteral("2026-12-11");
-
-Money yuan(const char *text) {
-    return Money::parse(QString::fromLatin1(text)).value();
-}
 
 } // namespace
 

@@ -7,20 +7,15 @@
 #include "Query.h"
 #include "Schema.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QTest>
 #include <QThread>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-
-Money yuan(const char *text) {
-    return Money::parse(QString::fromLatin1(text)).value();
-}
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 // Every card and account whose balance, consumption or visits differ from the sum of its
 // movements, as "M:880001" lines; empty when all agree.

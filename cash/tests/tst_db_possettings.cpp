@@ -8,17 +8,15 @@
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QTest>
 
 using namespace vz;
+using namespace vz::test;
 namespace pt = vz::postexts;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 // Every variable of the page as one text, to see that a refusal wrote nothing.
 QString dump(const PosSettings &s) {

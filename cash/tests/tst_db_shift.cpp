@@ -4,6 +4,7 @@
 #include "ShiftStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QThread>
 #include <QtTest>
@@ -13,9 +14,6 @@ using namespace vz::test;
 
 namespace {
 
-Money yuan(const QString &text) {
-    return Money::parse(text).value();
-}
 const QString Op = QStringLiteral("001");
 const QString Ws = QStringLiteral("CASHIER1");
 

@@ -26,7 +26,7 @@ TfrmCombineAccount::TfrmCombineAccount(QWidget *parent, const QString &deskNo)
     row->addWidget(new QLabel(tr8(Prompt), pnBaseHint()));
     m_edDeskNo = new QLineEdit(pnBaseHint());
     m_edDeskNo->setObjectName(QStringLiteral("edDeskNo"));
-    m_edDeskNo->setMaxLength(3);
+    m_edDeskNo->setMaxLength(limits::DeskNoLength);
     row->addWidget(m_edDeskNo, 1);
     outer->addLayout(row);
     auto *buttons = new ButtonRow(pnBaseHint());

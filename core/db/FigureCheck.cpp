@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "Query.h"
+#include "Texts.h"
 
 #include <QMap>
 
@@ -82,7 +83,7 @@ QList<Check> checks() {
                         "FROM SUMSETTLED") +
              DayRange + QStringLiteral(" GROUP BY BusiDate"),
          countedBills},
-        {"付款方式", {{"笔数", false}, {"金额", true}},
+        {texts::ColPayKind, {{"笔数", false}, {"金额", true}},
          QStringLiteral("SELECT BusiDate AS DAY, PSNO AS K, SUM(PAYS) AS V0, SUM(AMOUNT) AS V1 FROM SUMPAY") +
              DayRange + QStringLiteral(" GROUP BY BusiDate, PSNO"),
          QStringLiteral("SELECT R.BusiDate AS DAY, COALESCE(P.PSNO, '') AS K, COUNT(*) AS V0, "

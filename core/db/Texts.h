@@ -65,4 +65,8 @@ inline constexpr const char *ColNumber = "编号";
 inline constexpr const char *KeyRequired = "%1不能为空！";
 inline constexpr const char *KeyTooLong = "%1“%2”不能超过%3个字符！";
 
+// Captions that windows and reports of several folders show for the same field.
+inline constexpr const char *ColPayKind = "付款方式";
+inline constexpr const char *ColGuestName = "客人姓名";
+
 } // namespace vz::texts

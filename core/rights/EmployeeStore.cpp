@@ -2,6 +2,7 @@
 #include "EmployeeStore.h"
 
 #include "CodeCarry.h"
+#include "Limits.h"
 #include "Query.h"
 #include "RowExists.h"
 #include "Texts.h"
@@ -58,7 +59,7 @@ QString missingText(const QString &label, const QString &no)
 
 StepResult SaveArea(Connection &c, const QString &originalNo, const AreaRow &row)
 {
-    if (auto r = CheckKey(QStringLiteral("分区编号"), row.ANO, 3); !r)
+    if (auto r = CheckKey(QStringLiteral("分区编号"), row.ANO, limits::AreaNoLength); !r)
         return r;
     if (originalNo.isEmpty()) {
         Query q(c, QStringLiteral("INSERT INTO AREA (ANO, ANAME) VALUES(:ANO, :ANAME)"));
@@ -85,7 +86,7 @@ StepResult DeleteArea(Connection &c, const QString &areaNo)
 
 StepResult SaveTeam(Connection &c, const QString &originalNo, const TeamRow &row)
 {
-    if (auto r = CheckKey(QStringLiteral("组号"), row.GNO, 3); !r)
+    if (auto r = CheckKey(QStringLiteral("组号"), row.GNO, limits::TeamNoLength); !r)
         return r;
     if (!exists(c, QStringLiteral("SELECT ANO FROM AREA WHERE ANO = :ANO"), QStringLiteral(":ANO"), row.ANO))
         return StepResult::refused(QString::fromUtf8(texts::AreaMissing));
@@ -139,7 +140,7 @@ const QList<EmployeeColumn> &employeeUsers()
 
 StepResult SaveEmployee(Connection &c, const QString &originalNo, const EmployeeRow &row)
 {
-    if (auto r = CheckKey(QStringLiteral("员工编号"), row.ZYNO, 4); !r)
+    if (auto r = CheckKey(QStringLiteral("员工编号"), row.ZYNO, limits::EmployeeNoLength); !r)
         return r;
     if (!exists(c, QStringLiteral("SELECT GNO FROM TEAM WHERE GNO = :GNO"), QStringLiteral(":GNO"), row.GNO))
         return StepResult::refused(QString::fromUtf8(texts::TeamMissing));

@@ -1,6 +1,7 @@
 #include "RightsTexts.h"
 #include "OperatorStore.h"
 
+#include "Limits.h"
 #include "Operators.h"
 #include "Query.h"
 #include "Rights.h"
@@ -127,7 +128,7 @@ StepResult DeleteOperator(Connection &c, const QString &operatorNo)
 
 StepResult SaveLevel(Connection &c, const QString &originalNo, const LevelRow &row)
 {
-    if (auto r = CheckKey(QStringLiteral("级别编号"), row.LNO, 3); !r)
+    if (auto r = CheckKey(QStringLiteral("级别编号"), row.LNO, limits::LevelNoLength); !r)
         return r;
     if (originalNo.isEmpty()) {
         Query q(c, QStringLiteral("INSERT INTO MANLEVEL (LNO, LNAME) VALUES(:LNO, :LNAME)"));

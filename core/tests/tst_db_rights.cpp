@@ -1,4 +1,3 @@
-#include "Schema.h"
 #include "EmployeeStore.h"
 #include "OperatorStore.h"
 #include "Operators.h"
@@ -6,7 +5,9 @@
 #include "Rights.h"
 #include "RightsStore.h"
 #include "RightsTexts.h"
+#include "Schema.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QSqlError>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
 
@@ -30,13 +32,6 @@ int scalar(Connection &c, const QString &sql, const QString &param = {}, const Q
         q.bind(param, value);
     q.exec();
     return q.next() ? int(q.raw().value(0).toLongLong()) : -1;
-}
-
-void exec(Connection &c, const QString &sql)
-{
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text()));
 }
 
 // Every row of the tables the rights steps touch, to prove a refused step wrote nothing.
@@ -189,7 +184,7 @@ private slots:
                                  QStringLiteral("pw-2"))
                         .ok);
             if (other == QLatin1String("nopassword"))
-                exec(c, QStringLiteral("UPDATE BMAN SET BNPASSWORD = '' WHERE BNNO = '002'"));
+                run(c, QStringLiteral("UPDATE BMAN SET BNPASSWORD = '' WHERE BNNO = '002'"));
         }
         const QStringList before = snapshot(c);
 
@@ -224,14 +219,14 @@ private slots:
         Connection &c = *m_c;
         addLevel(c, QStringLiteral("002"), QStringLiteral("收银员"));
         if (c.isPostgres()) {
-            exec(c, QStringLiteral("CREATE FUNCTION refuse_rebate() RETURNS trigger AS $f$ BEGIN "
-                                   "IF NEW.RSFUN = 'miRebate' THEN RAISE EXCEPTION 'refused'; END IF; "
-                                   "RETURN NEW; END $f$ LANGUAGE plpgsql"));
-            exec(c, QStringLiteral("CREATE TRIGGER refuse_rebate BEFORE INSERT ON SYSRIGHTSET "
-                                   "FOR EACH ROW EXECUTE FUNCTION refuse_rebate()"));
+            run(c, QStringLiteral("CREATE FUNCTION refuse_rebate() RETURNS trigger AS $f$ BEGIN "
+                                  "IF NEW.RSFUN = 'miRebate' THEN RAISE EXCEPTION 'refused'; END IF; "
+                                  "RETURN NEW; END $f$ LANGUAGE plpgsql"));
+            run(c, QStringLiteral("CREATE TRIGGER refuse_rebate BEFORE INSERT ON SYSRIGHTSET "
+                                  "FOR EACH ROW EXECUTE FUNCTION refuse_rebate()"));
         } else {
-            exec(c, QStringLiteral("CREATE TRIGGER refuse_rebate BEFORE INSERT ON SYSRIGHTSET "
-                                   "WHEN NEW.RSFUN = 'miRebate' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            run(c, QStringLiteral("CREATE TRIGGER refuse_rebate BEFORE INSERT ON SYSRIGHTSET "
+                                  "WHEN NEW.RSFUN = 'miRebate' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         }
         const QStringList before = snapshot(c);
 

@@ -1,4 +1,3 @@
-#include "UiTest.h"
 #include "EditableTable.h"
 #include "Messages.h"
 #include "Operators.h"
@@ -7,10 +6,12 @@
 #include "RightsStore.h"
 #include "RightsTexts.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmPageInputEmployee.h"
 #include "TfrmPgRight.h"
+#include "UiTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,20 +29,6 @@ namespace {
 QLineEdit *entry(TfrmBasePageInput &w, int page, const char *column)
 {
     return w.page(page)->findChild<QLineEdit *>(QStringLiteral("ed") + QLatin1String(column));
-}
-
-void run(Connection &c, const QString &sql)
-{
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text()));
-}
-
-QString one(Connection &c, const QString &sql, const QString &key)
-{
-    Query q(c, sql);
-    q.bind(QStringLiteral(":K"), key).exec();
-    return q.next() ? q.raw().value(0).toString() : QStringLiteral("<none>");
 }
 
 } // namespace

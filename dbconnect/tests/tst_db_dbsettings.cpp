@@ -2,6 +2,7 @@
 #include "ConnectionKeys.h"
 #include "DbConnectTexts.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "TfrmDbSettings.h"
 
 #include <QApplication>
@@ -24,10 +25,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u(const char *text) {
-    return QString::fromUtf8(text);
-}
 
 // The keys the README documents for a group, in the section that starts with heading.
 QStringList documentedKeys(const QString &heading, const QString &group) {

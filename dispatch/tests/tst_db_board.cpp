@@ -6,6 +6,7 @@
 #include "Routing.h"
 #include "Settings.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,10 +16,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 QList<qint64> idsOf(const QList<DispatchLine> &lines) {
     QList<qint64> ids;

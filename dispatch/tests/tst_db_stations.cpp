@@ -9,6 +9,7 @@
 #include "StationStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QDir>
@@ -23,10 +24,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 StationRow makeStation(const QString &no, const QString &name, const QString &outNo, const QString &sdno,
                        const QString &departNo = {}, const QString &ptno = QStringLiteral("2"),

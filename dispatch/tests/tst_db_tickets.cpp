@@ -5,6 +5,7 @@
 #include "ReceiptListener.h"
 #include "Settings.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "TicketPrinter.h"
 
 #include <QSqlError>
@@ -17,10 +18,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 // The PDF file printer's stand-in: keeps every job by printer name; a name in failing fails.
 struct PrintedJobs {

@@ -2,6 +2,7 @@
 #include "DispatchTickets.h"
 #include "EscPos.h"
 #include "ReceiptListener.h"
+#include "TestHelpers.h"
 #include "TicketPrinter.h"
 
 #include <QDir>
@@ -11,13 +12,10 @@
 #include <QtTest>
 
 using namespace vz;
+using namespace vz::test;
 using vz::test::ReceiptListener;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 QString sp(int n) {
     return QString(n, QLatin1Char(' '));

@@ -1,6 +1,7 @@
 #include "TfrmInputSpecDesk.h"
 
 #include "DbGrid.h"
+#include "DispatchLimits.h"
 #include "DispatchTexts.h"
 #include "EditableTable.h"
 #include "StorePage.h"
@@ -23,17 +24,18 @@ TfrmInputSpecDesk::TfrmInputSpecDesk(QWidget *parent, const QString &osno, const
     m_table->setTable(QStringLiteral("OUTDESK"), {QStringLiteral("ID")});
     m_table->setSelect(QStringLiteral("SELECT * FROM OUTDESK WHERE OSNO = :OSNO ORDER BY DESKNO"));
     m_table->setParameters([this] { return SqlParams{{QStringLiteral(":OSNO"), m_osno}}; });
-    m_table->setColumns({{.name = QStringLiteral("DESKNO"),
-                          .caption = tr8(texts::ColDesk),
-                          .maxLength = 3,
-                          .gridEditable = false,
-                          .display =
-                              [this](const QVariant &v) {
-                                  const QString name = NameOfCode(m_desks, v.toString());
-                                  return name.isEmpty() ? v.toString() : name;
-                              }},
-                         {.name = QStringLiteral("OSNO"), .maxLength = 3, .inGrid = false},
-                         {.name = QStringLiteral("ID"), .maxLength = 20, .inGrid = false}});
+    m_table->setColumns(
+        {{.name = QStringLiteral("DESKNO"),
+          .caption = tr8(texts::ColDesk),
+          .maxLength = limits::DeskNoLength,
+          .gridEditable = false,
+          .display =
+              [this](const QVariant &v) {
+                  const QString name = NameOfCode(m_desks, v.toString());
+                  return name.isEmpty() ? v.toString() : name;
+              }},
+         {.name = QStringLiteral("OSNO"), .maxLength = limits::StationCodeLength, .inGrid = false},
+         {.name = QStringLiteral("ID"), .maxLength = limits::StationRowIdLength, .inGrid = false}});
     m_table->setOnNewRecord([this] { m_table->setFieldValue(QStringLiteral("OSNO"), m_osno); });
     // The key follows the chosen desk; without a desk it stays empty and the save is refused.
     m_table->setBeforePost([this] {

@@ -1,6 +1,7 @@
 #include "TfrmOutRoomSet.h"
 
 #include "DbGrid.h"
+#include "DispatchLimits.h"
 #include "DispatchTexts.h"
 #include "EditableTable.h"
 #include "Messages.h"
@@ -75,7 +76,8 @@ namespace {
 const char *const DetailNames[5] = {"lbOUTNAME", "lbPTNAME", "lbTicketCount", "lbSDNAME", "lbDSName"};
 
 // A grid column that shows the name of its code.
-ColumnDef lookupColumn(const char *name, const char *caption, const CodeList *codes, int maxLength = 3) {
+ColumnDef lookupColumn(const char *name, const char *caption, const CodeList *codes,
+                       int maxLength = limits::StationCodeLength) {
     return {.name = QString::fromLatin1(name),
             .caption = tr8(caption),
             .maxLength = maxLength,
@@ -123,9 +125,11 @@ void TfrmOutRoomSet::buildLocalPage() {
     });
     m_local->setColumns(
         {lookupColumn("OSNO", texts::ColStation, &m_lookups.stations),
-         {.name = QStringLiteral("PrintNo"), .caption = tr8(texts::ColTicketPrinter), .maxLength = 50},
-         {.name = QStringLiteral("ID"), .maxLength = 20, .inGrid = false},
-         {.name = QStringLiteral("WSNAME"), .maxLength = 30, .inGrid = false}});
+         {.name = QStringLiteral("PrintNo"),
+          .caption = tr8(texts::ColTicketPrinter),
+          .maxLength = limits::TicketPrinterLength},
+         {.name = QStringLiteral("ID"), .maxLength = limits::StationRowIdLength, .inGrid = false},
+         {.name = QStringLiteral("WSNAME"), .maxLength = limits::WorkstationNameLength, .inGrid = false}});
 
     const int n = addPage(tr8(texts::PageLocalStations), m_local);
     DbGrid *grid = pageGrid(n);
@@ -141,7 +145,7 @@ void TfrmOutRoomSet::buildLocalPage() {
     m_printer->setObjectName(QStringLiteral("cbPrintNo"));
     m_printer->setEditable(true);
     m_printer->setInsertPolicy(QComboBox::NoInsert);
-    m_printer->lineEdit()->setMaxLength(50);
+    m_printer->lineEdit()->setMaxLength(limits::TicketPrinterLength);
     m_printer->addItems(TicketPrinterNames());
     entryForm(n)->addRow(tr8(texts::ColTicketPrinter), m_printer);
     auto refreshPrinter = [this] {
@@ -203,18 +207,21 @@ void TfrmOutRoomSet::buildStationsPage() {
     m_stations->setObjectName(QStringLiteral("qy2"));
     m_stations->setTable(QStringLiteral("OUTROOMSET"), {QStringLiteral("OSNO")});
     m_stations->setSelect(QStringLiteral("SELECT * FROM OUTROOMSET ORDER BY OSNO"));
-    m_stations->setColumns(
-        {{.name = QStringLiteral("OSNO"), .caption = tr8(texts::ColStationNo), .maxLength = 3},
-         {.name = QStringLiteral("OSNAME"), .caption = tr8(texts::ColStationName), .maxLength = 16},
-         lookupColumn("OUTNO", texts::ColOutType, &m_lookups.outTypes),
-         lookupColumn("PTNO", texts::ColTicketStyle, &m_lookups.ticketStyles),
-         {.name = QStringLiteral("TicketCount"),
-          .caption = tr8(texts::ColCopies),
-          .kind = ColumnKind::Integer,
-          .gridEditable = false},
-         lookupColumn("SDNO", texts::ColDeskScope, &m_lookups.deskScopes),
-         lookupColumn("DEPARTNO", texts::ColDepartment, &m_lookups.departments),
-         lookupColumn("STNO", texts::ColStore, &m_lookups.stores)});
+    m_stations->setColumns({{.name = QStringLiteral("OSNO"),
+                             .caption = tr8(texts::ColStationNo),
+                             .maxLength = limits::StationCodeLength},
+                            {.name = QStringLiteral("OSNAME"),
+                             .caption = tr8(texts::ColStationName),
+                             .maxLength = limits::StationNameLength},
+                            lookupColumn("OUTNO", texts::ColOutType, &m_lookups.outTypes),
+                            lookupColumn("PTNO", texts::ColTicketStyle, &m_lookups.ticketStyles),
+                            {.name = QStringLiteral("TicketCount"),
+                             .caption = tr8(texts::ColCopies),
+                             .kind = ColumnKind::Integer,
+                             .gridEditable = false},
+                            lookupColumn("SDNO", texts::ColDeskScope, &m_lookups.deskScopes),
+                            lookupColumn("DEPARTNO", texts::ColDepartment, &m_lookups.departments),
+                            lookupColumn("STNO", texts::ColStore, &m_lookups.stores)});
     m_stations->setOnNewRecord([this] {
         m_stations->setFieldValue(QStringLiteral("TicketCount"), 1);
         m_stations->setFieldValue(QStringLiteral("SDNO"), QStringLiteral("0"));

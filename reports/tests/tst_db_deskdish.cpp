@@ -4,6 +4,7 @@
 #include "DeskDishStore.h"
 #include "SumStages.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QtTest>
 
@@ -11,10 +12,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 QString rate(const std::optional<Money> &r) {
     return r ? r->toString(4) : QStringLiteral("-");

@@ -1,15 +1,16 @@
 // The sales analysis over a small venue worked out by hand: a combined bill, a free bill, bills
 // of the archive and of the working day, a desk settled but not cleared, on the back end of
 // VZ_TEST_BACKEND.
+#include "DaySummary.h"
 #include "Query.h"
 #include "ReadSnapshot.h"
-#include "DaySummary.h"
 #include "SalesFigures.h"
 #include "SalesStore.h"
-#include "SumStages.h"
 #include "Schema.h"
+#include "SumStages.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QtTest>
 
@@ -17,10 +18,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 const QDate D1(2026, 3, 1), D2(2026, 3, 2), D3(2026, 3, 3), D4(2026, 3, 4);
 

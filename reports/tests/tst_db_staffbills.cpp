@@ -5,6 +5,7 @@
 #include "StaffStore.h"
 #include "SumStages.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QtTest>
 
@@ -12,10 +13,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 const QDate D1(2026, 3, 1), D2(2026, 3, 2), D3(2026, 3, 3);
 

@@ -8,6 +8,7 @@
 #include "ReportPageView.h"
 #include "ReportTexts.h"
 #include "StaffStore.h"
+#include "TestHelpers.h"
 #include "TfraRpView.h"
 #include "TfrmBaseReport.h"
 
@@ -22,12 +23,9 @@
 #include <QtTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 void touch(const QString &path) {
     QFile f(path);

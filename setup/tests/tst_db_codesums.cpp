@@ -11,18 +11,16 @@
 #include "StaffStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 const QDate D1(2026, 3, 1), D2(2026, 3, 2);
 const QString Op = QStringLiteral("001");

@@ -3,6 +3,7 @@
 #include "Query.h"
 #include "RightsTexts.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QSqlError>
@@ -10,18 +11,9 @@
 #include <QTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-void exec(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text()));
-}
 
 // Every value of the first column, sorted, as one text.
 QString column(Connection &c, const QString &sql) {
@@ -95,7 +87,7 @@ private slots:
         m_db->createSchema();
         m_c = m_db->connect();
         for (const char *sql : venue)
-            exec(c(), u(sql));
+            run(c(), u(sql));
     }
     void cleanup() {
         m_c.reset();
@@ -120,7 +112,7 @@ private slots:
     }
     void failedCarryLeavesEverythingAsItWas() {
         QFETCH(QString, missingTable);
-        exec(c(), vz::test::DropTableSql(missingTable));
+        run(c(), vz::test::DropTableSql(missingTable));
         const StepResult r = SaveDesk(c(), QStringLiteral("101"), desk101As(QStringLiteral("111")), Op);
         QVERIFY(!r.ok);
         QCOMPARE(r.message,
@@ -141,11 +133,10 @@ private slots:
     void deskWithOpenDeskRecordIsKept() {
         QFETCH(QString, record);
         QFETCH(bool, deleted);
-        exec(c(), QStringLiteral("DELETE FROM OPENDESK WHERE DESKNO = '102'"));
+        run(c(), QStringLiteral("DELETE FROM OPENDESK WHERE DESKNO = '102'"));
         if (!record.isEmpty())
-            exec(c(),
-                 QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, BALAFLAG) VALUES ('Y3', '102', %1)")
-                     .arg(record));
+            run(c(), QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, BALAFLAG) VALUES ('Y3', '102', %1)")
+                         .arg(record));
         const StepResult r = DeleteDesk(c(), QStringLiteral("102"), Op);
         QCOMPARE(r.ok, deleted);
         if (!deleted)
@@ -236,15 +227,15 @@ private slots:
     void deleteInUseRefused() {
         QFETCH(QString, master);
         QFETCH(QString, use);
-        exec(c(), QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('X1', 'x')"));
-        exec(c(), QStringLiteral("INSERT INTO DESKSORT (DSNO, DSName, CSNO) VALUES ('X1', 'x', '00')"));
-        exec(c(),
-             QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('X1', 'x', '06')"));
-        exec(c(), QStringLiteral(
-                      "INSERT INTO TIMEPRICECONSUME (ID, CONSUMENO, BegTime, EndTime, Price) "
-                      "VALUES ('20240101130000', 'X1', '1899-12-30 12:00:00', '1899-12-30 18:00:00', 1)"));
+        run(c(), QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('X1', 'x')"));
+        run(c(), QStringLiteral("INSERT INTO DESKSORT (DSNO, DSName, CSNO) VALUES ('X1', 'x', '00')"));
+        run(c(),
+            QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('X1', 'x', '06')"));
+        run(c(), QStringLiteral(
+                     "INSERT INTO TIMEPRICECONSUME (ID, CONSUMENO, BegTime, EndTime, Price) "
+                     "VALUES ('20240101130000', 'X1', '1899-12-30 12:00:00', '1899-12-30 18:00:00', 1)"));
         if (!use.isEmpty())
-            exec(c(), use);
+            run(c(), use);
         const QString key = master == QLatin1String("DEPARTSORT") ? QStringLiteral("DEPARTNO")
                             : master == QLatin1String("DESKSORT") ? QStringLiteral("DSNO")
                                                                   : QStringLiteral("CSNO");
@@ -377,7 +368,7 @@ private slots:
         for (const char *sql :
              {"DELETE FROM OPENDESK WHERE CSNO = 'K1'", "DELETE FROM ALLOPENDESK WHERE CSNO = 'K1'",
               "UPDATE DESKSORT SET CSNO = '00' WHERE CSNO = 'K1'"})
-            exec(c(), QString::fromUtf8(sql));
+            run(c(), QString::fromUtf8(sql));
         QVERIFY(DeleteConsumeMode(c(), QStringLiteral("K1"), Op).ok);
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM TIMEPRICECONSUME")), QStringLiteral("0"));
         QCOMPARE(

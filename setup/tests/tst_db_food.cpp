@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "Schema.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,21 +13,12 @@
 #include <QThread>
 
 using namespace vz;
+using namespace vz::test;
 namespace ft = vz::texts::food;
 
 namespace {
 
 const QString Op = QStringLiteral("001");
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-void run(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text() + QStringLiteral("\n") + sql));
-}
 
 qint64 count(Connection &c, const QString &sql, const QString &no = {}) {
     Query q(c, sql);

@@ -1,16 +1,14 @@
 #include "OtherCodesStore.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QTest>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 int count(Connection &c, const QString &sql, const QString &key) {
     Query q(c, sql);

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmInputfssz.h"
@@ -28,12 +29,6 @@ namespace {
 
 QLineEdit *entry(TfrmBasePageInput &w, int page, const char *column) {
     return w.page(page)->findChild<QLineEdit *>(QStringLiteral("ed") + QLatin1String(column));
-}
-
-void run(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text()));
 }
 
 QString values(Connection &c, const QString &sql) {

@@ -32,14 +32,6 @@ void typeAndLeave(QLineEdit *edit, const QString &text) {
     emit edit->editingFinished();
 }
 
-QString one(Connection &c, const QString &sql, const QString &key = {}) {
-    Query q(c, sql);
-    if (sql.contains(QLatin1String(":K")))
-        q.bind(QStringLiteral(":K"), key);
-    q.exec();
-    return q.next() ? q.raw().value(0).toString() : QStringLiteral("<none>");
-}
-
 void choose(QComboBox *box, const QString &text) {
     const int i = box->findText(text);
     QVERIFY2(i >= 0, qPrintable(text));

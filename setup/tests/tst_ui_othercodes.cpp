@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "OtherCodesStore.h"
 #include "Query.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 #include "TfrmpageInputqtsz.h"
 #include "UiTest.h"
@@ -29,12 +30,6 @@ void typeOver(QLineEdit *edit, const QString &text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(edit, &press);
     }
-}
-
-QString one(Connection &c, const QString &sql, const QString &key) {
-    Query q(c, sql);
-    q.bind(QStringLiteral(":K"), key).exec();
-    return q.next() ? q.raw().value(0).toString() : QStringLiteral("<none>");
 }
 
 QString kindName(Connection &c, const char *psno) {

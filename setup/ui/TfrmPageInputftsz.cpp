@@ -5,6 +5,7 @@
 #include "EditableTable.h"
 #include "Messages.h"
 #include "ReportPreview.h"
+#include "SetupLimits.h"
 #include "StorePage.h"
 #include "Texts.h"
 #include "TfrmInputfssz.h"
@@ -180,14 +181,18 @@ void TfrmPageInputftsz::buildDesksPage() {
     m_desks = makeTable(QStringLiteral("qy1"), QStringLiteral("DESK"), QStringLiteral("DESKNO"),
                         QStringLiteral("SELECT * FROM DESK WHERE DEPARTNO = :DEPARTNO ORDER BY DESKNO"));
     m_desks->setColumns(
-        {{.name = QStringLiteral("DESKNO"), .caption = tr8(texts::ColNumber), .maxLength = 3},
-         {.name = QStringLiteral("NAME"), .caption = tr8(texts::ColDeskName), .maxLength = 12},
+        {{.name = QStringLiteral("DESKNO"),
+          .caption = tr8(texts::ColNumber),
+          .maxLength = limits::DeskNoLength},
+         {.name = QStringLiteral("NAME"),
+          .caption = tr8(texts::ColDeskName),
+          .maxLength = limits::SetupNameLength},
          {.name = QStringLiteral("TYPE"),
           .caption = tr8(texts::ColDeskType),
-          .maxLength = 3,
+          .maxLength = limits::SetupCodeLength,
           .display = [this](const QVariant &v) { return deskTypeName(v.toString()); }},
          {.name = QStringLiteral("ORDERNO"), .caption = tr8(texts::ColOrderNo), .kind = ColumnKind::Integer},
-         {.name = QStringLiteral("DEPARTNO"), .maxLength = 3, .inGrid = false}});
+         {.name = QStringLiteral("DEPARTNO"), .maxLength = limits::SetupCodeLength, .inGrid = false}});
     m_desks->setParameters([this] {
         return SqlParams{{QStringLiteral(":DEPARTNO"), m_departList->value(QStringLiteral("DEPARTNO"))}};
     });
@@ -245,9 +250,12 @@ void TfrmPageInputftsz::buildDesksPage() {
 void TfrmPageInputftsz::buildDepartmentsPage() {
     m_departs = makeTable(QStringLiteral("qy2"), QStringLiteral("DEPARTSORT"), QStringLiteral("DEPARTNO"),
                           QStringLiteral("SELECT * FROM DEPARTSORT ORDER BY DEPARTNO"));
-    m_departs->setColumns(
-        {{.name = QStringLiteral("DEPARTNO"), .caption = tr8(texts::ColNumber), .maxLength = 3},
-         {.name = QStringLiteral("DSName"), .caption = tr8(texts::ColDepartmentName), .maxLength = 12}});
+    m_departs->setColumns({{.name = QStringLiteral("DEPARTNO"),
+                            .caption = tr8(texts::ColNumber),
+                            .maxLength = limits::SetupCodeLength},
+                           {.name = QStringLiteral("DSName"),
+                            .caption = tr8(texts::ColDepartmentName),
+                            .maxLength = limits::SetupNameLength}});
     const int n = addPage(tr8(texts::PageDepartments), m_departs);
     pageLayout(n)->insertWidget(0, wrapPageGrid(n, tr8(texts::BoxDeskDepartments)), 1);
     pageGrid(n)->horizontalHeader()->setDefaultSectionSize(120);
@@ -273,10 +281,16 @@ void TfrmPageInputftsz::buildDeskTypesPage() {
     m_deskTypes = makeTable(QStringLiteral("qy3"), QStringLiteral("DESKSORT"), QStringLiteral("DSNO"),
                             QStringLiteral("SELECT * FROM DESKSORT ORDER BY DSNO"));
     m_deskTypes->setColumns(
-        {{.name = QStringLiteral("DSNO"), .caption = tr8(texts::ColNumber), .maxLength = 3},
-         {.name = QStringLiteral("DSName"), .caption = tr8(texts::ColTypeName), .maxLength = 12},
-         {.name = QStringLiteral("ManCount"), .caption = tr8(texts::ColManCount), .maxLength = 10},
-         {.name = QStringLiteral("CSNO"), .maxLength = 3, .inGrid = false}});
+        {{.name = QStringLiteral("DSNO"),
+          .caption = tr8(texts::ColNumber),
+          .maxLength = limits::SetupCodeLength},
+         {.name = QStringLiteral("DSName"),
+          .caption = tr8(texts::ColTypeName),
+          .maxLength = limits::SetupNameLength},
+         {.name = QStringLiteral("ManCount"),
+          .caption = tr8(texts::ColManCount),
+          .maxLength = limits::ManCountLength},
+         {.name = QStringLiteral("CSNO"), .maxLength = limits::SetupCodeLength, .inGrid = false}});
     const int n = addPage(tr8(texts::PageDeskTypes), m_deskTypes);
     pageLayout(n)->insertWidget(0, wrapPageGrid(n, tr8(texts::BoxDeskTypes)), 1);
     pageGrid(n)->horizontalHeader()->setDefaultSectionSize(120);
@@ -308,7 +322,7 @@ void TfrmPageInputftsz::buildDeskTypeModesPage() {
                             QStringLiteral("SELECT DSNO, DSName, CSNO FROM DESKSORT WHERE DSNO = :DSNO"));
     m_typeModes->setColumns({{.name = QStringLiteral("CSNO"),
                               .caption = tr8(texts::ColModeName),
-                              .maxLength = 3,
+                              .maxLength = limits::SetupCodeLength,
                               .display = [this](const QVariant &v) {
                                   const ConsumeModeRow *m = mode(v.toString());
                                   return m ? m->CSNAME : QString();
@@ -375,11 +389,15 @@ void TfrmPageInputftsz::buildModesPage() {
                         QStringLiteral("SELECT C.*, O.CONSUMENAME FROM CONSUMESORT C, CONSUMETYPE O "
                                        "WHERE C.CONSUMENO = O.CONSUMENO ORDER BY C.CSNO"));
     QList<ColumnDef> columns = {
-        {.name = QStringLiteral("CSNO"), .caption = tr8(texts::ColNumber), .maxLength = 3},
-        {.name = QStringLiteral("CSNAME"), .caption = tr8(texts::ColMode), .maxLength = 20},
+        {.name = QStringLiteral("CSNO"),
+         .caption = tr8(texts::ColNumber),
+         .maxLength = limits::SetupCodeLength},
+        {.name = QStringLiteral("CSNAME"),
+         .caption = tr8(texts::ColMode),
+         .maxLength = limits::ModeNameLength},
         {.name = QStringLiteral("CONSUMENO"),
          .caption = tr8(texts::ColConsumeType),
-         .maxLength = 3,
+         .maxLength = limits::SetupCodeLength,
          .display = [this](const QVariant &v) { return consumeTypeName(v.toString()); }}};
     for (const ModeField &f : modeFields)
         columns.append({.name = QString::fromLatin1(f.column),

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "Money.h"
 #include "Query.h"
+#include "TestHelpers.h"
 #include "TfrmBaseReport.h"
 
 #include <QSqlError>
@@ -13,19 +14,11 @@
 
 namespace vz::test::stock {
 
-inline QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
+using test::run;
+using test::u;
 
 inline Money m(const char *text) {
     return *Money::parse(QLatin1String(text));
-}
-
-// A statement of the test's own set-up; a failure fails the test.
-inline void exec(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
 }
 
 // One value of the first row a statement returns, as text; "-" without a row, "null" for NULL.

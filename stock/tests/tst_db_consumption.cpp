@@ -43,20 +43,20 @@ QString dayRow(Connection &c, const QString &store, const QString &food, const Q
 // (5 in the bar); a cola whose opening stock is not set; and two items whose codes hold a LIKE
 // wildcard and a quote.
 void venue(Connection &c) {
-    exec(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar')"));
-    exec(c, QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
-    exec(c, QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('01', '1', 'meat'), "
-                           "('02', '1', 'drink')"));
-    exec(c,
-         QStringLiteral(
-             "INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SSNO, SHORTCAT, PRICE, COST, BeginFlag) VALUES "
-             "('9001', 'pork', 'jin', '01', '01', 'ZR', 120000, 50000, 1), "
-             "('9002', 'fish', 'jin', '01', '01', 'YU', 100000, 80000, 1), "
-             "('1001', 'beer', 'btl', '02', '02', 'PJ', 120000, 45000, 1), "
-             "('1002', 'cola', 'can', '02', '02', 'KL', 60000, 25000, 0), "
-             "('7%1', 'pct', 'g', '01', '01', 'B_X', 10000, 10000, 1), "
-             "('781', 'plain', 'g', '01', '01', 'BAX', 10000, 10000, 1), "
-             "('7''1', 'quote', 'g', '01', '01', 'Q''1', 10000, 10000, 1)"));
+    run(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar')"));
+    run(c, QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
+    run(c, QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('01', '1', 'meat'), "
+                          "('02', '1', 'drink')"));
+    run(c,
+        QStringLiteral(
+            "INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SSNO, SHORTCAT, PRICE, COST, BeginFlag) VALUES "
+            "('9001', 'pork', 'jin', '01', '01', 'ZR', 120000, 50000, 1), "
+            "('9002', 'fish', 'jin', '01', '01', 'YU', 100000, 80000, 1), "
+            "('1001', 'beer', 'btl', '02', '02', 'PJ', 120000, 45000, 1), "
+            "('1002', 'cola', 'can', '02', '02', 'KL', 60000, 25000, 0), "
+            "('7%1', 'pct', 'g', '01', '01', 'B_X', 10000, 10000, 1), "
+            "('781', 'plain', 'g', '01', '01', 'BAX', 10000, 10000, 1), "
+            "('7''1', 'quote', 'g', '01', '01', 'Q''1', 10000, 10000, 1)"));
     QVERIFY(SetSysVariable(c, QStringLiteral("BusiDate"), Day.toString(QStringLiteral("yyyy-MM-dd"))));
     AddDayStock(c, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("9001"), Day,
                 Money::units(20));

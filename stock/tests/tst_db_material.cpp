@@ -53,18 +53,18 @@ QString dayRow(Connection &c, const QString &store, const QString &food, const Q
 
 // Stores 01 and 02, supplier 001 owing 100, two ingredients, a kept and a free single dish.
 void venue(Connection &c) {
-    exec(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('01', 'main'), ('02', 'bar')"));
-    exec(c, QStringLiteral("INSERT INTO UNITTYPE (UTNO, PARENTUTNO, UTNAME) VALUES (2, 1, 'veg')"));
-    exec(c, QStringLiteral("INSERT INTO UNITINFO (UINO, UINAME, UISHORTNAME, UTNO, NOPAY) VALUES "
-                           "('001', 'fish co', 'fish', 2, 1000000), ('002', 'veg co', 'veg', 2, 0)"));
-    exec(c, QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
-    exec(c, QStringLiteral(
-                "INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SHORTCAT, PRICE, COST, \"limit\") VALUES "
-                "('9001', 'pork', 'jin', '01', 'ZR', 300000, 250000, '%1'), "
-                "('9002', 'fish', 'jin', '01', 'YU', 100000, 80000, '%1'), "
-                "('1001', 'beer', 'btl', '02', 'PJ', 120000, 45000, '%2'), "
-                "('1002', 'cola', 'can', '02', 'KL', 60000, 25000, '%1')")
-                .arg(u("不限"), u("有限")));
+    run(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('01', 'main'), ('02', 'bar')"));
+    run(c, QStringLiteral("INSERT INTO UNITTYPE (UTNO, PARENTUTNO, UTNAME) VALUES (2, 1, 'veg')"));
+    run(c, QStringLiteral("INSERT INTO UNITINFO (UINO, UINAME, UISHORTNAME, UTNO, NOPAY) VALUES "
+                          "('001', 'fish co', 'fish', 2, 1000000), ('002', 'veg co', 'veg', 2, 0)"));
+    run(c, QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
+    run(c, QStringLiteral(
+               "INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SHORTCAT, PRICE, COST, \"limit\") VALUES "
+               "('9001', 'pork', 'jin', '01', 'ZR', 300000, 250000, '%1'), "
+               "('9002', 'fish', 'jin', '01', 'YU', 100000, 80000, '%1'), "
+               "('1001', 'beer', 'btl', '02', 'PJ', 120000, 45000, '%2'), "
+               "('1002', 'cola', 'can', '02', 'KL', 60000, 25000, '%1')")
+               .arg(u("不限"), u("有限")));
     QVERIFY(SetSysVariable(c, QStringLiteral("BusiDate"), Day.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
@@ -380,7 +380,7 @@ private slots:
         }
         QCOMPARE(money(local(), QStringLiteral("SELECT SL FROM FOODWLMXB")).toString(), "2");
         // A quantity changed by hand on the scratch store is refused at execution as well.
-        exec(local(), QStringLiteral("UPDATE FOODWLMXB SET SL = 0"));
+        run(local(), QStringLiteral("UPDATE FOODWLMXB SET SL = 0"));
         QCOMPARE(ExecuteDocument(c(), local(), no, Op, false).message,
                  u(mt::QuantityNotPositive).arg(QStringLiteral("pork")));
     }
@@ -390,12 +390,12 @@ private slots:
                                    {{"9001", "10", "3"}});
         // The scratch copy, kept as a failed clean-up would keep it.
         const QString copy = QStringLiteral("INSERT INTO FOODWLB SELECT * FROM FOODWLB_KEEP");
-        exec(local(), QStringLiteral("CREATE TABLE FOODWLB_KEEP AS SELECT * FROM FOODWLB"));
-        exec(local(), QStringLiteral("CREATE TABLE FOODWLMXB_KEEP AS SELECT * FROM FOODWLMXB"));
+        run(local(), QStringLiteral("CREATE TABLE FOODWLB_KEEP AS SELECT * FROM FOODWLB"));
+        run(local(), QStringLiteral("CREATE TABLE FOODWLMXB_KEEP AS SELECT * FROM FOODWLMXB"));
         QCOMPARE(int(ExecuteDocument(c(), local(), no, Op, false).outcome),
                  int(ExecuteResult::Outcome::Executed));
-        exec(local(), copy);
-        exec(local(), QStringLiteral("INSERT INTO FOODWLMXB SELECT * FROM FOODWLMXB_KEEP"));
+        run(local(), copy);
+        run(local(), QStringLiteral("INSERT INTO FOODWLMXB SELECT * FROM FOODWLMXB_KEEP"));
 
         const ExecuteResult again = ExecuteDocument(c(), local(), no, Op, false);
         QCOMPARE(int(again.outcome), int(ExecuteResult::Outcome::AlreadyExecuted));
@@ -418,12 +418,12 @@ private slots:
         // The same document on a second workstation too.
         const QString shared =
             pending(local(), DocKind::WriteOff, QStringLiteral("01"), {}, {{"9001", "1", "0"}});
-        exec(*local2, QStringLiteral("ATTACH DATABASE '%1' AS ws1")
-                          .arg(m_db->dir() + QStringLiteral("/Mezzor-local.db")));
+        run(*local2, QStringLiteral("ATTACH DATABASE '%1' AS ws1")
+                         .arg(m_db->dir() + QStringLiteral("/Mezzor-local.db")));
         for (const char *table : {"FOODWLB", "FOODWLMXB"})
-            exec(*local2, QStringLiteral("INSERT INTO %1 SELECT * FROM ws1.%1 WHERE WLNO = '%2'")
-                              .arg(QLatin1String(table), shared));
-        exec(*local2, QStringLiteral("DETACH DATABASE ws1"));
+            run(*local2, QStringLiteral("INSERT INTO %1 SELECT * FROM ws1.%1 WHERE WLNO = '%2'")
+                             .arg(QLatin1String(table), shared));
+        run(*local2, QStringLiteral("DETACH DATABASE ws1"));
 
         QList<ExecuteResult> results(4);
         std::latch start(2);
@@ -768,9 +768,9 @@ private slots:
         executed(DocKind::Purchase, QStringLiteral("01"), QStringLiteral("002"), {{"9002", "1", "3"}});
         const QString last =
             executed(DocKind::Return, QStringLiteral("01"), QStringLiteral("001"), {{"9001", "1", "10"}});
-        exec(c(),
-             QStringLiteral("UPDATE FOODWLB SET CZDATE = '2025-03-03 08:00:00' WHERE WLNO = '%1'").arg(last));
-        exec(c(), QStringLiteral("UPDATE FOODWLB SET ZYNO = NULL WHERE WLNO = '%1'").arg(first));
+        run(c(),
+            QStringLiteral("UPDATE FOODWLB SET CZDATE = '2025-03-03 08:00:00' WHERE WLNO = '%1'").arg(last));
+        run(c(), QStringLiteral("UPDATE FOODWLB SET ZYNO = NULL WHERE WLNO = '%1'").arg(first));
         const QList<LedgerDocument> docs = QueryLedgerDocuments(c(), Day, Day, typed);
         QCOMPARE(docs.size(), count);
         if (typed == QLatin1String("fish")) {
@@ -813,8 +813,8 @@ private slots:
         executed(DocKind::Return, QStringLiteral("01"), QStringLiteral("001"), {{"9001", "1", "10"}});
         executed(DocKind::Transfer, QStringLiteral("01"), {}, {{"9001", "4", "0"}}, QStringLiteral("02"));
         executed(DocKind::WriteOff, QStringLiteral("01"), {}, {{"9001", "0.5", "0"}});
-        exec(c(), QStringLiteral("UPDATE DAYJZB SET YYSL = YYSL + 20000, XCSL = XCSL - 20000 "
-                                 "WHERE STNO = '01' AND FOODNO = '9001'"));
+        run(c(), QStringLiteral("UPDATE DAYJZB SET YYSL = YYSL + 20000, XCSL = XCSL - 20000 "
+                                "WHERE STNO = '01' AND FOODNO = '9001'"));
         const QString late = pending(local(), DocKind::Purchase, QStringLiteral("01"), QStringLiteral("001"),
                                      {{"9001", "3", "10"}});
         const QDate next = Day.addDays(1);

@@ -23,25 +23,25 @@ const QDate Today(2025, 3, 3);
 
 // Big category 1 holds the dishes, 9 the ingredients.
 void menu(Connection &c) {
-    exec(c, QStringLiteral("INSERT INTO BRANDSORT (BSNO, BSName) VALUES ('1', 'drinks')"));
-    exec(c, QStringLiteral(
-                "INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('11', '1', 'beer'), ('91', '9', 'meat')"));
-    exec(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar')"));
+    run(c, QStringLiteral("INSERT INTO BRANDSORT (BSNO, BSName) VALUES ('1', 'drinks')"));
+    run(c, QStringLiteral(
+               "INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('11', '1', 'beer'), ('91', '9', 'meat')"));
+    run(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar')"));
     // FOODNO, SSNO, FTNO, SHORTCAT, PRICE, COST
-    exec(c,
-         QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, FTNO, SHORTCAT, PRICE, COST) VALUES "
-                        "('9001', 'pork', '91', 'kg', '01', 'ZR', 0, 180000), "
-                        "('1001', 'beer', '11', 'btl', '02', 'PJ', 120000, 45000), "
-                        "('1002', 'cola', '11', 'can', '02', 'KL', 60000, 25000), "
-                        "('3001', 'combo', '11', 'set', '03', 'TC', 380000, 0), "
-                        "('4001', 'banquet', '11', 'set', '04', 'YX', 880000, 0)"));
+    run(c,
+        QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, FTNO, SHORTCAT, PRICE, COST) VALUES "
+                       "('9001', 'pork', '91', 'kg', '01', 'ZR', 0, 180000), "
+                       "('1001', 'beer', '11', 'btl', '02', 'PJ', 120000, 45000), "
+                       "('1002', 'cola', '11', 'can', '02', 'KL', 60000, 25000), "
+                       "('3001', 'combo', '11', 'set', '03', 'TC', 380000, 0), "
+                       "('4001', 'banquet', '11', 'set', '04', 'YX', 880000, 0)"));
     QVERIFY(SetSysVariable(c, QStringLiteral("BusiDate"), Today.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void row(Connection &c, const QString &store, const QDate &date, const QString &food, const QString &cols,
          const QString &values) {
-    exec(c, QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, %1) VALUES ('%2', '%3', '%4', %5)")
-                .arg(cols, store, date.toString(QStringLiteral("yyyy-MM-dd")), food, values));
+    run(c, QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, %1) VALUES ('%2', '%3', '%4', %5)")
+               .arg(cols, store, date.toString(QStringLiteral("yyyy-MM-dd")), food, values));
 }
 
 // "JZSL/RKSL/.../XCSL" of one day row, or "-" when there is none.
@@ -144,8 +144,8 @@ private slots:
         // Pork has no row today, beer was already bought today, cola's opening stock is set.
         row(c(), QStringLiteral("1"), Today, QStringLiteral("1001"), QStringLiteral("RKSL, XCSL"),
             QStringLiteral("50000, 50000"));
-        exec(c(),
-             QStringLiteral("UPDATE CONTENTS SET BeginFlag = 1, STORECOUNT = 30000 WHERE FOODNO = '1002'"));
+        run(c(),
+            QStringLiteral("UPDATE CONTENTS SET BeginFlag = 1, STORECOUNT = 30000 WHERE FOODNO = '1002'"));
         onList(c(), QStringLiteral("9001"), "20");
         onList(c(), QStringLiteral("1001"), "7.5");
         onList(c(), QStringLiteral("1002"), "99");
@@ -177,16 +177,15 @@ private slots:
         // The stock row of the second item is refused by the database.
         const QString cond = QStringLiteral("NEW.FOODNO = '1002'");
         if (c().isPostgres()) {
-            exec(c(),
-                 QStringLiteral("CREATE FUNCTION refuse_one() RETURNS trigger AS $f$ BEGIN IF %1 THEN "
-                                "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
-                     .arg(cond));
-            exec(c(), QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON DAYJZB FOR EACH ROW "
-                                     "EXECUTE FUNCTION refuse_one()"));
+            run(c(), QStringLiteral("CREATE FUNCTION refuse_one() RETURNS trigger AS $f$ BEGIN IF %1 THEN "
+                                    "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql")
+                         .arg(cond));
+            run(c(), QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON DAYJZB FOR EACH ROW "
+                                    "EXECUTE FUNCTION refuse_one()"));
         } else {
-            exec(c(), QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON DAYJZB WHEN %1 "
-                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                          .arg(cond));
+            run(c(), QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON DAYJZB WHEN %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                         .arg(cond));
         }
         const QStringList before = snapshot(c());
         QVERIFY_THROWS_EXCEPTION(DbError, RunOpeningStock(c(), Op));
@@ -194,8 +193,8 @@ private slots:
         QVERIFY(!c().inTransaction());
 
         // The retry after the cause is gone adds every quantity exactly once.
-        exec(c(), c().isPostgres() ? QStringLiteral("DROP TRIGGER refuse_one ON DAYJZB")
-                                   : QStringLiteral("DROP TRIGGER refuse_one"));
+        run(c(), c().isPostgres() ? QStringLiteral("DROP TRIGGER refuse_one ON DAYJZB")
+                                  : QStringLiteral("DROP TRIGGER refuse_one"));
         QCOMPARE(RunOpeningStock(c(), Op), 3);
         QCOMPARE(dayRow(c(), QStringLiteral("1"), Today, QStringLiteral("1001")),
                  QStringLiteral("12/0/0/0/0/0/0/0/0/12"));
@@ -373,7 +372,7 @@ private slots:
         QFETCH(QString, store);
         QFETCH(QStringList, all);
         QFETCH(QStringList, purchase);
-        exec(c(), QStringLiteral("UPDATE CONTENTS SET MinStore = 100000 WHERE FOODNO = '1001'"));
+        run(c(), QStringLiteral("UPDATE CONTENTS SET MinStore = 100000 WHERE FOODNO = '1001'"));
         for (const auto &[stno, onHand] :
              {std::pair{QStringLiteral("1"), main}, std::pair{QStringLiteral("2"), bar}})
             if (!onHand.isEmpty())
@@ -406,9 +405,9 @@ private slots:
     }
 
     void openingStockList() {
-        exec(c(), QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 33000 WHERE FOODNO = '1001'"));
-        exec(c(),
-             QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 20000, COST = 187500 WHERE FOODNO = '9001'"));
+        run(c(), QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 33000 WHERE FOODNO = '1001'"));
+        run(c(),
+            QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 20000, COST = 187500 WHERE FOODNO = '9001'"));
         QVERIFY(SetStockLimit(c(), QStringLiteral("1002"), u(texts::stock::LimitNotSupplied), Op).ok);
         QVERIFY(SetStockLimit(c(), QStringLiteral("9001"), u(texts::stock::LimitKept), Op).ok);
 

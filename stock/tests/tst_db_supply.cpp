@@ -65,7 +65,7 @@ private slots:
                                 "INSERT INTO UNITINFO (UINO, UINAME, UTNO, BEGINNOPAY, NOPAY) "
                                 "VALUES ('001', 'fish co', 3, 0, 2000000)",
                                 "INSERT INTO UNITINFO (UINO, UINAME, UTNO) VALUES ('002', 'veg co', 2)"})
-            exec(c(), QString::fromLatin1(sql));
+            run(c(), QString::fromLatin1(sql));
     }
 
     void cleanup() {
@@ -85,9 +85,9 @@ private slots:
                                 "INSERT INTO GYSJSWLB (JSNO, UINO) VALUES ('W1', '001')",
                                 "INSERT INTO FOODWLB (WLNO, UINO) VALUES ('J1', '001')",
                                 "INSERT INTO FOODWLB (WLNO, UINO) VALUES ('J2', '001')"})
-            exec(c(), QString::fromLatin1(sql));
+            run(c(), QString::fromLatin1(sql));
         if (ledgerGone)
-            exec(c(), vz::test::DropTableSql(QStringLiteral("GYSJSWLB")));
+            run(c(), vz::test::DropTableSql(QStringLiteral("GYSJSWLB")));
 
         const SupplierRow renamed = supplier(QStringLiteral("011"), 2, QStringLiteral("fish and co"));
         if (ledgerGone) {
@@ -189,9 +189,9 @@ private slots:
     void supplierDelete() {
         QFETCH(QString, use);
         // Another supplier's business does not keep this one.
-        exec(c(), QStringLiteral("INSERT INTO FOODWLB (WLNO, UINO) VALUES ('J9', '002')"));
+        run(c(), QStringLiteral("INSERT INTO FOODWLB (WLNO, UINO) VALUES ('J9', '002')"));
         if (!use.isEmpty())
-            exec(c(), use);
+            run(c(), use);
         const StepResult r = DeleteSupplier(c(), QStringLiteral("001"), Op);
         QCOMPARE(r.ok, use.isEmpty());
         QCOMPARE(r.message, use.isEmpty() ? QString() : u(st::SupplierInUse));
@@ -299,7 +299,7 @@ private slots:
              {"INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'drinks')",
               "INSERT INTO STORE (STNO, STNAME) VALUES ('3', 'dry')",
               "INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO) VALUES ('2', '2024-05-01', 'F1')"})
-            exec(c(), QString::fromLatin1(sql));
+            run(c(), QString::fromLatin1(sql));
         const QStringList words = step.split(QLatin1Char(' '));
         const StepResult r = words[0] == QLatin1String("delete")
                                  ? DeleteStore(c(), words[1], Op)
@@ -363,11 +363,11 @@ private slots:
               "INSERT INTO FOODWLB (WLNO, STNO, inSTNO) VALUES ('W2', '1', '2')",
               "INSERT INTO XSB (ID, XSNO, STNO) VALUES ('1', 'X1', '2')",
               "INSERT INTO OUTROOMSET (OSNO, OSNAME, STNO) VALUES ('1', 'bar', '2')"})
-            exec(c(), QString::fromLatin1(sql));
+            run(c(), QString::fromLatin1(sql));
         // A stock row left under code 5 makes the carried day-stock row a duplicate.
         if (blocked)
-            exec(c(), QStringLiteral(
-                          "INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO) VALUES ('5', '2024-05-01', 'F1')"));
+            run(c(), QStringLiteral(
+                         "INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO) VALUES ('5', '2024-05-01', 'F1')"));
         const QStringList uses{"SELECT STNO FROM STORE WHERE STNO <> '1'",
                                "SELECT STNO FROM DAYJZB WHERE FOODNO = 'F1' ORDER BY STNO",
                                "SELECT STNO FROM FOODWLB WHERE WLNO = 'W1'",
@@ -397,8 +397,8 @@ private slots:
         QFETCH(bool, used);
         QVERIFY(SaveBalaType(c(), {}, {QStringLiteral("X1"), u("转帐支票")}, Op).ok);
         if (used)
-            exec(c(),
-                 QStringLiteral("INSERT INTO GYSJSWLB (JSNO, UINO, ZY) VALUES ('J9', '001', '转帐支票')"));
+            run(c(),
+                QStringLiteral("INSERT INTO GYSJSWLB (JSNO, UINO, ZY) VALUES ('J9', '001', '转帐支票')"));
         const StepResult r = DeleteBalaType(c(), QStringLiteral("X1"), Op);
         QCOMPARE(r.message, used ? u(texts::CannotDelete) : QString());
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM BALATYPE WHERE BTNO = 'X1'")),

@@ -26,7 +26,7 @@
 #include <QtTest>
 
 using namespace vz;
-using vz::test::stock::exec;
+using vz::test::run;
 using vz::test::stock::reportLines;
 using vz::test::stock::value;
 using namespace vz::test;
@@ -51,12 +51,12 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         m_db->createSchema();
         m_dm = adoptLoggedIn(*m_db, u("管理员"), u("系统管理员"));
-        exec(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
-        exec(db(), QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('01', '1', 'meat')"));
-        exec(db(),
-             QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SSNO, SHORTCAT, PRICE, COST, "
-                            "BeginFlag) VALUES ('9001', 'pork', 'jin', '01', '01', 'ZR', 120000, 50000, 1), "
-                            "('9002', 'fish', 'jin', '01', '01', 'YU', 100000, 80000, 0)"));
+        run(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
+        run(db(), QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('01', '1', 'meat')"));
+        run(db(),
+            QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SSNO, SHORTCAT, PRICE, COST, "
+                           "BeginFlag) VALUES ('9001', 'pork', 'jin', '01', '01', 'ZR', 120000, 50000, 1), "
+                           "('9002', 'fish', 'jin', '01', '01', 'YU', 100000, 80000, 0)"));
         QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), QStringLiteral("2025-03-03")));
         AddDayStock(db(), StockMovement::Opening, QStringLiteral("1"), QStringLiteral("9001"),
                     QDate(2025, 3, 3), Money::units(20));
@@ -115,7 +115,7 @@ private slots:
 
     void addingWithNothingChosenIsRefused() {
         MessageRecorder messages;
-        exec(db(), QStringLiteral("UPDATE CONTENTS SET BeginFlag = 0"));
+        run(db(), QStringLiteral("UPDATE CONTENTS SET BeginFlag = 0"));
         TfrmPageSell w;
         QCOMPARE(w.items()->rowCount(), 0);
         w.AddClick();

@@ -23,7 +23,7 @@
 #include <QtTest>
 
 using namespace vz;
-using vz::test::stock::exec;
+using vz::test::run;
 using vz::test::stock::value;
 using namespace vz::test;
 namespace mt = vz::texts::material;
@@ -45,13 +45,13 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         m_db->createSchema();
         m_dm = adoptLoggedIn(*m_db, u("管理员"), u("系统管理员"));
-        exec(db(), QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar')"));
-        exec(db(), QStringLiteral("INSERT INTO UNITINFO (UINO, UINAME, UISHORTNAME, UTNO, NOPAY) VALUES "
-                                  "('001', 'fish co', 'fish', 1, 0)"));
-        exec(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
-        exec(db(), QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SHORTCAT, PRICE, COST) "
-                                  "VALUES ('9001', 'pork', 'jin', '01', 'ZR', 300000, 200000)"));
-        exec(db(), QStringLiteral("INSERT INTO BALATYPE (BTNO, BTNAME) VALUES ('01', 'cash')"));
+        run(db(), QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar')"));
+        run(db(), QStringLiteral("INSERT INTO UNITINFO (UINO, UINAME, UISHORTNAME, UTNO, NOPAY) VALUES "
+                                 "('001', 'fish co', 'fish', 1, 0)"));
+        run(db(), QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"));
+        run(db(), QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, SHORTCAT, PRICE, COST) "
+                                 "VALUES ('9001', 'pork', 'jin', '01', 'ZR', 300000, 200000)"));
+        run(db(), QStringLiteral("INSERT INTO BALATYPE (BTNO, BTNAME) VALUES ('01', 'cash')"));
         QVERIFY(SetSysVariable(db(), QStringLiteral("BusiDate"), QStringLiteral("2025-03-03")));
     }
 
@@ -131,9 +131,9 @@ private slots:
 
     void settlingASupplier() {
         MessageRecorder messages(QMessageBox::Ok);
-        exec(db(), QStringLiteral("INSERT INTO FOODWLB (WLNO, UINO, DOCTYPENO, TOTALMONEY, VALIDFLAG) VALUES "
-                                  "('J1', '001', 'J', 5000000, 1), ('T1', '001', 'T', -800000, 1)"));
-        exec(db(), QStringLiteral("UPDATE UNITINFO SET NOPAY = 4200000"));
+        run(db(), QStringLiteral("INSERT INTO FOODWLB (WLNO, UINO, DOCTYPENO, TOTALMONEY, VALIDFLAG) VALUES "
+                                 "('J1', '001', 'J', 5000000, 1), ('T1', '001', 'T', -800000, 1)"));
+        run(db(), QStringLiteral("UPDATE UNITINFO SET NOPAY = 4200000"));
         TfrmSupplyBalance w;
         w.cbSupplier()->setCurrentIndex(0);
         QCOMPARE(w.lbUnsettled()->count(), 2);

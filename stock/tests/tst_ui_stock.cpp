@@ -20,7 +20,7 @@
 #include <QToolButton>
 
 using namespace vz;
-using vz::test::stock::exec;
+using vz::test::run;
 using vz::test::stock::reportLines;
 using vz::test::stock::value;
 using namespace vz::test;
@@ -67,20 +67,20 @@ private slots:
         m_db->createSchema();
         m_dm = adoptLoggedIn(*m_db, u("管理员"), u("系统管理员"));
         Connection &c = db();
-        exec(c, QStringLiteral("INSERT INTO BRANDSORT (BSNO, BSName) VALUES ('1', 'dishes')"));
-        exec(c,
-             QStringLiteral(
-                 "INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('11', '1', 'hot'), ('91', '9', 'meat')"));
-        exec(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar'), ('x''1', 'quote')"));
-        exec(c, QStringLiteral(
-                    "INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, FTNO, SHORTCAT, PRICE, COST, MinStore) "
-                    "VALUES ('9001', 'pork', '91', 'kg', '01', 'ZR', 0, 180000, 100000), "
-                    "('1001', 'beer', '11', 'btl', '02', 'PJ', 120000, 45000, 100000), "
-                    "('3001', 'combo', '11', 'set', '03', 'TC', 380000, 0, 0), "
-                    "('4001', 'banquet', '11', 'set', '04', 'YX', 880000, 0, 0)"));
-        exec(c, QStringLiteral(
-                    "INSERT INTO FOODMAKEUP (ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES "
-                    "('20250301000001', '3001', '1001', 20000), ('20250301000002', '3001', '9001', 5000)"));
+        run(c, QStringLiteral("INSERT INTO BRANDSORT (BSNO, BSName) VALUES ('1', 'dishes')"));
+        run(c,
+            QStringLiteral(
+                "INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('11', '1', 'hot'), ('91', '9', 'meat')"));
+        run(c, QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('2', 'bar'), ('x''1', 'quote')"));
+        run(c, QStringLiteral(
+                   "INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, FTNO, SHORTCAT, PRICE, COST, MinStore) "
+                   "VALUES ('9001', 'pork', '91', 'kg', '01', 'ZR', 0, 180000, 100000), "
+                   "('1001', 'beer', '11', 'btl', '02', 'PJ', 120000, 45000, 100000), "
+                   "('3001', 'combo', '11', 'set', '03', 'TC', 380000, 0, 0), "
+                   "('4001', 'banquet', '11', 'set', '04', 'YX', 880000, 0, 0)"));
+        run(c, QStringLiteral(
+                   "INSERT INTO FOODMAKEUP (ID, MAINFOODNO, FOODNO, FOODCOUNT) VALUES "
+                   "('20250301000001', '3001', '1001', 20000), ('20250301000002', '3001', '9001', 5000)"));
         QVERIFY(SetSysVariable(c, QStringLiteral("BusiDate"), QStringLiteral("2025-03-03")));
     }
 
@@ -186,11 +186,11 @@ private slots:
     }
 
     void stockStatistics() {
-        exec(db(), QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, RKSL, XCSL) VALUES "
-                                  "('1', '2025-03-03', '1001', 60000, 0, 60000), "
-                                  "('2', '2025-03-03', '1001', 60000, 0, 60000), "
-                                  "('1', '2025-03-03', '9001', 20000, 30000, 50000), "
-                                  "('1', '2025-03-02', '9001', 0, 20000, 20000)"));
+        run(db(), QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, RKSL, XCSL) VALUES "
+                                 "('1', '2025-03-03', '1001', 60000, 0, 60000), "
+                                 "('2', '2025-03-03', '1001', 60000, 0, 60000), "
+                                 "('1', '2025-03-03', '9001', 20000, 30000, 50000), "
+                                 "('1', '2025-03-02', '9001', 0, 20000, 20000)"));
         MessageRecorder messages;
         TfrmStoreStat w;
         QVERIFY(activate(&w));
@@ -234,13 +234,13 @@ private slots:
     }
 
     void reports() {
-        exec(db(), QStringLiteral(
-                       "UPDATE CONTENTS SET STORECOUNT = 25000, \"limit\" = '有限' WHERE FOODNO = '9001'"));
-        exec(db(), QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 120000 WHERE FOODNO = '1001'"));
-        exec(db(), QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, RKSL, XCSL) VALUES "
-                                  "('2', '2025-03-03', '1001', 60000, 0, 60000), "
-                                  "('1', '2025-03-02', '9001', 0, 20000, 20000), "
-                                  "('1', '2025-03-03', '9001', 20000, 30000, 50000)"));
+        run(db(), QStringLiteral(
+                      "UPDATE CONTENTS SET STORECOUNT = 25000, \"limit\" = '有限' WHERE FOODNO = '9001'"));
+        run(db(), QStringLiteral("UPDATE CONTENTS SET STORECOUNT = 120000 WHERE FOODNO = '1001'"));
+        run(db(), QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, JZSL, RKSL, XCSL) VALUES "
+                                 "('2', '2025-03-03', '1001', 60000, 0, 60000), "
+                                 "('1', '2025-03-02', '9001', 0, 20000, 20000), "
+                                 "('1', '2025-03-03', '9001', 20000, 30000, 50000)"));
         QVERIFY(HasReport(u(texts::stock::RepChecked)) && HasReport(u(texts::stock::RepStock)));
 
         // Cost and sales value of the stock, exact, and their totals; no composites.

@@ -20,7 +20,7 @@
 #include <QtTest>
 
 using namespace vz;
-using vz::test::stock::exec;
+using vz::test::run;
 using vz::test::stock::value;
 using namespace vz::test;
 namespace st = vz::texts::supply;
@@ -81,7 +81,7 @@ private slots:
               "INSERT INTO SUPPLYPAY (SPNO, UINO) VALUES ('P1', '001')",
               "INSERT INTO GYSJSWLB (JSNO, UINO) VALUES ('W1', '001')",
               "INSERT INTO FOODWLB (WLNO, UINO) VALUES ('J1', '001')"})
-            exec(db(), QString::fromLatin1(sql));
+            run(db(), QString::fromLatin1(sql));
     }
 
     void cleanup() {
@@ -132,7 +132,7 @@ private slots:
     void codeChange() {
         QFETCH(bool, ledgerGone);
         if (ledgerGone)
-            exec(db(), DropTableSql(QStringLiteral("GYSJSWLB")));
+            run(db(), DropTableSql(QStringLiteral("GYSJSWLB")));
         MessageRecorder messages;
         TfrmPageInputSupplySet w;
         QVERIFY(activate(&w));

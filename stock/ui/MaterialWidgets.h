@@ -22,6 +22,11 @@ Connection &scratch();
 
 // Small pieces shared by the document and settlement windows.
 
+// Pixel widths of the columns several stock lists share: a document's serial number
+// ("J20250101001001") and a dish code.
+inline constexpr int SerialColumnWidth = 124;
+inline constexpr int CodeColumnWidth = 60;
+
 // A read-only grid with whole-row selection and the given column titles.
 QTableWidget *MakeGrid(QWidget *parent, const QString &name, const QStringList &titles);
 // Replaces the rows; the first cell of each row keeps keys[i] (if given) as its user data.

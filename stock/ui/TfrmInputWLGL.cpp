@@ -4,6 +4,7 @@
 #include "MaterialWidgets.h"
 #include "Messages.h"
 #include "ReportPreview.h"
+#include "StockLimits.h"
 #include "StockStore.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
@@ -100,7 +101,7 @@ void TfrmInputWLGL::buildPage(Page &p, const QString &caption) {
            << tr8(mt::ColStaff) << tr8(mt::ColDocDate) << tr8(mt::ColTotal) << tr8(mt::ColRemark)
            << tr8(mt::ColOperator) << tr8(mt::ColSavedAt);
     p.docs = MakeGrid(list, QStringLiteral("grDocs"), titles);
-    p.docs->setColumnWidth(0, 124);
+    p.docs->setColumnWidth(0, SerialColumnWidth);
     p.docs->setColumnWidth(titles.size() - 1, 130);
     listLayout->addWidget(p.docs);
     layout->addWidget(list, 2);
@@ -111,12 +112,12 @@ void TfrmInputWLGL::buildPage(Page &p, const QString &caption) {
     auto *form = new QFormLayout;
     p.jhno = new QLineEdit(header);
     p.jhno->setObjectName(QStringLiteral("edJHNO"));
-    p.jhno->setMaxLength(15);
+    p.jhno->setMaxLength(limits::PaperNoLength);
     p.supplier = MakeCodeBox(header, QStringLiteral("cbSupplier"), m_suppliers);
     p.staff = MakeCodeBox(header, QStringLiteral("cbStaff"), m_staff);
     p.remark = new QLineEdit(header);
     p.remark->setObjectName(QStringLiteral("edRemark"));
-    p.remark->setMaxLength(40);
+    p.remark->setMaxLength(limits::MaterialRemarkLength);
     p.date = new QDateEdit(QDate::currentDate(), header);
     p.date->setObjectName(QStringLiteral("dtDJDATE"));
     p.date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

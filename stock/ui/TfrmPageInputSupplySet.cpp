@@ -2,6 +2,7 @@
 
 #include "DbGrid.h"
 #include "EditableTable.h"
+#include "StockLimits.h"
 #include "StorePage.h"
 #include "SupplyStore.h"
 #include "SupplyTexts.h"
@@ -31,22 +32,39 @@ const QList<int> SupplierWidths = {44, 200, 90, 60, 100, 260, 160, 230, 150};
 QList<ColumnDef> categoryColumns() {
     return {{.name = QStringLiteral("UTNO"), .kind = ColumnKind::Integer, .inGrid = false},
             {.name = QStringLiteral("PARENTUTNO"), .kind = ColumnKind::Integer, .inGrid = false},
-            {.name = QStringLiteral("UTNAME"), .caption = tr8(st::EntryCategoryName), .maxLength = 16}};
+            {.name = QStringLiteral("UTNAME"),
+             .caption = tr8(st::EntryCategoryName),
+             .maxLength = limits::SupplierCategoryNameLength}};
 }
 
 QList<ColumnDef> supplierColumns() {
-    return {{.name = QStringLiteral("UINO"), .caption = tr8(st::ColNo), .maxLength = 3},
-            {.name = QStringLiteral("UINAME"), .caption = tr8(st::ColName), .maxLength = 20},
-            {.name = QStringLiteral("UISHORTNAME"), .caption = tr8(st::ColShortName), .maxLength = 10},
-            {.name = QStringLiteral("LINKMAN"), .caption = tr8(st::ColLinkman), .maxLength = 12},
-            {.name = QStringLiteral("TEL"), .caption = tr8(st::ColTel), .maxLength = 20},
-            {.name = QStringLiteral("ADRESS"), .caption = tr8(st::ColAddress), .maxLength = 30},
-            {.name = QStringLiteral("REMARK"), .caption = tr8(st::ColRemark), .maxLength = 50},
-            {.name = QStringLiteral("BANK"), .caption = tr8(st::ColBank), .maxLength = 30},
-            {.name = QStringLiteral("TAXNO"), .caption = tr8(st::ColTaxNo), .maxLength = 20},
-            {.name = QStringLiteral("UTNO"), .kind = ColumnKind::Integer, .inGrid = false},
-            {.name = QStringLiteral("BEGINNOPAY"), .kind = ColumnKind::Money, .inGrid = false},
-            {.name = QStringLiteral("NOPAY"), .kind = ColumnKind::Money, .inGrid = false}};
+    return {
+        {.name = QStringLiteral("UINO"), .caption = tr8(st::ColNo), .maxLength = limits::StockCodeLength},
+        {.name = QStringLiteral("UINAME"),
+         .caption = tr8(st::ColName),
+         .maxLength = limits::SupplierNameLength},
+        {.name = QStringLiteral("UISHORTNAME"),
+         .caption = tr8(st::ColShortName),
+         .maxLength = limits::SupplierShortNameLength},
+        {.name = QStringLiteral("LINKMAN"),
+         .caption = tr8(st::ColLinkman),
+         .maxLength = limits::SupplierLinkmanLength},
+        {.name = QStringLiteral("TEL"), .caption = tr8(st::ColTel), .maxLength = limits::SupplierTelLength},
+        {.name = QStringLiteral("ADRESS"),
+         .caption = tr8(st::ColAddress),
+         .maxLength = limits::SupplierAddressLength},
+        {.name = QStringLiteral("REMARK"),
+         .caption = tr8(st::ColRemark),
+         .maxLength = limits::SupplierRemarkLength},
+        {.name = QStringLiteral("BANK"),
+         .caption = tr8(st::ColBank),
+         .maxLength = limits::SupplierBankLength},
+        {.name = QStringLiteral("TAXNO"),
+         .caption = tr8(st::ColTaxNo),
+         .maxLength = limits::SupplierTaxNoLength},
+        {.name = QStringLiteral("UTNO"), .kind = ColumnKind::Integer, .inGrid = false},
+        {.name = QStringLiteral("BEGINNOPAY"), .kind = ColumnKind::Money, .inGrid = false},
+        {.name = QStringLiteral("NOPAY"), .kind = ColumnKind::Money, .inGrid = false}};
 }
 
 void setColumnWidths(DbGrid *grid, const QList<int> &widths) {
@@ -349,8 +367,11 @@ void TfrmPageInputSupplySet::buildCategoriesPage() {
 void TfrmPageInputSupplySet::buildStoresPage() {
     m_stores = makeTable(QStringLiteral("qy3"), QStringLiteral("STORE"), QStringLiteral("STNO"));
     m_stores->setSelect(QStringLiteral("SELECT STNO, STNAME FROM STORE ORDER BY STNO"));
-    m_stores->setColumns({{.name = QStringLiteral("STNO"), .caption = tr8(st::ColNo), .maxLength = 3},
-                          {.name = QStringLiteral("STNAME"), .caption = tr8(st::ColName), .maxLength = 20}});
+    m_stores->setColumns(
+        {{.name = QStringLiteral("STNO"), .caption = tr8(st::ColNo), .maxLength = limits::StockCodeLength},
+         {.name = QStringLiteral("STNAME"),
+          .caption = tr8(st::ColName),
+          .maxLength = limits::StoreNameLength}});
     const int n = addPage(tr8(st::PageStores), m_stores);
     DbGrid *grid = pageGrid(n);
     pageLayout(n)->removeWidget(grid);
@@ -376,8 +397,10 @@ void TfrmPageInputSupplySet::buildBalaTypesPage() {
     m_balaTypes = makeTable(QStringLiteral("qy4"), QStringLiteral("BALATYPE"), QStringLiteral("BTNO"));
     m_balaTypes->setSelect(QStringLiteral("SELECT BTNO, BTNAME FROM BALATYPE ORDER BY BTNO"));
     m_balaTypes->setColumns(
-        {{.name = QStringLiteral("BTNO"), .caption = tr8(st::ColNo), .maxLength = 3},
-         {.name = QStringLiteral("BTNAME"), .caption = tr8(st::ColName), .maxLength = 20}});
+        {{.name = QStringLiteral("BTNO"), .caption = tr8(st::ColNo), .maxLength = limits::StockCodeLength},
+         {.name = QStringLiteral("BTNAME"),
+          .caption = tr8(st::ColName),
+          .maxLength = limits::BalaTypeNameLength}});
     const int n = addPage(tr8(st::PageBalaTypes), m_balaTypes);
     setColumnWidths(pageGrid(n), {60, 200});
     QLineEdit *no = addEntry(n, QStringLiteral("BTNO"), tr8(st::EntryBalaTypeNo));

@@ -6,6 +6,7 @@
 #include "MaterialWidgets.h"
 #include "Messages.h"
 #include "ReportPreview.h"
+#include "StockLimits.h"
 #include "StockStore.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
@@ -133,7 +134,7 @@ QGridLayout *TfrmPageSell::lineEntry(QWidget *page) {
     m_store = MakeCodeBox(page, QStringLiteral("cbStore"), m_stores);
     m_remark = new QLineEdit(page);
     m_remark->setObjectName(QStringLiteral("edRemark"));
-    m_remark->setMaxLength(50);
+    m_remark->setMaxLength(limits::SaleRemarkLength);
     const QList<std::pair<const char *, QWidget *>> cells = {{ct::ColCode, m_docNo},
                                                              {ct::ColCode, m_foodNo},
                                                              {ct::ColName, m_name},

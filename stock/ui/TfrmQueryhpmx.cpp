@@ -3,6 +3,7 @@
 #include "MaterialTexts.h"
 #include "MaterialWidgets.h"
 #include "Messages.h"
+#include "StockLimits.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
@@ -44,7 +45,7 @@ TfrmQueryhpmx::TfrmQueryhpmx(const QString &wlno, DocKind kind, QWidget *parent)
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(4, 4, 4, 4);
     m_items = MakeGrid(left, QStringLiteral("grItems"), {tr8(mt::ColNo), tr8(mt::ColName)});
-    m_items->setColumnWidth(0, 60);
+    m_items->setColumnWidth(0, CodeColumnWidth);
     leftLayout->addWidget(m_items, 1);
     leftLayout->addWidget(new QLabel(tr8(mt::CodeBox), left));
     m_code = field(left, "edCode", false);
@@ -64,7 +65,7 @@ TfrmQueryhpmx::TfrmQueryhpmx(const QString &wlno, DocKind kind, QWidget *parent)
     m_price = field(pnBaseHint(), "edPrice", false);
     m_amount = field(pnBaseHint(), "edAmount", true);
     m_remark = field(pnBaseHint(), "edRemark", false);
-    m_remark->setMaxLength(50);
+    m_remark->setMaxLength(limits::MaterialLineRemarkLength);
     const QList<std::pair<const char *, QWidget *>> cells = {
         {mt::ColNo, m_foodNo},     {mt::ColName, m_name},     {mt::ColUnit, m_unit},
         {mt::EntryPrice, m_price}, {mt::ColAmount, m_amount}, {mt::ColRemark, m_remark}};

@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "ReportPreview.h"
 #include "SettlementTexts.h"
+#include "StockLimits.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
@@ -125,10 +126,10 @@ QHBoxLayout *TfrmSupplyBalance::supplierRow() {
     m_method->setMinimumWidth(90);
     m_voucher = new QLineEdit(strip);
     m_voucher->setObjectName(QStringLiteral("edVoucher"));
-    m_voucher->setMaxLength(30);
+    m_voucher->setMaxLength(limits::VoucherLength);
     m_paymentNo = new QLineEdit(strip);
     m_paymentNo->setObjectName(QStringLiteral("edPaymentNo"));
-    m_paymentNo->setMaxLength(15);
+    m_paymentNo->setMaxLength(limits::PaymentNoLength);
     m_saveMethod = new QPushButton(tr8(stt::Save), strip);
     m_saveMethod->setObjectName(QStringLiteral("btnSaveMethod"));
     m_saveMethod->setEnabled(false);
@@ -174,7 +175,7 @@ QHBoxLayout *TfrmSupplyBalance::documentLists() {
     m_selectedGrid =
         MakeGrid(pnBaseHint(), QStringLiteral("grSelected"),
                  {tr8(stt::ColSerial), tr8(stt::ColTotal), tr8(stt::ColPaid), tr8(stt::ColUnpaid)});
-    m_selectedGrid->setColumnWidth(0, 124);
+    m_selectedGrid->setColumnWidth(0, SerialColumnWidth);
     m_linesGrid =
         MakeGrid(pnBaseHint(), QStringLiteral("grLines"),
                  {tr8(stt::ColNo), tr8(stt::ColName), tr8(stt::ColUnit), tr8(stt::ColPrice),

@@ -11,6 +11,7 @@
 #include "StockStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QSemaphore>
@@ -28,9 +29,6 @@ const QString Serial = QStringLiteral("Y20261213001001");
 const QString Receipt = QStringLiteral("S20261213001001");
 const QDate Day(2026, 12, 13);
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
 Money units(int n) {
     return Money::units(n);
 }

@@ -5,6 +5,7 @@
 #include "OpenDeskStore.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QSemaphore>
 #include <QSqlError>
@@ -13,18 +14,9 @@
 #include <QThread>
 
 using namespace vz;
+using namespace vz::test;
 
 namespace {
-
-void exec(Connection &c, const QString &sql) {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-}
-
-QString u(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 const TDeskStatus &desk(const DeskMap &m, const char *no) {
     for (const TDeskStatus &d : m.desks)
@@ -44,24 +36,24 @@ class TestDbDeskMap : public QObject {
 
     void openRecord(const char *xflsh, const char *deskNo, int guests, const char *name, const char *czdate,
                     int balaflag = 0) {
-        exec(c(), u("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, CLIENTCOUNT, CLIENTNAME, BALAFLAG, "
-                    "isMainDesk, NMNO, BNNO, CZDATE) VALUES ('%1', '2024-05-01', '%2', '00', %3, '%4', %5, "
-                    "1, '03', "
-                    "'001', '%6')")
-                      .arg(QLatin1String(xflsh), QLatin1String(deskNo))
-                      .arg(guests)
-                      .arg(u(name))
-                      .arg(balaflag)
-                      .arg(QLatin1String(czdate)));
+        run(c(), u("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, CLIENTCOUNT, CLIENTNAME, BALAFLAG, "
+                   "isMainDesk, NMNO, BNNO, CZDATE) VALUES ('%1', '2024-05-01', '%2', '00', %3, '%4', %5, "
+                   "1, '03', "
+                   "'001', '%6')")
+                     .arg(QLatin1String(xflsh), QLatin1String(deskNo))
+                     .arg(guests)
+                     .arg(u(name))
+                     .arg(balaflag)
+                     .arg(QLatin1String(czdate)));
     }
     void line(int id, const char *xflsh, qint64 totalRaw, int valid) {
-        exec(c(), QStringLiteral(
-                      "INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, NAME, PRICE, ORDERCOUNT, TOTALMONEY, TYPE, "
-                      "Valid) VALUES (%1, '%2', '1001', 'x', %3, 10000, %3, 'x', %4)")
-                      .arg(id)
-                      .arg(QLatin1String(xflsh))
-                      .arg(totalRaw)
-                      .arg(valid));
+        run(c(), QStringLiteral(
+                     "INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, NAME, PRICE, ORDERCOUNT, TOTALMONEY, TYPE, "
+                     "Valid) VALUES (%1, '%2', '1001', 'x', %3, 10000, %3, 'x', %4)")
+                     .arg(id)
+                     .arg(QLatin1String(xflsh))
+                     .arg(totalRaw)
+                     .arg(valid));
     }
     void reservation(const char *id, const char *deskNo, const char *name, int count, const QDate &day,
                      const char *time, int valid = 1) {
@@ -83,23 +75,23 @@ private slots:
         m_tdb = std::make_unique<test::TestDatabase>();
         m_tdb->createSchema();
         m_c = m_tdb->connect();
-        exec(c(), u("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('01', '一楼大厅')"));
-        exec(c(), u("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('02', '二楼包房')"));
-        exec(c(),
-             u("INSERT INTO DESKSORT (DSNO, DSName, CSNO, ManCount) VALUES ('01', '大厅4人台', '00', '4')"));
-        exec(c(),
-             u("INSERT INTO DESKSORT (DSNO, DSName, CSNO, ManCount) VALUES ('04', '豪华包房', '00', '12')"));
+        run(c(), u("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('01', '一楼大厅')"));
+        run(c(), u("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('02', '二楼包房')"));
+        run(c(),
+            u("INSERT INTO DESKSORT (DSNO, DSName, CSNO, ManCount) VALUES ('01', '大厅4人台', '00', '4')"));
+        run(c(),
+            u("INSERT INTO DESKSORT (DSNO, DSName, CSNO, ManCount) VALUES ('04', '豪华包房', '00', '12')"));
         // Nine hall desks, inserted out of order: the map lists them by number.
         const char *const statuses = "013250000";
         for (int i : {9, 3, 1, 7, 5, 2, 8, 4, 6})
-            exec(c(),
-                 u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('10%1', '大厅0%1', '%2', "
-                   "'01', '%3')")
-                     .arg(i)
-                     .arg(i <= 6 ? u("01") : u("04"))
-                     .arg(QLatin1Char(statuses[i - 1])));
-        exec(c(), u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('201', '牡丹厅', '04', "
-                    "'02', '1')"));
+            run(c(),
+                u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('10%1', '大厅0%1', '%2', "
+                  "'01', '%3')")
+                    .arg(i)
+                    .arg(i <= 6 ? u("01") : u("04"))
+                    .arg(QLatin1Char(statuses[i - 1])));
+        run(c(), u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('201', '牡丹厅', '04', "
+                   "'02', '1')"));
     }
 
     void cleanup() {
@@ -199,8 +191,8 @@ private slots:
     }
 
     void workShift() {
-        exec(c(), u("INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('03', '晚市')"));
-        exec(c(), u("INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('01', '早市')"));
+        run(c(), u("INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('03', '晚市')"));
+        run(c(), u("INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('01', '早市')"));
         DeskMapStore store(c());
         QCOMPARE(store.EnsureWorkShift(QStringLiteral("CASHIER1")), QStringLiteral("01"));
         QVERIFY(store.SetWorkShift(QStringLiteral("CASHIER1"), QStringLiteral("03")));
@@ -218,7 +210,7 @@ private slots:
     // SQLite: another workstation writes while this one adds its shift row. The insert waits for
     // it instead of failing at once with "database is locked".
     void workShiftWhileAnotherWorkstationWrites() {
-        exec(c(), u("INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('01', '早市')"));
+        run(c(), u("INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('01', '早市')"));
         QSemaphore holding;
         QThread *writer = QThread::create([&] {
             auto other = m_tdb->connect();

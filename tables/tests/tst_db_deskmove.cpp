@@ -5,6 +5,7 @@
 #include "DeskStatusTexts.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QSqlRecord>
@@ -15,10 +16,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 using Outcome = CombineResult::Outcome;
 

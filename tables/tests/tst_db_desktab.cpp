@@ -5,6 +5,7 @@
 #include "DeskTabTexts.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QtTest>
@@ -17,10 +18,6 @@ namespace {
 const QString Desk = QStringLiteral("A01");
 const QString Serial = QStringLiteral("Y20261213002001");
 const QString Level = QStringLiteral("001");
-
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 } // namespace
 

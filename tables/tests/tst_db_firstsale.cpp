@@ -20,6 +20,7 @@
 #include "StationStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "TicketPrinter.h"
 #include "VenueSetupSteps.h"
 
@@ -32,10 +33,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 const QString Ws = QStringLiteral("CASHIER1");
 const QString Op = QStringLiteral("001");

@@ -3,6 +3,7 @@
 #include "LineChangeStore.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QtTest>
 
@@ -13,9 +14,6 @@ namespace {
 
 const QString Serial = QStringLiteral("Y20261213001001");
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
 Money m(const char *text) {
     return *Money::parse(QString::fromLatin1(text));
 }

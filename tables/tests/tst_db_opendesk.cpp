@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QSemaphore>
@@ -19,10 +20,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 const QString Workstation = QStringLiteral("CASHIER1");
 

@@ -12,6 +12,7 @@
 #include "StockStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QMutex>
@@ -31,9 +32,6 @@ namespace {
 const QString Serial = QStringLiteral("Y20261213001001");
 const QDate Day(2026, 12, 13);
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
 Money units(int n) {
     return Money::units(n);
 }

@@ -7,6 +7,7 @@
 #include "ReservationStore.h"
 #include "ReserveTexts.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "Texts.h"
 
 #include <QtTest>
@@ -15,10 +16,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
 
 const QDateTime Entered(QDate(2003, 11, 5), QTime(18, 7, 42));
 

@@ -5,6 +5,7 @@
 #include "CheckoutTexts.h"
 #include "DeskMoveStore.h"
 #include "DispatchTickets.h"
+#include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "TfrmBaseDataModule.h"
 #include "TicketPrinter.h"
@@ -30,7 +31,7 @@ TfrmChangeDesk::TfrmChangeDesk(QWidget *parent, const QString &deskNo, Kind kind
     row->addWidget(new QLabel(tr8(texts::combine::Prompt), pnBaseHint()));
     m_edDeskNo = new QLineEdit(pnBaseHint());
     m_edDeskNo->setObjectName(QStringLiteral("edDeskNo"));
-    m_edDeskNo->setMaxLength(3);
+    m_edDeskNo->setMaxLength(limits::DeskNoLength);
     row->addWidget(m_edDeskNo, 1);
     outer->addLayout(row);
     auto *buttons = new ButtonRow(pnBaseHint());

@@ -6,6 +6,7 @@
 #include "DeskMoveStore.h"
 #include "DeskStatusLook.h"
 #include "DeskTabTexts.h"
+#include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "Sql.h"
 #include "Texts.h"
@@ -206,10 +207,10 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
     pair(g0, 0, 2, desk, "部门", addField(desk, "部门", false));
     pair(g0, 1, 0, desk, "开台时间", addField(desk, "开台时间", false));
     pair(g0, 1, 1, desk, "单号", addField(desk, "单号", false));
-    QLineEdit *docNo = addField(desk, "手工单号", true, 15);
+    QLineEdit *docNo = addField(desk, "手工单号", true, limits::DocNoLength);
     docNo->setToolTip(tr8(texts::desktab::DocNoHint));
     pair(g0, 1, 2, desk, "手工单号", docNo);
-    QLineEdit *remark = addField(desk, "备注", true, 200);
+    QLineEdit *remark = addField(desk, "备注", true, limits::OpenRemarkLength);
     g0->addWidget(new QLabel(tr8("备注"), desk), 2, 0);
     g0->addWidget(remark, 2, 1, 1, 5);
     g0->setRowStretch(3, 1);
@@ -219,7 +220,7 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
 
     auto *guests = new QWidget(m_tabs);
     auto *g1 = new QGridLayout(guests);
-    QLineEdit *clientName = addField(guests, "客人", true, 20);
+    QLineEdit *clientName = addField(guests, "客人", true, limits::GuestNameLength);
     QLineEdit *clientCount = addField(guests, "人数", true, 9);
     pair(g1, 0, 0, guests, "客人", clientName);
     pair(g1, 0, 1, guests, "人数", clientCount);
@@ -240,7 +241,7 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
     auto *g2 = new QGridLayout(checkout);
     pair(g2, 0, 0, checkout, "结帐时间", addField(checkout, "结帐时间", false));
     pair(g2, 0, 1, checkout, "结帐员工", addField(checkout, "结帐员工", false));
-    pair(g2, 0, 2, checkout, "付款方式", addField(checkout, "付款方式", false));
+    pair(g2, 0, 2, checkout, texts::ColPayKind, addField(checkout, texts::ColPayKind, false));
     pair(g2, 1, 0, checkout, "提成金额", addField(checkout, "提成金额", false));
     pair(g2, 1, 1, checkout, "收税金额", addField(checkout, "收税金额", false));
     pair(g2, 1, 2, checkout, "消费类型", addField(checkout, "消费类型", false));
@@ -508,7 +509,7 @@ void TfrmDeskTab::loadTab(int index) {
         const auto c = s.Checkout(m_deskNo);
         show("结帐时间", c ? c->time : QString());
         show("结帐员工", c ? c->operatorName : QString());
-        show("付款方式", c ? c->payRemark : QString());
+        show(texts::ColPayKind, c ? c->payRemark : QString());
         show("提成金额", c ? c->reward.toString() : QString());
         show("收税金额", c ? c->scot.toString() : QString());
         show("消费类型", s.ConsumeKind(m_deskNo));

@@ -57,16 +57,16 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_edDeskNo = readOnly(info, "edDESKNO", true);
     m_edDeskName = readOnly(info, "edDeskName", false);
     m_edDepart = readOnly(info, "edDepart", false);
-    m_edDocNo = editable(info, "edDOCNO", 15);
+    m_edDocNo = editable(info, "edDOCNO", limits::DocNoLength);
     m_edDocNo->setToolTip(tr8(texts::opendesk::DocNoHint));
     m_edClientCount = new QSpinBox(info);
     m_edClientCount->setObjectName(QStringLiteral("edCLIENTCOUNT"));
     m_edClientCount->setRange(1, limits::MaxGuests);
-    m_edClientName = editable(info, "edCLIENTNAME", 20);
+    m_edClientName = editable(info, "edCLIENTNAME", limits::GuestNameLength);
     m_cbConsumeSort = new QComboBox(info);
     m_cbConsumeSort->setObjectName(QStringLiteral("cbCSNO"));
     m_cbConsumeSort->setMaxVisibleItems(10);
-    m_edRemark = editable(info, "edREMARK", 200);
+    m_edRemark = editable(info, "edREMARK", limits::OpenRemarkLength);
     // Only the member verification fills the card number: a typed number would give a card's
     // discount without its card.
     m_edCardNo = readOnly(info, "edCARDNO", true);

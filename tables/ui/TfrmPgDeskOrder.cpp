@@ -1,5 +1,6 @@
 #include "TfrmPgDeskOrder.h"
 
+#include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "ReserveTexts.h"
 #include "Texts.h"
@@ -24,8 +25,8 @@ namespace vz {
 
 namespace {
 
-const char *const ListColumns[] = {"客人姓名", "人数",     "预订时间", "预订房台", "联系电话",
-                                   "预订员工", "操作日期", "备注",     "单位"};
+const char *const ListColumns[] = {texts::ColGuestName, "人数",     "预订时间", "预订房台", "联系电话",
+                                   "预订员工",          "操作日期", "备注",     "单位"};
 
 QTableWidget *listGrid(QWidget *parent, const char *name) {
     auto *g = new QTableWidget(0, int(std::size(ListColumns)), parent);
@@ -73,11 +74,11 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     auto *entry = new QWidget(m_tabs);
     auto *entryLayout = new QVBoxLayout(entry);
     auto *form = new QGridLayout;
-    m_edDeskNo = lineEdit(entry, "edDeskNo", 3);
+    m_edDeskNo = lineEdit(entry, "edDeskNo", limits::DeskNoLength);
     m_lbDeskName = new QLabel(entry);
     m_lbDeskName->setObjectName(QStringLiteral("lbDeskName"));
     m_lbDeskName->setMinimumWidth(100);
-    m_edClient = lineEdit(entry, "edClient", 20);
+    m_edClient = lineEdit(entry, "edClient", limits::GuestNameLength);
     m_edCount = new QSpinBox(entry);
     m_edCount->setObjectName(QStringLiteral("edCount"));
     m_edCount->setRange(1, 9999);
@@ -88,9 +89,9 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     m_dtTime = new QTimeEdit(entry);
     m_dtTime->setObjectName(QStringLiteral("dtTime"));
     m_dtTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    m_edTel = lineEdit(entry, "edTel", 20);
-    m_edUnit = lineEdit(entry, "edUnit", 40);
-    m_edRemark = lineEdit(entry, "edRemark", 200);
+    m_edTel = lineEdit(entry, "edTel", limits::ReserveTelLength);
+    m_edUnit = lineEdit(entry, "edUnit", limits::ReserveUnitLength);
+    m_edRemark = lineEdit(entry, "edRemark", limits::ReserveRemarkLength);
     m_lbOperator = new QLabel(entry);
     m_lbOperator->setObjectName(QStringLiteral("lbOperator"));
     auto *when = new QHBoxLayout;
@@ -102,7 +103,7 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     };
     put(0, 0, "房    台", m_edDeskNo);
     put(0, 1, "预订房台", m_lbDeskName);
-    put(1, 0, "客人姓名", m_edClient);
+    put(1, 0, texts::ColGuestName, m_edClient);
     put(1, 1, "人    数", m_edCount);
     form->addWidget(new QLabel(tr8("预订时间"), entry), 2, 0);
     form->addLayout(when, 2, 1);
@@ -153,8 +154,10 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     filters->addWidget(m_chkDate);
     filters->addWidget(m_dtQuery);
     connect(m_chkDate, &QCheckBox::toggled, m_dtQuery, &QWidget::setVisible);
-    const std::pair<const char *, int> fields[] = {
-        {"房台号", 3}, {"客人姓名", 20}, {"电话", 20}, {"员工号", 3}};
+    const std::pair<const char *, int> fields[] = {{"房台号", limits::DeskNoLength},
+                                                   {texts::ColGuestName, limits::GuestNameLength},
+                                                   {"电话", limits::ReserveTelLength},
+                                                   {"员工号", limits::OperatorNoLength}};
     for (const auto &[caption, length] : fields) {
         filters->addWidget(new QLabel(tr8(caption), query));
         auto *e = new QLineEdit(query);
@@ -292,7 +295,7 @@ void TfrmPgDeskOrder::QueryClick() {
     ReservationStore store(TfrmBaseDataModule::instance().db());
     const QList<Reservation> all =
         store.List(m_chkDate->isChecked() ? std::optional<QDate>(m_dtQuery->date()) : std::nullopt);
-    const ReservationFilter f{queryField(tr8("房台号"))->text(), queryField(tr8("客人姓名"))->text(),
+    const ReservationFilter f{queryField(tr8("房台号"))->text(), queryField(tr8(texts::ColGuestName))->text(),
                               queryField(tr8("电话"))->text(), queryField(tr8("员工号"))->text()};
     fillGrid(m_queryList, ReservationStore::Filter(all, f));
 }

@@ -22,7 +22,7 @@ TfrmQyDeskList::TfrmQyDeskList(QWidget *parent, const QString &departNo)
     m_grid = new QTableWidget(0, 8, pnBaseHint());
     m_grid->setObjectName(QStringLiteral("dgDesks"));
     m_grid->setHorizontalHeaderLabels({tr8("编号"), tr8("名称"), tr8("部门"), tr8("类别"), tr8("容纳人数"),
-                                       tr8("客人姓名"), tr8("人数"), tr8("状态")});
+                                       tr8(texts::ColGuestName), tr8("人数"), tr8("状态")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();

@@ -1,6 +1,7 @@
 #include "TfrmSelDesk.h"
 
 #include "DeskStatus.h"
+#include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "Sql.h"
 #include "TfrmBaseDataModule.h"
@@ -19,7 +20,7 @@ TfrmSelDesk::TfrmSelDesk(QWidget *parent) : TfrmBase(parent, tr8(texts::seldesk:
     outer->addWidget(new QLabel(tr8(texts::seldesk::Prompt), pnBaseHint()));
     m_edDeskNo = new QLineEdit(pnBaseHint());
     m_edDeskNo->setObjectName(QStringLiteral("edDeskNo"));
-    m_edDeskNo->setMaxLength(3);
+    m_edDeskNo->setMaxLength(limits::DeskNoLength);
     outer->addWidget(m_edDeskNo);
     auto *buttons = new QHBoxLayout;
     m_btnOk = new QPushButton(tr8("确定"), pnBaseHint());

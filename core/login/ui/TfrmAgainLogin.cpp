@@ -1,6 +1,7 @@
 #include "TfrmAgainLogin.h"
 
 #include "ButtonRow.h"
+#include "Limits.h"
 #include "LoginTexts.h"
 #include "Messages.h"
 #include "PasswordEdit.h"
@@ -26,7 +27,7 @@ TfrmAgainLogin::TfrmAgainLogin(TfrmBaseMenu *mainWindow)
     form->setHorizontalSpacing(16);
     m_no = new QLineEdit(pnBaseHint());
     m_no->setObjectName(QStringLiteral("edNo"));
-    m_no->setMaxLength(3);
+    m_no->setMaxLength(limits::OperatorNoLength);
     m_password = newPasswordEdit(pnBaseHint(), QStringLiteral("edPassword"));
     form->addRow(QString::fromUtf8(texts::LabelNo), m_no);
     form->addRow(QString::fromUtf8(texts::LabelPassword), m_password);

@@ -1,6 +1,7 @@
 #include "TfrmLogin.h"
 
 #include "ConnectionWindow.h"
+#include "Limits.h"
 #include "LoginSteps.h"
 #include "LoginTexts.h"
 #include "Messages.h"
@@ -68,7 +69,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, tr8(texts::LoginCaption
     grid->setHorizontalSpacing(12);
     m_no = new QLineEdit(pnBaseHint());
     m_no->setObjectName(QStringLiteral("edNo"));
-    m_no->setMaxLength(3);
+    m_no->setMaxLength(limits::OperatorNoLength);
     m_no->setToolTip(tr8(texts::HintLoginNo));
     m_password = newPasswordEdit(pnBaseHint(), QStringLiteral("edPassword"));
     m_password->setToolTip(tr8(texts::HintLoginPassword));

@@ -3,6 +3,7 @@
 #include "DbGrid.h"
 #include "EditableTable.h"
 #include "EmployeeStore.h"
+#include "Limits.h"
 #include "RightsTexts.h"
 #include "StorePage.h"
 #include "Texts.h"
@@ -22,16 +23,24 @@ const char *const TeamSelect = "SELECT GNO, ANO, GNAME, Remark FROM TEAM WHERE A
 
 QList<ColumnDef> areaColumns()
 {
-    return {{.name = QStringLiteral("ANO"), .caption = tr8(texts::ColNumber), .maxLength = 3},
-            {.name = QStringLiteral("ANAME"), .caption = tr8(texts::ColAreaName), .maxLength = 10}};
+    return {
+        {.name = QStringLiteral("ANO"), .caption = tr8(texts::ColNumber), .maxLength = limits::AreaNoLength},
+        {.name = QStringLiteral("ANAME"),
+         .caption = tr8(texts::ColAreaName),
+         .maxLength = limits::AreaNameLength}};
 }
 
 QList<ColumnDef> teamColumns()
 {
-    return {{.name = QStringLiteral("GNO"), .caption = tr8(texts::ColTeamNo), .maxLength = 3},
-            {.name = QStringLiteral("GNAME"), .caption = tr8(texts::ColTeamName), .maxLength = 10},
-            {.name = QStringLiteral("Remark"), .caption = tr8(texts::ColRemark), .maxLength = 50},
-            {.name = QStringLiteral("ANO"), .maxLength = 3, .inGrid = false}};
+    return {
+        {.name = QStringLiteral("GNO"), .caption = tr8(texts::ColTeamNo), .maxLength = limits::TeamNoLength},
+        {.name = QStringLiteral("GNAME"),
+         .caption = tr8(texts::ColTeamName),
+         .maxLength = limits::TeamNameLength},
+        {.name = QStringLiteral("Remark"),
+         .caption = tr8(texts::ColRemark),
+         .maxLength = limits::StaffRemarkLength},
+        {.name = QStringLiteral("ANO"), .maxLength = limits::AreaNoLength, .inGrid = false}};
 }
 } // namespace
 
@@ -93,11 +102,17 @@ void TfrmPageInputEmployee::buildEmployeesPage()
                             QStringLiteral("SELECT ZYNO, GNO, NAME, StandARD, Remark FROM GZRYB "
                                            "WHERE GNO = :GNO ORDER BY ZYNO"));
     m_employees->setColumns(
-        {{.name = QStringLiteral("ZYNO"), .caption = tr8(texts::ColNumber), .maxLength = 4},
-         {.name = QStringLiteral("NAME"), .caption = tr8(texts::ColName), .maxLength = 10},
+        {{.name = QStringLiteral("ZYNO"),
+          .caption = tr8(texts::ColNumber),
+          .maxLength = limits::EmployeeNoLength},
+         {.name = QStringLiteral("NAME"),
+          .caption = tr8(texts::ColName),
+          .maxLength = limits::EmployeeNameLength},
          {.name = QStringLiteral("StandARD"), .caption = tr8(texts::ColStandard), .kind = ColumnKind::Money},
-         {.name = QStringLiteral("Remark"), .caption = tr8(texts::ColRemark), .maxLength = 50},
-         {.name = QStringLiteral("GNO"), .maxLength = 3, .inGrid = false}});
+         {.name = QStringLiteral("Remark"),
+          .caption = tr8(texts::ColRemark),
+          .maxLength = limits::StaffRemarkLength},
+         {.name = QStringLiteral("GNO"), .maxLength = limits::TeamNoLength, .inGrid = false}});
     m_employees->setParameters([this] {
         return SqlParams{{QStringLiteral(":GNO"), m_teamList->value(QStringLiteral("GNO"))}};
     });

@@ -2,6 +2,7 @@
 
 #include "DbGrid.h"
 #include "EditableTable.h"
+#include "Limits.h"
 #include "Messages.h"
 #include "OperatorStore.h"
 #include "Rights.h"
@@ -89,15 +90,24 @@ void TfrmPgRight::buildOperatorsPage()
         return SqlParams{{QStringLiteral(":LNO"), m_levels->value(QStringLiteral("LNO"))}};
     });
     m_operators->setColumns(
-        {{.name = QStringLiteral("BNNO"), .caption = tr8(texts::ColNumber), .maxLength = 3},
-         {.name = QStringLiteral("BNNAME"), .caption = tr8(texts::ColName), .maxLength = 12},
+        {{.name = QStringLiteral("BNNO"),
+          .caption = tr8(texts::ColNumber),
+          .maxLength = limits::OperatorNoLength},
+         {.name = QStringLiteral("BNNAME"),
+          .caption = tr8(texts::ColName),
+          .maxLength = limits::OperatorNameLength},
          {.name = QStringLiteral("PWSET"),
           .caption = tr8(texts::ColPassword),
           .gridEditable = false,
           .stored = false,
           .display = [](const QVariant &v) { return PasswordStateText(v.toLongLong() != 0); }},
-         {.name = QStringLiteral("Remark"), .caption = tr8(texts::ColRemark), .maxLength = 50},
-         {.name = QStringLiteral("LNO"), .caption = tr8(texts::ColLevel), .maxLength = 3, .inGrid = false}});
+         {.name = QStringLiteral("Remark"),
+          .caption = tr8(texts::ColRemark),
+          .maxLength = limits::StaffRemarkLength},
+         {.name = QStringLiteral("LNO"),
+          .caption = tr8(texts::ColLevel),
+          .maxLength = limits::LevelNoLength,
+          .inGrid = false}});
     m_operators->followMaster(m_levels);
     m_operators->setOnNewRecord(
         [this] { m_operators->setFieldValue(QStringLiteral("LNO"), m_levels->value(QStringLiteral("LNO"))); });
@@ -212,8 +222,12 @@ void TfrmPgRight::buildLevelsPage()
     m_levelTable->setObjectName(QStringLiteral("qy3"));
     m_levelTable->setTable(QStringLiteral("MANLEVEL"), {QStringLiteral("LNO")});
     m_levelTable->setSelect(QString::fromLatin1(LevelSelect));
-    m_levelTable->setColumns({{.name = QStringLiteral("LNO"), .caption = tr8(texts::ColNumber), .maxLength = 3},
-                              {.name = QStringLiteral("LNAME"), .caption = tr8(texts::ColLevel), .maxLength = 10}});
+    m_levelTable->setColumns({{.name = QStringLiteral("LNO"),
+                               .caption = tr8(texts::ColNumber),
+                               .maxLength = limits::LevelNoLength},
+                              {.name = QStringLiteral("LNAME"),
+                               .caption = tr8(texts::ColLevel),
+                               .maxLength = limits::LevelNameLength}});
     const int n = addPage(tr8(texts::PageLevels), m_levelTable);
     addEntry(n, QStringLiteral("LNO"));
     addEntry(n, QStringLiteral("LNAME"));

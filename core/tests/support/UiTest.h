@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QApplication>
@@ -17,8 +18,6 @@
 #include <functional>
 
 namespace vz::test {
-
-inline QString u(const char *s) { return QString::fromUtf8(s); }
 
 // Offscreen windows become active only when asked; true once the window reports it.
 inline bool activate(QWidget *w)
