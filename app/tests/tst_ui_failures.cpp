@@ -199,7 +199,7 @@ private slots:
 
         MessageRecorder messages;
         Probe w;
-        const bool done = w.guarded([&] {
+        w.guarded([&] {
             if (const StepResult r = s.run(*c); !r)
                 Messages::info(&w, r.message);
         });

@@ -2,6 +2,7 @@
 
 #include "EditableTable.h"
 #include "Messages.h"
+#include "StepResult.h"
 #include "Texts.h"
 #include "TfrmBase.h"
 
