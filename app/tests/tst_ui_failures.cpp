@@ -245,6 +245,7 @@ private slots:
         row("pg foreign key", true, "23503", "", DbError::Kind::Refused);
         row("pg not null", true, "23502", "", DbError::Kind::Refused);
         row("pg check", true, "23514", "", DbError::Kind::Refused);
+        row("pg text too long", true, "22001", "", DbError::Kind::Refused);
         row("pg syntax", true, "42601", "", DbError::Kind::Other);
         row("sqlite busy", false, "5", "", DbError::Kind::Busy);
         row("sqlite locked", false, "6", "", DbError::Kind::Busy);

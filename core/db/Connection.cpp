@@ -390,8 +390,10 @@ DbError::Kind Connection::kindOf(const QSqlError &error, bool postgres) {
             return DbError::Kind::Busy;
         if (code == QLatin1String("57014"))
             return DbError::Kind::Timeout;
-        // Integrity constraint violations: unique, check, not null, foreign key.
-        if (code.startsWith(QLatin1String("23")))
+        // Integrity constraint violations (unique, check, not null, foreign key) and data
+        // exceptions (a text too long, a number out of range): SQLite's length checks answer these
+        // as constraints.
+        if (code.startsWith(QLatin1String("23")) || code.startsWith(QLatin1String("22")))
             return DbError::Kind::Refused;
         return DbError::Kind::Other;
     }
