@@ -104,7 +104,7 @@ StepResult inTransaction(Connection &c, const char *what, const QString &deskNo,
         return StepResult::refused(e.message());
     } catch (const DbError &e) {
         qWarning().noquote() << what << deskNo << e.message();
-        return StepResult::refused(tr8(texts::SystemBusy));
+        return StepResult::refused(BusyOrRethrow(e));
     }
 }
 
@@ -143,7 +143,7 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         return refusedReceipt(err.message());
     } catch (const DbError &err) {
         qWarning().noquote() << "SaveReceipt" << deskNo << err.message();
-        return refusedReceipt(tr8(texts::SystemBusy));
+        return refusedReceipt(BusyOrRethrow(err));
     }
 }
 
@@ -536,7 +536,7 @@ CombineResult CheckoutStore::CombineBills(const QString &oldDeskIn, const QStrin
         return r;
     } catch (const DbError &err) {
         qWarning().noquote() << "CombineBills" << oldDesk << newDesk << err.message();
-        return refused(tr8(texts::SystemBusy));
+        return refused(BusyOrRethrow(err));
     }
 }
 

@@ -16,9 +16,9 @@
 
 namespace vz {
 
-struct ReceiptResult {
-    bool ok = false;
-    QString message; // why it was refused
+// Refused with why (message), or saved; ok is false until the receipt is saved.
+struct ReceiptResult : StepResult {
+    ReceiptResult() { ok = false; }
     QString sklsh;
     BillFigures figures; // as recomputed inside the save, with the commission
     // Refused only because the time charge went on since shownAt: figures hold the new bill and

@@ -60,15 +60,9 @@ QStringList DishesNoStationMakes(Connection &c, const QString &deskNo, const QSt
 }
 
 int GetStationCount(Connection &c) {
-    try {
-        Query q(c, QStringLiteral("SELECT COUNT(*) AS CNT FROM OUTROOMSET"));
-        q.exec();
-        if (q.next())
-            return std::max(0, int(q.integer(QStringLiteral("CNT"))));
-    } catch (const DbError &) {
-        // Read as "no stations"; a surrounding transaction already knows it failed.
-    }
-    return 0;
+    Query q(c, QStringLiteral("SELECT COUNT(*) AS CNT FROM OUTROOMSET"));
+    q.exec();
+    return q.next() ? std::max(0, int(q.integer(QStringLiteral("CNT")))) : 0;
 }
 
 QString LocalOutTypeText(LocalOutMode mode) {

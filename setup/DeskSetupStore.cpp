@@ -60,7 +60,8 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
         QString failed;
         try {
             CarryCode(c, uses, originalNo, newNo, &failed);
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            RethrowOutage(e);
             // The transaction rolls back: the row keeps its old code everywhere.
             return StepResult::refused(tr8(texts::CodeNotCarried).arg(originalNo, newNo, failed));
         }

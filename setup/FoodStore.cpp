@@ -177,7 +177,10 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const MenuDishRow 
                      QStringLiteral("CONTENTS"), row.FOODNO,
                      originalNo == row.FOODNO ? QString() : originalNo);
         t.commit();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // Only a failure without a kind of its own is told in the dish screen's words.
+        if (e.kind() != DbError::Kind::Other)
+            throw;
         return StepResult::refused(tr8(ft::DishSaveFailed));
     }
     return StepResult::done();
@@ -196,7 +199,10 @@ StepResult DeleteDish(Connection &c, const QString &no, const QString &operatorN
         execWith(c, QStringLiteral("DELETE FROM CONTENTS WHERE FOODNO = :NO"), no);
         LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("CONTENTS"), no);
         t.commit();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // Only a failure without a kind of its own is told in the dish screen's words.
+        if (e.kind() != DbError::Kind::Other)
+            throw;
         return StepResult::refused(tr8(ft::DishSaveFailed));
     }
     return StepResult::done();

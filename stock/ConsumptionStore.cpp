@@ -166,7 +166,8 @@ StepResult SaveConsumptionLine(Connection &c, ConsumptionLine &line, QString *do
             no = NextSerial(c, operatorNo, QLatin1Char('x'));
         } catch (const SerialsUsedUp &e) {
             return StepResult::refused(e.message());
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            return StepResult::refused(BusyOrRethrow(e, ct::NoNumber));
         }
         if (no.isEmpty())
             return StepResult::refused(tr8(ct::NoNumber));

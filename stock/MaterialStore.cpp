@@ -302,7 +302,8 @@ StepResult SavePendingDocument(Connection &shared, Connection &local, MaterialDo
             no = NextSerial(shared, operatorNo, KindLetter(doc.kind));
         } catch (const SerialsUsedUp &e) {
             return StepResult::refused(e.message());
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            return StepResult::refused(BusyOrRethrow(e, mt::NoNumber));
         }
         if (no.isEmpty())
             return StepResult::refused(tr8(mt::NoNumber));

@@ -37,7 +37,7 @@ StepResult DeskBillStore::ContinueBill(const QString &deskNo) {
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "ContinueBill" << deskNo << e.message();
-        return StepResult::refused(tr8(texts::SystemBusy));
+        return StepResult::refused(BusyOrRethrow(e));
     }
     return StepResult::done();
 }
@@ -92,7 +92,7 @@ StepResult DeskBillStore::ClearDesk(const QString &deskNo) {
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "ClearDesk" << deskNo << e.message();
-        return StepResult::refused(tr8(texts::SystemBusy));
+        return StepResult::refused(BusyOrRethrow(e));
     }
     return StepResult::done();
 }
@@ -132,7 +132,7 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
         return StepResult::refused(e.message());
     } catch (const DbError &e) {
         qWarning().noquote() << "ForceClearDesk" << deskNo << e.message();
-        return StepResult::refused(tr8(texts::SystemBusy));
+        return StepResult::refused(BusyOrRethrow(e));
     }
     return StepResult::done();
 }

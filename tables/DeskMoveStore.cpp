@@ -84,7 +84,7 @@ CombineResult DeskMoveStore::MoveDesk(const QString &oldDeskIn, const QString &n
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "MoveDesk" << oldDesk << newDesk << e.message();
-        return refused(tr8(texts::SystemBusy));
+        return refused(BusyOrRethrow(e));
     }
     return {};
 }
@@ -181,7 +181,7 @@ CombineResult DeskMoveStore::CombineDesk(const QString &oldDeskIn, const QString
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "CombineDesk" << oldDesk << newDesk << e.message();
-        return refused(tr8(texts::SystemBusy));
+        return refused(BusyOrRethrow(e));
     }
     return {};
 }

@@ -120,7 +120,7 @@ LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &ch
             return {false, tr8(texts::deskstatus::NotInUseNoLineChange)};
         const QString type = open.text(QStringLiteral("TYPE")).trimmed();
         if (!IsChangeableType(type))
-            return {};
+            return StepResult::refused({});
         // Only market-price dishes take a new price.
         const Money price =
             open.flag(QStringLiteral("TIMEPRICE")) ? change.price : open.money(QStringLiteral("PRICE"));
@@ -151,7 +151,7 @@ LineChangeResult LineChangeStore::SaveLineChange(qint64 id, const LineChange &ch
         return {false, e.message()};
     } catch (const DbError &e) {
         qWarning().noquote() << "SaveLineChange" << id << e.message();
-        return {false, tr8(texts::SystemBusy)};
+        return {false, BusyOrRethrow(e)};
     }
     return {true, QString()};
 }

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Money.h"
+#include "StepResult.h"
 
 #include <QString>
 #include <optional>
@@ -24,11 +25,9 @@ struct LineChange {
     QString zyno; // empty: no commission employee
 };
 
-// Outcome of saving a line change: saved, refused with a message, or nothing to save (gift lines).
-struct LineChangeResult {
-    bool saved = false;
-    QString message;
-};
+// Outcome of saving a line change: saved (ok), refused with a message, or nothing to save (gift
+// lines: not ok, no message).
+using LineChangeResult = StepResult;
 
 // "修改点单": corrects a confirmed "点单" or "退单" line in place. Quantity, price, amount, cost
 // and commission are written together, after re-reading that the line's desk is still in use or

@@ -172,17 +172,15 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
         return {false, e.message(), tr8(texts::InfoCaption), {}};
     } catch (const DbError &e) {
         qWarning().noquote() << "OpenDesk" << in.deskNo << xflsh << e.message();
-        if (step == Step::Serial)
-            return refused(texts::DatabaseBusy);
-        // The one-open-record index stops an opening that slipped past the status change.
-        try {
+        if (e.kind() == DbError::Kind::Refused) {
+            // The one-open-record index stops an opening that slipped past the status change.
             if (hasOpenRecord(in.deskNo))
                 return refused(texts::deskstatus::OnlyFreeDeskOpens);
-        } catch (const DbError &) {
+            if (step == Step::Save)
+                return refused(texts::CannotSave, texts::ErrorCaption);
         }
-        if (step == Step::Save)
-            return refused(texts::CannotSave, texts::ErrorCaption);
-        return refused(texts::SystemBusy);
+        BusyOrRethrow(e);
+        return refused(step == Step::Serial ? texts::DatabaseBusy : texts::SystemBusy);
     }
     return {true, {}, {}, xflsh};
 }

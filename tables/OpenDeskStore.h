@@ -62,9 +62,11 @@ struct OpenDeskInput {
     QDateTime czDate;      // opening time; now when not set
 };
 
-struct OpenDeskResult {
-    bool ok = false;
-    QString message;
+// Refused with its message, or done; ok is false until the desk is open.
+struct OpenDeskResult : StepResult {
+    OpenDeskResult() { ok = false; }
+    OpenDeskResult(bool done, QString why, QString caption, QString xflsh)
+        : StepResult{done, std::move(why)}, caption(std::move(caption)), xflsh(std::move(xflsh)) {}
     QString caption; // "信息提示" for refusals, "错误" for a failed save
     QString xflsh;   // the new record's serial
 };

@@ -57,7 +57,7 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
         return StepResult::refused(e.message());
     } catch (const DbError &e) {
         qWarning().noquote() << "ConfirmOrder" << xflsh << e.message();
-        return StepResult::refused(tr8(texts::SystemBusy));
+        return StepResult::refused(BusyOrRethrow(e));
     }
 
     // The scratch store is another database: cleared only once the shared lines are safe. Should

@@ -151,7 +151,7 @@ StepResult ReservationStore::Save(const Reservation &in, Reservation *saved) {
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "SaveReservation" << r.id << e.message();
-        return StepResult::refused(tr8(texts::SystemBusy));
+        return StepResult::refused(BusyOrRethrow(e));
     }
     if (saved)
         *saved = r;

@@ -731,11 +731,11 @@ private slots:
         const Money shown = billTotal(QStringLiteral("001"));
         QSqlQuery drop(m_c->db());
         QVERIFY(drop.exec(DropTableSql(QStringLiteral("VIPMEMBER"))));
-        const ReceiptResult r = store().SaveReceipt(
-            QStringLiteral("001"), true,
-            {gridWith(QStringLiteral("12=40;01=60")), Money::units(100), shown, QStringLiteral("V01"), {}});
-        QVERIFY(!r.ok);
-        QCOMPARE(r.message, u8(texts::SystemBusy));
+        // A failure without a kind of its own goes on to the window, never read as busy.
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, store().SaveReceipt(QStringLiteral("001"), true,
+                                         {gridWith(QStringLiteral("12=40;01=60")), Money::units(100), shown,
+                                          QStringLiteral("V01"), {}}));
         QCOMPARE(count(QStringLiteral("RECEMONEY")), 0);
         QCOMPARE(count(QStringLiteral("ACCOUNTMOVE WHERE SKLSH IS NOT NULL")), 0);
         QCOMPARE(status(QStringLiteral("001")), DeskStatusCode::Occupied);

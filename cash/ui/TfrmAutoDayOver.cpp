@@ -53,8 +53,9 @@ void TfrmAutoDayOver::RunOnce() {
         DayRunStatus s = DayRunStatus::NotDue;
         try {
             s = AutoDayRun(database(), r, QDate::currentDate());
-        } catch (const DbError &) {
-            Messages::error(this, tr8(dt::Busy));
+        } catch (const DbError &e) {
+            // A lock wait is told in the day's words; any other failure goes on to guarded.
+            Messages::error(this, BusyOrRethrow(e, dt::Busy));
             return;
         }
         refreshBusiDate();

@@ -211,8 +211,9 @@ void TfrmDayOver::BeginClick() {
     try {
         s = RunDayStep(this, tr8(dt::Beginning), request(),
                        [this](const DayRunRequest &r) { return DayBegin(database(), r); });
-    } catch (const DbError &) {
-        Messages::error(this, tr8(dt::Busy));
+    } catch (const DbError &e) {
+        // A lock wait is told in the day's words; any other failure goes on to guarded.
+        Messages::error(this, BusyOrRethrow(e, dt::Busy));
         RefreshState();
         return;
     }
@@ -254,8 +255,8 @@ void TfrmDayOver::EndClick() {
         try {
             s = RunDayStep(this, tr8(dt::Ending), request(again),
                            [this](const DayRunRequest &r) { return DayEnd(database(), r); });
-        } catch (const DbError &) {
-            Messages::error(this, tr8(dt::Busy));
+        } catch (const DbError &e) {
+            Messages::error(this, BusyOrRethrow(e, dt::Busy));
             RefreshState();
             return;
         }

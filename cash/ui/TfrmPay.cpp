@@ -229,11 +229,10 @@ void TfrmPay::HandoverClick() {
     HandoverResult h;
     try {
         h = HandOver(database(), {login.OperatorNo, login.ComputerName, m_remark->text(), c, m_figures});
-    } catch (const SerialsUsedUp &e) {
-        Messages::error(this, e.message());
-        return;
-    } catch (const DbError &) {
-        Messages::error(this, tr8(sh::Busy));
+    } catch (const DbError &e) {
+        // A lock wait is told in the handover's words; any other failure (the used-up numbers
+        // too) goes on to guarded.
+        Messages::error(this, BusyOrRethrow(e, sh::Busy));
         return;
     }
     if (h.status == HandoverResult::Status::Changed) {

@@ -357,27 +357,89 @@ void Connection::ensureOpen() {
         throw DbError(tr8(dbtexts::Lost) + QLatin1Char('\n') + db().lastError().text(), DbError::Kind::Lost);
 }
 
+namespace {
+// The sentence of a kind of failure, the driver's detail on the next line.
+DbError kindError(DbError::Kind kind, const QString &detail, bool unsure = false) {
+    const char *sentence = dbtexts::Lost;
+    switch (kind) {
+    case DbError::Kind::Lost:
+        sentence = unsure ? dbtexts::LostUnsure : dbtexts::Lost;
+        break;
+    case DbError::Kind::Busy:
+        sentence = dbtexts::Busy;
+        break;
+    case DbError::Kind::Timeout:
+        sentence = dbtexts::TimedOut;
+        break;
+    case DbError::Kind::Refused:
+        sentence = dbtexts::Refused;
+        break;
+    case DbError::Kind::Other:
+        return DbError(detail);
+    }
+    return DbError(tr8(sentence) + QLatin1Char('\n') + detail, kind);
+}
+} // namespace
+
+DbError::Kind Connection::kindOf(const QSqlError &error, bool postgres) {
+    const QString code = error.nativeErrorCode();
+    if (postgres) {
+        // Lock wait past lock_timeout, deadlock, serialisation failure: another workstation was in
+        // the way, and the same step may succeed when run again.
+        if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001"))
+            return DbError::Kind::Busy;
+        if (code == QLatin1String("57014"))
+            return DbError::Kind::Timeout;
+        // Integrity constraint violations (unique, check, not null, foreign key) and data
+        // exceptions (a text too long, a number out of range): SQLite's length checks answer these
+        // as constraints.
+        if (code.startsWith(QLatin1String("23")) || code.startsWith(QLatin1String("22")))
+            return DbError::Kind::Refused;
+        return DbError::Kind::Other;
+    }
+    // SQLite's extended codes keep the primary code in their low byte.
+    bool numeric = false;
+    const int primary = code.toInt(&numeric) & 0xff;
+    if ((numeric && (primary == 5 || primary == 6)) ||
+        error.text().contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
+        return DbError::Kind::Busy; // SQLITE_BUSY, SQLITE_LOCKED
+    if (numeric && primary == 19)
+        return DbError::Kind::Refused; // SQLITE_CONSTRAINT
+    return DbError::Kind::Other;
+}
+
 DbError Connection::failure(const QSqlError &error, const QString &sql, bool unsure) {
     const QString detail = error.text();
     noteSwallowedFailure(detail);
     if (isLost(error)) {
         m_broken = true;
         DbHealth::noteLost();
-        return DbError(tr8(unsure ? dbtexts::LostUnsure : dbtexts::Lost) + QLatin1Char('\n') + detail,
-                       DbError::Kind::Lost);
+        return kindError(DbError::Kind::Lost, detail, unsure);
     }
-    const QString code = error.nativeErrorCode();
-    const QString lower = detail.toLower();
-    // SQLITE_BUSY / SQLITE_LOCKED, or PostgreSQL's lock_timeout, deadlock or serialisation
-    // failure: another workstation was in the way, and the same step may succeed when run again.
-    if ((!m_postgres && (code == QLatin1String("5") || code == QLatin1String("6") ||
-                         lower.contains(QLatin1String("database is locked")))) ||
-        (m_postgres && (code == QLatin1String("55P03") || code == QLatin1String("40P01") ||
-                        code == QLatin1String("40001"))))
-        return DbError(tr8(dbtexts::Busy) + QLatin1Char('\n') + detail, DbError::Kind::Busy);
-    if (m_postgres && code == QLatin1String("57014"))
-        return DbError(tr8(dbtexts::TimedOut) + QLatin1Char('\n') + detail, DbError::Kind::Timeout);
-    return DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(detail, sql.simplified()));
+    const DbError::Kind kind = kindOf(error, m_postgres);
+    if (kind == DbError::Kind::Other)
+        return DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(detail, sql.simplified()));
+    return kindError(kind, detail);
+}
+
+void Connection::failNextStatementForTest(DbError::Kind kind, const QString &match) {
+    m_testFault = TestFault{kind, match};
+}
+
+void Connection::throwTestFault(const QString &sql) {
+    if (!m_testFault || !sql.contains(m_testFault->match, Qt::CaseInsensitive))
+        return;
+    const DbError::Kind kind = m_testFault->kind;
+    m_testFault.reset();
+    const QString detail = QStringLiteral("test fault: ") + sql.simplified();
+    noteSwallowedFailure(detail);
+    if (kind == DbError::Kind::Lost) {
+        // Closing the handle ends an open transaction as a dropped connection does.
+        db().close();
+        m_broken = true;
+        DbHealth::noteLost();
+    }
+    throw kindError(kind, detail);
 }
 
 QSqlDatabase Connection::db() const {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlError;
 
@@ -91,6 +92,16 @@ public:
     // lost connection and, inside a transaction, the failure that must roll it back. unsure:
     // the statement may have taken effect before the answer was lost.
     DbError failure(const QSqlError &error, const QString &sql, bool unsure = false);
+    // The kind of a failed statement that did not lose the connection.
+    static DbError::Kind kindOf(const QSqlError &error, bool postgres);
+
+    // Test only, off unless a test sets it: the next statement sent through Query whose text
+    // contains match fails as a failure of that kind does, for the failures a back end cannot
+    // produce on demand (SQLite has neither a dropped connection nor a statement time limit). A
+    // lost connection closes the handle, which rolls back an open transaction. Fires once.
+    void failNextStatementForTest(DbError::Kind kind, const QString &match = {});
+    // Called by Query before it sends a statement.
+    void throwTestFault(const QString &sql);
 
     // A paused server (a stalled disk, a paused virtual machine) answers nothing, and its own time
     // limits cannot fire: every statement on PostgreSQL also has its limit kept on this side, the
@@ -134,6 +145,11 @@ private:
     // Tells a probe finishing late whether this connection still exists.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QString m_failure;
+    struct TestFault {
+        DbError::Kind kind;
+        QString match;
+    };
+    std::optional<TestFault> m_testFault;
 };
 
 // Raises (or lowers) the statement time limit while alive, e.g. for a long report.

@@ -4,11 +4,12 @@
 // follows on the next line for the log.
 namespace vz::dbtexts {
 
-inline constexpr const char *Busy = "数据库正忙，请稍后再试！";
+inline constexpr const char *Busy = "另一台工作站正在使用这些数据，本次操作没有完成，请稍后再试！";
 inline constexpr const char *TimedOut = "数据库操作超时，请稍后再试！";
 inline constexpr const char *Lost = "与数据库的连接已中断，本次操作没有完成，请稍后再试！";
 // A write or a commit whose answer never came: it may have been done.
 inline constexpr const char *LostUnsure = "与数据库的连接已中断，本次操作可能没有完成，请查看结果后再试！";
+inline constexpr const char *Refused = "数据库拒绝了输入的内容（重复、缺少或不合规定），本次操作没有完成！";
 
 // A kind of document number used up for the day: operator, kind.
 inline constexpr const char *SerialsUsedUp =

@@ -56,6 +56,7 @@ void CreatePostgresDatabaseIfMissing(const PostgresParams &p) {
         Connection::openPostgres(p);
         return;
     } catch (const DbError &) {
+        // Not there yet (or not reachable, which the administrator's connection below reports).
     }
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     if (!plainName.match(p.database).hasMatch())

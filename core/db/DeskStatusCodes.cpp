@@ -6,26 +6,15 @@
 namespace vz {
 
 QString GetDeskStatus(Connection &c, const QString &deskNo) {
-    try {
-        Query q(c, QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :strDeskNo"));
-        q.bind(QStringLiteral(":strDeskNo"), deskNo).exec();
-        if (q.next())
-            return q.text(QStringLiteral("STATUS")).trimmed();
-    } catch (const DbError &) {
-        // Callers treat it as no such desk; the connection already keeps a surrounding
-        // transaction from committing.
-    }
-    return DeskStatusCode::Unknown;
+    Query q(c, QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :strDeskNo"));
+    q.bind(QStringLiteral(":strDeskNo"), deskNo).exec();
+    return q.next() ? q.text(QStringLiteral("STATUS")).trimmed() : DeskStatusCode::Unknown;
 }
 
 bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status) {
-    try {
-        Query q(c, QStringLiteral("UPDATE DESK SET STATUS = :cStatus WHERE DESKNO = :strDeskNo"));
-        q.bind(QStringLiteral(":cStatus"), status).bind(QStringLiteral(":strDeskNo"), deskNo).exec();
-        return q.rowsAffected() == 1;
-    } catch (const DbError &) {
-        return false;
-    }
+    Query q(c, QStringLiteral("UPDATE DESK SET STATUS = :cStatus WHERE DESKNO = :strDeskNo"));
+    q.bind(QStringLiteral(":cStatus"), status).bind(QStringLiteral(":strDeskNo"), deskNo).exec();
+    return q.rowsAffected() == 1;
 }
 
 bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &from, const QString &to) {

@@ -17,12 +17,13 @@ inline const QString Settled = QStringLiteral("2");
 inline const QString Disabled = QStringLiteral("3");
 inline const QString Reserved = QStringLiteral("4"); // shown only, never stored by us
 inline const QString Continued = QStringLiteral("5");
-inline const QString Unknown = QStringLiteral("-1"); // no such desk, or the read failed
+inline const QString Unknown = QStringLiteral("-1"); // no such desk
 } // namespace DeskStatusCode
 
-// The stored status of a desk; "-1" when there is no such desk or the statement fails.
+// The stored status of a desk; "-1" when there is no such desk. Database errors throw DbError, so
+// a broken connection never reads as a desk that does not exist.
 QString GetDeskStatus(Connection &c, const QString &deskNo);
-// Writes the status of one existing desk; false when the statement failed or found no desk.
+// Writes the status of one existing desk; false when there is no such desk. Database errors throw.
 bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status);
 // The status change of a business step: moves the desk to `to` only from one of `from`,
 // in one statement, so that two workstations cannot both make the same change. False when

@@ -72,13 +72,9 @@ bool CheckOperatorLogin(Connection &c, LoginContext &ctx, const QString &operato
 
 bool ChangeOperatorPassword(Connection &c, const QString &operatorNo, const QString &newPassword)
 {
-    try {
-        Query q(c, QStringLiteral("UPDATE BMAN SET BNPASSWORD = :Password WHERE BNNO = :BNNO"));
-        q.bind(QStringLiteral(":Password"), HashPassword(newPassword)).bind(QStringLiteral(":BNNO"), operatorNo).exec();
-        return q.rowsAffected() == 1;
-    } catch (const DbError &) {
-        return false;
-    }
+    Query q(c, QStringLiteral("UPDATE BMAN SET BNPASSWORD = :Password WHERE BNNO = :BNNO"));
+    q.bind(QStringLiteral(":Password"), HashPassword(newPassword)).bind(QStringLiteral(":BNNO"), operatorNo).exec();
+    return q.rowsAffected() == 1;
 }
 
 void AddOperator(Connection &c, const QString &operatorNo, const QString &name, const QString &password,

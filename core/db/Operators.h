@@ -13,7 +13,7 @@ bool VerifyPassword(const QString &storedHash, const QString &password);
 // matched row. On a mismatch ctx stays as it was. Database errors propagate.
 bool CheckOperatorLogin(Connection &c, LoginContext &ctx, const QString &operatorNo, const QString &password);
 
-// True only when exactly one operator's hash was replaced.
+// True only when exactly one operator's hash was replaced; database errors throw.
 bool ChangeOperatorPassword(Connection &c, const QString &operatorNo, const QString &newPassword);
 
 // Writes a new operator (number exactly three characters) with the hash of password.

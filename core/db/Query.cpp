@@ -178,6 +178,7 @@ Query &Query::exec() {
         if (!tryPrepare())
             throw m_conn.failure(m_q.lastError(), m_sql);
     }
+    m_conn.throwTestFault(m_sql);
     m_conn.noteStatementSent();
     const auto send = [this] { return m_q.exec(); };
     if (m_conn.watched(send)) {

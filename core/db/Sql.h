@@ -17,8 +17,9 @@ inline QString tr8(const char *text) {
 class DbError : public std::runtime_error {
 public:
     // Lost: the connection to the server broke; Busy: another workstation holds a lock past the
-    // wait; Timeout: the statement ran past its time limit.
-    enum class Kind { Other, Lost, Busy, Timeout };
+    // wait (or the two deadlocked); Timeout: the statement ran past its time limit; Refused: the
+    // database refused a value (a duplicate key, a check, a missing value or reference).
+    enum class Kind { Other, Lost, Busy, Timeout, Refused };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other)
         : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RowExists.h"
+#include "Sql.h"
 #include "Texts.h"
 
 #include <QString>
@@ -16,6 +17,25 @@ struct StepResult {
     static StepResult refused(const QString &why) { return {false, why}; }
     explicit operator bool() const { return ok; }
 };
+
+// Inside the catch of a step that tells the user "系统正忙" when another workstation held its rows:
+// that sentence (or busyText) for a lock wait; any other failure is thrown on, for guarded to name
+// its kind.
+inline QString BusyOrRethrow(const DbError &e, const char *busyText = texts::SystemBusy)
+{
+    if (e.kind() != DbError::Kind::Busy)
+        throw;
+    return QString::fromUtf8(busyText);
+}
+
+// Inside a catch that explains a failure of the step's own rows (which table, which value): a
+// lost connection, a time limit or another workstation's lock says nothing about them and is
+// thrown on, for guarded to name.
+inline void RethrowOutage(const DbError &e)
+{
+    if (e.kind() == DbError::Kind::Lost || e.kind() == DbError::Kind::Timeout || e.kind() == DbError::Kind::Busy)
+        throw;
+}
 
 // Characters as the user counts them and as the database's column widths count them: code
 // points, so an emoji is one character, not two UTF-16 units.

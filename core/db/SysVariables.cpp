@@ -14,28 +14,23 @@ QString ReadSysVariable(Connection &c, const QString &name) {
         q.bind(QStringLiteral(":vrname"), name).exec();
         return q.next() ? q.text(QStringLiteral("vrvalue")) : QString();
     } catch (const DbError &e) {
+        // A failure of its own kind is named by that kind; another is told with the variable.
+        if (e.kind() != DbError::Kind::Other)
+            throw;
         throw DbError(tr8(ReadFailedText).arg(name, e.message()));
     }
 }
 
 QString GetSysVariable(Connection &c, const QString &name) {
-    try {
-        return ReadSysVariable(c, name);
-    } catch (const DbError &) {
-        return {};
-    }
+    return ReadSysVariable(c, name);
 }
 
 bool SetSysVariable(Connection &c, const QString &name, const QString &value)
 {
-    try {
-        Query q(c, QStringLiteral("INSERT INTO SYSVARIABLE(vrname, vrvalue) VALUES(:vrname, :vrvalue) "
-                                  "ON CONFLICT (vrname) DO UPDATE SET vrvalue = excluded.vrvalue"));
-        q.bind(QStringLiteral(":vrname"), name).bind(QStringLiteral(":vrvalue"), value).exec();
-        return true;
-    } catch (const DbError &) {
-        return false;
-    }
+    Query q(c, QStringLiteral("INSERT INTO SYSVARIABLE(vrname, vrvalue) VALUES(:vrname, :vrvalue) "
+                              "ON CONFLICT (vrname) DO UPDATE SET vrvalue = excluded.vrvalue"));
+    q.bind(QStringLiteral(":vrname"), name).bind(QStringLiteral(":vrvalue"), value).exec();
+    return true;
 }
 
 } // namespace vz

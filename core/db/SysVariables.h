@@ -5,12 +5,11 @@
 namespace vz {
 
 // Named text values of the venue. Names match without regard to case ("Busidate" reads
-// "BusiDate"). Both report failure by their result; inside a transaction a failure also makes
-// that transaction roll back at its commit.
+// "BusiDate"). A missing row reads empty; a failing statement throws DbError (naming the variable
+// when the failure has no kind of its own), so that an outage never reads as an empty value.
 QString GetSysVariable(Connection &c, const QString &name);
-// The same read for steps whose figures depend on the value (the bill): a failing statement
-// throws DbError naming the variable instead of reading as empty. A missing row reads empty.
 QString ReadSysVariable(Connection &c, const QString &name);
+// Always true; database errors throw.
 bool SetSysVariable(Connection &c, const QString &name, const QString &value);
 
 } // namespace vz

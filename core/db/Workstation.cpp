@@ -15,13 +15,9 @@ QString LocalHostName()
 bool RegisterWorkstation(Connection &c, LoginContext &ctx)
 {
     ctx.ComputerName = LocalHostName();
-    try {
-        Query q(c, QStringLiteral("INSERT INTO WORKSTATION(WSNAME) VALUES(:ComputerName) ON CONFLICT (WSNAME) DO NOTHING"));
-        q.bind(QStringLiteral(":ComputerName"), ctx.ComputerName).exec();
-        return true;
-    } catch (const DbError &) {
-        return false;
-    }
+    Query q(c, QStringLiteral("INSERT INTO WORKSTATION(WSNAME) VALUES(:ComputerName) ON CONFLICT (WSNAME) DO NOTHING"));
+    q.bind(QStringLiteral(":ComputerName"), ctx.ComputerName).exec();
+    return true;
 }
 
 void ReportWorkstationStatus(Connection &c, const LoginContext &ctx, const QString &window)

@@ -2,6 +2,7 @@
 
 #include "EditableTable.h"
 #include "Messages.h"
+#include "StepResult.h"
 #include "Texts.h"
 #include "TfrmBase.h"
 
@@ -54,13 +55,8 @@ void InputActions::focusAdd() {
 void InputActions::Add() {
     if (!m_table || !m_canEdit)
         return;
-    try {
-        OpenTarget();
-    } catch (const DbError &e) {
-        m_window->showDbError(e);
-        return;
-    }
-    m_table->append();
+    if (m_window->guarded([this] { OpenTarget(); }))
+        m_table->append();
 }
 
 void InputActions::Delete() {
@@ -77,7 +73,9 @@ void InputActions::Delete() {
         } catch (const RowChangedError &) {
             rowChangedElsewhere();
             return;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // A row in use or gone is told below; an outage goes on to be named.
+            RethrowOutage(e);
         }
         if (deleted)
             Messages::show(m_window,
@@ -118,6 +116,7 @@ void InputActions::Confirm() {
         rowChangedElsewhere();
         return;
     } catch (const DbError &e) {
+        RethrowOutage(e);
         Messages::error(m_window, saveFailureText(e, m_table), QString::fromUtf8(texts::ErrorCaption));
         return;
     }

@@ -33,15 +33,13 @@ TfrmBasePageInput::PageButtons StorePage::buttons()
 
 void StorePage::reopenAt(const QString &key)
 {
-    try {
+    m_window->guarded([&] {
         m_table->reopen();
         if (!key.isEmpty())
             m_table->locate({key});
         if (m_afterChange)
             m_afterChange();
-    } catch (const DbError &e) {
-        m_window->showDbError(e);
-    }
+    });
     if (m_window->btnAdd()->isEnabled() && m_window->btnAdd()->isVisible())
         m_window->btnAdd()->setFocus();
 }
@@ -60,6 +58,7 @@ void StorePage::Confirm()
             return; // the row stays in edit so that it can be corrected
         }
     } catch (const DbError &e) {
+        RethrowOutage(e);
         if (!m_saveFailure.isEmpty())
             Messages::info(m_window, m_saveFailure);
         else
@@ -83,7 +82,8 @@ void StorePage::Delete()
     StepResult r;
     try {
         r = m_remove(m_table->text(m_keyColumn));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        RethrowOutage(e);
         r = StepResult::refused(cannotDelete);
     }
     if (r.ok) {

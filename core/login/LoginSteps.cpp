@@ -61,13 +61,9 @@ bool DayIsClosed(Connection &c) {
 }
 
 bool VerifyCurrentPassword(Connection &c, const QString &operatorNo, const QString &password) {
-    try {
-        Query q(c, QStringLiteral("SELECT BNPASSWORD FROM BMAN WHERE BNNO = :BNNO"));
-        q.bind(QStringLiteral(":BNNO"), operatorNo).exec();
-        return q.next() && VerifyPassword(q.text(QStringLiteral("BNPASSWORD")), password);
-    } catch (const DbError &) {
-        return false;
-    }
+    Query q(c, QStringLiteral("SELECT BNPASSWORD FROM BMAN WHERE BNNO = :BNNO"));
+    q.bind(QStringLiteral(":BNNO"), operatorNo).exec();
+    return q.next() && VerifyPassword(q.text(QStringLiteral("BNPASSWORD")), password);
 }
 
 } // namespace vz

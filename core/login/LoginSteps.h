@@ -22,7 +22,7 @@ bool NeedsAutoDayClose(Connection &c, const QDate &today);
 // The day has been closed and not begun again: the point of sale stays shut.
 bool DayIsClosed(Connection &c);
 
-// Checks a typed password against the stored hash of the operator; false on any failure.
+// Checks a typed password against the stored hash of the operator; database errors throw.
 bool VerifyCurrentPassword(Connection &c, const QString &operatorNo, const QString &password);
 
 } // namespace vz

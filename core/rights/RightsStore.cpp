@@ -56,7 +56,8 @@ bool SaveRight(Connection &c, const QString &levelNo, const QString &code, bool 
 {
     try {
         return writeRight(c, levelNo, code, allowed, caption);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        RethrowOutage(e);
         return false;
     }
 }
@@ -96,7 +97,8 @@ RightsSaveResult SaveRights(Connection &c, const QString &levelNo, const QList<M
                 try {
                     if (writeRight(c, levelNo, r.code, r.allowed, r.caption))
                         ++written;
-                } catch (const DbError &) {
+                } catch (const DbError &e) {
+                    RethrowOutage(e);
                     result.notSaved.append(r.caption.isEmpty() ? r.code : r.caption);
                     // The transaction is lost on PostgreSQL after a failed statement; stop here.
                     return StepResult::refused(
@@ -111,6 +113,7 @@ RightsSaveResult SaveRights(Connection &c, const QString &levelNo, const QList<M
             return result;
         }
     } catch (const DbError &e) {
+        RethrowOutage(e);
         result.message =
             QString::fromUtf8(texts::RightsNotSavedFor).arg(QStringLiteral("全部")) + QLatin1Char('\n') + e.message();
         return result;

@@ -32,8 +32,9 @@ QList<MenuRight> LoadMenu(Connection &c);
 // The same, each with HasRight(levelNo, code).
 QList<MenuRight> LoadMenuRights(Connection &c, const QString &levelNo);
 
-// Inserts the row when there is none, updates it when it differs; false for an equal row or an
-// error (swallowed: inside a transaction the failure still makes the outer commit roll back).
+// Inserts the row when there is none, updates it when it differs; false for an equal row or a
+// failed write of the row (swallowed: inside a transaction the failure still makes the outer
+// commit roll back). A lost connection, a time limit or a lock wait throws.
 bool SaveRight(Connection &c, const QString &levelNo, const QString &code, bool allowed, const QString &caption);
 
 // Writes all rights of one level in one transaction: everything or nothing. Refused when it

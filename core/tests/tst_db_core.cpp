@@ -299,10 +299,10 @@ private slots:
         {
             Transaction t(*m_c);
             QVERIFY(SetSysVariable(*m_c, QStringLiteral("Marker"), QStringLiteral("inside")));
-            // A routine that swallows its failure reports false; the caller must not commit.
+            // A failure caught and swallowed inside the transaction: the caller must not commit.
             QVERIFY(GetSysVariable(*m_c, QStringLiteral("Marker")) == QStringLiteral("inside"));
             Schema::runScript(*m_c, QStringLiteral("ALTER TABLE SYSVARIABLE RENAME TO SYSVARIABLE_GONE"));
-            QCOMPARE(GetSysVariable(*m_c, QStringLiteral("Marker")), QString());
+            QVERIFY_THROWS_EXCEPTION(DbError, GetSysVariable(*m_c, QStringLiteral("Marker")));
             QVERIFY_THROWS_EXCEPTION(DbError, t.commit());
         }
         QCOMPARE(GetSysVariable(*m_c, QStringLiteral("Marker")), QStringLiteral("before"));

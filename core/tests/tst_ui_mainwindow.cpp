@@ -136,8 +136,12 @@ private slots:
         Venue v{true};
         TfrmMenu menu;
         v.execPlain(QStringLiteral("ALTER TABLE SYSRIGHTSET RENAME TO SYSRIGHTSET_GONE"));
+        MessageRecorder messages;
         QVERIFY(activate(&menu));
         QCOMPARE(enabledActions(menu), QStringList());
+        // The failure is told, not taken for a level without rights.
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages().first().icon, QMessageBox::Critical);
     }
 
     void aFailingStatusReportStillAppliesTheRights() {

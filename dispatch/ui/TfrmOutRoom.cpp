@@ -261,11 +261,8 @@ void TfrmOutRoom::reloadList() {
     auto &dm = TfrmBaseDataModule::instance();
     if (!dm.Database)
         return;
-    try {
-        m_grid->setLines(GetDispatchList(dm.db(), dm.Context.ComputerName, dm.Settings));
-    } catch (const DbError &) {
-        // A busy database costs this tick's refresh; the next tick tries again.
-    }
+    // The timer's step: a failure is told once, and the next tick tries again.
+    guardedQuiet([this, &dm] { m_grid->setLines(GetDispatchList(dm.db(), dm.Context.ComputerName, dm.Settings)); });
 }
 
 void TfrmOutRoom::timerTick() {

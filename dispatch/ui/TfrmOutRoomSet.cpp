@@ -445,11 +445,7 @@ void TfrmOutRoomSet::showDetails(bool force) {
         return;
     StationDetails d;
     if (!osno.isEmpty()) {
-        try {
-            d = LoadStationDetails(database(), osno);
-        } catch (const DbError &e) {
-            showDbError(e);
-        }
+        guarded([&] { d = LoadStationDetails(database(), osno); });
     }
     m_detailsFor = osno;
     m_detailsShown = true;

@@ -178,12 +178,10 @@ QWidget *TfrmQyBar::buildOutPage() {
 
     auto &dm = TfrmBaseDataModule::instance();
     if (dm.Database) {
-        try {
+        guarded([this, &dm] {
             for (const LocalStation &s : LoadLocalStations(dm.db(), dm.Context.ComputerName))
                 m_station->addItem(s.OSNAME, s.OSNO);
-        } catch (const DbError &e) {
-            showDbError(e);
-        }
+        });
     }
     connect(m_cbStation, &QCheckBox::toggled, this, [this](bool on) {
         guarded([this, on] {
@@ -222,7 +220,7 @@ void TfrmQyBar::reload(int page) {
     auto &dm = TfrmBaseDataModule::instance();
     if (!dm.Database)
         return;
-    try {
+    guarded([&] {
         switch (page) {
         case AllPage:
             m_allLines = LoadAllDayLines(dm.db());
@@ -240,9 +238,7 @@ void TfrmQyBar::reload(int page) {
         default:
             break;
         }
-    } catch (const DbError &e) {
-        showDbError(e);
-    }
+    });
 }
 
 void TfrmQyBar::AllQueryClick() {

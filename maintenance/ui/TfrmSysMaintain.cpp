@@ -116,8 +116,9 @@ void TfrmSysMaintain::RunClick() {
             Messages::error(this, tr8(mt::RangeReversed));
             return;
         }
-    } catch (const DbError &) {
-        Messages::error(this, tr8(texts::SystemBusy), tr8(texts::InfoCaption));
+    } catch (const DbError &e) {
+        // A lock wait is told as busy; any other failure goes on to guarded.
+        Messages::error(this, BusyOrRethrow(e), tr8(texts::InfoCaption));
         return;
     }
     Messages::info(this, tr8(mt::CleanupDone));

@@ -42,13 +42,8 @@ QString TfrmQuerygz::accountKey() const {
 }
 
 ResultRows TfrmQuerygz::read() {
-    // As the member query: a failing look-up leaves the list empty.
-    try {
-        return ReadCreditBills(TfrmBaseDataModule::instance().db(), dtBeg()->date(), dtEnd()->date(),
+    return ReadCreditBills(TfrmBaseDataModule::instance().db(), dtBeg()->date(), dtEnd()->date(),
                                accountKey());
-    } catch (const DbError &) {
-        return {};
-    }
 }
 
 QVariantMap TfrmQuerygz::reportArguments() const {

@@ -28,13 +28,8 @@ void TfrmQueryhy::FormActivate() {
 }
 
 ResultRows TfrmQueryhy::read() {
-    // A failing member look-up leaves the list empty rather than stopping the back office.
-    try {
-        return ReadMemberBills(TfrmBaseDataModule::instance().db(), dtBeg()->date(), dtEnd()->date(),
+    return ReadMemberBills(TfrmBaseDataModule::instance().db(), dtBeg()->date(), dtEnd()->date(),
                                m_card->text().trimmed());
-    } catch (const DbError &) {
-        return {};
-    }
 }
 
 QVariantMap TfrmQueryhy::reportArguments() const {

@@ -217,15 +217,13 @@ void TfrmInputMakeup::edCodeExit() {
     if (text.isEmpty())
         return;
     const ActivationHold hold(this);
-    try {
-        if (!LookUpDish(database(), text)) {
-            Messages::info(this, tr8(ft::CodeNotFound));
-            m_code->setFocus();
-            QTimer::singleShot(0, m_code, [code = m_code] { code->setFocus(); });
-            return;
-        }
-    } catch (const DbError &e) {
-        showDbError(e);
+    bool found = false;
+    if (!guarded([&] { found = bool(LookUpDish(database(), text)); }))
+        return;
+    if (!found) {
+        Messages::info(this, tr8(ft::CodeNotFound));
+        m_code->setFocus();
+        QTimer::singleShot(0, m_code, [code = m_code] { code->setFocus(); });
         return;
     }
     AddComponentClick();
@@ -241,13 +239,11 @@ void TfrmInputMakeup::AddComponentClick() {
     if (qy()->isEditing() && !ConfirmClick())
         return;
     const ActivationHold hold(this);
-    try {
-        if (const StepResult r = CheckNoCycle(database(), m_mainNo, no); !r) {
-            Messages::info(this, r.message);
-            return;
-        }
-    } catch (const DbError &e) {
-        showDbError(e);
+    StepResult cycle;
+    if (!guarded([&] { cycle = CheckNoCycle(database(), m_mainNo, no); }))
+        return;
+    if (!cycle) {
+        Messages::info(this, cycle.message);
         return;
     }
     TfrmBaseInputAcross::AddClick(); // the generic append
@@ -282,6 +278,8 @@ bool TfrmInputMakeup::ConfirmClick() {
     try {
         saved = SaveComponent(database(), row, operatorNo());
     } catch (const DbError &e) {
+        // A refused value is explained by the grid's column; an outage goes on to be named.
+        RethrowOutage(e);
         Messages::error(this, InputActions::saveFailureText(e, qy()), tr8(texts::ErrorCaption));
         return false;
     }

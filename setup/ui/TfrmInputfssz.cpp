@@ -147,6 +147,8 @@ void TfrmInputfssz::SaveClick() {
         t->open();
         t->locate({id});
     } catch (const DbError &e) {
+        // A refused value is explained by the grid's column; an outage goes on to be named.
+        RethrowOutage(e);
         Messages::error(this, InputActions::saveFailureText(e, t), tr8(texts::ErrorCaption));
         return;
     }

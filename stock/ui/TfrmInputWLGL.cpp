@@ -330,8 +330,9 @@ void TfrmInputWLGL::ExecuteClick() {
         try {
             r = ExecuteDocument(shared(), scratch(), wlno, TfrmBaseDataModule::instance().Context.OperatorNo,
                                 m_adjustCost->isChecked());
-        } catch (const DbError &) {
-            Messages::info(this, tr8(mt::SystemBusy));
+        } catch (const DbError &e) {
+            // A lock wait is told as busy; any other failure goes on to guarded.
+            Messages::info(this, BusyOrRethrow(e, mt::SystemBusy));
             return;
         }
         if (r.outcome == ExecuteResult::Outcome::Executed) {

@@ -225,7 +225,9 @@ void TfrmPageInputStore::addItem(const QString &foodNo) {
             Messages::info(this, r.message);
             return;
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The list's own refusal (an incomplete or repeated row); an outage goes on to be named.
+        RethrowOutage(e);
         Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
         return;
     }
@@ -266,7 +268,8 @@ void TfrmPageInputStore::DeleteFromList() {
             RemoveFromOpeningList(database(), m_list->text(QStringLiteral("FOODNO")), operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        RethrowOutage(e);
         Messages::error(this, tr8(texts::CannotDelete), tr8(texts::ErrorCaption));
     }
     reopenListAt({});
@@ -279,7 +282,8 @@ void TfrmPageInputStore::postQuantity(Money quantity) {
         const StepResult r = SetOpeningQuantity(database(), foodNo, quantity, operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        RethrowOutage(e);
         Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
     }
     reopenListAt(foodNo);
@@ -324,8 +328,9 @@ void TfrmPageInputStore::AdjustClick() {
     try {
         Connection &c = database();
         RunOpeningStock(c, operatorNo());
-    } catch (const DbError &) {
-        Messages::info(this, tr8(texts::SystemBusy));
+    } catch (const DbError &e) {
+        // A lock wait is told as busy; any other failure goes on to be named.
+        Messages::info(this, BusyOrRethrow(e));
         return;
     }
     close();

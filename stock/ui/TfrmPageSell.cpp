@@ -374,8 +374,9 @@ void TfrmPageSell::ExecuteClick() {
         m_lastExecuted = xsno;
         try {
             ExecuteConsumption(shared(), xsno);
-        } catch (const DbError &) {
-            Messages::info(this, tr8(texts::material::SystemBusy));
+        } catch (const DbError &e) {
+            // A lock wait is told as busy; any other failure goes on to guarded.
+            Messages::info(this, BusyOrRethrow(e, texts::material::SystemBusy));
             reloadLines();
             return;
         }

@@ -92,13 +92,12 @@ TfrmStoreStat::TfrmStoreStat(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(s
 
     QList<CodeName> stores, bigCategories;
     QDate busiDate = QDate::currentDate();
-    try {
+    // Failing, the window still opens with empty drop-downs and today's date.
+    guardedQuiet([&] {
         stores = LoadStores(database());
         bigCategories = LoadBigCategories(database());
         busiDate = CurrentBusiDate(database());
-    } catch (const DbError &) {
-        // Empty drop-downs and today's date; the query reports what is wrong.
-    }
+    });
 
     m_day = stockTable(this, QStringLiteral("qyDay"), true);
     const int day = addPage(tr8(st::PageOfDay), m_day);
@@ -199,7 +198,7 @@ void TfrmStoreStat::QueryClick() {
     const int page = currentPage();
     StockQueryRequest request = chosenQuery(page);
     EditableTable *table = pageTable(page);
-    try {
+    const bool opened = guarded([&] {
         if (!request.history)
             request.busiDate = CurrentBusiDate(database());
         const StockStatement s = request.statement();
@@ -208,10 +207,9 @@ void TfrmStoreStat::QueryClick() {
         const SqlParams params = s.params;
         table->setParameters([params] { return params; });
         table->open();
-    } catch (const DbError &e) {
-        showDbError(e);
+    });
+    if (!opened)
         return;
-    }
     (page == DayPage ? m_lastDay : m_lastHistory) = request;
 }
 

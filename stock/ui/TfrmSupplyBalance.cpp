@@ -269,8 +269,9 @@ void TfrmSupplyBalance::SaveClick() {
         try {
             r = SavePayment(shared(), ChosenCode(m_supplier), items(m_selected), *paid,
                             TfrmBaseDataModule::instance().Context.OperatorNo);
-        } catch (const DbError &) {
-            Messages::info(this, tr8(stt::SystemBusy));
+        } catch (const DbError &e) {
+            // A lock wait is told as busy; any other failure goes on to guarded.
+            Messages::info(this, BusyOrRethrow(e, stt::SystemBusy));
             return;
         }
         if (!r.step) {

@@ -282,7 +282,9 @@ void Tfrmpagekcgl::LimitChanged(const QString &limit) {
             SetStockLimit(database(), m_items->text(QStringLiteral("FOODNO")), limit, operatorNo());
         if (!r.ok)
             Messages::info(this, r.message);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The limit's own refusal; an outage goes on to be named.
+        RethrowOutage(e);
         Messages::error(this, tr8(texts::CannotSave), tr8(texts::ErrorCaption));
     }
     guarded([&] { reopenLists(); });

@@ -468,15 +468,15 @@ private slots:
         const QString before = status() + accounts();
         QSqlQuery drop(m_c->db());
         QVERIFY(drop.exec(DropTableSql(dropped)));
-        StepResult r;
-        if (step == QLatin1String("continue"))
-            r = m_store->ContinueBill(Desk);
-        else if (step == QLatin1String("clear"))
-            r = m_store->ClearDesk(Desk);
-        else
-            r = m_store->ForceClearDesk(Desk);
-        QVERIFY(!r.ok);
-        QCOMPARE(r.message, u8(texts::SystemBusy));
+        // A failure without a kind of its own goes on to the window, never read as busy.
+        const auto run = [&] {
+            if (step == QLatin1String("continue"))
+                return m_store->ContinueBill(Desk);
+            if (step == QLatin1String("clear"))
+                return m_store->ClearDesk(Desk);
+            return m_store->ForceClearDesk(Desk);
+        };
+        QVERIFY_THROWS_EXCEPTION(DbError, run());
         QCOMPARE(status(), before.left(1));
         QCOMPARE(count(QStringLiteral("SKMXB")), 3);
         if (dropped != QLatin1String("VIPMEMBER"))

@@ -172,7 +172,7 @@ private slots:
         LineChangeStore store(*m_c);
         const LineChangeResult r =
             store.SaveLineChange(id, {*Money::parse(count), *Money::parse(price), zyno});
-        QCOMPARE(r.saved, saved);
+        QCOMPARE(r.ok, saved);
         QCOMPARE(r.message, message);
         const Stored s = stored(id);
         QCOMPARE(s.count.toString(), after[0]);
@@ -201,7 +201,7 @@ private slots:
         QFETCH(bool, saved);
         setDesk(qPrintable(status), closed);
         const LineChangeResult r = LineChangeStore(*m_c).SaveLineChange(1, {m("4"), m("30"), QString()});
-        QCOMPARE(r.saved, saved);
+        QCOMPARE(r.ok, saved);
         QCOMPARE(r.message, saved ? QString() : u8("对不起，该房台不在使用状态，不允许修改点单！"));
         QCOMPARE(stored(1).count, saved ? m("4") : m("2"));
         QCOMPARE(stored(1).total, saved ? m("120") : m("60"));

@@ -402,9 +402,8 @@ private slots:
         // The lines copy, then the stock step fails.
         QSqlQuery drop(m_c->db());
         QVERIFY(drop.exec(DropTableSql(QStringLiteral("DAYJZB"))));
-        const StepResult r = m_store->ConfirmOrder(Serial);
-        QVERIFY(!r.ok);
-        QCOMPARE(r.message, u8(texts::SystemBusy));
+        // A failure without a kind of its own goes on to the window, never read as busy.
+        QVERIFY_THROWS_EXCEPTION(DbError, m_store->ConfirmOrder(Serial));
         QCOMPARE(sharedLines(), 0);
         QCOMPARE(m_store->PendingCount(Serial), 2);
     }

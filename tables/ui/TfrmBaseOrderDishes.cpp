@@ -298,12 +298,11 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
     m_lbOperator->setText(dm.Context.OperatorName);
     if (dm.Database) {
         m_lbBusiDate->setText(GetSysVariable(dm.db(), QStringLiteral("BusiDate")));
-        try {
+        // No departments, no map: the window still opens and its other actions work.
+        guardedQuiet([this] {
             loadDepartments();
             loadTypeCounts();
-        } catch (const DbError &) {
-            // No departments, no map: the window still opens and its other actions work.
-        }
+        });
     }
     setMode(m_mode);
 

@@ -188,16 +188,15 @@ void TfrmOrderDishesPos::loadShift() {
     auto &dm = TfrmBaseDataModule::instance();
     if (!dm.Database)
         return;
-    try {
+    // Without its shift row the map still works; opening a desk reads the shift itself.
+    guardedQuiet([this, &dm] {
         DeskMapStore store(dm.db());
         const QString current = store.EnsureWorkShift(dm.Context.ComputerName);
         m_cbShift->clear();
         for (const ShiftItem &s : store.Shifts())
             m_cbShift->addItem(s.name, s.nmno);
         m_cbShift->setCurrentIndex(m_cbShift->findData(current));
-    } catch (const DbError &) {
-        // Without its shift row the map still works; opening a desk reads the shift itself.
-    }
+    });
 }
 
 void TfrmOrderDishesPos::ShiftChosen(int index) {

@@ -162,7 +162,7 @@ void TfrmUpdateFood::OkClick() {
     }
     const LineChangeResult r =
         LineChangeStore(TfrmBaseDataModule::instance().db()).SaveLineChange(m_lineId, {*count, *price, zyno});
-    if (!r.saved) {
+    if (!r.ok) {
         if (!r.message.isEmpty()) {
             Messages::info(this, r.message);
             return;

@@ -577,7 +577,7 @@ void ordering(Run &run, const HostileValue &v, OwnDesk &d) {
                 const LineChangeResult r =
                     lines.SaveLineChange(before->id, {*Money::parse(count.trimmed()),
                                                       *Money::parse(price.trimmed()), before->zyno});
-                return r.saved ? Outcome::ok() : Outcome::refused(r.message);
+                return r.ok ? Outcome::ok() : Outcome::refused(r.message);
             },
             [&] {
                 const auto after = lines.Line(before->id);

@@ -10,8 +10,14 @@ namespace vz {
 
 void ApplyMenuRights(TfrmBaseMenu &mainWindow) {
     auto &dm = TfrmBaseDataModule::instance();
+    // All denied first: a look-up failing part-way leaves the rest denied, and its failure goes on
+    // to be shown.
     for (QAction *a : mainWindow.actionList())
-        a->setEnabled(dm.Database && HasRight(dm.db(), dm.Context.LevelNo, a->objectName()));
+        a->setEnabled(false);
+    if (!dm.Database)
+        return;
+    for (QAction *a : mainWindow.actionList())
+        a->setEnabled(HasRight(dm.db(), dm.Context.LevelNo, a->objectName()));
 }
 
 void LockMenuActions(TfrmBaseMenu &mainWindow) {

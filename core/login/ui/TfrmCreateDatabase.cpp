@@ -100,6 +100,7 @@ void TfrmCreateDatabase::btnOKClick() {
                             m_venueName ? m_venueName->text().trimmed() : QString());
         QGuiApplication::restoreOverrideCursor();
     } catch (const DbError &e) {
+        // Said as the new database not made; the dialog stays for another try.
         QGuiApplication::restoreOverrideCursor();
         Messages::error(this, tr8(texts::CreateDatabaseFailed) + e.message());
         return;

@@ -80,6 +80,7 @@ void TfrmFirstStart::finish(bool demo) {
         ready = VenueDatabaseReady(settings);
         QGuiApplication::restoreOverrideCursor();
     } catch (const DbError &e) {
+        // Said as the venue's server being out of reach, and the settings just written go.
         QGuiApplication::restoreOverrideCursor();
         Messages::error(this, tr8(texts::VenueUnreachable) + e.message());
         QFile::remove(m_file);

@@ -184,11 +184,8 @@ void TfrmPgRight::buildRightsPage()
     auto *grid = new QGridLayout(m_rightsGroup);
     grid->setHorizontalSpacing(12);
     QList<MenuRight> menu;
-    try {
-        menu = LoadMenu(database());
-    } catch (const DbError &) {
-        // Without the function list there is nothing to set; the page stays empty.
-    }
+    // Without the function list there is nothing to set; the page stays empty.
+    guardedQuiet([&] { menu = LoadMenu(database()); });
     for (const MenuRight &m : menu) {
         auto *box = new QCheckBox(m.caption, m_rightsGroup);
         box->setObjectName(QStringLiteral("cb") + m.code);
