@@ -166,40 +166,6 @@ QVariant DeskMapModel::data(const QModelIndex &index, int role) const {
     return index.row() * Columns + index.column();
 }
 
-TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption)
-    : TfrmBase(parent, caption.isEmpty() ? tr8(texts::deskmap::BaseCaption) : caption) {
-    setObjectName(QStringLiteral("TfrmBaseOrderDishes"));
-    auto *outer = new QVBoxLayout(pnBaseHint());
-    outer->addLayout(buildTopRow());
-
-    auto *middle = new QHBoxLayout;
-    middle->addLayout(buildMapColumn(), 1);
-    m_side = new QVBoxLayout;
-    m_side->addWidget(buildLegend());
-    m_side->addWidget(buildInfoPanel());
-    m_side->addWidget(buildTypeCounts(), 1);
-    middle->addLayout(m_side);
-    outer->addLayout(middle, 1);
-
-    m_buttonBar = new QHBoxLayout;
-    outer->addLayout(m_buttonBar);
-    wireSignals();
-
-    auto &dm = TfrmBaseDataModule::instance();
-    m_lbOperator->setText(dm.Context.OperatorName);
-    if (dm.Database) {
-        m_lbBusiDate->setText(GetSysVariable(dm.db(), QStringLiteral("BusiDate")));
-        try {
-            loadDepartments();
-            loadTypeCounts();
-        } catch (const DbError &) {
-            // No departments, no map: the window still opens and its other actions work.
-        }
-    }
-    setMode(m_mode);
-    startTimers();
-}
-
 QHBoxLayout *TfrmBaseOrderDishes::buildTopRow() {
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(tr8(texts::deskmap::Depart), pnBaseHint()));
@@ -321,6 +287,40 @@ void TfrmBaseOrderDishes::wireSignals() {
     };
     key(Qt::Key_PageUp, -1);
     key(Qt::Key_PageDown, 1);
+}
+
+TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption)
+    : TfrmBase(parent, caption.isEmpty() ? tr8(texts::deskmap::BaseCaption) : caption) {
+    setObjectName(QStringLiteral("TfrmBaseOrderDishes"));
+    auto *outer = new QVBoxLayout(pnBaseHint());
+    outer->addLayout(buildTopRow());
+
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(buildMapColumn(), 1);
+    m_side = new QVBoxLayout;
+    m_side->addWidget(buildLegend());
+    m_side->addWidget(buildInfoPanel());
+    m_side->addWidget(buildTypeCounts(), 1);
+    middle->addLayout(m_side);
+    outer->addLayout(middle, 1);
+
+    m_buttonBar = new QHBoxLayout;
+    outer->addLayout(m_buttonBar);
+    wireSignals();
+
+    auto &dm = TfrmBaseDataModule::instance();
+    m_lbOperator->setText(dm.Context.OperatorName);
+    if (dm.Database) {
+        m_lbBusiDate->setText(GetSysVariable(dm.db(), QStringLiteral("BusiDate")));
+        try {
+            loadDepartments();
+            loadTypeCounts();
+        } catch (const DbError &) {
+            // No departments, no map: the window still opens and its other actions work.
+        }
+    }
+    setMode(m_mode);
+    startTimers();
 }
 
 void TfrmBaseOrderDishes::deskDoubleClicked(const QModelIndex &cell) {
