@@ -278,6 +278,36 @@ private slots:
         QVERIFY(w.gridDishes()->rowCount() > 0);
     }
 
+    // The mouse reaches the steps the keys do: a double click on a dish adds it, a click on a
+    // pending line puts that line in the edit panel.
+    void mousePicksDishesAndLines() {
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        const auto press = [](QTableWidget *grid, int row, bool twice) {
+            const QPoint at = grid->visualItemRect(grid->item(row, 0)).center();
+            // The view takes a double click only on the cell pressed just before, as a hand does.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            if (twice)
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        };
+        QCOMPARE(w.gridDishes()->item(0, 0)->text(), QStringLiteral("1002"));
+        press(w.gridDishes(), 0, true);
+        QCOMPARE(w.edFoodNo()->text(), QStringLiteral("1002"));
+        w.lbCategories()->setCurrentRow(1);
+        QCOMPARE(w.gridDishes()->item(0, 0)->text(), QStringLiteral("1001"));
+        press(w.gridDishes(), 0, true);
+        QCOMPARE(w.edFoodNo()->text(), QStringLiteral("1001"));
+        QCOMPARE(pending().size(), 2);
+
+        const QList<QTableWidgetItem *> first = w.gridPending()->findItems(u("干炒牛河"), Qt::MatchExactly);
+        QCOMPARE(first.size(), 1);
+        press(w.gridPending(), first[0]->row(), false);
+        QCOMPARE(w.edFoodNo()->text(), QStringLiteral("1002"));
+        QCOMPARE(w.currentLineId(), pending().value(first[0]->row()).id);
+        QCOMPARE(pending().size(), 2);
+    }
+
     void keys() {
         MessageRecorder messages;
         TfrmOrder w(nullptr, Serial, QStringLiteral("001"));

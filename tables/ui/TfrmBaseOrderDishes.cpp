@@ -166,11 +166,7 @@ QVariant DeskMapModel::data(const QModelIndex &index, int role) const {
     return index.row() * Columns + index.column();
 }
 
-TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption)
-    : TfrmBase(parent, caption.isEmpty() ? tr8(texts::deskmap::BaseCaption) : caption) {
-    setObjectName(QStringLiteral("TfrmBaseOrderDishes"));
-    auto *outer = new QVBoxLayout(pnBaseHint());
-
+QHBoxLayout *TfrmBaseOrderDishes::buildTopRow() {
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(tr8(texts::deskmap::Depart), pnBaseHint()));
     m_cbDepart = new QComboBox(pnBaseHint());
@@ -198,9 +194,10 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
     clockFont.setBold(true);
     m_lbClock->setFont(clockFont);
     top->addWidget(m_lbClock);
-    outer->addLayout(top);
+    return top;
+}
 
-    auto *middle = new QHBoxLayout;
+QVBoxLayout *TfrmBaseOrderDishes::buildMapColumn() {
     m_model = new DeskMapModel(this);
     m_grid = new QTableView(pnBaseHint());
     m_grid->setObjectName(QStringLiteral("dgDesk"));
@@ -221,9 +218,10 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
     m_grid->setMinimumHeight(DeskMapModel::RowHeight * 6);
     m_mapColumn = new QVBoxLayout;
     m_mapColumn->addWidget(m_grid, 1);
-    middle->addLayout(m_mapColumn, 1);
+    return m_mapColumn;
+}
 
-    m_side = new QVBoxLayout;
+QGroupBox *TfrmBaseOrderDishes::buildLegend() {
     auto *legend = new QGroupBox(pnBaseHint());
     auto *legendGrid = new QGridLayout(legend);
     legendGrid->setSpacing(3);
@@ -243,8 +241,10 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
         legendGrid->addWidget(cap, row, col);
         legendGrid->addWidget(m_counters[code], row, col + 1);
     }
-    m_side->addWidget(legend);
+    return legend;
+}
 
+QGroupBox *TfrmBaseOrderDishes::buildInfoPanel() {
     auto *info = new QGroupBox(pnBaseHint());
     auto *infoGrid = new QGridLayout(info);
     for (int i = 0; i < 4; ++i) {
@@ -258,8 +258,10 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
         infoGrid->addWidget(m_infoValues[i], i, 1);
     }
     infoGrid->setColumnStretch(1, 1);
-    m_side->addWidget(info);
+    return info;
+}
 
+QTableWidget *TfrmBaseOrderDishes::buildTypeCounts() {
     m_typeCounts = new QTableWidget(0, 2, pnBaseHint());
     m_typeCounts->setObjectName(QStringLiteral("dgDeskType"));
     m_typeCounts->setHorizontalHeaderLabels(
@@ -272,19 +274,11 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
     m_typeCounts->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_typeCounts->verticalHeader()->setDefaultSectionSize(m_typeCounts->fontMetrics().height() + 6);
     m_typeCounts->setMinimumHeight(110);
-    m_side->addWidget(m_typeCounts, 1);
-    middle->addLayout(m_side);
-    outer->addLayout(middle, 1);
+    return m_typeCounts;
+}
 
-    m_buttonBar = new QHBoxLayout;
-    outer->addLayout(m_buttonBar);
-
-    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &cell) {
-        if (const TDeskStatus *d = deskAt(cell)) {
-            const TDeskStatus desk = *d; // the cell's desk, kept though the map rebuilds meanwhile
-            guarded([&] { cellDoubleClicked(desk); });
-        }
-    });
+void TfrmBaseOrderDishes::wireSignals() {
+    connect(m_grid, &QTableView::doubleClicked, this, &TfrmBaseOrderDishes::deskDoubleClicked);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showInfo(); });
     connect(m_cbDepart, &QComboBox::activated, this, [this] { departSelected(); });
     const auto key = [this](Qt::Key k, int step) {
@@ -293,6 +287,26 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
     };
     key(Qt::Key_PageUp, -1);
     key(Qt::Key_PageDown, 1);
+}
+
+TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption)
+    : TfrmBase(parent, caption.isEmpty() ? tr8(texts::deskmap::BaseCaption) : caption) {
+    setObjectName(QStringLiteral("TfrmBaseOrderDishes"));
+    auto *outer = new QVBoxLayout(pnBaseHint());
+    outer->addLayout(buildTopRow());
+
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(buildMapColumn(), 1);
+    m_side = new QVBoxLayout;
+    m_side->addWidget(buildLegend());
+    m_side->addWidget(buildInfoPanel());
+    m_side->addWidget(buildTypeCounts(), 1);
+    middle->addLayout(m_side);
+    outer->addLayout(middle, 1);
+
+    m_buttonBar = new QHBoxLayout;
+    outer->addLayout(m_buttonBar);
+    wireSignals();
 
     auto &dm = TfrmBaseDataModule::instance();
     m_lbOperator->setText(dm.Context.OperatorName);
@@ -305,7 +319,17 @@ TfrmBaseOrderDishes::TfrmBaseOrderDishes(QWidget *parent, const QString &caption
         });
     }
     setMode(m_mode);
+    startTimers();
+}
 
+void TfrmBaseOrderDishes::deskDoubleClicked(const QModelIndex &cell) {
+    if (const TDeskStatus *d = deskAt(cell)) {
+        const TDeskStatus desk = *d; // the cell's desk, kept though the map rebuilds meanwhile
+        guarded([&] { cellDoubleClicked(desk); });
+    }
+}
+
+void TfrmBaseOrderDishes::startTimers() {
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &TfrmBaseOrderDishes::buildClock);

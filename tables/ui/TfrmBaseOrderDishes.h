@@ -11,6 +11,7 @@
 #include <functional>
 
 class QComboBox;
+class QGroupBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -143,6 +144,15 @@ protected:
     void reloadDepartments();
 
 private:
+    // The constructor's groups of widgets, each built in the order the window shows them.
+    QHBoxLayout *buildTopRow();
+    QVBoxLayout *buildMapColumn();
+    QGroupBox *buildLegend();
+    QGroupBox *buildInfoPanel();
+    QTableWidget *buildTypeCounts();
+    void wireSignals();
+    void startTimers();
+    void deskDoubleClicked(const QModelIndex &cell);
     void buildClock();
     void departSelected();
     // Errors throw DbError.

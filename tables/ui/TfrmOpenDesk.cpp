@@ -50,7 +50,14 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
 
     auto *client = pnBaseHint();
     auto *outer = new QVBoxLayout(client);
+    outer->addWidget(buildInfoBox(client));
+    outer->addWidget(buildReserveBox(client), 1);
+    outer->addLayout(buildButtons(client));
 
+    resize(900, 600);
+}
+
+QGroupBox *TfrmOpenDesk::buildInfoBox(QWidget *client) {
     auto *info = new QGroupBox(tr8("开台信息"), client);
     auto *form = new QFormLayout(info);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -72,13 +79,7 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     m_edCardNo = readOnly(info, "edCARDNO", true);
     m_btnCard = new QPushButton(tr8("．．．"), info);
     m_btnCard->setObjectName(QStringLiteral("btnCard"));
-    connect(m_btnCard, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            const ActivationHold hold(this);
-            if (const std::optional<MemberCard> card = PickMemberCard(this, MemberPickCaller::OpenDesk))
-                setVerifiedCard(card->cardNo, QString::number(card->rebate));
-        });
-    });
+    connect(m_btnCard, &QPushButton::clicked, this, [this] { guarded([this] { CardClick(); }); });
     m_edOperator = readOnly(info, "edBNNO", true);
 
     auto *cardRow = new QHBoxLayout;
@@ -94,8 +95,10 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     form->addRow(tr8("备注"), m_edRemark);
     form->addRow(tr8("会员卡号"), cardRow);
     form->addRow(tr8("操作员"), m_edOperator);
-    outer->addWidget(info);
+    return info;
+}
 
+QGroupBox *TfrmOpenDesk::buildReserveBox(QWidget *client) {
     auto *reserve = new QGroupBox(tr8("预定信息"), client);
     auto *reserveLayout = new QVBoxLayout(reserve);
     m_dgReserve = new QTableWidget(0, 8, reserve);
@@ -119,8 +122,10 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     transferRow->addStretch(1);
     transferRow->addWidget(m_btnTransfer);
     reserveLayout->addLayout(transferRow);
-    outer->addWidget(reserve, 1);
+    return reserve;
+}
 
+QHBoxLayout *TfrmOpenDesk::buildButtons(QWidget *client) {
     auto *buttons = new QHBoxLayout;
     auto *help = new QPushButton(tr8(texts::HelpButton), client);
     help->setObjectName(QStringLiteral("btnHelp"));
@@ -139,9 +144,13 @@ TfrmOpenDesk::TfrmOpenDesk(QWidget *parent, const QString &deskNo)
     buttons->addStretch(1);
     buttons->addWidget(m_btnOpen);
     buttons->addWidget(m_btnExit);
-    outer->addLayout(buttons);
+    return buttons;
+}
 
-    resize(900, 600);
+void TfrmOpenDesk::CardClick() {
+    const ActivationHold hold(this);
+    if (const std::optional<MemberCard> card = PickMemberCard(this, MemberPickCaller::OpenDesk))
+        setVerifiedCard(card->cardNo, QString::number(card->rebate));
 }
 
 OpenDeskStore TfrmOpenDesk::store() {

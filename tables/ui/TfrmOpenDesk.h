@@ -4,6 +4,8 @@
 #include "TfrmBase.h"
 
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -41,6 +43,8 @@ public:
     QPushButton *btnOpen() const { return m_btnOpen; }
     QPushButton *btnExit() const { return m_btnExit; }
 
+    // "．．．": the member verification, whose card the new record takes.
+    void CardClick();
     // "转入" on the selected reservation, and "&Y开台".
     void TransferClick();
     void OpenClick();
@@ -52,6 +56,11 @@ protected:
     void escapePressed() override { reject(); }
 
 private:
+    // The constructor's groups of widgets, each built in the order the window shows them.
+    QGroupBox *buildInfoBox(QWidget *client);
+    QGroupBox *buildReserveBox(QWidget *client);
+    QHBoxLayout *buildButtons(QWidget *client);
+
     OpenDeskStore store();
     void startRow();
     void loadReservations();

@@ -89,6 +89,20 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     // Left: the pending lines and the panel that edits the current one.
     auto *left = new QVBoxLayout;
     columns->addLayout(left, 3);
+    left->addWidget(buildPendingBox(client), 1);
+    left->addWidget(buildEditPanel(client));
+    left->addLayout(buildTotalRow(client));
+
+    // Right: categories, their dishes and the search by code or quick code.
+    columns->addWidget(buildPickBox(client), 2);
+    outer->addLayout(buildButtons(client));
+    wireSignals();
+
+    setTabOrder(m_edSearch, m_edCount);
+    resize(1000, 640);
+}
+
+QGroupBox *TfrmOrder::buildPendingBox(QWidget *client) {
     auto *pendingBox = new QGroupBox(tr8("增加酒菜列表"), client);
     auto *pendingLayout = new QVBoxLayout(pendingBox);
     m_grid =
@@ -101,8 +115,10 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     m_grid->setColumnWidth(3, 70);
     m_grid->setColumnWidth(4, 50);
     pendingLayout->addWidget(m_grid);
-    left->addWidget(pendingBox, 1);
+    return pendingBox;
+}
 
+QGroupBox *TfrmOrder::buildEditPanel(QWidget *client) {
     auto *edit = new QGroupBox(client);
     auto *form = new QGridLayout(edit);
     m_edFoodNo = shownOnly(edit, "edFOODNO");
@@ -165,8 +181,10 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     form->setColumnStretch(1, 2);
     form->setColumnStretch(3, 3);
     form->setColumnStretch(5, 2);
-    left->addWidget(edit);
+    return edit;
+}
 
+QHBoxLayout *TfrmOrder::buildTotalRow(QWidget *client) {
     auto *totalRow = new QHBoxLayout;
     auto *keys = new QLabel(tr8(KeysLabel), client);
     keys->setObjectName(QStringLiteral("lbKeys"));
@@ -181,9 +199,10 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     totalRow->addWidget(keys);
     totalRow->addStretch(1);
     totalRow->addWidget(m_lbTotal);
-    left->addLayout(totalRow);
+    return totalRow;
+}
 
-    // Right: categories, their dishes and the search by code or quick code.
+QGroupBox *TfrmOrder::buildPickBox(QWidget *client) {
     auto *pick = new QGroupBox(client);
     auto *pickLayout = new QVBoxLayout(pick);
     pickLayout->addWidget(new QLabel(tr8("消费类别[F8]"), pick));
@@ -203,8 +222,10 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     m_edSearch->setToolTip(tr8(SearchHint));
     m_edSearch->setMaxLength(10);
     pickLayout->addWidget(m_edSearch);
-    columns->addWidget(pick, 2);
+    return pick;
+}
 
+QHBoxLayout *TfrmOrder::buildButtons(QWidget *client) {
     auto *buttons = new QHBoxLayout;
     auto *help = new QPushButton(tr8(texts::HelpButton), client);
     help->setObjectName(QStringLiteral("btnHelp"));
@@ -222,8 +243,10 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     buttons->addStretch(1);
     for (auto *b : {m_btnAdd, m_btnDelete, m_btnConfirm, m_btnDiscard})
         buttons->addWidget(b);
-    outer->addLayout(buttons);
+    return buttons;
+}
 
+void TfrmOrder::wireSignals() {
     connect(m_btnAdd, &QPushButton::clicked, this, &TfrmOrder::AddClick);
     connect(m_btnDelete, &QPushButton::clicked, this, &TfrmOrder::DeleteClick);
     connect(m_btnConfirm, &QPushButton::clicked, this, &TfrmOrder::ConfirmClick);
@@ -238,23 +261,29 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
         connect(c, &QComboBox::textActivated, this, [this] { saveLine(); });
     }
     connect(m_cbStaff, &QComboBox::activated, this, [this] { saveLine(); });
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (!m_loading)
-            guarded([&] { showLine(row); });
-    });
-    connect(m_categories, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_loading)
-            guarded([&] { showCategory(row); });
-    });
-    connect(m_dishes, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        if (row >= 0 && row < m_dishRows.size())
-            guarded([&] { addDish(m_dishRows[row].foodNo); });
-    });
-    connect(m_edSearch, &QLineEdit::textEdited, this,
-            [this](const QString &text) { guarded([&] { searchChanged(text); }); });
+    connect(m_grid, &QTableWidget::currentCellChanged, this, &TfrmOrder::lineRowChanged);
+    connect(m_categories, &QListWidget::currentRowChanged, this, &TfrmOrder::categoryRowChanged);
+    connect(m_dishes, &QTableWidget::cellDoubleClicked, this, &TfrmOrder::dishDoubleClicked);
+    connect(m_edSearch, &QLineEdit::textEdited, this, &TfrmOrder::searchEdited);
+}
 
-    setTabOrder(m_edSearch, m_edCount);
-    resize(1000, 640);
+void TfrmOrder::lineRowChanged(int row) {
+    if (!m_loading)
+        guarded([&] { showLine(row); });
+}
+
+void TfrmOrder::categoryRowChanged(int row) {
+    if (!m_loading)
+        guarded([&] { showCategory(row); });
+}
+
+void TfrmOrder::dishDoubleClicked(int row) {
+    if (row >= 0 && row < m_dishRows.size())
+        guarded([&] { addDish(m_dishRows[row].foodNo); });
+}
+
+void TfrmOrder::searchEdited(const QString &text) {
+    guarded([&] { searchChanged(text); });
 }
 
 TfrmOrder::~TfrmOrder() {

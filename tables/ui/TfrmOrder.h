@@ -4,6 +4,8 @@
 #include "TfrmBase.h"
 
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -73,6 +75,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's groups of widgets, each built in the order the window shows them.
+    QGroupBox *buildPendingBox(QWidget *client);
+    QGroupBox *buildEditPanel(QWidget *client);
+    QHBoxLayout *buildTotalRow(QWidget *client);
+    QGroupBox *buildPickBox(QWidget *client);
+    QHBoxLayout *buildButtons(QWidget *client);
+    void wireSignals();
+    // Grid and list moves the window makes itself (m_loading) show nothing new.
+    void lineRowChanged(int row);
+    void categoryRowChanged(int row);
+    void dishDoubleClicked(int row);
+    void searchEdited(const QString &text);
+
     OrderStore store();
     // True when the window may close: no pending lines, or the operator agreed to discard them.
     bool mayLeave();

@@ -45,6 +45,24 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     mapColumn()->insertWidget(0, m_opening);
     connect(m_opening, &OpeningChecklistPanel::changed, this, &TfrmOrderDishesPos::reloadDepartments);
 
+    sidePanel()->addWidget(buildTotals());
+    sidePanel()->addLayout(buildShiftRow());
+    buildModeButtons();
+    buildButtonBar();
+
+    loadShift();
+    applyMode(QStringLiteral("0"));
+
+    // A kitchen that gets no ticket must not go unnoticed at the front desk: the lines stay
+    // unprinted for the next run, and the map says which printer failed.
+    sidePanel()->addWidget(buildTicketFailure());
+    startTicketRunner();
+
+    resize(1000, 640);
+    Rebuild();
+}
+
+QGroupBox *TfrmOrderDishesPos::buildTotals() {
     m_totals = new QGroupBox(pnBaseHint());
     m_totals->setObjectName(QStringLiteral("gbOpenTotals"));
     auto *totalsGrid = new QGridLayout(m_totals);
@@ -62,17 +80,22 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
         totalsGrid->addWidget(m_totalValues[i], row, col + 1);
     }
     m_totals->hide();
-    sidePanel()->addWidget(m_totals);
+    return m_totals;
+}
 
+QHBoxLayout *TfrmOrderDishesPos::buildShiftRow() {
     auto *shiftRow = new QHBoxLayout;
     shiftRow->addWidget(new QLabel(tr8(texts::deskmap::Shift), pnBaseHint()));
     m_cbShift = new QComboBox(pnBaseHint());
     m_cbShift->setObjectName(QStringLiteral("lcbShift"));
     shiftRow->addWidget(m_cbShift, 1);
-    sidePanel()->addLayout(shiftRow);
     connect(m_cbShift, &QComboBox::activated, this,
             [this](int index) { guarded([&] { ShiftChosen(index); }); });
+    return shiftRow;
+}
 
+// The mode button and the menu beside it that picks a mode directly.
+void TfrmOrderDishesPos::buildModeButtons() {
     m_btnMode = DeskMapButton(pnBaseHint(), "btnMode", {});
     m_btnMode->setMinimumWidth(100);
     m_btnModeMenu = new QToolButton(pnBaseHint());
@@ -93,7 +116,9 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     connect(m_btnMode, &QPushButton::clicked, this, &TfrmOrderDishesPos::ModeClick);
     connect(m_modeActions, &QActionGroup::triggered, this,
             [this](QAction *a) { applyMode(a->data().toString()); });
+}
 
+void TfrmOrderDishesPos::buildButtonBar() {
     auto *bar = buttonBar();
     bar->setSpacing(6);
     bar->addWidget(m_btnMode);
@@ -115,32 +140,30 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     bar->addStretch(1);
     bar->addWidget(help);
     bar->addWidget(exit);
+}
 
-    loadShift();
-    applyMode(QStringLiteral("0"));
-
-    // A kitchen that gets no ticket must not go unnoticed at the front desk: the lines stay
-    // unprinted for the next run, and the map says which printer failed.
+QLabel *TfrmOrderDishesPos::buildTicketFailure() {
     m_ticketFailure = new QLabel(pnBaseHint());
     m_ticketFailure->setObjectName(QStringLiteral("lbTicketFailure"));
     m_ticketFailure->setStyleSheet(QStringLiteral("color: #c00000;"));
     m_ticketFailure->setWordWrap(true);
     m_ticketFailure->hide();
-    sidePanel()->addWidget(m_ticketFailure);
+    return m_ticketFailure;
+}
 
+void TfrmOrderDishesPos::startTicketRunner() {
     m_runner = new AutoTicketRunner(this);
-    connect(m_runner, &AutoTicketRunner::finished, this, [this](const TicketRunResult &result) {
-        m_ticketFailure->setText(TicketFailureText(result));
-        m_ticketFailure->setVisible(!result.ok());
-    });
+    connect(m_runner, &AutoTicketRunner::finished, this, &TfrmOrderDishesPos::showTicketRun);
     m_ticketTimer = new QTimer(this);
     m_ticketTimer->setObjectName(QStringLiteral("tmAutoBar"));
     m_ticketTimer->setInterval(1000);
     connect(m_ticketTimer, &QTimer::timeout, m_runner, &AutoTicketRunner::tick);
     m_ticketTimer->start();
+}
 
-    resize(1000, 640);
-    Rebuild();
+void TfrmOrderDishesPos::showTicketRun(const TicketRunResult &result) {
+    m_ticketFailure->setText(TicketFailureText(result));
+    m_ticketFailure->setVisible(!result.ok());
 }
 
 TfrmOrderDishesPos::~TfrmOrderDishesPos() = default;

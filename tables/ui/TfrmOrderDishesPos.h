@@ -14,6 +14,7 @@ namespace vz {
 
 class AutoTicketRunner;
 class OpeningChecklistPanel;
+struct TicketRunResult;
 
 // "点菜收银": the front desk's desk map. Display modes, open-desk totals, the workstation's
 // shift, the desk bill window on double click or "选台", and the automatic kitchen tickets.
@@ -53,6 +54,15 @@ protected:
     void escapePressed() override { reject(); }
 
 private:
+    // The constructor's groups of widgets, each built in the order the window shows them.
+    QGroupBox *buildTotals();
+    QHBoxLayout *buildShiftRow();
+    void buildModeButtons();
+    void buildButtonBar();
+    QLabel *buildTicketFailure();
+    void startTicketRunner();
+    // Which printers failed in the run just finished; hidden when all printed.
+    void showTicketRun(const TicketRunResult &result);
     void applyMode(const QString &mode);
     void showTotals();
     void loadShift();

@@ -70,9 +70,47 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     m_tabs->setObjectName(QStringLiteral("pcOrder"));
     outer->addWidget(m_tabs, 1);
 
-    // "预订输入"
+    m_tabs->addTab(buildEntryTab(), tr8(EntryTab));
+    m_tabs->addTab(buildQueryTab(), tr8(QueryTab));
+    outer->addLayout(buildBottomRow());
+
+    guarded([this] {
+        for (const auto &[no, name] : ReservationStore(TfrmBaseDataModule::instance().db()).Operators())
+            m_operatorNames.insert(no, name);
+        reloadList();
+        NewClick();
+    });
+    resize(820, 560);
+}
+
+// "预订输入"
+QWidget *TfrmPgDeskOrder::buildEntryTab() {
     auto *entry = new QWidget(m_tabs);
     auto *entryLayout = new QVBoxLayout(entry);
+    entryLayout->addLayout(buildEntryForm(entry));
+    auto *entryButtons = new QHBoxLayout;
+    auto *add = button(entry, "btnAdd", "新增");
+    auto *del = button(entry, "btnDelete", "删除");
+    auto *save = button(entry, "btnSave", "&Y确定");
+    m_lbSaved = new QLabel(entry);
+    m_lbSaved->setObjectName(QStringLiteral("lbSaved"));
+    m_lbSaved->setStyleSheet(QStringLiteral("color: #006400;"));
+    entryButtons->addWidget(m_lbSaved, 1);
+    for (QPushButton *b : {add, del, save})
+        entryButtons->addWidget(b);
+    entryLayout->addLayout(entryButtons);
+    m_list = listGrid(entry, "dgList");
+    entryLayout->addWidget(m_list, 1);
+    connect(add, &QPushButton::clicked, this, [this] { guarded([this] { NewClick(); }); });
+    connect(del, &QPushButton::clicked, this, [this] { guarded([this] { DeleteClick(); }); });
+    connect(save, &QPushButton::clicked, this, [this] { guarded([this] { SaveClick(); }); });
+    connect(m_edDeskNo, &QLineEdit::editingFinished, this, &TfrmPgDeskOrder::deskNoEdited);
+    connect(m_list, &QTableWidget::currentCellChanged, this,
+            [this](int row) { guardedQuiet([this, row] { showRow(row); }); });
+    return entry;
+}
+
+QGridLayout *TfrmPgDeskOrder::buildEntryForm(QWidget *entry) {
     auto *form = new QGridLayout;
     m_edDeskNo = lineEdit(entry, "edDeskNo", limits::DeskNoLength);
     m_lbDeskName = new QLabel(entry);
@@ -114,32 +152,17 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     form->addWidget(m_edRemark, 4, 1, 1, 3);
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
-    entryLayout->addLayout(form);
-    auto *entryButtons = new QHBoxLayout;
-    auto *add = button(entry, "btnAdd", "新增");
-    auto *del = button(entry, "btnDelete", "删除");
-    auto *save = button(entry, "btnSave", "&Y确定");
-    m_lbSaved = new QLabel(entry);
-    m_lbSaved->setObjectName(QStringLiteral("lbSaved"));
-    m_lbSaved->setStyleSheet(QStringLiteral("color: #006400;"));
-    entryButtons->addWidget(m_lbSaved, 1);
-    for (QPushButton *b : {add, del, save})
-        entryButtons->addWidget(b);
-    entryLayout->addLayout(entryButtons);
-    m_list = listGrid(entry, "dgList");
-    entryLayout->addWidget(m_list, 1);
-    m_tabs->addTab(entry, tr8(EntryTab));
-    connect(add, &QPushButton::clicked, this, [this] { guarded([this] { NewClick(); }); });
-    connect(del, &QPushButton::clicked, this, [this] { guarded([this] { DeleteClick(); }); });
-    connect(save, &QPushButton::clicked, this, [this] { guarded([this] { SaveClick(); }); });
-    connect(m_edDeskNo, &QLineEdit::editingFinished, this, [this] {
-        if (m_edDeskNo->isModified())
-            guarded([this] { DeskNoExit(); });
-    });
-    connect(m_list, &QTableWidget::currentCellChanged, this,
-            [this](int row) { guardedQuiet([this, row] { showRow(row); }); });
+    return form;
+}
 
-    // "预订查询"
+void TfrmPgDeskOrder::deskNoEdited() {
+    if (m_edDeskNo->isModified())
+        guarded([this] { DeskNoExit(); });
+}
+
+// "预订查询"
+QWidget *TfrmPgDeskOrder::buildQueryTab() {
+    using namespace texts::reserve;
     auto *query = new QWidget(m_tabs);
     auto *queryLayout = new QVBoxLayout(query);
     auto *filters = new QHBoxLayout;
@@ -173,9 +196,11 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     queryLayout->addLayout(filters);
     m_queryList = listGrid(query, "dgQuery");
     queryLayout->addWidget(m_queryList, 1);
-    m_tabs->addTab(query, tr8(QueryTab));
     connect(find, &QPushButton::clicked, this, [this] { guarded([this] { QueryClick(); }); });
+    return query;
+}
 
+QHBoxLayout *TfrmPgDeskOrder::buildBottomRow() {
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     auto *help = button(pnBaseHint(), "btnHelp", texts::HelpButton);
@@ -185,15 +210,7 @@ TfrmPgDeskOrder::TfrmPgDeskOrder(QWidget *parent, const QString &deskNo)
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     bottom->addWidget(help);
     bottom->addWidget(exit);
-    outer->addLayout(bottom);
-
-    guarded([this] {
-        for (const auto &[no, name] : ReservationStore(TfrmBaseDataModule::instance().db()).Operators())
-            m_operatorNames.insert(no, name);
-        reloadList();
-        NewClick();
-    });
-    resize(820, 560);
+    return bottom;
 }
 
 void TfrmPgDeskOrder::NewClick() {

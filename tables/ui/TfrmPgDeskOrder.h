@@ -7,6 +7,8 @@
 
 class QCheckBox;
 class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +62,13 @@ protected:
     void escapePressed() override { reject(); }
 
 private:
+    // The constructor's groups of widgets, each built in the order the window shows them.
+    QWidget *buildEntryTab();
+    QGridLayout *buildEntryForm(QWidget *entry);
+    QWidget *buildQueryTab();
+    QHBoxLayout *buildBottomRow();
+    // Leaving the desk number after typing in it.
+    void deskNoEdited();
     void reloadList();
     void fillGrid(QTableWidget *grid, const QList<Reservation> &rows);
 
