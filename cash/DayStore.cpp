@@ -1,5 +1,6 @@
 #include "DayStore.h"
 
+#include "ChangeNotice.h"
 #include "DayLock.h"
 #include "DeskStatusCodes.h"
 #include "DaySummary.h"
@@ -237,6 +238,7 @@ void begin(Connection &c, const QDate &busiDate, Steps &steps) {
         .bind(QStringLiteral(":disabled"), QStringLiteral("3"))
         .bind(NO, false)
         .exec();
+    NotifyAllChanged(c);
     steps.done();
     // The closed day's other income keeps its amounts; the new day's rows carry the new date.
     const Dialect d = c.dialect();

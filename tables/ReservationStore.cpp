@@ -1,5 +1,6 @@
 #include "ReservationStore.h"
 
+#include "ChangeNotice.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
 #include "FrontDeskLimits.h"
@@ -219,6 +220,7 @@ StepResult ReservationStore::DisableDesk(const QString &deskNo) {
         .exec();
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::reserve::InUse));
+    NotifyChange(m_c, ChangeKind::Desk, deskNo);
     return StepResult::done();
 }
 

@@ -1,5 +1,6 @@
 #include "DeskStatusCodes.h"
 
+#include "ChangeNotice.h"
 #include "Query.h"
 #include "Sql.h"
 
@@ -14,7 +15,10 @@ QString GetDeskStatus(Connection &c, const QString &deskNo) {
 bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status) {
     Query q(c, QStringLiteral("UPDATE DESK SET STATUS = :cStatus WHERE DESKNO = :strDeskNo"));
     q.bind(QStringLiteral(":cStatus"), status).bind(QStringLiteral(":strDeskNo"), deskNo).exec();
-    return q.rowsAffected() == 1;
+    if (q.rowsAffected() != 1)
+        return false;
+    NotifyChange(c, ChangeKind::Desk, deskNo);
+    return true;
 }
 
 bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &from, const QString &to) {
@@ -28,7 +32,10 @@ bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &f
     for (int i = 0; i < from.size(); ++i)
         q.bind(marks[i], from[i]);
     q.exec();
-    return q.rowsAffected() == 1;
+    if (q.rowsAffected() != 1)
+        return false;
+    NotifyChange(c, ChangeKind::Desk, deskNo);
+    return true;
 }
 
 QString LockDeskStatus(Connection &c, const QString &deskNo) {
@@ -37,6 +44,10 @@ QString LockDeskStatus(Connection &c, const QString &deskNo) {
     q.bind(QStringLiteral(":DESKNO"), deskNo).exec();
     const QString status = q.next() ? q.text(QStringLiteral("STATUS")).trimmed() : QString();
     q.raw().finish();
+    // A step locks the desk it changes (its status, record or lines): the other workstations
+    // hear of it when the step commits, and not at all when it is rolled back.
+    if (!status.isEmpty())
+        NotifyChange(c, ChangeKind::Desk, deskNo);
     return status;
 }
 

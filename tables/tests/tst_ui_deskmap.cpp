@@ -329,7 +329,7 @@ private slots:
         w.RefreshTick();
         QCOMPARE(builds, 1);
         QVERIFY(!w.building());
-        QCOMPARE(w.refreshTimer()->interval(), 15000);
+        QCOMPARE(w.refreshTimer()->interval(), 60000); // the fallback: changes elsewhere arrive as notices
 
         QCOMPARE(w.cbShift()->currentText(), u("早市"));
         w.cbShift()->setCurrentIndex(1);

@@ -29,7 +29,7 @@ namespace vz {
 
 namespace {
 
-constexpr int RefreshMs = 15000;
+constexpr int RefreshMs = 60000;
 constexpr int CellWidth = 78;
 // Lines start 6 px in and 20 px apart, each in its own box; the third one may take the rest of
 // the cell's height, so that a long desk type name can take two rows of a smaller font.
@@ -341,6 +341,7 @@ void TfrmBaseOrderDishes::startTimers() {
     m_refresh->setInterval(RefreshMs);
     connect(m_refresh, &QTimer::timeout, this, &TfrmBaseOrderDishes::RefreshTick);
     m_refresh->start();
+    followChanges();
 }
 
 void TfrmBaseOrderDishes::buildClock() {

@@ -72,7 +72,7 @@ template <std::size_t N> int DeskMapModeIndex(const DeskMapMode (&modes)[N], con
 QPushButton *DeskMapButton(QWidget *parent, const char *name, const QString &caption);
 
 // "点菜收银基类": the desk map of one department, its legend with counters, the desk information
-// panel, the clock and the 15-second refresh. Descendants add their actions.
+// panel, the clock, the changes made elsewhere and the one-minute refresh. Descendants add their actions.
 class TfrmBaseOrderDishes : public TfrmBase {
     Q_OBJECT
 public:
@@ -83,8 +83,11 @@ public:
     // Builds, sizes the grid, repaints it and refreshes the information panel. Database errors
     // are shown; the map keeps its last picture. Does nothing while a build runs.
     virtual void Rebuild();
-    // The timer's step: rebuilds while the window is active and no build is running.
+    // The timer's step: rebuilds while the window is active and no build is running. The timer
+    // is the slow fallback; changes made elsewhere arrive as notices (changesHeard).
     void RefreshTick();
+    // Rebuilds the shown department at once when keys name one of its desks, or anything.
+    void changesHeard(const QStringList &keys);
     // Called at the end of every rebuild (by Rebuild, the timer or a department change), for
     // the descendants' own panels; database errors throw DbError.
     virtual void rebuilt() {}
@@ -153,6 +156,8 @@ private:
     void wireSignals();
     void startTimers();
     void deskDoubleClicked(const QModelIndex &cell);
+    // Follows the change notices of the workstation's connection (TfrmBaseOrderDishesLive.cpp).
+    void followChanges();
     void buildClock();
     void departSelected();
     // Errors throw DbError.

@@ -43,7 +43,7 @@ namespace vz {
 namespace {
 
 const char *const HelpTopic = "htm\\房台帐单窗口.htm";
-const int RefreshInterval = 20000;
+const int RefreshInterval = 60000;
 
 const char *const LineColumns[] = {"处理", "编号", "消费项目", "单位",     "单价", "数量",
                                    "金额", "类别", "时间",     "提成员工", "说明", "操作员工"};
@@ -168,6 +168,7 @@ TfrmDeskTab::TfrmDeskTab(QWidget *parent, const QString &deskNo)
     m_refreshTimer->setInterval(RefreshInterval);
     connect(m_refreshTimer, &QTimer::timeout, this, &TfrmDeskTab::timerRefresh);
     m_refreshTimer->start();
+    followChanges();
 
     // Fits a 1024×768 screen with its frame.
     resize(1000, 700);
@@ -365,6 +366,7 @@ bool TfrmDeskTab::eventFilter(QObject *watched, QEvent *event) {
 void TfrmDeskTab::Show() {
     m_lbDeskNo->setText(m_deskNo);
     const QString status = currentStatus();
+    m_shownStatus = status;
     const DeskStatusLook *look = FindDeskStatusLook(status);
     m_lbStatus->setText(look ? look->caption : QString());
     m_lbStatus->setStyleSheet(look ? QStringLiteral("QLabel { background: %1; color: %2; padding: 1px 4px; }")

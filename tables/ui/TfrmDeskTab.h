@@ -39,8 +39,12 @@ public:
     // Re-runs the bill and the line list. A bill that cannot be computed blanks the amounts and
     // says why on lbBillMessage; a failing read of the lines throws DbError.
     void RefreshAmounts();
-    // The 20-second refresh: its failures are shown on lbBillMessage, never in a box.
+    // The one-minute refresh: its failures are shown on lbBillMessage, never in a box. The timer
+    // is the slow fallback; changes made elsewhere arrive as notices (changesHeard).
     void timerRefresh();
+    // Reloads at once when keys name this desk, or anything: everything when its status changed
+    // (cleared, moved, settled elsewhere), else the bill and the lines.
+    void changesHeard(const QStringList &keys);
 
     // The bill panel, in the order it shows the amounts.
     enum BillAmount { Food, Spec, Low, Room, Service, Rebate, Total, Received, BillAmountCount };
@@ -107,6 +111,8 @@ private:
     void changeDesk(TfrmChangeDesk::Kind kind, const char *done);
     void buildTabs(QWidget *parent);
     void buildPanels(QWidget *info, QWidget *bill);
+    // Follows the change notices of the workstation's connection (TfrmDeskTabLive.cpp).
+    void followChanges();
     void loadTab(int index);
     void loadLines();
     void saveEdits();
@@ -117,6 +123,8 @@ private:
     QLineEdit *addField(QWidget *parent, const char *caption, bool editable, int maxLength = 0);
 
     QString m_deskNo;
+    // The status Show() last drew.
+    QString m_shownStatus;
     std::function<void()> m_deskChanged;
     bool m_refreshing = false;
     std::unique_ptr<BillCalc> m_calc;
