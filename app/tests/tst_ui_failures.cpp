@@ -2,14 +2,18 @@
 
 #include "DbTexts.h"
 #include "DeskBillStore.h"
+#include "DeskSetupStore.h"
 #include "DeskStatusCodes.h"
 #include "Messages.h"
 #include "Routing.h"
+#include "ShiftStore.h"
 #include "StaffStore.h"
 #include "StepResult.h"
+#include "StockStore.h"
 #include "Texts.h"
 #include "TfrmBase.h"
 
+#include <QSqlRecord>
 #include <QThread>
 
 using namespace vz;
@@ -32,6 +36,12 @@ struct Step {
     std::function<StepResult(Connection &)> run;
     // A lock wait told in the step's own words instead of the general sentence.
     const char *busyText = dbtexts::Busy;
+    // A step that writes another table than DESK: the rows it needs, and the rows and unique
+    // index UX_TEST after which its own write is refused. The snapshot compares the whole table.
+    QStringList needs = {};
+    QStringList clash = {};
+
+    bool isWrite() const { return !writes.isEmpty() || !clash.isEmpty(); }
 };
 
 QList<Step> steps() {
@@ -63,6 +73,30 @@ QList<Step> steps() {
              ReadCreditBills(c, day, day, {});
              return StepResult::done();
          }},
+        {"cash: opening floats", "INITMONEY", {},
+         [](Connection &c) {
+             SaveFloats(c, QStringLiteral("001"), {{QStringLiteral("01"), Money::units(100)}});
+             return StepResult::done();
+         },
+         dbtexts::Busy,
+         {QStringLiteral("INSERT INTO INITMONEY (BNNO, PSNO, StartMoney) VALUES ('001', '01', 0)")},
+         {QStringLiteral("INSERT INTO INITMONEY (BNNO, PSNO, StartMoney) VALUES ('002', '01', %1)")
+              .arg(Money::units(100).raw()),
+          QStringLiteral("CREATE UNIQUE INDEX UX_TEST ON INITMONEY (StartMoney)")}},
+        {"setup: new department", "DEPARTSORT", {},
+         [](Connection &c) {
+             return SaveDepartment(c, {}, {QStringLiteral("02"), u("二楼")}, QStringLiteral("001"));
+         },
+         dbtexts::Busy,
+         {},
+         {QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('09', '二楼')"),
+          QStringLiteral("CREATE UNIQUE INDEX UX_TEST ON DEPARTSORT (DSName)")}},
+        {"stock: opening list", "CONTENTS", {},
+         [](Connection &c) { return AddToOpeningList(c, QStringLiteral("F1"), QStringLiteral("001")); },
+         dbtexts::Busy,
+         {QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, FTNO) VALUES ('F1', 'A', '01')")},
+         {QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, FTNO, StoreFlag) VALUES ('F9', 'B', '01', 1)"),
+          QStringLiteral("CREATE UNIQUE INDEX UX_TEST ON CONTENTS (StoreFlag)")}},
     };
 }
 
@@ -90,7 +124,23 @@ void exec(Connection &c, const QString &sql) {
     QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
 }
 
-QString snapshot(Connection &c) {
+// Every row of a table, in a fixed order.
+QString tableRows(Connection &c, const QString &table) {
+    QSqlQuery q(c.db());
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + table))
+        return q.lastError().text();
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows.join(QLatin1Char(';'));
+}
+
+QString snapshot(Connection &c, const Step &s) {
     Query q(c, QStringLiteral("SELECT DESKNO, STATUS FROM DESK ORDER BY DESKNO"));
     q.exec();
     QStringList rows;
@@ -101,6 +151,8 @@ QString snapshot(Connection &c) {
         n.exec();
         rows << QString::number(n.next() ? n.integer(QStringLiteral("N")) : -1);
     }
+    if (!s.needs.isEmpty() || !s.clash.isEmpty())
+        rows << tableRows(c, QLatin1String(s.table));
     return rows.join(QLatin1Char(' '));
 }
 
@@ -119,7 +171,7 @@ private slots:
         for (int s = 0; s < all.size(); ++s)
             for (Fault f : {Fault::Lost, Fault::TimedOut, Fault::RowHeld, Fault::Duplicate}) {
                 // A read waits for no row and writes no value.
-                if (all[s].writes.isEmpty() && (f == Fault::RowHeld || f == Fault::Duplicate))
+                if (!all[s].isWrite() && (f == Fault::RowHeld || f == Fault::Duplicate))
                     continue;
                 QTest::addRow("%s, %s", all[s].folder, faultName(f)) << s << int(f);
             }
@@ -137,14 +189,19 @@ private slots:
         exec(*c, QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES "
                                 "('101', 'A1', '01', '01', '%1')")
                      .arg(s.writes == DeskStatusCode::Continued ? DeskStatusCode::Settled : DeskStatusCode::Free));
-        if (f == Fault::Duplicate) {
+        for (const QString &sql : s.needs)
+            exec(*c, sql);
+        if (f == Fault::Duplicate && !s.clash.isEmpty()) {
+            for (const QString &sql : s.clash)
+                exec(*c, sql);
+        } else if (f == Fault::Duplicate) {
             // A rule the venue's database does not have, so that the step's own write is refused.
             exec(*c, QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES "
                                     "('109', 'A9', '01', '01', '%1')")
                          .arg(s.writes));
-            exec(*c, QStringLiteral("CREATE UNIQUE INDEX UX_TEST_STATUS ON DESK (STATUS)"));
+            exec(*c, QStringLiteral("CREATE UNIQUE INDEX UX_TEST ON DESK (STATUS)"));
         }
-        const QString before = snapshot(*c);
+        const QString before = snapshot(*c, s);
 
         // Another workstation in the way: the row (for a write) or the whole table (for a read).
         auto holder = db.connect();
@@ -153,8 +210,11 @@ private slots:
             holder->begin();
             if (!pg)
                 exec(*holder, QStringLiteral("UPDATE DESK SET NAME = NAME WHERE DESKNO = '109'"));
-            else if (s.writes.isEmpty())
+            else if (!s.isWrite())
                 exec(*holder, QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(s.table));
+            else if (s.writes.isEmpty())
+                // Reads pass, every write of the table waits (a new row as well as a changed one).
+                exec(*holder, QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(s.table));
             else
                 exec(*holder, QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = '101' FOR UPDATE"));
         }
@@ -176,7 +236,7 @@ private slots:
         // stands for a server that stays away. A write is ended while it waits for the row.
         QThread *killer = nullptr;
         if (f == Fault::Lost) {
-            if (pg && !s.writes.isEmpty()) {
+            if (pg && s.isWrite()) {
                 killer = QThread::create([&db] {
                     auto k = db.connect();
                     for (int i = 0; i < 500; ++i) {
@@ -223,9 +283,9 @@ private slots:
             QVERIFY2(first == u(expected), qPrintable(shown));
 
         if (f == Fault::Duplicate)
-            exec(*c, QStringLiteral("DROP INDEX UX_TEST_STATUS"));
+            exec(*c, QStringLiteral("DROP INDEX UX_TEST"));
         c->setStatementTimeout(Connection::DefaultStatementTimeoutMs);
-        QCOMPARE(snapshot(*c), before);
+        QCOMPARE(snapshot(*c, s), before);
     }
 
     // How the drivers' error codes are read: the kind decides the sentence the user sees.
