@@ -168,7 +168,7 @@ int runListener(QCoreApplication &app, const QStringList &args) {
 
 struct RunOptions {
     int listeners = 0;
-    int rate = 5;
+    double rate = 5;
     int changes = 0;
     int idleSeconds = 5;
 };
@@ -334,7 +334,7 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
     const double idleSeconds = idle.nsecsElapsed() / 1e9;
 
     // A steady rate: each change at its own moment, however long the one before took.
-    const qint64 periodNs = 1'000'000'000LL / o.rate;
+    const auto periodNs = qint64(1e9 / o.rate);
     const qint64 statementsBefore = c.statementsSent();
     QList<qint64> committed{0};
     QList<double> stepMs;
@@ -354,8 +354,10 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
     const auto runEnd = ws.mark();
     const auto seenAll = ws.stop();
 
-    // A change is on a screen once its map holds that change or a later one.
-    QList<double> latencies;
+    // A change is on a screen once its map holds that change or a later one; it is on every
+    // screen when the last of them has it.
+    QList<double> each;
+    QList<double> last(o.changes + 1, 0.0);
     int missed = 0;
     for (const auto &seen : seenAll) {
         qsizetype k = 0;
@@ -366,30 +368,40 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
                 missed += int(o.changes - n + 1);
                 break;
             }
-            latencies << std::max<qint64>(0, seen[k].second - committed[n]) / 1e6;
+            const double ms = std::max<qint64>(0, seen[k].second - committed[n]) / 1e6;
+            each << ms;
+            last[n] = std::max(last[n], ms);
         }
     }
+    last.removeFirst();
 
-    const bool pass = missed == 0 && percentile(latencies, 0.99) <= goalMs;
     out << Qt::endl
-        << QStringLiteral("%1, %2 workstations, %3 changes at %4 per second (%5 statements, %6 ms each), ms from "
-                          "the commit's return to each workstation's map")
+        << QStringLiteral("%1, %2 workstations, %3 changes at %4 per second (the step: %5 statements, %6 ms), ms "
+                          "from the commit's return to the workstations' maps")
                .arg(backend)
                .arg(o.listeners)
                .arg(o.changes)
                .arg(o.rate)
-               .arg(perChange)
+               .arg(perChange - 1) // the bench's own number is not the step's
                .arg(bench::cell(stepMs))
         << Qt::endl
         << Qt::endl;
-    out << "| back end | count | p50 | p90 | p99 | max | missed | goal p99 | result |" << Qt::endl;
+    out << "| | count | p50 | p90 | p99 | max | missed | goal p99 | result |" << Qt::endl;
     out << "|---|---|---|---|---|---|---|---|---|" << Qt::endl;
     const auto ms = [](double v) { return QString::number(v, 'f', 1); };
-    out << "| " << backend << " | " << latencies.size() << " | " << ms(percentile(latencies, 0.5)) << " | "
-        << ms(percentile(latencies, 0.9)) << " | " << ms(percentile(latencies, 0.99)) << " | "
-        << ms(percentile(latencies, 1.0)) << " | " << missed << " | " << ms(goalMs) << " | "
-        << (pass ? "pass" : "FAIL") << " |" << Qt::endl
-        << Qt::endl;
+    const auto latencyRow = [&](const QString &what, const QList<double> &v, bool judged) {
+        out << "| " << what << " | " << v.size() << " | " << ms(percentile(v, 0.5)) << " | "
+            << ms(percentile(v, 0.9)) << " | " << ms(percentile(v, 0.99)) << " | " << ms(percentile(v, 1.0))
+            << " | " << missed << " | ";
+        if (judged)
+            out << ms(goalMs) << " | " << (missed == 0 && percentile(v, 0.99) <= goalMs ? "pass" : "FAIL") << " |";
+        else
+            out << "— | — |";
+        out << Qt::endl;
+    };
+    latencyRow(QStringLiteral("each workstation"), each, false);
+    latencyRow(QStringLiteral("every workstation (the last of each change)"), last, true);
+    out << Qt::endl;
 
     const double perSecond = 1.0 / OldRefreshSeconds;
     out << QStringLiteral("Statements per second the %1 workstations send (summed):").arg(o.listeners) << Qt::endl
@@ -422,10 +434,11 @@ int main(int argc, char *argv[]) {
     const QString only = textOption(args, QStringLiteral("--backend"));
     const bool keep = args.contains(QStringLiteral("--keep"));
     RunOptions o;
-    o.rate = bench::intOption(args, QStringLiteral("--rate"), 5);
+    o.rate = std::max(0.1, textOption(args, QStringLiteral("--rate"), QStringLiteral("5")).toDouble());
     o.idleSeconds = bench::intOption(args, QStringLiteral("--idle"), 5);
-    o.changes = bench::intOption(args, QStringLiteral("--changes"),
-                                 o.rate * bench::intOption(args, QStringLiteral("--seconds"), 30));
+    o.changes = bench::intOption(
+        args, QStringLiteral("--changes"),
+        std::max(1, int(std::lround(o.rate * bench::intOption(args, QStringLiteral("--seconds"), 30)))));
     const auto listeners = [&](int fallback) {
         return bench::intOption(args, QStringLiteral("--listeners"), fallback);
     };
