@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QSqlError>
@@ -333,14 +334,16 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
     const auto runStart = ws.mark();
     const double idleSeconds = idle.nsecsElapsed() / 1e9;
 
-    // A steady rate: each change at its own moment, however long the one before took.
+    // A steady rate: a change in each period however long the one before took, at a random
+    // moment of it, so that the changes do not keep one phase to the listeners' SQLite timer.
     const auto periodNs = qint64(1e9 / o.rate);
+    QRandomGenerator moments(20261214);
     const qint64 statementsBefore = c.statementsSent();
     QList<qint64> committed{0};
     QList<double> stepMs;
     const qint64 start = nowNs();
     for (qint64 n = 1; n <= o.changes; ++n) {
-        const qint64 due = start + (n - 1) * periodNs;
+        const qint64 due = start + (n - 1) * periodNs + qint64(moments.bounded(double(periodNs)));
         if (const qint64 wait = due - nowNs(); wait > 0)
             std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
         const qint64 begun = nowNs();
@@ -376,7 +379,7 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
     last.removeFirst();
 
     out << Qt::endl
-        << QStringLiteral("%1, %2 workstations, %3 changes at %4 per second (the step: %5 statements, %6 ms), ms "
+        << QStringLiteral("%1, %2 workstations, %3 changes at %4 per second (the step sends %5 statements in %6 ms), ms "
                           "from the commit's return to the workstations' maps")
                .arg(backend)
                .arg(o.listeners)
