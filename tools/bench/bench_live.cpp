@@ -152,17 +152,22 @@ int runListener(QCoreApplication &app, const QStringList &args) {
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QFile in;
     in.open(STDIN_FILENO, QIODevice::ReadOnly);
+    // The file reads ahead: each line it holds is answered, not only the one that woke us. An
+    // empty read is the parent gone.
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        const QByteArray line = in.readLine().trimmed();
-        if (line == "mark") {
-            out << "mark " << ws->statements() << ' ' << ws->refreshes() << Qt::endl;
-        } else if (line == "stop" || line.isEmpty()) {
+        do {
+            const QByteArray line = in.readLine().trimmed();
+            if (line == "mark") {
+                out << "mark " << ws->statements() << ' ' << ws->refreshes() << Qt::endl;
+                continue;
+            }
             for (const auto &[seq, at] : ws->seen())
                 out << "seen " << seq << ' ' << at << '\n';
             out << "end" << Qt::endl;
             input.setEnabled(false);
             app.quit();
-        }
+            return;
+        } while (in.canReadLine());
     });
     return app.exec();
 }
@@ -379,7 +384,7 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
     last.removeFirst();
 
     out << Qt::endl
-        << QStringLiteral("%1, %2 workstations, %3 changes at %4 per second (the step sends %5 statements in %6 ms), ms "
+        << QStringLiteral("%1, %2 workstations, %3 changes at %4 per second (statements the step sends: %5, ms it takes: %6), ms "
                           "from the commit's return to the workstations' maps")
                .arg(backend)
                .arg(o.listeners)
