@@ -45,7 +45,8 @@ constexpr int FallbackRefreshSeconds = 60;
 
 // CLOCK_MONOTONIC: one clock for every process of the machine.
 qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -229,7 +230,8 @@ public:
         QList<QList<std::pair<qint64, qint64>>> all;
         for (auto &p : m_procs) {
             QList<std::pair<qint64, qint64>> seen;
-            for (QStringList a = answer(*p, nullptr); a.value(0) != QLatin1String("end"); a = answer(*p, nullptr))
+            for (QStringList a = answer(*p, nullptr); a.value(0) != QLatin1String("end");
+                 a = answer(*p, nullptr))
                 if (a.value(0) == QLatin1String("seen"))
                     seen.append({a.value(1).toLongLong(), a.value(2).toLongLong()});
             all << seen;
@@ -275,14 +277,16 @@ struct Floor {
 
 Floor pickFloor(Connection &c) {
     Floor f;
-    Query q(c, QStringLiteral("SELECT DEPARTNO, COUNT(*) AS N FROM DESK GROUP BY DEPARTNO ORDER BY N DESC, DEPARTNO"));
+    Query q(c, QStringLiteral(
+                   "SELECT DEPARTNO, COUNT(*) AS N FROM DESK GROUP BY DEPARTNO ORDER BY N DESC, DEPARTNO"));
     q.exec();
     if (!q.next())
         throw DbError(QStringLiteral("the demo venue has no desks"));
     f.depart = q.text(QStringLiteral("DEPARTNO")).trimmed();
     f.desks = int(q.integer(QStringLiteral("N")));
     q.raw().finish();
-    Query d(c, QStringLiteral("SELECT DESKNO FROM DESK WHERE DEPARTNO = :d AND STATUS = :free ORDER BY DESKNO"));
+    Query d(c,
+            QStringLiteral("SELECT DESKNO FROM DESK WHERE DEPARTNO = :d AND STATUS = :free ORDER BY DESKNO"));
     d.bind(QStringLiteral(":d"), f.depart).bind(QStringLiteral(":free"), DeskStatusCode::Free).exec();
     while (d.next())
         f.free << d.text(QStringLiteral("DESKNO")).trimmed();
@@ -315,7 +319,8 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
         throw DbError(QStringLiteral("VZ_BENCH_LIVE: %1").arg(ddl.lastError().text()));
     Query(c, QStringLiteral("INSERT INTO VZ_BENCH_LIVE (SEQ) VALUES (0)")).exec();
     const Floor f = pickFloor(c);
-    out << QStringLiteral("%1: demo venue in %2 ms; department %3, %4 desks, %5 of them free moved by the changes")
+    out << QStringLiteral(
+               "%1: demo venue in %2 ms; department %3, %4 desks, %5 of them free moved by the changes")
                .arg(backend)
                .arg(seeding.elapsed())
                .arg(f.depart)
@@ -384,8 +389,8 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
     last.removeFirst();
 
     out << Qt::endl
-        << QStringLiteral("%1, %2 workstations, %3 changes at %4 per second (statements the step sends: %5, ms it takes: %6), ms "
-                          "from the commit's return to the workstations' maps")
+        << QStringLiteral("%1, %2 workstations, %3 changes at %4 per second (statements the step sends: %5, "
+                          "ms it takes: %6), ms from the commit's return to the workstations' maps")
                .arg(backend)
                .arg(o.listeners)
                .arg(o.changes)
@@ -402,7 +407,8 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
             << ms(percentile(v, 0.9)) << " | " << ms(percentile(v, 0.99)) << " | " << ms(percentile(v, 1.0))
             << " | " << missed << " | ";
         if (judged)
-            out << ms(goalMs) << " | " << (missed == 0 && percentile(v, 0.99) <= goalMs ? "pass" : "FAIL") << " |";
+            out << ms(goalMs) << " | " << (missed == 0 && percentile(v, 0.99) <= goalMs ? "pass" : "FAIL")
+                << " |";
         else
             out << "— | — |";
         out << Qt::endl;
@@ -412,13 +418,14 @@ void run(QTextStream &out, const QString &backend, Connection &c, const QString 
     out << Qt::endl;
 
     const double perSecond = 1.0 / OldRefreshSeconds;
-    out << QStringLiteral("Statements per second the %1 workstations send (summed):").arg(o.listeners) << Qt::endl
+    out << QStringLiteral("Statements per second the %1 workstations send (summed):").arg(o.listeners)
+        << Qt::endl
         << Qt::endl;
     out << "| | statements/s | desk map reads |" << Qt::endl << "|---|---|---|" << Qt::endl;
     out << "| idle, following notices | " << ms((runStart.first - idleStart.first) / idleSeconds) << " | "
         << runStart.second - idleStart.second << " |" << Qt::endl;
-    out << "| during the run and the 2 s after | " << ms((runEnd.first - runStart.first) / runSeconds) << " | "
-        << runEnd.second - runStart.second << " |" << Qt::endl;
+    out << "| during the run and the 2 s after | " << ms((runEnd.first - runStart.first) / runSeconds)
+        << " | " << runEnd.second - runStart.second << " |" << Qt::endl;
     out << QStringLiteral("| the %1 s desk map timer replaced (%2 × %3 statements / %1 s) | ")
                .arg(OldRefreshSeconds)
                .arg(o.listeners)
@@ -472,7 +479,8 @@ int main(int argc, char *argv[]) {
             auto c = Connection::openPostgres(p);
             o.listeners = listeners(30);
             run(out, QStringLiteral("PostgreSQL"), *c,
-                QStringLiteral("postgres:%1:%2:%3:%4").arg(p.host).arg(p.port).arg(p.user, p.database), o, 300);
+                QStringLiteral("postgres:%1:%2:%3:%4").arg(p.host).arg(p.port).arg(p.user, p.database), o,
+                300);
             if (keep) {
                 pg->keep();
                 out << "PostgreSQL database kept: " << p.database << Qt::endl;
