@@ -220,10 +220,10 @@ void TfrmpageInputFood::PostSchemeLine() {
         Messages::error(this, InputActions::saveFailureText(e, m_schemeLines), tr8(texts::ErrorCaption));
         return;
     }
-    if (r.outcome == SchemeLineResult::Outcome::Refused)
-        Messages::info(this, r.message);
+    if (!r.step)
+        Messages::info(this, r.step.message);
     m_schemeLines->cancel();
-    if (r.outcome == SchemeLineResult::Outcome::Saved) {
+    if (r.step && !r.discarded) {
         guarded([&] {
             m_schemeLines->reopen();
             m_schemeLines->locate({r.id});
