@@ -177,16 +177,21 @@ QWidget *TfrmPgDeskOrder::buildQueryTab() {
     filters->addWidget(m_chkDate);
     filters->addWidget(m_dtQuery);
     connect(m_chkDate, &QCheckBox::toggled, m_dtQuery, &QWidget::setVisible);
-    const std::pair<const char *, int> fields[] = {{"房台号", limits::DeskNoLength},
-                                                   {texts::ColGuestName, limits::GuestNameLength},
-                                                   {"电话", limits::ReserveTelLength},
-                                                   {"员工号", limits::OperatorNoLength}};
-    for (const auto &[caption, length] : fields) {
+    const struct {
+        const char *field; // the ORDERDISHES column it filters on
+        const char *caption;
+        int length;
+    } fields[] = {{"DESKNO", "房台号", limits::DeskNoLength},
+                  {"CLIENTNAME", texts::ColGuestName, limits::GuestNameLength},
+                  {"TEL", "电话", limits::ReserveTelLength},
+                  {"BNNO", "员工号", limits::OperatorNoLength}};
+    for (const auto &[field, caption, length] : fields) {
         filters->addWidget(new QLabel(tr8(caption), query));
         auto *e = new QLineEdit(query);
+        e->setObjectName(QStringLiteral("edQuery") + QLatin1String(field));
         e->setMaxLength(length);
         e->setMaximumWidth(length > 3 ? 110 : 48);
-        m_queryFields.insert(tr8(caption), e);
+        m_queryFields.insert(QLatin1String(field), e);
         filters->addWidget(e);
         connect(e, &QLineEdit::returnPressed, this, [this] { guarded([this] { QueryClick(); }); });
     }
@@ -312,8 +317,9 @@ void TfrmPgDeskOrder::QueryClick() {
     ReservationStore store(TfrmBaseDataModule::instance().db());
     const QList<Reservation> all =
         store.List(m_chkDate->isChecked() ? std::optional<QDate>(m_dtQuery->date()) : std::nullopt);
-    const ReservationFilter f{queryField(tr8("房台号"))->text(), queryField(tr8(texts::ColGuestName))->text(),
-                              queryField(tr8("电话"))->text(), queryField(tr8("员工号"))->text()};
+    const ReservationFilter f{queryField(QStringLiteral("DESKNO"))->text(),
+                              queryField(QStringLiteral("CLIENTNAME"))->text(),
+                              queryField(QStringLiteral("TEL"))->text(), queryField(QStringLiteral("BNNO"))->text()};
     fillGrid(m_queryList, ReservationStore::Filter(all, f));
 }
 
