@@ -3,6 +3,7 @@
 #include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "ReserveTexts.h"
+#include "TablesTexts.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
@@ -23,10 +24,12 @@
 
 namespace vz {
 
+namespace tt = texts::tables;
+
 namespace {
 
-const char *const ListColumns[] = {texts::ColGuestName, "人数",     "预订时间", "预订房台", "联系电话",
-                                   "预订员工",          "操作日期", "备注",     "单位"};
+const char *const ListColumns[] = {texts::ColGuestName, tt::Guests,     "预订时间", "预订房台", "联系电话",
+                                   "预订员工",          "操作日期", tt::Remark,     tt::GuestUnit};
 
 QTableWidget *listGrid(QWidget *parent, const char *name) {
     auto *g = new QTableWidget(0, int(std::size(ListColumns)), parent);
