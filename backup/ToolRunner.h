@@ -10,6 +10,7 @@
 
 namespace arkwell {
 
+// Arkwell links nothing of Mezzor, so a failure keeps Arkwell's own ok/message pair (as Outcome).
 struct ToolResult {
     bool ok = false;
     int exitCode = -1;

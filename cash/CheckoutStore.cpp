@@ -499,10 +499,11 @@ StepResult CheckoutStore::SaveGuests(const QString &deskNo, const GuestChanges &
 CombineResult CheckDeskTarget(Connection &c, const QString &oldDesk, const QString &newDesk,
                               bool (*fits)(const QString &), CombineResult (*wrong)(const QString &)) {
     if (newDesk.trimmed() == oldDesk.trimmed())
-        return {CombineResult::Outcome::SameDesk, {}};
+        return CombineResult::refused(CombineResult::Outcome::SameDesk, {});
     const QString status = GetDeskStatus(c, newDesk.trimmed());
     if (status == DeskStatusCode::Unknown)
-        return {CombineResult::Outcome::NoSuchDesk, newDesk.trimmed() + tr8(texts::combine::NoSuchDesk)};
+        return CombineResult::refused(CombineResult::Outcome::NoSuchDesk,
+                                      newDesk.trimmed() + tr8(texts::combine::NoSuchDesk));
     if (!fits(status))
         return wrong(newDesk.trimmed());
     return {};
@@ -512,7 +513,7 @@ CombineResult CheckoutStore::CheckCombineTarget(const QString &oldDesk, const QS
     return CheckDeskTarget(
         m_c, oldDesk, newDesk, [](const QString &s) { return s == DeskStatusCode::Occupied; },
         [](const QString &desk) {
-            return CombineResult{CombineResult::Outcome::NotInUse, desk + tr8(texts::combine::NotInUse)};
+            return CombineResult::refused(CombineResult::Outcome::NotInUse, desk + tr8(texts::combine::NotInUse));
         });
 }
 
@@ -520,10 +521,10 @@ CombineResult CheckoutStore::CombineBills(const QString &oldDeskIn, const QStrin
                                           const QTime &at) {
     const QString oldDesk = oldDeskIn.trimmed();
     const QString newDesk = newDeskIn.trimmed();
-    if (CombineResult r = CheckCombineTarget(oldDesk, newDesk); !r.ok())
+    if (CombineResult r = CheckCombineTarget(oldDesk, newDesk); !r.step)
         return r;
     const auto refused = [](const QString &why) {
-        return CombineResult{CombineResult::Outcome::Refused, why};
+        return CombineResult::refused(CombineResult::Outcome::Refused, why);
     };
     try {
         Transaction t(m_c);
@@ -531,7 +532,7 @@ CombineResult CheckoutStore::CombineBills(const QString &oldDeskIn, const QStrin
         if (const std::optional<CombineResult> no = JudgeCombine(facts))
             return *no;
         const CombineResult r = writeCombine(facts, at);
-        if (r.ok())
+        if (r.step)
             t.commit();
         return r;
     } catch (const DbError &err) {
@@ -587,7 +588,7 @@ CombineFacts CheckoutStore::readCombineFacts(const QString &oldDesk, const QStri
 
 CombineResult CheckoutStore::writeCombine(const CombineFacts &f, const QTime &at) {
     const auto refused = [](const char *why) {
-        return CombineResult{CombineResult::Outcome::Refused, tr8(why)};
+        return CombineResult::refused(CombineResult::Outcome::Refused, tr8(why));
     };
     const CombineRecords &rec = *f.records;
     // A pre-bill of the desk merged in: its card and credit movements go back, the bill is paid

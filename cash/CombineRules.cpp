@@ -9,11 +9,11 @@ namespace vz {
 
 std::optional<CombineResult> JudgeCombine(const CombineFacts &f) {
     using Outcome = CombineResult::Outcome;
-    const auto refused = [](const char *why) { return CombineResult{Outcome::Refused, tr8(why)}; };
+    const auto refused = [](const char *why) { return CombineResult::refused(Outcome::Refused, tr8(why)); };
     if (f.newStatus.isEmpty())
-        return CombineResult{Outcome::NoSuchDesk, f.newDesk + tr8(texts::combine::NoSuchDesk)};
+        return CombineResult::refused(Outcome::NoSuchDesk, f.newDesk + tr8(texts::combine::NoSuchDesk));
     if (f.newStatus != DeskStatusCode::Occupied)
-        return CombineResult{Outcome::NotInUse, f.newDesk + tr8(texts::combine::NotInUse)};
+        return CombineResult::refused(Outcome::NotInUse, f.newDesk + tr8(texts::combine::NotInUse));
     if (f.oldStatus == DeskStatusCode::Settled)
         return refused(texts::combine::AlreadySettled);
     if (f.oldStatus != DeskStatusCode::Occupied)

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "StepResult.h"
+
 #include <QString>
 #include <QTime>
 #include <optional>
 
 namespace vz {
 
-// Outcome of combining one desk's bill into another's.
+// Outcome of combining one desk's bill into another's (or of moving a party to another desk).
 struct CombineResult {
+    // Which refusal, for the window to choose what follows: the same desk closes quietly, an
+    // unknown desk is asked for again, any other closes with its sentence.
     enum class Outcome { Done, SameDesk, NoSuchDesk, NotInUse, Refused };
     Outcome outcome = Outcome::Done;
-    QString message;
-    bool ok() const { return outcome == Outcome::Done; }
+    StepResult step; // refused unless Done; the same desk is refused without a sentence
+
+    static CombineResult refused(Outcome why, const QString &message) {
+        return {why, StepResult::refused(message)};
+    }
 };
 
 // The unsettled records of the two desks, as the combination reads them holding both desks.

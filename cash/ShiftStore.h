@@ -66,6 +66,7 @@ struct HandoverRequest {
     ShiftReport shown;
 };
 
+// Changed is no refusal: the figures moved since they were shown, and are shown again to confirm.
 struct HandoverResult {
     enum class Status { Done, Changed };
     Status status = Status::Done;

@@ -106,6 +106,7 @@ struct TicketRunRequest {
     QDateTime now;                                 // null: the current time
 };
 
+// A run's log, not a refusal: ok() only says no printer failed; what printed stays printed.
 struct TicketRunResult {
     QStringList log;          // every printed ticket's lines, once per copy
     QStringList failures;     // which station's printer failed and why

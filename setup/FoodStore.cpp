@@ -374,11 +374,10 @@ StepResult DeleteScheme(Connection &c, const QString &no, const QString &operato
 }
 
 SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line, const QString &operatorNo) {
-    using Outcome = SchemeLineResult::Outcome;
     if (line.SSNAME.trimmed().isEmpty() || !line.REBATE)
-        return {Outcome::Discarded, {}, {}};
+        return {StepResult::done(), true, {}};
     if (line.RBNO.isEmpty())
-        return {Outcome::Refused, tr8(ft::ChooseScheme), {}};
+        return {StepResult::refused(tr8(ft::ChooseScheme)), false, {}};
     Transaction t(c);
     Query dup(c,
               QStringLiteral(
@@ -388,7 +387,7 @@ SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line, const QSt
         .bind(QStringLiteral(":RBNO"), line.RBNO)
         .exec();
     if (dup.next())
-        return {Outcome::Refused, tr8(ft::DuplicateLine), {}};
+        return {StepResult::refused(tr8(ft::DuplicateLine)), false, {}};
     QString ssno = line.SSNO;
     Query cat(c, QStringLiteral("SELECT SSNO FROM SPECSORT WHERE SSName = :SSNAME ORDER BY SSNO"));
     cat.bind(QStringLiteral(":SSNAME"), line.SSNAME).exec();
@@ -412,7 +411,7 @@ SchemeLineResult SaveSchemeLine(Connection &c, const SchemeLine &line, const QSt
     LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
                  QStringLiteral("REBATEDETAIL"), id);
     t.commit();
-    return {Outcome::Saved, {}, id};
+    return {StepResult::done(), false, id};
 }
 
 void DeleteSchemeLine(Connection &c, const QString &id, const QString &operatorNo) {

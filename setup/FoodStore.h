@@ -95,10 +95,9 @@ struct SchemeLine {
     std::optional<qint64> REBATE;
 };
 struct SchemeLineResult {
-    enum class Outcome { Saved, Discarded, Refused };
-    Outcome outcome = Outcome::Saved;
-    QString message; // Refused: why
-    QString id;      // Saved: the line's ID
+    StepResult step;
+    bool discarded = false; // an incomplete line, dropped without a word
+    QString id;             // saved: the line's ID
 };
 // An incomplete line is discarded silently; a second line of a scheme for the same category is
 // refused with "不能插入重复值！"; otherwise the line takes its category code from the name.

@@ -52,7 +52,7 @@ struct MakeupRow {
     Money FOODCOUNT;
 };
 struct MakeupSaveResult {
-    StepResult result;
+    StepResult step;
     QString id; // the row's ID once saved
 };
 // Checks and writes one component in one transaction; a new one gets a fresh time-stamp ID.

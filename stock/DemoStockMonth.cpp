@@ -360,8 +360,8 @@ private:
         }
         TotalPendingDocument(*m_local, doc.WLNO);
         const ExecuteResult r = ExecuteDocument(m_c, *m_local, doc.WLNO, Storekeeper, false);
-        if (r.outcome != ExecuteResult::Outcome::Executed)
-            throw DbError(r.message);
+        if (!r.executed())
+            throw DbError(r.step ? r.note : r.step.message);
         m_stamps.emplace_back(doc.WLNO, at.addSecs(60));
         if (!r.receivingWlno.isEmpty())
             m_stamps.emplace_back(r.receivingWlno, at.addSecs(60));

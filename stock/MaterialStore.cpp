@@ -524,21 +524,21 @@ ExecuteResult ExecuteDocument(Connection &shared, Connection &local, const QStri
     ExecuteResult result;
     const std::optional<MaterialDocument> pending = LoadPendingDocument(local, wlno);
     if (!pending) {
-        result.message = tr8(mt::DocumentMissing).arg(wlno);
+        result.step = StepResult::refused(tr8(mt::DocumentMissing).arg(wlno));
         return result;
     }
     const MaterialDocument &doc = *pending;
     auto alreadyExecuted = [&] {
         DeletePendingDocument(local, wlno);
-        result.outcome = ExecuteResult::Outcome::AlreadyExecuted;
-        result.message = tr8(mt::AlreadyExecuted).arg(wlno);
+        result.alreadyExecuted = true;
+        result.note = tr8(mt::AlreadyExecuted).arg(wlno);
         return result;
     };
     if (isExecuted(shared, wlno))
         return alreadyExecuted();
     const QList<ScratchLine> lines = loadScratchLines(local, wlno);
     if (const std::optional<QString> why = refusal(doc, lines)) {
-        result.message = *why;
+        result.step = StepResult::refused(*why);
         return result;
     }
 
@@ -597,15 +597,14 @@ ExecuteResult ExecuteDocument(Connection &shared, Connection &local, const QStri
     if (found)
         return alreadyExecuted();
     if (refused) {
-        result.message = *refused;
+        result.step = StepResult::refused(*refused);
         return result;
     }
-    result.outcome = ExecuteResult::Outcome::Executed;
     // Executed for good: a failed removal is done again by the next try, which finds the number.
     try {
         DeletePendingDocument(local, wlno);
     } catch (const DbError &) {
-        result.message = tr8(mt::SystemBusy);
+        result.note = tr8(mt::SystemBusy);
     }
     return result;
 }

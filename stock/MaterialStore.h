@@ -112,11 +112,13 @@ CodeList LoadOperatorNames(Connection &shared);
 // Executing.
 
 struct ExecuteResult {
-    enum class Outcome { Executed, AlreadyExecuted, Refused };
-    Outcome outcome = Outcome::Refused;
-    QString message;       // the refusal, or the note that the document had been executed
-    QString receivingWlno; // the transfer-in document a transfer wrote
-    QDate busiDate;        // the business date it was posted to
+    StepResult step;              // refused: nothing posted, with why
+    bool alreadyExecuted = false; // posted before; only the scratch copy was removed
+    QString note;                 // beside a done step: that it had been executed, or that its scratch
+                                  // copy could not be removed
+    QString receivingWlno;        // the transfer-in document a transfer wrote
+    QDate busiDate;               // the business date it was posted to
+    bool executed() const { return step.ok && !alreadyExecuted; }
 };
 
 // Posts the pending document wlno into the shared database in one transaction: the header and

@@ -20,19 +20,19 @@ bool isFree(const QString &status) {
 }
 
 CombineResult refused(const QString &why) {
-    return {Outcome::Refused, why};
+    return CombineResult::refused(Outcome::Refused, why);
 }
 
 CombineResult notFree(const QString &desk) {
-    return {Outcome::NotInUse, desk + tr8(texts::deskmove::NotFree)};
+    return CombineResult::refused(Outcome::NotInUse, desk + tr8(texts::deskmove::NotFree));
 }
 
 CombineResult notInUse(const QString &desk) {
-    return {Outcome::NotInUse, desk + tr8(texts::combine::NotInUse)};
+    return CombineResult::refused(Outcome::NotInUse, desk + tr8(texts::combine::NotInUse));
 }
 
 CombineResult noSuchDesk(const QString &desk) {
-    return {Outcome::NoSuchDesk, desk + tr8(texts::combine::NoSuchDesk)};
+    return CombineResult::refused(Outcome::NoSuchDesk, desk + tr8(texts::combine::NoSuchDesk));
 }
 
 } // namespace
@@ -49,7 +49,7 @@ CombineResult DeskMoveStore::CheckCombineTarget(const QString &oldDesk, const QS
 CombineResult DeskMoveStore::MoveDesk(const QString &oldDeskIn, const QString &newDeskIn) {
     const QString oldDesk = oldDeskIn.trimmed();
     const QString newDesk = newDeskIn.trimmed();
-    if (CombineResult r = CheckMoveTarget(oldDesk, newDesk); !r.ok())
+    if (CombineResult r = CheckMoveTarget(oldDesk, newDesk); !r.step)
         return r;
     try {
         Transaction t(m_c);
@@ -93,7 +93,7 @@ CombineResult DeskMoveStore::CombineDesk(const QString &oldDeskIn, const QString
                                          const QTime &at) {
     const QString oldDesk = oldDeskIn.trimmed();
     const QString newDesk = newDeskIn.trimmed();
-    if (CombineResult r = CheckCombineTarget(oldDesk, newDesk); !r.ok())
+    if (CombineResult r = CheckCombineTarget(oldDesk, newDesk); !r.step)
         return r;
     try {
         Transaction t(m_c);

@@ -1,15 +1,19 @@
 #include "UiTest.h"
 
+#include "CleanupStore.h"
 #include "DbTexts.h"
 #include "DeskBillStore.h"
 #include "DeskSetupStore.h"
 #include "DeskStatusCodes.h"
+#include "MaterialStore.h"
+#include "MaterialTexts.h"
 #include "Messages.h"
 #include "Routing.h"
 #include "ShiftStore.h"
 #include "StaffStore.h"
 #include "StepResult.h"
 #include "StockStore.h"
+#include "SysVariables.h"
 #include "Texts.h"
 #include "TfrmBase.h"
 
@@ -40,12 +44,57 @@ struct Step {
     // index UX_TEST after which its own write is refused. The snapshot compares the whole table.
     QStringList needs = {};
     QStringList clash = {};
+    // Further tables the step writes, compared whole.
+    QStringList watch = {};
+    // Done once the rows are in, before the fault: what the step needs beside rows.
+    std::function<void(Connection &, test::TestDatabase &)> prepare = {};
+    // A step that only deletes writes no value the database could refuse.
+    bool onlyDeletes = false;
+    // One statement outside a transaction: it waits for the row while being prepared, before
+    // anything was sent, and is then prepared again on a new connection by design.
+    bool outsideTransaction = false;
 
-    bool isWrite() const { return !writes.isEmpty() || !clash.isEmpty(); }
+    bool isWrite() const { return !writes.isEmpty() || !clash.isEmpty() || onlyDeletes; }
+};
+
+// A purchase of the stock folder waiting on a workstation's scratch store, for its execution.
+struct PendingPurchase {
+    std::unique_ptr<Connection> local;
+    QString wlno;
+
+    void prepare(Connection &c, test::TestDatabase &db) {
+        QVERIFY(SetSysVariable(c, QStringLiteral("BusiDate"), QStringLiteral("2024-05-06")));
+        local = db.connectLocal();
+        MaterialDocument doc;
+        doc.STNO = QStringLiteral("01");
+        doc.UINO = QStringLiteral("001");
+        doc.ZYNO = QStringLiteral("0001");
+        doc.DJDATE = QDate(2024, 5, 6);
+        QVERIFY(SavePendingDocument(c, *local, doc, QStringLiteral("001")).ok);
+        wlno = doc.WLNO;
+        const std::optional<DocumentItem> item = FindDocumentItem(c, QStringLiteral("9001"));
+        QVERIFY(item);
+        QString id;
+        QVERIFY(AddPendingLine(c, *local, wlno, *item, &id).ok);
+        QVERIFY(SavePendingLine(*local, id, Money::units(2), Money::units(3), {}).ok);
+        TotalPendingDocument(*local, wlno);
+    }
+};
+
+// A cashier's handover of a shift with nothing taken, against the figures shown to them.
+struct EmptyHandover {
+    ShiftReport shown;
+
+    void prepare(Connection &c) {
+        QVERIFY(SetSysVariable(c, QStringLiteral("BusiDate"), QStringLiteral("2024-05-06")));
+        shown = LoadShiftReport(c, QStringLiteral("001"));
+    }
 };
 
 QList<Step> steps() {
     const QDate day(2024, 5, 6);
+    const auto purchase = std::make_shared<PendingPurchase>();
+    const auto handover = std::make_shared<EmptyHandover>();
     return {
         {"core: desk status", "DESK", {},
          [](Connection &c) {
@@ -91,6 +140,59 @@ QList<Step> steps() {
          {},
          {QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('09', '二楼')"),
           QStringLiteral("CREATE UNIQUE INDEX UX_TEST ON DEPARTSORT (DSName)")}},
+        {"cash: shift handover", "SYSVARIABLE", {},
+         [handover](Connection &c) {
+             const HandoverResult h =
+                 HandOver(c, {QStringLiteral("001"), QStringLiteral("WS1"), {}, {}, handover->shown});
+             return h.status == HandoverResult::Status::Done ? StepResult::done()
+                                                             : StepResult::refused(QStringLiteral("changed"));
+         },
+         dbtexts::Busy,
+         {QStringLiteral("INSERT INTO NUMBERSHIFT (NMNO, NMNAME) VALUES ('01', 'a'), ('02', 'b')"),
+          QStringLiteral("INSERT INTO WORKSHIFT (WSNAME, NMNO) VALUES ('WS1', '01')")},
+         // The handover's record of a shift with nothing taken is refused after this one.
+         {QStringLiteral("INSERT INTO PAY (JKLSH, RECCOUNT) VALUES ('J0', 0)"),
+          QStringLiteral("CREATE UNIQUE INDEX UX_TEST ON PAY (RECCOUNT)")},
+         {QStringLiteral("PAY"), QStringLiteral("PAYLIST"), QStringLiteral("WORKSHIFT"),
+          QStringLiteral("INITMONEY")},
+         [handover](Connection &c, test::TestDatabase &) { handover->prepare(c); }},
+        {"maintenance: workstation monitor", "WORKSTATIONSTATUS", {},
+         [](Connection &c) {
+             LoadWorkstations(c);
+             return StepResult::done();
+         }},
+        {"maintenance: delete a workstation's row", "WORKSTATIONSTATUS", {},
+         [](Connection &c) {
+             DeleteWorkstationRow(c, QStringLiteral("WS9"));
+             return StepResult::done();
+         },
+         dbtexts::Busy,
+         {QStringLiteral("INSERT INTO WORKSTATIONSTATUS (WSNAME, BNNO) VALUES ('WS9', '001')")},
+         {},
+         {},
+         {},
+         true,
+         true},
+        {"stock: execute a purchase", "SYSVARIABLE", {},
+         [purchase](Connection &c) {
+             const ExecuteResult r =
+                 ExecuteDocument(c, *purchase->local, purchase->wlno, QStringLiteral("001"), false);
+             return r.executed() ? StepResult::done() : StepResult::refused(r.step ? r.note : r.step.message);
+         },
+         texts::material::SystemBusy,
+         {QStringLiteral("INSERT INTO STORE (STNO, STNAME) VALUES ('01', 'main')"),
+          QStringLiteral("INSERT INTO UNITTYPE (UTNO, PARENTUTNO, UTNAME) VALUES (2, 1, 'veg')"),
+          QStringLiteral("INSERT INTO UNITINFO (UINO, UINAME, UISHORTNAME, UTNO, NOPAY) VALUES "
+                         "('001', 'fish co', 'fish', 2, 0)"),
+          QStringLiteral("INSERT INTO GZRYB (ZYNO, NAME) VALUES ('0001', 'li')"),
+          QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, UNIT, FTNO, PRICE, COST) VALUES "
+                         "('9001', 'pork', 'jin', '01', 300000, 250000)")},
+         // The posted document's header is refused after this one of the same store.
+         {QStringLiteral("INSERT INTO FOODWLB (WLNO, STNO, VALIDFLAG) VALUES ('X1', '01', 1)"),
+          QStringLiteral("CREATE UNIQUE INDEX UX_TEST ON FOODWLB (STNO)")},
+         {QStringLiteral("FOODWLB"), QStringLiteral("FOODWLMXB"), QStringLiteral("DAYJZB"),
+          QStringLiteral("UNITINFO"), QStringLiteral("GYSJSWLB")},
+         [purchase](Connection &c, test::TestDatabase &db) { purchase->prepare(c, db); }},
         {"stock: opening list", "CONTENTS", {},
          [](Connection &c) { return AddToOpeningList(c, QStringLiteral("F1"), QStringLiteral("001")); },
          dbtexts::Busy,
@@ -153,6 +255,8 @@ QString snapshot(Connection &c, const Step &s) {
     }
     if (!s.needs.isEmpty() || !s.clash.isEmpty())
         rows << tableRows(c, QLatin1String(s.table));
+    for (const QString &table : s.watch)
+        rows << tableRows(c, table);
     return rows.join(QLatin1Char(' '));
 }
 
@@ -170,8 +274,10 @@ private slots:
         const QList<Step> all = steps();
         for (int s = 0; s < all.size(); ++s)
             for (Fault f : {Fault::Lost, Fault::TimedOut, Fault::RowHeld, Fault::Duplicate}) {
-                // A read waits for no row and writes no value.
+                // A read waits for no row and writes no value; a delete writes no value.
                 if (!all[s].isWrite() && (f == Fault::RowHeld || f == Fault::Duplicate))
+                    continue;
+                if (all[s].onlyDeletes && f == Fault::Duplicate)
                     continue;
                 QTest::addRow("%s, %s", all[s].folder, faultName(f)) << s << int(f);
             }
@@ -200,6 +306,11 @@ private slots:
                                     "('109', 'A9', '01', '01', '%1')")
                          .arg(s.writes));
             exec(*c, QStringLiteral("CREATE UNIQUE INDEX UX_TEST ON DESK (STATUS)"));
+        }
+        if (s.prepare) {
+            s.prepare(*c, db);
+            if (QTest::currentTestFailed())
+                return;
         }
         const QString before = snapshot(*c, s);
 
@@ -232,11 +343,12 @@ private slots:
                 c->failNextStatementForTest(DbError::Kind::Timeout, QLatin1String(s.table));
             }
         }
-        // A read that lost its connection is sent once more on a new one by design; the fault
-        // stands for a server that stays away. A write is ended while it waits for the row.
+        // A read that lost its connection is sent once more on a new one by design (as is a lone
+        // statement that was not sent yet); the fault stands for a server that stays away. A write
+        // is ended while it waits for the row.
         QThread *killer = nullptr;
         if (f == Fault::Lost) {
-            if (pg && s.isWrite()) {
+            if (pg && s.isWrite() && !s.outsideTransaction) {
                 killer = QThread::create([&db] {
                     auto k = db.connect();
                     for (int i = 0; i < 500; ++i) {

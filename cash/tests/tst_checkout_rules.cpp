@@ -246,7 +246,7 @@ private slots:
         QFETCH(QString, message);
         const std::optional<CombineResult> r = JudgeCombine(facts);
         QCOMPARE(r ? int(r->outcome) : int(CombineResult::Outcome::Done), outcome);
-        QCOMPARE(r ? r->message : QString(), message);
+        QCOMPARE(r ? r->step.message : QString(), message);
     }
 
     void combinedRemark() {

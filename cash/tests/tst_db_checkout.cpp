@@ -1008,7 +1008,7 @@ private slots:
 
         const CombineResult r =
             store().CombineBills(QStringLiteral("002"), QStringLiteral("001"), QTime(19, 5, 7));
-        QVERIFY2(r.ok(), qPrintable(r.message));
+        QVERIFY2(r.step, qPrintable(r.step.message));
         QCOMPARE(status(QStringLiteral("002")), DeskStatusCode::Settled);
         QCOMPARE(status(QStringLiteral("001")), DeskStatusCode::Occupied);
         QCOMPARE(account(accountmove::Card, QStringLiteral("C01")), QStringLiteral("100 0 0"));
@@ -1046,7 +1046,8 @@ private slots:
             const CombineResult no =
                 store().CombineBills(QLatin1String(c.oldDesk), QLatin1String(c.newDesk), QTime(20, 0));
             QCOMPARE(no.outcome, c.outcome);
-            QCOMPARE(no.message, c.message);
+            QCOMPARE(no.step.message, c.message);
+            QVERIFY(!no.step);
         }
         QCOMPARE(deskRows(QStringLiteral("001")) + deskRows(QStringLiteral("002")), before);
         QCOMPARE(status(QStringLiteral("003")), DeskStatusCode::Occupied);

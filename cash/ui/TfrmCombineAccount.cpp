@@ -53,13 +53,13 @@ void TfrmCombineAccount::OkClick() {
         reject();
         return;
     case CombineResult::Outcome::NoSuchDesk:
-        Messages::info(this, check.message);
+        Messages::info(this, check.step.message);
         m_edDeskNo->setFocus();
         m_edDeskNo->selectAll();
         return;
     case CombineResult::Outcome::NotInUse:
     case CombineResult::Outcome::Refused:
-        Messages::info(this, check.message);
+        Messages::info(this, check.step.message);
         reject();
         return;
     case CombineResult::Outcome::Done:
@@ -70,8 +70,8 @@ void TfrmCombineAccount::OkClick() {
         return;
     }
     const CombineResult r = store.CombineBills(m_deskNo, typed, QTime::currentTime());
-    if (!r.ok()) {
-        Messages::info(this, r.message);
+    if (!r.step) {
+        Messages::info(this, r.step.message);
         reject();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Query.h"
 #include "Texts.h"
+#include "TfrmBase.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QSqlRecord>
@@ -46,6 +47,21 @@ void EditableTable::addColumn(const ColumnDef &column) {
     endResetModel();
 }
 
+void EditableTable::openFollowing() {
+    // This runs from a master's signal, which no exception may leave. The window holding the
+    // list names the failure (once while the server stays away) and the list stays empty until
+    // the next move; a list held by no window just stays empty.
+    for (QObject *o = parent(); o; o = o->parent())
+        if (auto *w = qobject_cast<TfrmBase *>(o)) {
+            w->guardedQuiet([this] { open(); });
+            return;
+        }
+    try {
+        open();
+    } catch (const DbError &) {
+    }
+}
+
 void EditableTable::followMaster(EditableTable *master) {
     connect(master, &EditableTable::currentRowChanged, this, [this] {
         if (!isOpen())
@@ -53,11 +69,7 @@ void EditableTable::followMaster(EditableTable *master) {
         if (isEditing())
             cancel();
         close();
-        try {
-            open();
-        } catch (const DbError &) {
-            // Like a query that cannot be reopened: the grid stays empty until the next try.
-        }
+        openFollowing();
     });
     connect(master, &EditableTable::stateChanged, this, [this](State s) {
         if (s == State::Inactive && isOpen()) {
@@ -68,10 +80,7 @@ void EditableTable::followMaster(EditableTable *master) {
         } else if (s == State::Browse && m_closedWithMaster && !isOpen()) {
             // A chain (area -> team -> employee) opens again link by link with its master.
             m_closedWithMaster = false;
-            try {
-                open();
-            } catch (const DbError &) {
-            }
+            openFollowing();
         }
     });
 }

@@ -81,6 +81,8 @@ public:
     void addColumn(const ColumnDef &column);
     // Reopens (keeping the current key) whenever master's current row changes.
     void followMaster(EditableTable *master);
+    // Opens the list after its master moved; a failure is shown by the window holding it.
+    void openFollowing();
     // A read-only table never edits, inserts or deletes (lists, query pages).
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }

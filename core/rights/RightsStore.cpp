@@ -108,17 +108,17 @@ RightsSaveResult SaveRights(Connection &c, const QString &levelNo, const QList<M
             return StepResult::done();
         });
         if (!step.ok) {
-            result.refused = result.notSaved.isEmpty();
-            result.message = step.message;
+            result.writeFailed = !result.notSaved.isEmpty();
+            result.step = step;
             return result;
         }
     } catch (const DbError &e) {
         RethrowOutage(e);
-        result.message =
-            QString::fromUtf8(texts::RightsNotSavedFor).arg(QStringLiteral("全部")) + QLatin1Char('\n') + e.message();
+        result.writeFailed = true;
+        result.step = StepResult::refused(QString::fromUtf8(texts::RightsNotSavedFor).arg(QStringLiteral("全部")) +
+                                          QLatin1Char('\n') + e.message());
         return result;
     }
-    result.saved = true;
     result.written = written;
     return result;
 }

@@ -20,11 +20,11 @@ struct MenuRight {
 };
 
 struct RightsSaveResult {
-    bool saved = false;   // every right written (or nothing needed writing)
-    int written = 0;      // rows inserted or changed
-    QStringList notSaved; // captions of the rights whose write failed
-    bool refused = false; // nothing written because the last rights manager would go
-    QString message;      // empty when saved
+    StepResult step;          // done: every right written (or nothing needed writing)
+    bool writeFailed = false; // refused because the database refused a write, not because the last
+                              // rights manager would go
+    int written = 0;          // rows inserted or changed
+    QStringList notSaved;     // captions of the rights whose write failed
 };
 
 // Valid MENU rows in display order (allowed left true).

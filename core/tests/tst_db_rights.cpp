@@ -121,21 +121,21 @@ private slots:
         QVERIFY(std::all_of(rights.begin(), rights.end(), [](const MenuRight &r) { return r.allowed; }));
         QCOMPARE(rights.first().code, QStringLiteral("miDayOver"));
         RightsSaveResult r = SaveRights(*m_c, QStringLiteral("002"), rights);
-        QVERIFY2(r.saved, qPrintable(r.message));
+        QVERIFY2(r.step.ok, qPrintable(r.step.message));
         QCOMPARE(r.written, menuRows);
         const QString countRows = QStringLiteral("SELECT COUNT(*) FROM SYSRIGHTSET WHERE LNO = :LNO");
         QCOMPARE(scalar(*m_c, countRows, QStringLiteral(":LNO"), QStringLiteral("002")), menuRows);
 
         const QStringList before = snapshot(*m_c);
         r = SaveRights(*m_c, QStringLiteral("002"), rights);
-        QVERIFY(r.saved);
+        QVERIFY(r.step.ok);
         QCOMPARE(r.written, 0);
         QCOMPARE(snapshot(*m_c), before);
 
         for (MenuRight &m : rights)
             m.allowed = m.code != QLatin1String("miRebate");
         r = SaveRights(*m_c, QStringLiteral("002"), rights);
-        QVERIFY(r.saved);
+        QVERIFY(r.step.ok);
         QCOMPARE(r.written, 1);
         QVERIFY(!HasRight(*m_c, QStringLiteral("002"), QStringLiteral("miRebate")));
         QVERIFY(HasRight(*m_c, QStringLiteral("002"), QStringLiteral("miChecked")));
@@ -194,8 +194,8 @@ private slots:
             for (MenuRight &m : rights)
                 m.allowed = false;
             const RightsSaveResult saved = SaveRights(c, QStringLiteral("001"), rights);
-            QCOMPARE(saved.refused, !refusal.isEmpty());
-            r = saved.saved ? StepResult::done() : StepResult::refused(saved.message);
+            QVERIFY(!saved.writeFailed);
+            r = saved.step;
         } else if (step == QLatin1String("deleteOperator")) {
             r = DeleteOperator(c, QStringLiteral("001"));
         } else if (step == QLatin1String("moveOperator")) {
@@ -231,10 +231,10 @@ private slots:
         const QStringList before = snapshot(c);
 
         const RightsSaveResult r = SaveRights(c, QStringLiteral("002"), LoadMenuRights(c, QStringLiteral("002")));
-        QVERIFY(!r.saved);
-        QVERIFY(!r.refused);
+        QVERIFY(!r.step.ok);
+        QVERIFY(r.writeFailed);
         QCOMPARE(r.notSaved, QStringList{QStringLiteral("折扣")});
-        QVERIFY2(r.message.contains(QStringLiteral("折扣")), qPrintable(r.message));
+        QVERIFY2(r.step.message.contains(QStringLiteral("折扣")), qPrintable(r.step.message));
         QCOMPARE(snapshot(c), before);
         QVERIFY(!c.inTransaction());
 

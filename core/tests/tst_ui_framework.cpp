@@ -1,4 +1,5 @@
 #include "DbGrid.h"
+#include "DbTexts.h"
 #include "DbNavigator.h"
 #include "EditableTable.h"
 #include "Messages.h"
@@ -208,6 +209,20 @@ private slots:
         staff.close();
         areas.reopen();
         QVERIFY(teams.isOpen() && !staff.isOpen());
+    }
+
+    // A follower that cannot be read again is named by its window, not left empty in silence.
+    void aFollowerThatFailsToOpenIsNamed() {
+        MessageRecorder rec;
+        AreaTeamScreen w;
+        QVERIFY(activate(&w));
+        w.setCurrentPage(2);
+        QCOMPARE(w.teams->count(), 1);
+        db().failNextStatementForTest(DbError::Kind::Timeout, QStringLiteral("TEAM"));
+        w.areas->setCurrentRow(1);
+        QCOMPARE(rec.messages().size(), 1);
+        QCOMPARE(rec.lastText().section(QLatin1Char('\n'), 0, 0), u(dbtexts::TimedOut));
+        QVERIFY(!w.teams->isOpen());
     }
 
     void buttonsFollowTheDataState() {

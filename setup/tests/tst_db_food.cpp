@@ -286,7 +286,7 @@ private slots:
                          edge.section('>', 1, 1), 10000);
 
         const MakeupSaveResult r = SaveComponent(c(), {QString(), main, part, Money::units(1)}, Op);
-        QCOMPARE(r.result.message, message);
+        QCOMPARE(r.step.message, message);
         QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM FOODMAKEUP")),
                  existing.size() + (message.isEmpty() ? 1 : 0));
         if (message.isEmpty())
@@ -305,7 +305,7 @@ private slots:
             Transaction held(c()); // the first save is not yet committed while the second runs
             QVERIFY(
                 SaveComponent(c(), {QString(), QStringLiteral("A"), QStringLiteral("B"), Money::units(1)}, Op)
-                    .result);
+                    .step);
             QThread *other = QThread::create([&] {
                 try {
                     auto c2 = m_db->connect();
@@ -322,7 +322,7 @@ private slots:
             delete other;
         }
         QCOMPARE(secondError, QString());
-        QCOMPARE(second.result.message, u(ft::MakeupCycle).arg("dish A", "dish B"));
+        QCOMPARE(second.step.message, u(ft::MakeupCycle).arg("dish A", "dish B"));
         QCOMPARE(count(c(), QStringLiteral("SELECT COUNT(*) FROM FOODMAKEUP")), 1);
     }
 
@@ -352,7 +352,7 @@ private slots:
              [&] { return SetDishPrice(c(), "1002", Money::units(5), Op), true; }},
             {"component", "FOODMAKEUP",
              [&] {
-                 return SaveComponent(c(), {QString(), "7001", "1002", Money::units(1)}, Op).result.ok;
+                 return SaveComponent(c(), {QString(), "7001", "1002", Money::units(1)}, Op).step.ok;
              }},
             {"new scheme", "REBATE",
              [&] {
@@ -360,8 +360,8 @@ private slots:
              }},
             {"scheme line", "REBATEDETAIL",
              [&] {
-                 return SaveSchemeLine(c(), {{}, "101", {}, "wok", 10}, Op).outcome ==
-                        SchemeLineResult::Outcome::Saved;
+                 const SchemeLineResult r = SaveSchemeLine(c(), {{}, "101", {}, "wok", 10}, Op);
+                 return r.step && !r.discarded;
              }},
             {"new dispatch type", "OUTTYPE",
              [&] {
@@ -529,26 +529,26 @@ private slots:
         }
         QVERIFY(SaveScheme(c(), {}, {QStringLiteral("102"), u("贵宾"), {}}, Op).ok);
         run(c(), QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('102', '1', 'soup')"));
-        using Outcome = SchemeLineResult::Outcome;
+        // What became of a line: "saved", "discarded" or the refusal's sentence.
+        const auto outcome = [](const SchemeLineResult &r) {
+            return !r.step ? r.step.message : QString::fromLatin1(r.discarded ? "discarded" : "saved");
+        };
         const auto line = [&](const char *scheme, const char *name, std::optional<qint64> rate) {
             return SaveSchemeLine(c(), {{}, QLatin1String(scheme), {}, QLatin1String(name), rate}, Op);
         };
         const SchemeLineResult first = line("101", "wok", 10);
-        QCOMPARE(first.outcome, Outcome::Saved);
+        QCOMPARE(outcome(first), QStringLiteral("saved"));
         QCOMPARE(text(c(), QStringLiteral("SELECT SSNO FROM REBATEDETAIL WHERE ID = :NO"), first.id),
                  QStringLiteral("101"));
-        const SchemeLineResult again = line("101", "wok", 20);
-        QCOMPARE(again.outcome, Outcome::Refused);
-        QCOMPARE(again.message, u(ft::DuplicateLine));
-        QCOMPARE(line("102", "wok", 20).outcome, Outcome::Saved);
-        QCOMPARE(line("101", "soup", std::nullopt).outcome, Outcome::Discarded);
-        QCOMPARE(line("101", "", 5).outcome, Outcome::Discarded);
+        QCOMPARE(outcome(line("101", "wok", 20)), u(ft::DuplicateLine));
+        QCOMPARE(outcome(line("102", "wok", 20)), QStringLiteral("saved"));
+        QCOMPARE(outcome(line("101", "soup", std::nullopt)), QStringLiteral("discarded"));
+        QCOMPARE(outcome(line("101", "", 5)), QStringLiteral("discarded"));
+        QCOMPARE(outcome(line("", "wok", 5)), u(ft::ChooseScheme));
         // The line itself may be saved again unchanged.
-        QCOMPARE(
-            SaveSchemeLine(
-                c(), {first.id, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("wok"), 15}, Op)
-                .outcome,
-            Outcome::Saved);
+        QCOMPARE(outcome(SaveSchemeLine(
+                     c(), {first.id, QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("wok"), 15}, Op)),
+                 QStringLiteral("saved"));
 
         // A renamed category shows its new name in the lines; a renumbered scheme keeps its lines.
         run(c(), QStringLiteral("UPDATE SPECSORT SET SSName = 'stir fry' WHERE SSNO = '101'"));

@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include "DbGrid.h"
+#include "DbTexts.h"
 #include "EditableTable.h"
 #include "FoodTexts.h"
 #include "Messages.h"
@@ -275,6 +276,28 @@ private slots:
         QCOMPARE(w.qyRebateDetail()->count(), 1);
         w.btnLineDelete()->click();
         QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM REBATEDETAIL")), QStringLiteral("0"));
+    }
+
+    // A line that cannot be saved for want of an answer from the database is told so, not as a
+    // value the database refused; the line stays to be saved again.
+    void aSchemeLineCaughtInAnOutageIsNamed() {
+        Query(db(), QStringLiteral("INSERT INTO REBATE (RBNO, RBNAME) VALUES ('101', :n)"))
+            .bind(QStringLiteral(":n"), u("会员九折"))
+            .exec();
+        MessageRecorder messages;
+        TfrmpageInputFood w;
+        QVERIFY(activate(&w));
+        w.setCurrentPage(TfrmpageInputFood::SchemesPage);
+        w.btnLineAdd()->click();
+        QCOMPARE(w.qyRebateDetail()->state(), EditableTable::State::Insert);
+        w.qyRebateDetail()->setFieldText(QStringLiteral("SSNAME"), u("小炒"));
+        w.qyRebateDetail()->setFieldText(QStringLiteral("REBATE"), QStringLiteral("10"));
+        db().failNextStatementForTest(DbError::Kind::Timeout, QStringLiteral("REBATEDETAIL"));
+        w.btnLineAdd()->click();
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.lastText().section(QLatin1Char('\n'), 0, 0), u(dbtexts::TimedOut));
+        QCOMPARE(w.qyRebateDetail()->state(), EditableTable::State::Insert);
         QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM REBATEDETAIL")), QStringLiteral("0"));
     }
 

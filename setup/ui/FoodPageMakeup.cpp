@@ -186,13 +186,12 @@ void TfrmpageInputFood::cbFoodTypeCloseUp(const QString &code) {
     QString chosen = choice.type;
     if (choice.clearsComponents) {
         if (Messages::askYesNo(this, tr8(ft::AskTypeChange))) {
-            try {
-                ClearMakeup(database(), m_typeDishes->text(QStringLiteral("FOODNO")), operatorNo());
-                m_makeup->reopen();
-            } catch (const DbError &e) {
-                showDbError(e);
+            // Components that could not be cleared keep the dish at the type that allows them.
+            if (!guarded([&] {
+                    ClearMakeup(database(), m_typeDishes->text(QStringLiteral("FOODNO")), operatorNo());
+                    m_makeup->reopen();
+                }))
                 chosen = m_rememberedType;
-            }
         } else {
             chosen = m_rememberedType;
         }

@@ -128,7 +128,7 @@ void TfrmpageInputFood::buildSchemesPage() {
     lineButtons->addStretch(1);
     linesLayout->addLayout(lineButtons);
     linesLayout->addWidget(note(ft::NoteSchemeLines, linesBox));
-    connect(m_lineAdd, &QPushButton::clicked, this, &TfrmpageInputFood::LineAddClick);
+    connect(m_lineAdd, &QPushButton::clicked, this, [this] { guarded([this] { LineAddClick(); }); });
     connect(m_lineDelete, &QPushButton::clicked, this, &TfrmpageInputFood::LineDeleteClick);
 
     auto *top = new QHBoxLayout;
@@ -157,13 +157,8 @@ void TfrmpageInputFood::LineAddClick() {
     PostSchemeLine();
     if (m_schemeLines->isEditing())
         return;
-    try {
-        if (!m_schemeLines->isOpen())
-            m_schemeLines->open();
-    } catch (const DbError &e) {
-        showDbError(e);
-        return;
-    }
+    if (!m_schemeLines->isOpen())
+        m_schemeLines->open();
     m_schemeLines->append();
     m_linesGrid->setFocus();
     const QModelIndex cell = m_schemeLines->index(m_schemeLines->currentRow(), 1);
@@ -217,13 +212,15 @@ void TfrmpageInputFood::PostSchemeLine() {
     try {
         r = SaveSchemeLine(database(), line, operatorNo());
     } catch (const DbError &e) {
+        // A refused value is explained by the grid's column; an outage goes on to be named.
+        RethrowOutage(e);
         Messages::error(this, InputActions::saveFailureText(e, m_schemeLines), tr8(texts::ErrorCaption));
         return;
     }
-    if (r.outcome == SchemeLineResult::Outcome::Refused)
-        Messages::info(this, r.message);
+    if (!r.step)
+        Messages::info(this, r.step.message);
     m_schemeLines->cancel();
-    if (r.outcome == SchemeLineResult::Outcome::Saved) {
+    if (r.step && !r.discarded) {
         guarded([&] {
             m_schemeLines->reopen();
             m_schemeLines->locate({r.id});

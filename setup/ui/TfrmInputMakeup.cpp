@@ -283,8 +283,8 @@ bool TfrmInputMakeup::ConfirmClick() {
         Messages::error(this, InputActions::saveFailureText(e, qy()), tr8(texts::ErrorCaption));
         return false;
     }
-    if (!saved.result) {
-        Messages::info(this, saved.result.message);
+    if (!saved.step) {
+        Messages::info(this, saved.step.message);
         return false;
     }
     qy()->cancel();

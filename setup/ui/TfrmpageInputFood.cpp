@@ -71,7 +71,7 @@ TfrmpageInputFood::TfrmpageInputFood(QWidget *parent)
             QTimer::singleShot(0, this, [this] {
                 if (!m_linesGrid->isAncestorOf(QApplication::focusWidget()) &&
                     QApplication::focusWidget() != m_linesGrid)
-                    PostSchemeLine();
+                    guarded([this] { PostSchemeLine(); });
             });
     });
     resize(960, 680);
@@ -115,11 +115,7 @@ void TfrmpageInputFood::follow(EditableTable *detail, EditableTable *master) {
         if (detail->isEditing())
             detail->cancel();
         detail->close();
-        try {
-            detail->open();
-        } catch (const DbError &) {
-            // The list stays empty until the next move or activation.
-        }
+        detail->openFollowing();
     };
     connect(master, &EditableTable::currentRowChanged, detail, reopen);
     connect(master, &EditableTable::stateChanged, detail, [detail](EditableTable::State s) {

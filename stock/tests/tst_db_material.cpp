@@ -123,8 +123,8 @@ class TestDbMaterial : public QObject {
                      const QList<LineSpec> &lines, const QString &inStore = {}, bool adjustCost = false) {
         const QString no = pending(local(), kind, store, supplier, lines, inStore);
         const ExecuteResult r = ExecuteDocument(c(), local(), no, Op, adjustCost);
-        if (r.outcome != ExecuteResult::Outcome::Executed)
-            qFatal("not executed: %s", qPrintable(r.message));
+        if (!r.executed())
+            qFatal("not executed: %s", qPrintable(r.step ? r.note : r.step.message));
         return no;
     }
 
@@ -361,8 +361,8 @@ private slots:
             lines.append({"9001", "2", "3"});
         const QString no = pending(local(), DocKind(kind), store, supplier, lines, inStore);
         const ExecuteResult r = ExecuteDocument(c(), local(), no, Op, true);
-        QCOMPARE(int(r.outcome), int(ExecuteResult::Outcome::Refused));
-        QCOMPARE(r.message, message == QLatin1String("NOLINES") ? u(mt::NoLines).arg(no) : message);
+        QVERIFY(!r.step);
+        QCOMPARE(r.step.message, message == QLatin1String("NOLINES") ? u(mt::NoLines).arg(no) : message);
         for (const char *table : {"FOODWLB", "FOODWLMXB", "DAYJZB", "GYSJSWLB"})
             QCOMPARE(value(c(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), "0");
         QCOMPARE(payable().toString(), "100");
@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(money(local(), QStringLiteral("SELECT SL FROM FOODWLMXB")).toString(), "2");
         // A quantity changed by hand on the scratch store is refused at execution as well.
         run(local(), QStringLiteral("UPDATE FOODWLMXB SET SL = 0"));
-        QCOMPARE(ExecuteDocument(c(), local(), no, Op, false).message,
+        QCOMPARE(ExecuteDocument(c(), local(), no, Op, false).step.message,
                  u(mt::QuantityNotPositive).arg(QStringLiteral("pork")));
     }
 
@@ -392,14 +392,14 @@ private slots:
         const QString copy = QStringLiteral("INSERT INTO FOODWLB SELECT * FROM FOODWLB_KEEP");
         run(local(), QStringLiteral("CREATE TABLE FOODWLB_KEEP AS SELECT * FROM FOODWLB"));
         run(local(), QStringLiteral("CREATE TABLE FOODWLMXB_KEEP AS SELECT * FROM FOODWLMXB"));
-        QCOMPARE(int(ExecuteDocument(c(), local(), no, Op, false).outcome),
-                 int(ExecuteResult::Outcome::Executed));
+        QVERIFY(ExecuteDocument(c(), local(), no, Op, false).executed());
         run(local(), copy);
         run(local(), QStringLiteral("INSERT INTO FOODWLMXB SELECT * FROM FOODWLMXB_KEEP"));
 
         const ExecuteResult again = ExecuteDocument(c(), local(), no, Op, false);
-        QCOMPARE(int(again.outcome), int(ExecuteResult::Outcome::AlreadyExecuted));
-        QCOMPARE(again.message, u(mt::AlreadyExecuted).arg(no));
+        QVERIFY(again.step);
+        QVERIFY(again.alreadyExecuted);
+        QCOMPARE(again.note, u(mt::AlreadyExecuted).arg(no));
         QCOMPARE(value(local(), QStringLiteral("SELECT COUNT(*) FROM FOODWLB")), "0");
         QCOMPARE(value(local(), QStringLiteral("SELECT COUNT(*) FROM FOODWLMXB")), "0");
         QCOMPARE(dayRow(c(), QStringLiteral("01"), QStringLiteral("9001")), "10/0/0/0/0/10");
@@ -442,8 +442,8 @@ private slots:
 
         int executedCount = 0, alreadyCount = 0;
         for (const ExecuteResult &r : results) {
-            executedCount += r.outcome == ExecuteResult::Outcome::Executed;
-            alreadyCount += r.outcome == ExecuteResult::Outcome::AlreadyExecuted;
+            executedCount += r.executed();
+            alreadyCount += r.step && r.alreadyExecuted;
         }
         QCOMPARE(executedCount, 3);
         QCOMPARE(alreadyCount, 1);
@@ -474,7 +474,7 @@ private slots:
         other->commit();
         worker->wait();
         delete worker;
-        QCOMPARE(int(result.outcome), int(ExecuteResult::Outcome::Executed));
+        QVERIFY(result.executed());
         QCOMPARE(result.busiDate, QDate(2025, 3, 4));
         QCOMPARE(dayRow(c(), QStringLiteral("01"), QStringLiteral("9001"), QDate(2025, 3, 4)), "2/0/0/0/0/2");
         QCOMPARE(dayRow(c(), QStringLiteral("01"), QStringLiteral("9001")), "-");
@@ -823,8 +823,7 @@ private slots:
                                 "SELECT STNO, FOODNO, :NEXT, XCSL, XCSL FROM DAYJZB WHERE BUSIDATE = :DAY"));
         carry.bind(QStringLiteral(":NEXT"), next).bind(QStringLiteral(":DAY"), Day).exec();
         QVERIFY(SetSysVariable(c(), QStringLiteral("BusiDate"), next.toString(QStringLiteral("yyyy-MM-dd"))));
-        QCOMPARE(int(ExecuteDocument(c(), local(), late, Op, false).outcome),
-                 int(ExecuteResult::Outcome::Executed));
+        QVERIFY(ExecuteDocument(c(), local(), late, Op, false).executed());
 
         const QList<ItemBalanceRow> rows = QueryItemBalance(c(), Day, next, QStringLiteral("pork"));
         QVERIFY(rows.size() > 2);

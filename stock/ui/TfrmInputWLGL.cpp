@@ -335,11 +335,13 @@ void TfrmInputWLGL::ExecuteClick() {
             Messages::info(this, BusyOrRethrow(e, mt::SystemBusy));
             return;
         }
-        if (r.outcome == ExecuteResult::Outcome::Executed) {
-            m_lastExecuted = wlno;
-            Messages::info(this, r.message.isEmpty() ? tr8(mt::Executed) : r.message);
+        if (!r.step) {
+            Messages::info(this, r.step.message);
+        } else if (r.alreadyExecuted) {
+            Messages::info(this, r.note);
         } else {
-            Messages::info(this, r.message);
+            m_lastExecuted = wlno;
+            Messages::info(this, r.note.isEmpty() ? tr8(mt::Executed) : r.note);
         }
         reloadPage();
     });

@@ -240,7 +240,7 @@ private slots:
         addLine(2, QStringLiteral("1001"), 1);
         const CombineResult c =
             CheckoutStore(*m_c, QStringLiteral("001"), QStringLiteral("WS")).CombineBills("002", Desk, QTime(19, 0));
-        QVERIFY2(c.ok(), qPrintable(c.message));
+        QVERIFY2(c.step, qPrintable(c.step.message));
         QCOMPARE(GetDeskStatus(*m_c, QStringLiteral("002")), DeskStatusCode::Settled);
 
         const StepResult early = m_store->ClearDesk(QStringLiteral("002"));

@@ -187,8 +187,8 @@ private slots:
 
         const CombineResult r = DeskMoveStore(*m_c).MoveDesk(QStringLiteral("001"), target);
         QCOMPARE(int(r.outcome), outcome);
-        QCOMPARE(r.message, message);
-        if (!r.ok()) {
+        QCOMPARE(r.step.message, message);
+        if (!r.step.ok) {
             QCOMPARE(snapshot(), before);
             return;
         }
@@ -214,7 +214,7 @@ private slots:
         const QString before = snapshot();
         const CombineResult r = DeskMoveStore(*m_c).MoveDesk(QStringLiteral("001"), QStringLiteral("002"));
         QCOMPARE(int(r.outcome), int(Outcome::Refused));
-        QCOMPARE(r.message, u8(texts::deskmove::OneRecordEach));
+        QCOMPARE(r.step.message, u8(texts::deskmove::OneRecordEach));
         QCOMPARE(snapshot(), before);
     }
 
@@ -253,8 +253,8 @@ private slots:
         const CombineResult r =
             DeskMoveStore(*m_c).CombineDesk(QStringLiteral("002"), target, QTime(20, 15, 3));
         QCOMPARE(int(r.outcome), outcome);
-        QCOMPARE(r.message, message);
-        if (!r.ok()) {
+        QCOMPARE(r.step.message, message);
+        if (!r.step.ok) {
             QCOMPARE(snapshot(), before);
             return;
         }
@@ -306,7 +306,7 @@ private slots:
         const CombineResult r =
             DeskMoveStore(*m_c).CombineDesk(QStringLiteral("002"), QStringLiteral("005"), QTime(20, 0));
         QCOMPARE(int(r.outcome), int(Outcome::Refused));
-        QCOMPARE(r.message, message);
+        QCOMPARE(r.step.message, message);
         QCOMPARE(snapshot(), before);
     }
 
@@ -323,9 +323,9 @@ private slots:
             [](Connection &c) {
                 return DeskMoveStore(c).MoveDesk(QStringLiteral("002"), QStringLiteral("004"));
             });
-        QVERIFY(one.ok());
+        QVERIFY(one.step.ok);
         QCOMPARE(int(two.outcome), int(Outcome::NotInUse));
-        QCOMPARE(two.message, QStringLiteral("004") + u8(texts::deskmove::NotFree));
+        QCOMPARE(two.step.message, QStringLiteral("004") + u8(texts::deskmove::NotFree));
         QCOMPARE(records(QStringLiteral("004")), QStringList{serialOf(QStringLiteral("001"))});
         QCOMPARE(records(QStringLiteral("002")), QStringList{serialOf(QStringLiteral("002"))});
         checkInvariant();
@@ -351,8 +351,8 @@ private slots:
         const auto [one, two] = atOnce<std::function<CombineResult(Connection &)>>(
             [&](Connection &c) { return DeskMoveStore(c).CombineDesk(a, b, QTime(20, 0)); },
             [&](Connection &c) { return DeskMoveStore(c).CombineDesk(b, a, QTime(20, 0)); });
-        QVERIFY(one.ok());
-        QVERIFY(!two.ok());
+        QVERIFY(one.step.ok);
+        QVERIFY(!two.step.ok);
         QCOMPARE(records(a), QStringList());
         QCOMPARE(records(b), QStringList{serialOf(b)});
         QCOMPARE(lineSerials(), QStringList{serialOf(b)});

@@ -296,9 +296,43 @@ private slots:
         e.dtQueryDate()->setDate(QDate(2026, 12, 20));
         e.QueryClick();
         QCOMPARE(e.dgQuery()->rowCount(), 1);
-        e.queryField(u("客人姓名"))->setText(u("何先生"));
+        e.queryField(QStringLiteral("CLIENTNAME"))->setText(u("何先生"));
         e.QueryClick();
         QCOMPARE(e.dgQuery()->rowCount(), 0);
+    }
+
+    // Each filter of the query tab matches its own column, whatever its caption says; the
+    // captions stay as the system shows them.
+    void queryFiltersMatchTheirColumns() {
+        reserve(QStringLiteral("102"), "陈美玲", QDate(2026, 12, 20));
+        run(QStringLiteral("UPDATE ORDERDISHES SET TEL = '13800000000', BNNO = '007'"));
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmPgDeskOrder e(nullptr, QStringLiteral("101"));
+        QVERIFY(activate(&e));
+        e.pcOrder()->setCurrentIndex(1);
+        QStringList captions;
+        for (const QLabel *l : e.pcOrder()->widget(1)->findChildren<QLabel *>())
+            captions << l->text();
+        for (const char *caption : {"房台号", "客人姓名", "电话", "员工号"})
+            QVERIFY2(captions.contains(u(caption)), caption);
+
+        const struct {
+            const char *field, *own, *other; // the row's value, and another column's
+        } cases[] = {{"DESKNO", "102", "007"},
+                     {"CLIENTNAME", "陈美玲", "102"},
+                     {"TEL", "13800000000", "007"},
+                     {"BNNO", "007", "13800000000"}};
+        for (const auto &c : cases) {
+            QLineEdit *f = e.queryField(QLatin1String(c.field));
+            QVERIFY2(f, c.field);
+            f->setText(u(c.own));
+            e.QueryClick();
+            QVERIFY2(e.dgQuery()->rowCount() == 1, c.field);
+            f->setText(u(c.other));
+            e.QueryClick();
+            QVERIFY2(e.dgQuery()->rowCount() == 0, c.field);
+            f->clear();
+        }
     }
 
     // With a long list a saved entry is still seen: it stays in the fields, its row is chosen and

@@ -59,14 +59,14 @@ void TfrmChangeDesk::OkClick() {
         reject();
         return;
     case CombineResult::Outcome::NoSuchDesk:
-        Messages::info(this, check.message);
+        Messages::info(this, check.step.message);
         m_edDeskNo->setFocus();
         m_edDeskNo->selectAll();
         return;
     case CombineResult::Outcome::NotInUse:
     case CombineResult::Outcome::Refused:
         hide();
-        Messages::info(this, check.message);
+        Messages::info(this, check.step.message);
         reject();
         return;
     case CombineResult::Outcome::Done:
@@ -80,8 +80,8 @@ void TfrmChangeDesk::OkClick() {
     }
     const CombineResult r =
         move ? store.MoveDesk(m_deskNo, typed) : store.CombineDesk(m_deskNo, typed, QTime::currentTime());
-    if (!r.ok()) {
-        Messages::info(this, r.message);
+    if (!r.step) {
+        Messages::info(this, r.step.message);
         reject();
         return;
     }

@@ -9,6 +9,7 @@
 #include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "Sql.h"
+#include "TablesTexts.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmCheckAccount.h"
@@ -40,13 +41,15 @@
 
 namespace vz {
 
+namespace tt = texts::tables;
+
 namespace {
 
 const char *const HelpTopic = "htm\\房台帐单窗口.htm";
 const int RefreshInterval = 60000;
 
-const char *const LineColumns[] = {"处理", "编号", "消费项目", "单位",     "单价", "数量",
-                                   "金额", "类别", "时间",     "提成员工", "说明", "操作员工"};
+const char *const LineColumns[] = {"处理", tt::No,       "消费项目", "单位",    "单价", tt::Count,
+                                   "金额", tt::Category, "时间",     tt::Staff, "说明", "操作员工"};
 enum LineColumn {
     ColPrinted,
     ColId,
@@ -205,14 +208,14 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
     auto *g0 = new QGridLayout(desk);
     pair(g0, 0, 0, desk, "台号", addField(desk, "台号", false));
     pair(g0, 0, 1, desk, "房台类别", addField(desk, "房台类别", false));
-    pair(g0, 0, 2, desk, "部门", addField(desk, "部门", false));
+    pair(g0, 0, 2, desk, tt::Department, addField(desk, tt::Department, false));
     pair(g0, 1, 0, desk, "开台时间", addField(desk, "开台时间", false));
     pair(g0, 1, 1, desk, "单号", addField(desk, "单号", false));
     QLineEdit *docNo = addField(desk, "手工单号", true, limits::DocNoLength);
     docNo->setToolTip(tr8(texts::desktab::DocNoHint));
     pair(g0, 1, 2, desk, "手工单号", docNo);
-    QLineEdit *remark = addField(desk, "备注", true, limits::OpenRemarkLength);
-    g0->addWidget(new QLabel(tr8("备注"), desk), 2, 0);
+    QLineEdit *remark = addField(desk, tt::Remark, true, limits::OpenRemarkLength);
+    g0->addWidget(new QLabel(tr8(tt::Remark), desk), 2, 0);
     g0->addWidget(remark, 2, 1, 1, 5);
     g0->setRowStretch(3, 1);
     m_tabs->addTab(desk, tr8("房台信息"));
@@ -222,12 +225,12 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
     auto *guests = new QWidget(m_tabs);
     auto *g1 = new QGridLayout(guests);
     QLineEdit *clientName = addField(guests, "客人", true, limits::GuestNameLength);
-    QLineEdit *clientCount = addField(guests, "人数", true, 9);
+    QLineEdit *clientCount = addField(guests, tt::Guests, true, 9);
     pair(g1, 0, 0, guests, "客人", clientName);
-    pair(g1, 0, 1, guests, "人数", clientCount);
+    pair(g1, 0, 1, guests, tt::Guests, clientCount);
     pair(g1, 0, 2, guests, "会员卡号", addField(guests, "会员卡号", false));
     pair(g1, 1, 0, guests, "会员姓名", addField(guests, "会员姓名", false));
-    pair(g1, 1, 1, guests, "单位", addField(guests, "单位", false));
+    pair(g1, 1, 1, guests, tt::GuestUnit, addField(guests, tt::GuestUnit, false));
     pair(g1, 1, 2, guests, "卡类型", addField(guests, "卡类型", false));
     pair(g1, 2, 0, guests, "已消费", addField(guests, "已消费", false));
     pair(g1, 2, 1, guests, "剩余金额", addField(guests, "剩余金额", false));
@@ -255,7 +258,7 @@ void TfrmDeskTab::buildTabs(QWidget *parent) {
     auto *employeeRow = new QHBoxLayout;
     employeeRow->addWidget(m_chkNone);
     employeeRow->addWidget(m_cbEmployee, 1);
-    g2->addWidget(new QLabel(tr8("提成员工"), checkout), 2, 0);
+    g2->addWidget(new QLabel(tr8(tt::Staff), checkout), 2, 0);
     g2->addLayout(employeeRow, 2, 1);
     pair(g2, 2, 1, checkout, "提成方式", m_cbReward);
     g2->setRowStretch(3, 1);
@@ -483,25 +486,25 @@ void TfrmDeskTab::loadTab(int index) {
         const auto i = s.DeskInfo(m_deskNo);
         show("台号", i ? i->deskNo : QString());
         show("房台类别", i ? i->typeName : QString());
-        show("部门", i ? i->departName : QString());
+        show(tt::Department, i ? i->departName : QString());
         show("开台时间", i ? i->czDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
         show("单号", i ? i->xflsh : QString());
         show("手工单号", i ? i->docNo : QString());
-        show("备注", i ? i->remark : QString());
+        show(tt::Remark, i ? i->remark : QString());
         editable("手工单号", bool(i));
-        editable("备注", bool(i));
+        editable(tt::Remark, bool(i));
         break;
     }
     case 1: {
         const auto g = s.Guests(m_deskNo);
         show("客人", g ? g->clientName : QString());
-        show("人数", g ? QString::number(g->clientCount) : QString());
+        show(tt::Guests, g ? QString::number(g->clientCount) : QString());
         editable("客人", bool(g));
-        editable("人数", bool(g));
+        editable(tt::Guests, bool(g));
         const auto m = s.Member(m_deskNo);
         show("会员卡号", m ? m->cardNo : QString());
         show("会员姓名", m ? m->cardName : QString());
-        show("单位", m ? m->memUnit : QString());
+        show(tt::GuestUnit, m ? m->memUnit : QString());
         show("卡类型", m ? m->cardType : QString());
         show("已消费", m ? m->consumed.toString() : QString());
         show("剩余金额", m ? m->remaining.toString() : QString());
@@ -567,7 +570,7 @@ void TfrmDeskTab::edDocNoExit() {
 
 void TfrmDeskTab::edRemarkExit() {
     saveField(
-        field(tr8("备注")),
+        field(tr8(tt::Remark)),
         [this](DeskTabStore &s, const QString &t) { return s.SaveRemark(m_deskNo, t.trimmed()); },
         [this] {
             const auto i = store().DeskInfo(m_deskNo);
@@ -587,7 +590,7 @@ void TfrmDeskTab::edClientNameExit() {
 
 void TfrmDeskTab::edClientCountExit() {
     saveField(
-        field(tr8("人数")),
+        field(tr8(tt::Guests)),
         [this](DeskTabStore &s, const QString &t) { return s.SaveClientCount(m_deskNo, t); },
         [this] {
             const auto g = store().Guests(m_deskNo);

@@ -3,6 +3,7 @@
 #include "FrontDeskLimits.h"
 #include "MemberDialogs.h"
 #include "Messages.h"
+#include "TablesTexts.h"
 #include "Texts.h"
 
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 namespace vz {
+
+namespace tt = texts::tables;
 
 namespace {
 
@@ -85,14 +88,14 @@ QGroupBox *TfrmOpenDesk::buildInfoBox(QWidget *client) {
     auto *cardRow = new QHBoxLayout;
     cardRow->addWidget(m_edCardNo, 1);
     cardRow->addWidget(m_btnCard);
-    form->addRow(tr8("编号"), m_edDeskNo);
-    form->addRow(tr8("名称"), m_edDeskName);
-    form->addRow(tr8("部门"), m_edDepart);
+    form->addRow(tr8(tt::No), m_edDeskNo);
+    form->addRow(tr8(tt::Name), m_edDeskName);
+    form->addRow(tr8(tt::Department), m_edDepart);
     form->addRow(tr8("手工单号"), m_edDocNo);
-    form->addRow(tr8("人数"), m_edClientCount);
+    form->addRow(tr8(tt::Guests), m_edClientCount);
     form->addRow(tr8("客人"), m_edClientName);
     form->addRow(tr8("消费方式"), m_cbConsumeSort);
-    form->addRow(tr8("备注"), m_edRemark);
+    form->addRow(tr8(tt::Remark), m_edRemark);
     form->addRow(tr8("会员卡号"), cardRow);
     form->addRow(tr8("操作员"), m_edOperator);
     return info;
@@ -103,8 +106,8 @@ QGroupBox *TfrmOpenDesk::buildReserveBox(QWidget *client) {
     auto *reserveLayout = new QVBoxLayout(reserve);
     m_dgReserve = new QTableWidget(0, 8, reserve);
     m_dgReserve->setObjectName(QStringLiteral("dgReserve"));
-    m_dgReserve->setHorizontalHeaderLabels({tr8("名称"), tr8("客人"), tr8("单位"), tr8("人数"),
-                                            tr8("预订时间"), tr8("电话"), tr8("备注"), tr8("操作日期")});
+    m_dgReserve->setHorizontalHeaderLabels({tr8(tt::Name), tr8("客人"), tr8(tt::GuestUnit), tr8(tt::Guests),
+                                            tr8("预订时间"), tr8("电话"), tr8(tt::Remark), tr8("操作日期")});
     m_dgReserve->setToolTip(tr8(texts::opendesk::ReservationHint));
     m_dgReserve->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dgReserve->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -7,6 +7,7 @@
 #include "OrderTexts.h"
 #include "Routing.h"
 #include "Sql.h"
+#include "TablesTexts.h"
 #include "Texts.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 
 namespace vz {
+
+namespace tt = texts::tables;
 
 namespace {
 
@@ -107,7 +110,7 @@ QGroupBox *TfrmOrder::buildPendingBox(QWidget *client) {
     auto *pendingLayout = new QVBoxLayout(pendingBox);
     m_grid =
         plainGrid(pendingBox, "gridOrder",
-                  {tr8("消费项目"), tr8("单位"), tr8("数量"), tr8("单价"), tr8("类别"), tr8("口味做法")});
+                  {tr8("消费项目"), tr8("单位"), tr8(tt::Count), tr8("单价"), tr8(tt::Category), tr8("口味做法")});
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnWidth(0, 150);
     m_grid->setColumnWidth(1, 50);
@@ -158,15 +161,15 @@ QGroupBox *TfrmOrder::buildEditPanel(QWidget *client) {
     m_cbStaff->setObjectName(QStringLiteral("cbZYNO"));
 
     const auto label = [edit](const char *text) { return new QLabel(tr8(text), edit); };
-    form->addWidget(label("编号"), 0, 0);
+    form->addWidget(label(tt::No), 0, 0);
     form->addWidget(m_edFoodNo, 0, 1);
-    form->addWidget(label("名称"), 0, 2);
+    form->addWidget(label(tt::Name), 0, 2);
     form->addWidget(m_edName, 0, 3);
     form->addWidget(label("单位"), 0, 4);
     form->addWidget(m_edUnit, 0, 5);
     form->addWidget(label("提成"), 1, 4);
     form->addWidget(m_edTC, 1, 5);
-    form->addWidget(label("数量"), 1, 0);
+    form->addWidget(label(tt::Count), 1, 0);
     form->addLayout(countRow, 1, 1);
     form->addWidget(label("价格"), 1, 2);
     form->addWidget(m_edPrice, 1, 3);
@@ -174,9 +177,9 @@ QGroupBox *TfrmOrder::buildEditPanel(QWidget *client) {
     form->addWidget(m_cbRemark, 2, 1);
     form->addWidget(label("做法"), 2, 2);
     form->addWidget(m_cbRemark1, 2, 3);
-    form->addWidget(label("类别"), 2, 4);
+    form->addWidget(label(tt::Category), 2, 4);
     form->addWidget(m_cbType, 2, 5);
-    form->addWidget(label("提成员工"), 3, 0);
+    form->addWidget(label(tt::Staff), 3, 0);
     form->addWidget(m_cbStaff, 3, 1, 1, 3);
     form->setColumnStretch(1, 2);
     form->setColumnStretch(3, 3);
@@ -210,7 +213,7 @@ QGroupBox *TfrmOrder::buildPickBox(QWidget *client) {
     m_categories->setObjectName(QStringLiteral("lbSPECSORT"));
     pickLayout->addWidget(m_categories, 2);
     pickLayout->addWidget(new QLabel(tr8("消费项目列表[F9]"), pick));
-    m_dishes = plainGrid(pick, "gridContents", {tr8("编号"), tr8("名称"), tr8("单价")});
+    m_dishes = plainGrid(pick, "gridContents", {tr8(tt::No), tr8(tt::Name), tr8("单价")});
     m_dishes->setToolTip(tr8(DishListHint));
     m_dishes->setColumnWidth(0, 60);
     m_dishes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);

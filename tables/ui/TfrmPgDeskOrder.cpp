@@ -3,6 +3,7 @@
 #include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "ReserveTexts.h"
+#include "TablesTexts.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
@@ -23,10 +24,12 @@
 
 namespace vz {
 
+namespace tt = texts::tables;
+
 namespace {
 
-const char *const ListColumns[] = {texts::ColGuestName, "人数",     "预订时间", "预订房台", "联系电话",
-                                   "预订员工",          "操作日期", "备注",     "单位"};
+const char *const ListColumns[] = {texts::ColGuestName, tt::Guests,     "预订时间", "预订房台", "联系电话",
+                                   "预订员工",          "操作日期", tt::Remark,     tt::GuestUnit};
 
 QTableWidget *listGrid(QWidget *parent, const char *name) {
     auto *g = new QTableWidget(0, int(std::size(ListColumns)), parent);
@@ -177,16 +180,21 @@ QWidget *TfrmPgDeskOrder::buildQueryTab() {
     filters->addWidget(m_chkDate);
     filters->addWidget(m_dtQuery);
     connect(m_chkDate, &QCheckBox::toggled, m_dtQuery, &QWidget::setVisible);
-    const std::pair<const char *, int> fields[] = {{"房台号", limits::DeskNoLength},
-                                                   {texts::ColGuestName, limits::GuestNameLength},
-                                                   {"电话", limits::ReserveTelLength},
-                                                   {"员工号", limits::OperatorNoLength}};
-    for (const auto &[caption, length] : fields) {
+    const struct {
+        const char *field; // the ORDERDISHES column it filters on
+        const char *caption;
+        int length;
+    } fields[] = {{"DESKNO", "房台号", limits::DeskNoLength},
+                  {"CLIENTNAME", texts::ColGuestName, limits::GuestNameLength},
+                  {"TEL", "电话", limits::ReserveTelLength},
+                  {"BNNO", "员工号", limits::OperatorNoLength}};
+    for (const auto &[field, caption, length] : fields) {
         filters->addWidget(new QLabel(tr8(caption), query));
         auto *e = new QLineEdit(query);
+        e->setObjectName(QStringLiteral("edQuery") + QLatin1String(field));
         e->setMaxLength(length);
         e->setMaximumWidth(length > 3 ? 110 : 48);
-        m_queryFields.insert(tr8(caption), e);
+        m_queryFields.insert(QLatin1String(field), e);
         filters->addWidget(e);
         connect(e, &QLineEdit::returnPressed, this, [this] { guarded([this] { QueryClick(); }); });
     }
@@ -312,8 +320,9 @@ void TfrmPgDeskOrder::QueryClick() {
     ReservationStore store(TfrmBaseDataModule::instance().db());
     const QList<Reservation> all =
         store.List(m_chkDate->isChecked() ? std::optional<QDate>(m_dtQuery->date()) : std::nullopt);
-    const ReservationFilter f{queryField(tr8("房台号"))->text(), queryField(tr8(texts::ColGuestName))->text(),
-                              queryField(tr8("电话"))->text(), queryField(tr8("员工号"))->text()};
+    const ReservationFilter f{queryField(QStringLiteral("DESKNO"))->text(),
+                              queryField(QStringLiteral("CLIENTNAME"))->text(),
+                              queryField(QStringLiteral("TEL"))->text(), queryField(QStringLiteral("BNNO"))->text()};
     fillGrid(m_queryList, ReservationStore::Filter(all, f));
 }
 

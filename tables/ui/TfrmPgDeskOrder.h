@@ -53,8 +53,9 @@ public:
     QTableWidget *dgList() const { return m_list; }
     QCheckBox *chkDate() const { return m_chkDate; }
     QDateEdit *dtQueryDate() const { return m_dtQuery; }
-    // "房台号", "客人姓名", "电话", "员工号".
-    QLineEdit *queryField(const QString &caption) const { return m_queryFields.value(caption); }
+    // The filters by the column they match: "DESKNO", "CLIENTNAME", "TEL", "BNNO" (shown as
+    // "房台号", "客人姓名", "电话", "员工号").
+    QLineEdit *queryField(const QString &field) const { return m_queryFields.value(field); }
     QTableWidget *dgQuery() const { return m_queryList; }
     const QList<Reservation> &rows() const { return m_rows; }
 

@@ -2,6 +2,7 @@
 
 #include "ReservationStore.h"
 #include "ReserveTexts.h"
+#include "TablesTexts.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
 
@@ -13,6 +14,8 @@
 
 namespace vz {
 
+namespace tt = texts::tables;
+
 TfrmQyDeskList::TfrmQyDeskList(QWidget *parent, const QString &departNo)
     : TfrmBase(parent, tr8(texts::reserve::DeskListCaption)), m_departNo(departNo) {
     setObjectName(QStringLiteral("TfrmQyDeskList"));
@@ -21,8 +24,8 @@ TfrmQyDeskList::TfrmQyDeskList(QWidget *parent, const QString &departNo)
     auto *outer = new QVBoxLayout(pnBaseHint());
     m_grid = new QTableWidget(0, 8, pnBaseHint());
     m_grid->setObjectName(QStringLiteral("dgDesks"));
-    m_grid->setHorizontalHeaderLabels({tr8("编号"), tr8("名称"), tr8("部门"), tr8("类别"), tr8("容纳人数"),
-                                       tr8(texts::ColGuestName), tr8("人数"), tr8("状态")});
+    m_grid->setHorizontalHeaderLabels({tr8(tt::No), tr8(tt::Name), tr8(tt::Department), tr8(tt::Category), tr8("容纳人数"),
+                                       tr8(texts::ColGuestName), tr8(tt::Guests), tr8("状态")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "OrderStore.h"
 #include "Sql.h"
+#include "TablesTexts.h"
 #include "Texts.h"
 
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace vz {
+
+namespace tt = texts::tables;
 
 namespace {
 
@@ -53,12 +56,12 @@ TfrmUpdateFood::TfrmUpdateFood(QWidget *parent, qint64 lineId)
     m_cbStaff = new QComboBox(box);
     m_cbStaff->setObjectName(QStringLiteral("cbZYNO"));
     m_edMoney = shownOnly(box, "edTOTALMONEY");
-    form->addRow(tr8("编号"), m_edFoodNo);
-    form->addRow(tr8("名称"), m_edName);
-    form->addRow(tr8("类别"), m_edType);
-    form->addRow(tr8("数量"), m_edCount);
+    form->addRow(tr8(tt::No), m_edFoodNo);
+    form->addRow(tr8(tt::Name), m_edName);
+    form->addRow(tr8(tt::Category), m_edType);
+    form->addRow(tr8(tt::Count), m_edCount);
     form->addRow(tr8("价格"), m_edPrice);
-    form->addRow(tr8("提成员工"), m_cbStaff);
+    form->addRow(tr8(tt::Staff), m_cbStaff);
     form->addRow(tr8("金额"), m_edMoney);
     outer->addWidget(box);
 

@@ -388,7 +388,7 @@ void deskNumbers(Run &run, const HostileValue &v, const QString &openDesk) {
         QStringLiteral("转台台号"), v,
         [&] {
             const CombineResult r = DeskMoveStore(c).MoveDesk(openDesk, v.text);
-            return r.ok() ? Outcome::ok() : Outcome::refused(r.message);
+            return Outcome::of(r.step);
         },
         [] { return QStringLiteral("moved"); });
     run.probe(
@@ -396,7 +396,7 @@ void deskNumbers(Run &run, const HostileValue &v, const QString &openDesk) {
         [&] {
             const CombineResult r =
                 CheckoutStore(c, Operator, Station).CombineBills(openDesk, v.text, QTime(20, 0));
-            return r.ok() ? Outcome::ok() : Outcome::refused(r.message);
+            return Outcome::of(r.step);
         },
         [] { return QStringLiteral("combined"); });
 }
@@ -764,8 +764,8 @@ void documents(Run &run, const HostileValue &v) {
                 TotalPendingDocument(local, doc.WLNO);
                 // Executed, the document moves the stock and the payable by its amounts.
                 const ExecuteResult e = ExecuteDocument(c, local, doc.WLNO, Operator, false);
-                if (e.outcome != ExecuteResult::Outcome::Executed)
-                    return Outcome::refused(e.message);
+                if (!e.executed())
+                    return Outcome::refused(e.step ? e.note : e.step.message);
                 return Outcome::ok();
             },
             [&] {

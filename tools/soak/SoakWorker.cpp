@@ -295,10 +295,10 @@ Outcome Workstation::move() {
     const QString from = busy.at(pick(int(busy.size()))), to = free.at(pick(int(free.size())));
     DeskMoveStore store(m_db);
     CombineResult r = store.CheckMoveTarget(from, to);
-    if (r.ok())
+    if (r.step)
         r = store.MoveDesk(from, to);
-    return r.ok() ? Outcome::done()
-                  : Outcome::refused(r.message.isEmpty() ? QStringLiteral("target") : r.message);
+    return r.step ? Outcome::done()
+                  : Outcome::refused(r.step.message.isEmpty() ? QStringLiteral("target") : r.step.message);
 }
 
 Outcome Workstation::combine() {
@@ -310,10 +310,10 @@ Outcome Workstation::combine() {
         return Outcome::idle();
     DeskMoveStore store(m_db);
     CombineResult r = store.CheckCombineTarget(from, to);
-    if (r.ok())
+    if (r.step)
         r = store.CombineDesk(from, to, QTime::currentTime());
-    return r.ok() ? Outcome::done()
-                  : Outcome::refused(r.message.isEmpty() ? QStringLiteral("target") : r.message);
+    return r.step ? Outcome::done()
+                  : Outcome::refused(r.step.message.isEmpty() ? QStringLiteral("target") : r.step.message);
 }
 
 Outcome Workstation::prebill() {
@@ -464,9 +464,9 @@ Outcome Workstation::material() {
     }
     TotalPendingDocument(m_local, doc.WLNO);
     const ExecuteResult r = ExecuteDocument(m_db, m_local, doc.WLNO, m_op, false);
-    if (r.outcome == ExecuteResult::Outcome::Refused) {
+    if (!r.step) {
         DeletePendingDocument(m_local, doc.WLNO);
-        return Outcome::refused(r.message);
+        return Outcome::refused(r.step.message);
     }
     return Outcome::done();
 }

@@ -280,13 +280,13 @@ void TfrmPgRight::SaveRightsClick()
     for (QCheckBox *b : m_boxes)
         rights.append({b->property("code").toString(), b->text(), b->isChecked()});
     const RightsSaveResult r = SaveRights(database(), m_levels->text(QStringLiteral("LNO")), rights);
-    if (r.saved) {
+    if (r.step) {
         Messages::info(this, tr8(texts::RightsSaved));
         LoadRights();
-    } else if (r.refused) {
-        Messages::info(this, r.message);
+    } else if (r.writeFailed) {
+        Messages::error(this, r.step.message);
     } else {
-        Messages::error(this, r.message);
+        Messages::info(this, r.step.message);
     }
 }
 
