@@ -353,7 +353,10 @@ private slots:
                     auto k = db.connect();
                     for (int i = 0; i < 500; ++i) {
                         QSqlQuery q(k->db());
-                        if (q.exec(QStringLiteral("SELECT pid FROM pg_locks WHERE NOT granted")) && q.next()) {
+                        // Only this test's database: a test running beside it may be waiting on a lock too.
+                        if (q.exec(QStringLiteral("SELECT l.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                                  "WHERE NOT l.granted AND a.datname = current_database()")) &&
+                            q.next()) {
                             QSqlQuery(k->db()).exec(
                                 QStringLiteral("SELECT pg_terminate_backend(%1)").arg(q.value(0).toInt()));
                             return;
