@@ -1,5 +1,6 @@
 #include "DeskSetupStore.h"
 
+#include "ChangeNotice.h"
 #include "CodeCarry.h"
 
 #include "DeskSetupTexts.h"
@@ -31,6 +32,11 @@ StepResult missing(const char *what, const QString &no) {
     return RowMissingRefusal(tr8(what), no);
 }
 
+// What the screens cache of a master table: departments name the map's pages, the rest its desks.
+const QString &masterKeyOf(const QString &table) {
+    return table == QLatin1String("DEPARTSORT") ? MasterKey::Department : MasterKey::Desk;
+}
+
 // Writes a master row: insertSql with :NEW when originalNo is empty, else updateSql with :NEW
 // and :OLD followed by one update per use of the code. bindOwn binds the row's other values;
 // afterUpdate (when given) runs after an update in the same transaction.
@@ -47,6 +53,7 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
         bindOwn(q);
         q.exec();
         log(c, who, QStringLiteral("增加"), table, newNo);
+        NotifyChange(c, ChangeKind::Master, masterKeyOf(table));
         t.commit();
         return StepResult::done();
     }
@@ -69,6 +76,7 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
     if (afterUpdate)
         afterUpdate();
     log(c, who, QStringLiteral("修改"), table, newNo, originalNo);
+    NotifyChange(c, ChangeKind::Master, masterKeyOf(table));
     t.commit();
     return StepResult::done();
 }
@@ -189,6 +197,7 @@ StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &opera
     // Its summed bills, like the views, have no department any more.
     FollowDeskDepartment(c, deskNo);
     log(c, operatorNo, QStringLiteral("删除"), QStringLiteral("DESK"), deskNo);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Desk);
     t.commit();
     return StepResult::done();
 }

@@ -97,6 +97,7 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     columns->addWidget(buildPickBox(client), 2);
     outer->addLayout(buildButtons(client));
     wireSignals();
+    followChanges();
 
     setTabOrder(m_edSearch, m_edCount);
     resize(1000, 640);
