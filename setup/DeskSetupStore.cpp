@@ -32,6 +32,18 @@ StepResult missing(const char *what, const QString &no) {
     return RowMissingRefusal(tr8(what), no);
 }
 
+// Runs a step that deletes a master row in one transaction, committed only when it is done,
+// and tells the screens caching what (a MasterKey) that it changed.
+StepResult deleteTelling(Connection &c, const QString &what, const std::function<StepResult()> &step) {
+    Transaction t(c);
+    const StepResult r = step();
+    if (r) {
+        NotifyChange(c, ChangeKind::Master, what);
+        t.commit();
+    }
+    return r;
+}
+
 // What the screens cache of a master table: departments name the map's pages, the rest its desks.
 const QString &masterKeyOf(const QString &table) {
     return table == QLatin1String("DEPARTSORT") ? MasterKey::Department : MasterKey::Desk;
@@ -304,15 +316,19 @@ const QList<RowUse> &ConsumeModeUses() {
 }
 
 StepResult DeleteDepartment(Connection &c, const QString &departNo, const QString &operatorNo) {
-    return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DEPARTSORT"), QStringLiteral("DEPARTNO"), departNo,
-                                        DepartmentUses(), operatorNo),
-                        tr8(texts::RowDepartment), departNo);
+    return deleteTelling(c, MasterKey::Department, [&] {
+        return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DEPARTSORT"), QStringLiteral("DEPARTNO"), departNo,
+                                            DepartmentUses(), operatorNo),
+                            tr8(texts::RowDepartment), departNo);
+    });
 }
 
 StepResult DeleteDeskType(Connection &c, const QString &deskTypeNo, const QString &operatorNo) {
-    return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DESKSORT"), QStringLiteral("DSNO"), deskTypeNo,
-                                        DeskTypeUses(), operatorNo),
-                        tr8(texts::RowDeskType), deskTypeNo);
+    return deleteTelling(c, MasterKey::Desk, [&] {
+        return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DESKSORT"), QStringLiteral("DSNO"), deskTypeNo,
+                                            DeskTypeUses(), operatorNo),
+                            tr8(texts::RowDeskType), deskTypeNo);
+    });
 }
 
 StepResult DeleteConsumeMode(Connection &c, const QString &modeNo, const QString &operatorNo) {

@@ -313,15 +313,34 @@ int OrderStore::PendingCount(const QString &xflsh) {
 
 namespace {
 
-QList<DishListItem> readDishes(Query &q) {
-    QList<DishListItem> out;
-    while (q.next())
-        out << DishListItem{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("NAME")),
-                            q.text(QStringLiteral("SSNO")), q.money(QStringLiteral("PRICE"))};
-    return out;
+} // namespace
+
+bool DishListItem::limited() const {
+    return limit == tr8(texts::order::Limited);
 }
 
-} // namespace
+bool DishListItem::soldOut() const {
+    return limit == tr8(texts::order::NotSupplied) || (limited() && left <= Money());
+}
+
+QList<DishListItem> OrderStore::readDishes(Query &q) {
+    QList<DishListItem> out;
+    while (q.next()) {
+        DishListItem d{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("NAME")),
+                       q.text(QStringLiteral("SSNO")), q.money(QStringLiteral("PRICE")), {}, {}};
+        // Only dishes of their own stock have a limit (GetDishAvailability).
+        const QString kind = q.text(QStringLiteral("FTNO"));
+        if (kind == dishkind::Single || kind == dishkind::Ingredient)
+            d.limit = q.text(QStringLiteral("LIMITTEXT")).trimmed();
+        out << d;
+    }
+    q.raw().finish();
+    // A statement per limited dish: a category holds a few of them.
+    for (DishListItem &d : out)
+        if (d.limited())
+            d.left = GetDayStock(d.foodNo);
+    return out;
+}
 
 QList<CodeName> OrderStore::DishCategories() {
     Query q(m_db, QStringLiteral("SELECT SSNO, SSName FROM SPECSORT WHERE BSNO <> '9' ORDER BY BSNO, SSNO"));
@@ -334,14 +353,15 @@ QList<CodeName> OrderStore::DishCategories() {
 
 QList<DishListItem> OrderStore::DishesOfCategory(const QString &ssno) {
     Query q(m_db, QStringLiteral(
-                      "SELECT FOODNO, NAME, SSNO, PRICE FROM CONTENTS WHERE SSNO = :SSNO ORDER BY FOODNO"));
+                      "SELECT FOODNO, NAME, SSNO, PRICE, FTNO, \"limit\" AS LIMITTEXT FROM CONTENTS "
+                      "WHERE SSNO = :SSNO ORDER BY FOODNO"));
     q.bind(QStringLiteral(":SSNO"), ssno).exec();
     return readDishes(q);
 }
 
 QList<DishListItem> OrderStore::SearchDishes(const QString &typed) {
     const QString prefix = StartsWithPattern(typed.trimmed());
-    Query q(m_db, QStringLiteral("SELECT FOODNO, NAME, SSNO, PRICE FROM CONTENTS "
+    Query q(m_db, QStringLiteral("SELECT FOODNO, NAME, SSNO, PRICE, FTNO, \"limit\" AS LIMITTEXT FROM CONTENTS "
                                  "WHERE FOODNO LIKE :no1 ESCAPE '\\' OR SHORTCAT LIKE :NO2 ESCAPE '\\' "
                                  "ORDER BY FOODNO"));
     q.bind(QStringLiteral(":no1"), prefix).bind(QStringLiteral(":NO2"), prefix).exec();

@@ -149,8 +149,7 @@ StepResult ReservationStore::Save(const Reservation &in, Reservation *saved) {
             if (u.rowsAffected() != 1)
                 return StepResult::refused(tr8(texts::reserve::Gone));
         }
-        // The maps show a desk reserved for today; an edit may have moved it off another desk.
-        NotifyChange(m_c, ChangeKind::Desk, r.deskNo);
+        // The maps show reserved desks; an edit may have moved one off another desk.
         NotifyChange(m_c, ChangeKind::Master, MasterKey::Reservation);
         t.commit();
     } catch (const DbError &e) {

@@ -2,8 +2,10 @@
 // listener with the keys naming what it changed; a step rolled back or refused tells nobody.
 #include "ChangeNotice.h"
 #include "DayStore.h"
+#include "DeskSetupStore.h"
 #include "DeskStatusCodes.h"
 #include "DeskTabStore.h"
+#include "FoodStore.h"
 #include "Query.h"
 #include "ShiftStore.h"
 #include "StockStore.h"
@@ -56,6 +58,7 @@ private slots:
         m_listening = m_db->connect();
         m_other = m_db->connect();
         QVERIFY(SetSysVariable(*m_other, QStringLiteral("BusiDate"), Day.toString(Qt::ISODate)));
+        run(QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('01', 'Hall')"));
         run(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('A01', 'A01', '01', '01', '1')"));
         run(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('A02', 'A02', '01', '01', '0')"));
         Query(*m_other, QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, CLIENTCOUNT, BALAFLAG, "
@@ -104,6 +107,38 @@ private slots:
                    t.commit();
                })
             << QStringList{QStringLiteral("master:stock")};
+        QTest::newRow("dish saved")
+            << Step([](Connection &c) {
+                   MenuDishRow dish;
+                   dish.FOODNO = QStringLiteral("1001");
+                   dish.NAME = QStringLiteral("Pork ribs");
+                   dish.SSNO = QStringLiteral("101");
+                   dish.UNIT = QStringLiteral("1");
+                   dish.FTNO = QStringLiteral("02");
+                   dish.PRICE = Money::units(38);
+                   QVERIFY(SaveDish(c, {}, dish, QStringLiteral("001")));
+               })
+            << QStringList{QStringLiteral("master:food")};
+        QTest::newRow("stock limit set")
+            << Step([](Connection &c) {
+                   Query(c, QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, PRICE, FTNO) "
+                                           "VALUES ('1002', 'Rice', '101', '1', 20000, '02')"))
+                       .exec();
+                   QVERIFY(SetStockLimit(c, QStringLiteral("1002"), QString::fromUtf8("有限"), QStringLiteral("001")));
+               })
+            << QStringList{QStringLiteral("master:stock")};
+        QTest::newRow("desk saved")
+            << Step([](Connection &c) {
+                   DeskRow desk{QStringLiteral("A03"), QStringLiteral("A03"), QStringLiteral("01"), QStringLiteral("01"), 3};
+                   QVERIFY(SaveDesk(c, {}, desk, QStringLiteral("001")));
+               })
+            << QStringList{QStringLiteral("master:desk")};
+        QTest::newRow("department saved")
+            << Step([](Connection &c) {
+                   QVERIFY(SaveDepartment(c, {}, DepartmentRow{QStringLiteral("02"), QStringLiteral("Upstairs")},
+                                          QStringLiteral("001")));
+               })
+            << QStringList{QStringLiteral("master:department")};
         QTest::newRow("workstation reported")
             << Step([](Connection &c) {
                    LoginContext ctx;
@@ -146,6 +181,9 @@ private slots:
         QTest::newRow("remark saved in a transaction rolled back") << Step([](Connection &c) {
             Transaction outer(c);
             QVERIFY(DeskTabStore(c).SaveRemark(QStringLiteral("A01"), QStringLiteral("VIP")));
+        });
+        QTest::newRow("department in use: delete refused") << Step([](Connection &c) {
+            QVERIFY(!DeleteDepartment(c, QStringLiteral("01"), QStringLiteral("001")));
         });
         QTest::newRow("remark refused: no open record") << Step([](Connection &c) {
             QVERIFY(!DeskTabStore(c).SaveRemark(QStringLiteral("A02"), QStringLiteral("VIP")));

@@ -5,9 +5,13 @@
 #include "DeskStatusLook.h"
 #include "DeskTabTexts.h"
 #include "Query.h"
+#include "ReservationStore.h"
+#include "StockStore.h"
+#include "SysVariables.h"
 #include "TfrmDeskTab.h"
 #include "TfrmOrder.h"
 #include "TfrmOrderDishesPos.h"
+#include "TfrmReserveDishes.h"
 #include "UiTest.h"
 
 #include <QLabel>
@@ -287,20 +291,66 @@ private slots:
         QVERIFY(!after.Amount.isEmpty());
     }
 
-    // A dish renamed and repriced at another workstation shows in an open ordering window.
+    // A dish repriced, or the last portions of a limited dish sold, at another workstation:
+    // an open ordering window shows it in its dish list.
+    void orderWindowFollowsDishes_data() {
+        QTest::addColumn<bool>("sellOut");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("repriced in setup") << false << QStringLiteral("42.00") << u("余量：2");
+        QTest::newRow("sold out at another desk") << true << QStringLiteral("38.00") << u("余量：0");
+    }
     void orderWindowFollowsDishes() {
+        QFETCH(bool, sellOut);
+        QFETCH(QString, price);
+        QFETCH(QString, tip);
+        const QDate day(2026, 12, 13);
+        QVERIFY(SetSysVariable(m_dm->db(), QStringLiteral("BusiDate"), day.toString(Qt::ISODate)));
         run(u("INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('101', '1', '粤式小炒', '02')"));
-        run(u("INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, PRICE, COST, TC, FTNO) "
-              "VALUES ('1001', '豉汁蒸排骨', '101', '例', 380000, 0, 0, '02')"));
+        run(u("INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, PRICE, COST, TC, FTNO, \"limit\") "
+              "VALUES ('1001', '豉汁蒸排骨', '101', '例', 380000, 0, 0, '02', '有限')"));
+        AddDayStock(m_dm->db(), StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1001"), day,
+                    Money::units(2));
         TfrmOrder w(nullptr, Serial, QStringLiteral("A01"));
         QVERIFY(activate(&w));
         QCOMPARE(w.gridDishes()->rowCount(), 1);
         QCOMPARE(w.gridDishes()->item(0, 2)->text(), QStringLiteral("38.00"));
+        QCOMPARE(w.gridDishes()->item(0, 1)->toolTip(), u("余量：2"));
+        const QBrush available = w.gridDishes()->item(0, 1)->foreground();
+
         Transaction t(*m_other);
-        Query(*m_other, QStringLiteral("UPDATE CONTENTS SET PRICE = 420000 WHERE FOODNO = '1001'")).exec();
-        NotifyChange(*m_other, ChangeKind::Master, MasterKey::Food);
+        if (sellOut) {
+            AddDayStock(*m_other, StockMovement::TableSale, QStringLiteral("1"), QStringLiteral("1001"), day,
+                        Money::units(2));
+        } else {
+            Query(*m_other, QStringLiteral("UPDATE CONTENTS SET PRICE = 420000 WHERE FOODNO = '1001'")).exec();
+            NotifyChange(*m_other, ChangeKind::Master, MasterKey::Food);
+        }
         t.commit();
-        QTRY_COMPARE_WITH_TIMEOUT(w.gridDishes()->item(0, 2)->text(), QStringLiteral("42.00"), HeardWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.gridDishes()->item(0, 1)->toolTip(), tip, HeardWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w.gridDishes()->item(0, 2)->text(), price, HeardWithinMs);
+        QCOMPARE(w.gridDishes()->item(0, 1)->foreground() != available, sellOut);
+    }
+
+    // A reservation booked and then cancelled at another workstation: the reception map shows the
+    // desk reserved, then free again, without its timer.
+    void receptionMapFollowsReservations() {
+        TfrmReserveDishes w;
+        QVERIFY(activate(&w));
+        QCOMPARE(statusOnMap(w, QStringLiteral("A02")), DeskStatusCode::Free);
+        ReservationStore elsewhere(*m_other);
+        Reservation r;
+        r.deskNo = QStringLiteral("A02");
+        r.clientName = u("陈美玲");
+        r.manCount = 6;
+        r.orderDate = QDate::currentDate();
+        r.orderTime = QStringLiteral("19:00:00");
+        Reservation saved;
+        QVERIFY(elsewhere.Save(r, &saved));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOnMap(w, QStringLiteral("A02")), DeskStatusCode::Reserved, HeardWithinMs);
+        QCOMPARE(onMap(w, QStringLiteral("A02"))->ReserveName, u("陈美玲"));
+        QVERIFY(elsewhere.Delete(saved.id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOnMap(w, QStringLiteral("A02")), DeskStatusCode::Free, HeardWithinMs);
     }
 
     // The server ends the map's session; a desk opened while it was down shows once the
