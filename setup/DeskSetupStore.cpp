@@ -317,8 +317,8 @@ const QList<RowUse> &ConsumeModeUses() {
 
 StepResult DeleteDepartment(Connection &c, const QString &departNo, const QString &operatorNo) {
     return deleteTelling(c, MasterKey::Department, [&] {
-        return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DEPARTSORT"), QStringLiteral("DEPARTNO"), departNo,
-                                            DepartmentUses(), operatorNo),
+        return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DEPARTSORT"), QStringLiteral("DEPARTNO"),
+                                            departNo, DepartmentUses(), operatorNo),
                             tr8(texts::RowDepartment), departNo);
     });
 }

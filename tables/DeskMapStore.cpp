@@ -137,9 +137,9 @@ QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional
                    "%2 AS RESERVETIME, R.CLIENTNAME AS RESERVENAME, R.MANCOUNT AS RESERVECOUNT "
                    "FROM DESK D LEFT JOIN DESKSORT T ON T.DSNO = D.TYPE "
                    "LEFT JOIN OPENDESK O ON O.DESKNO = D.DESKNO AND O.BALAFLAG = :open1 "
-                   "LEFT JOIN ORDERDISHES R ON R.ID = (SELECT Q.ID FROM ORDERDISHES Q WHERE Q.DESKNO = D.DESKNO "
-                   "AND Q.Valid = :valid2%3 ORDER BY Q.ORDERDATE, Q.ORDERTIME LIMIT 1) "
-                   "WHERE D.DESKNO IN (%4) ORDER BY D.DESKNO")
+                   "LEFT JOIN ORDERDISHES R ON R.ID = (SELECT Q.ID FROM ORDERDISHES Q "
+                   "WHERE Q.DESKNO = D.DESKNO AND Q.Valid = :valid2%3 "
+                   "ORDER BY Q.ORDERDATE, Q.ORDERTIME LIMIT 1) WHERE D.DESKNO IN (%4) ORDER BY D.DESKNO")
             .arg(d.timeOfDay(QStringLiteral("O.CZDATE")),
                  d.concat({day, QStringLiteral("' '"), QStringLiteral("R.ORDERTIME")}),
                  reservationDay ? QStringLiteral(" AND ") +

@@ -311,10 +311,6 @@ int OrderStore::PendingCount(const QString &xflsh) {
     return q.next() ? int(q.integer(QStringLiteral("N"))) : 0;
 }
 
-namespace {
-
-} // namespace
-
 bool DishListItem::limited() const {
     return limit == tr8(texts::order::Limited);
 }
@@ -326,8 +322,11 @@ bool DishListItem::soldOut() const {
 QList<DishListItem> OrderStore::readDishes(Query &q) {
     QList<DishListItem> out;
     while (q.next()) {
-        DishListItem d{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("NAME")),
-                       q.text(QStringLiteral("SSNO")), q.money(QStringLiteral("PRICE")), {}, {}};
+        DishListItem d;
+        d.foodNo = q.text(QStringLiteral("FOODNO"));
+        d.name = q.text(QStringLiteral("NAME"));
+        d.ssno = q.text(QStringLiteral("SSNO"));
+        d.price = q.money(QStringLiteral("PRICE"));
         // Only dishes of their own stock have a limit (GetDishAvailability).
         const QString kind = q.text(QStringLiteral("FTNO"));
         if (kind == dishkind::Single || kind == dishkind::Ingredient)
@@ -352,18 +351,19 @@ QList<CodeName> OrderStore::DishCategories() {
 }
 
 QList<DishListItem> OrderStore::DishesOfCategory(const QString &ssno) {
-    Query q(m_db, QStringLiteral(
-                      "SELECT FOODNO, NAME, SSNO, PRICE, FTNO, \"limit\" AS LIMITTEXT FROM CONTENTS "
-                      "WHERE SSNO = :SSNO ORDER BY FOODNO"));
+    Query q(m_db,
+            QStringLiteral("SELECT FOODNO, NAME, SSNO, PRICE, FTNO, \"limit\" AS LIMITTEXT FROM CONTENTS "
+                           "WHERE SSNO = :SSNO ORDER BY FOODNO"));
     q.bind(QStringLiteral(":SSNO"), ssno).exec();
     return readDishes(q);
 }
 
 QList<DishListItem> OrderStore::SearchDishes(const QString &typed) {
     const QString prefix = StartsWithPattern(typed.trimmed());
-    Query q(m_db, QStringLiteral("SELECT FOODNO, NAME, SSNO, PRICE, FTNO, \"limit\" AS LIMITTEXT FROM CONTENTS "
-                                 "WHERE FOODNO LIKE :no1 ESCAPE '\\' OR SHORTCAT LIKE :NO2 ESCAPE '\\' "
-                                 "ORDER BY FOODNO"));
+    Query q(m_db,
+            QStringLiteral("SELECT FOODNO, NAME, SSNO, PRICE, FTNO, \"limit\" AS LIMITTEXT FROM CONTENTS "
+                           "WHERE FOODNO LIKE :no1 ESCAPE '\\' OR SHORTCAT LIKE :NO2 ESCAPE '\\' "
+                           "ORDER BY FOODNO"));
     q.bind(QStringLiteral(":no1"), prefix).bind(QStringLiteral(":NO2"), prefix).exec();
     return readDishes(q);
 }

@@ -21,9 +21,9 @@ inline const QString Master = QStringLiteral("master");
 } // namespace ChangeKind
 // The keys of kind master: what a screen caches and reloads when one is named.
 namespace MasterKey {
-inline const QString Food = QStringLiteral("food");             // dishes, prices, set meals
-inline const QString Stock = QStringLiteral("stock");           // sold-out marks, limits, day stock
-inline const QString Desk = QStringLiteral("desk");             // desks and their sorts
+inline const QString Food = QStringLiteral("food");   // dishes, prices, set meals
+inline const QString Stock = QStringLiteral("stock"); // sold-out marks, limits, day stock
+inline const QString Desk = QStringLiteral("desk");   // desks and their sorts
 inline const QString Department = QStringLiteral("department");
 inline const QString Operator = QStringLiteral("operator");
 inline const QString Workstation = QStringLiteral("workstation"); // what each workstation shows

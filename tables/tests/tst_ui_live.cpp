@@ -178,25 +178,30 @@ private slots:
             };
             switch (finish) {
             case Finish::Settled:
-                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A01"), {DeskStatusCode::Occupied}, DeskStatusCode::Settled));
+                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A01"), {DeskStatusCode::Occupied},
+                                         DeskStatusCode::Settled));
                 break;
             case Finish::Cleared:
-                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A01"), {DeskStatusCode::Occupied}, DeskStatusCode::Free));
+                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A01"), {DeskStatusCode::Occupied},
+                                         DeskStatusCode::Free));
                 Query(c, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = :t WHERE XFLSH = :x"))
                     .bind(QStringLiteral(":t"), true)
                     .bind(QStringLiteral(":x"), Serial)
                     .exec();
                 break;
             case Finish::ForcedClear:
-                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A01"), {DeskStatusCode::Occupied}, DeskStatusCode::Free));
+                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A01"), {DeskStatusCode::Occupied},
+                                         DeskStatusCode::Free));
                 record(QStringLiteral("DELETE FROM DAYCONSUME WHERE XFLSH = :x"));
                 record(QStringLiteral("DELETE FROM OPENDESK WHERE XFLSH = :x"));
                 break;
             case Finish::MovedAway:
                 LockDeskStatus(c, QStringLiteral("A02"));
                 record(QStringLiteral("UPDATE OPENDESK SET DESKNO = 'A02' WHERE XFLSH = :x"));
-                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A01"), {DeskStatusCode::Occupied}, DeskStatusCode::Free));
-                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A02"), {DeskStatusCode::Free}, DeskStatusCode::Occupied));
+                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A01"), {DeskStatusCode::Occupied},
+                                         DeskStatusCode::Free));
+                QVERIFY(ChangeDeskStatus(c, QStringLiteral("A02"), {DeskStatusCode::Free},
+                                         DeskStatusCode::Occupied));
                 break;
             }
         });
@@ -323,7 +328,8 @@ private slots:
             AddDayStock(*m_other, StockMovement::TableSale, QStringLiteral("1"), QStringLiteral("1001"), day,
                         Money::units(2));
         } else {
-            Query(*m_other, QStringLiteral("UPDATE CONTENTS SET PRICE = 420000 WHERE FOODNO = '1001'")).exec();
+            Query(*m_other, QStringLiteral("UPDATE CONTENTS SET PRICE = 420000 WHERE FOODNO = '1001'"))
+                .exec();
             NotifyChange(*m_other, ChangeKind::Master, MasterKey::Food);
         }
         t.commit();
@@ -347,7 +353,8 @@ private slots:
         r.orderTime = QStringLiteral("19:00:00");
         Reservation saved;
         QVERIFY(elsewhere.Save(r, &saved));
-        QTRY_COMPARE_WITH_TIMEOUT(statusOnMap(w, QStringLiteral("A02")), DeskStatusCode::Reserved, HeardWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOnMap(w, QStringLiteral("A02")), DeskStatusCode::Reserved,
+                                  HeardWithinMs);
         QCOMPARE(onMap(w, QStringLiteral("A02"))->ReserveName, u("陈美玲"));
         QVERIFY(elsewhere.Delete(saved.id));
         QTRY_COMPARE_WITH_TIMEOUT(statusOnMap(w, QStringLiteral("A02")), DeskStatusCode::Free, HeardWithinMs);
@@ -368,9 +375,11 @@ private slots:
         end.bind(QStringLiteral(":p"), listener).exec();
         end.raw().finish();
         Transaction t(*m_other);
-        QVERIFY(ChangeDeskStatus(*m_other, QStringLiteral("A02"), {DeskStatusCode::Free}, DeskStatusCode::Occupied));
+        QVERIFY(ChangeDeskStatus(*m_other, QStringLiteral("A02"), {DeskStatusCode::Free},
+                                 DeskStatusCode::Occupied));
         t.commit();
-        QTRY_COMPARE_WITH_TIMEOUT(statusOnMap(w, QStringLiteral("A02")), DeskStatusCode::Occupied, HeardWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOnMap(w, QStringLiteral("A02")), DeskStatusCode::Occupied,
+                                  HeardWithinMs);
         QCOMPARE(w.counter(1)->text(), QStringLiteral("2"));
     }
 };

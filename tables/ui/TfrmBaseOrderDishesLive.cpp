@@ -59,8 +59,8 @@ bool TfrmBaseOrderDishes::refreshTiles(const QStringList &deskNos) {
     // A shown desk gone from the venue leaves a hole the whole map closes.
     for (const QString &no : deskNos)
         for (int i = 0; i < m_deskCount; ++i)
-            if (m_desks[i].DeskNo == no &&
-                std::none_of(tiles.begin(), tiles.end(), [&](const TDeskStatus &t) { return t.DeskNo == no; }))
+            if (m_desks[i].DeskNo == no && std::none_of(tiles.begin(), tiles.end(),
+                                                        [&](const TDeskStatus &t) { return t.DeskNo == no; }))
                 return false;
     for (const auto &[at, tile] : shown)
         m_desks[at] = tile;

@@ -24,7 +24,8 @@ void TfrmDeskTab::changesHeard(const QStringList &keys) {
     guardedQuiet([this] {
         const QString status = currentStatus();
         const QString serial = store().OpenSerial(m_deskNo);
-        const bool wasInUse = m_shownStatus == DeskStatusCode::Occupied || m_shownStatus == DeskStatusCode::Continued;
+        const bool wasInUse =
+            m_shownStatus == DeskStatusCode::Occupied || m_shownStatus == DeskStatusCode::Continued;
         // Settled, cleared or moved away: the record shown is no longer this window's to change.
         const bool finished = (wasInUse && status == DeskStatusCode::Settled) ||
                               (serial != m_shownSerial && m_shownSerial != DeskTabStore::NoOpenRecord);

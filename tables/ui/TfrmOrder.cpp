@@ -345,7 +345,8 @@ void TfrmOrder::fillDishes(const QList<DishListItem> &dishes) {
         const DishListItem &d = dishes[row];
         auto *price = new QTableWidgetItem(d.price.toString(2));
         price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const QList<QTableWidgetItem *> cells{new QTableWidgetItem(d.foodNo), new QTableWidgetItem(d.name), price};
+        const QList<QTableWidgetItem *> cells{new QTableWidgetItem(d.foodNo), new QTableWidgetItem(d.name),
+                                              price};
         // What is left of a limited dish, and a dish that cannot be had, show before it is picked.
         const QString tip = d.limited() ? tr8(texts::order::DishLeft).arg(d.left.toString())
                                         : (d.soldOut() ? d.limit : QString());
