@@ -8,6 +8,15 @@ namespace vz {
 
 DeskMapStore::DeskMapStore(Connection &c) : m_c(c) {}
 
+namespace {
+// A reservation's booked moment as the map shows it, "yyyy-mm-dd hh:mm:ss".
+QString reservedAt(const Dialect &d, const QString &alias) {
+    const QString day = d.isNet() ? QStringLiteral("to_char(%1.ORDERDATE, 'YYYY-MM-DD')").arg(alias)
+                                  : QStringLiteral("date(%1.ORDERDATE)").arg(alias);
+    return d.concat({day, QStringLiteral("' '"), alias + QStringLiteral(".ORDERTIME")});
+}
+} // namespace
+
 std::array<int, 6> CountDesksByStatus(const QList<TDeskStatus> &desks) {
     std::array<int, 6> counts = {};
     for (const TDeskStatus &d : desks) {
@@ -46,14 +55,12 @@ DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reserv
 
     // Rows come latest first, so that a desk with several reservations keeps its earliest.
     const SqlPair reservations = SqlPair::build([&](const Dialect &d) {
-        const QString day = d.isNet() ? QStringLiteral("to_char(O.ORDERDATE, 'YYYY-MM-DD')")
-                                      : QStringLiteral("date(O.ORDERDATE)");
         return QStringLiteral(
                    "SELECT O.DESKNO, D.STATUS, MIN(%1) AS RESERVETIME, O.CLIENTNAME, O.MANCOUNT "
                    "FROM ORDERDISHES O, DESK D WHERE O.DESKNO = D.DESKNO AND D.DEPARTNO = :DepartNo "
                    "AND O.Valid = :valid%2 GROUP BY O.DESKNO, D.STATUS, O.CLIENTNAME, O.MANCOUNT "
                    "ORDER BY RESERVETIME DESC")
-            .arg(d.concat({day, QStringLiteral("' '"), QStringLiteral("O.ORDERTIME")}),
+            .arg(reservedAt(d, QStringLiteral("O")),
                  reservationDay ? QStringLiteral(" AND ") +
                                       d.sameDay(QStringLiteral("O.ORDERDATE"), QStringLiteral(":day"))
                                 : QString());
@@ -127,8 +134,6 @@ QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional
     // What Build reads in five statements, for a few desks in one: the open record and the type
     // joined, the amount and the earliest reservation looked up per desk.
     const SqlPair tile = SqlPair::build([&](const Dialect &d) {
-        const QString day = d.isNet() ? QStringLiteral("to_char(R.ORDERDATE, 'YYYY-MM-DD')")
-                                      : QStringLiteral("date(R.ORDERDATE)");
         return QStringLiteral(
                    "SELECT D.DESKNO, D.NAME, D.TYPE, D.DEPARTNO, D.STATUS, T.DSName AS TYPENAME, "
                    "T.ManCount AS CONTAINCOUNT, %1 AS OPENTIME, O.CLIENTNAME, O.CLIENTCOUNT, "
@@ -141,7 +146,7 @@ QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional
                    "WHERE Q.DESKNO = D.DESKNO AND Q.Valid = :valid2%3 "
                    "ORDER BY Q.ORDERDATE, Q.ORDERTIME LIMIT 1) WHERE D.DESKNO IN (%4) ORDER BY D.DESKNO")
             .arg(d.timeOfDay(QStringLiteral("O.CZDATE")),
-                 d.concat({day, QStringLiteral("' '"), QStringLiteral("R.ORDERTIME")}),
+                 reservedAt(d, QStringLiteral("R")),
                  reservationDay ? QStringLiteral(" AND ") +
                                       d.sameDay(QStringLiteral("Q.ORDERDATE"), QStringLiteral(":day"))
                                 : QString(),

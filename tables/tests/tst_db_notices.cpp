@@ -1,6 +1,7 @@
 // The notices the business steps send: each committed step is heard on another workstation's
 // listener with the keys naming what it changed; a step rolled back or refused tells nobody.
 #include "ChangeNotice.h"
+#include "ChangeSpy.h"
 #include "DayStore.h"
 #include "DeskSetupStore.h"
 #include "DeskStatusCodes.h"
@@ -40,16 +41,6 @@ class TestDbNotices : public QObject {
     std::unique_ptr<Connection> m_other;
 
     void run(const QString &sql) { Query(*m_other, sql).exec(); }
-
-    // The keys of the one signal heard, or what went wrong.
-    static QStringList heard(QSignalSpy &spy) {
-        if (!QTest::qWaitFor([&spy] { return spy.count() > 0; }, 5000))
-            return {QStringLiteral("(nothing heard)")};
-        QTest::qWait(2 * ChangeListener::GatherMs);
-        if (spy.count() != 1)
-            return {QStringLiteral("(%1 signals)").arg(spy.count())};
-        return spy.takeFirst().at(0).toStringList();
-    }
 
 private slots:
     void init() {
@@ -157,7 +148,7 @@ private slots:
         QSignalSpy spy(&ChangesOn(*m_listening), &ChangeListener::changed);
         step(*m_other);
         // SQLite tells only that another connection committed.
-        QCOMPARE(heard(spy), postgres() ? keys : QStringList{AllChanged});
+        QCOMPARE(OnlyChangeSignal(spy), postgres() ? keys : QStringList{AllChanged});
     }
 
     // A step rolled back by its caller, or refused, tells nobody.

@@ -353,7 +353,8 @@ void TfrmOrder::fillDishes(const QList<DishListItem> &dishes) {
         for (int c = 0; c < cells.size(); ++c) {
             if (d.soldOut())
                 cells[c]->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-            cells[c]->setToolTip(tip);
+            if (!tip.isEmpty())
+                cells[c]->setToolTip(tip);
             m_dishes->setItem(row, c, cells[c]);
         }
     }
