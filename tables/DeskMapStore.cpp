@@ -145,8 +145,7 @@ QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional
                    "LEFT JOIN ORDERDISHES R ON R.ID = (SELECT Q.ID FROM ORDERDISHES Q "
                    "WHERE Q.DESKNO = D.DESKNO AND Q.Valid = :valid2%3 "
                    "ORDER BY Q.ORDERDATE, Q.ORDERTIME LIMIT 1) WHERE D.DESKNO IN (%4) ORDER BY D.DESKNO")
-            .arg(d.timeOfDay(QStringLiteral("O.CZDATE")),
-                 reservedAt(d, QStringLiteral("R")),
+            .arg(d.timeOfDay(QStringLiteral("O.CZDATE")), reservedAt(d, QStringLiteral("R")),
                  reservationDay ? QStringLiteral(" AND ") +
                                       d.sameDay(QStringLiteral("Q.ORDERDATE"), QStringLiteral(":day"))
                                 : QString(),

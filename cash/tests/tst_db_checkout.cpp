@@ -1,8 +1,8 @@
 // Checkout: the payment grid's questions, the receipt save, the screen's record changes and
 // combined bills, on the back end of VZ_TEST_BACKEND.
 #include "AccountMoves.h"
-#include "CheckoutStore.h"
 #include "ChangeSpy.h"
+#include "CheckoutStore.h"
 #include "CheckoutTexts.h"
 #include "DemoData.h"
 #include "DeskStatusCodes.h"
@@ -14,8 +14,8 @@
 #include "TestHelpers.h"
 #include "Texts.h"
 
-#include <QSqlQuery>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
@@ -590,8 +590,9 @@ private slots:
             return;
         }
         const bool postgres = backendUnderTest() == VerType::Net;
-        QCOMPARE(OnlyChangeSignal(spy), postgres ? QStringList({QStringLiteral("desk:001"), QStringLiteral("record:") + x})
-                                                 : QStringList{AllChanged});
+        QCOMPARE(OnlyChangeSignal(spy),
+                 postgres ? QStringList({QStringLiteral("desk:001"), QStringLiteral("record:") + x})
+                          : QStringList{AllChanged});
     }
 
     void overriddenAmount() {

@@ -66,8 +66,8 @@ const bool registered = [] {
         Query(db, QStringLiteral("UPDATE CONTENTS SET \"limit\" = :l WHERE FOODNO IN ('1005', '1007')"))
             .bind(QStringLiteral(":l"), QString::fromUtf8("有限"))
             .exec();
-        AddDayStock(db, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1005"), CurrentBusiDate(db),
-                    Money::units(3));
+        AddDayStock(db, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1005"),
+                    CurrentBusiDate(db), Money::units(3));
         return new TfrmOrder(nullptr, serial, QStringLiteral("201"));
     });
     render::ShotRegistry::add(QStringLiteral("updatefood"), [] {
