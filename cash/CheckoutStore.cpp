@@ -98,6 +98,8 @@ StepResult inTransaction(Connection &c, const char *what, const QString &deskNo,
         StepResult r = body();
         if (!r)
             return r;
+        // The bill of the desk's record changed: a window showing it elsewhere follows.
+        NotifyOpenRecords(c, deskNo);
         t.commit();
         return r;
     } catch (const MoneyRangeError &e) {

@@ -396,6 +396,7 @@ DayRunStatus DayEnd(Connection &c, const DayRunRequest &req) {
     setVariable(c, QStringLiteral("DayOver"), DayOverCode::Running);
     archive(c, day.busiDate, steps);
     stampRun(c, DayOverCode::Closed, req.operatorName);
+    NotifyAllChanged(c);
     t.commit();
     return DayRunStatus::Done;
 }

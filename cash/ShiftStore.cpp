@@ -1,5 +1,6 @@
 #include "ShiftStore.h"
 
+#include "ChangeNotice.h"
 #include "DayLock.h"
 #include "PayKinds.h"
 #include "Query.h"
@@ -246,6 +247,7 @@ HandoverResult HandOver(Connection &c, const HandoverRequest &req) {
             .bind(QStringLiteral(":NMNO"), out.nextShift)
             .bind(QStringLiteral(":WSNAME"), req.workstation)
             .exec();
+    NotifyChange(c, ChangeKind::Master, MasterKey::Handover);
     t.commit();
     return out;
 }

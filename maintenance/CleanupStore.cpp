@@ -1,5 +1,6 @@
 #include "CleanupStore.h"
 
+#include "ChangeNotice.h"
 #include "DayLock.h"
 #include "Query.h"
 
@@ -263,6 +264,7 @@ CleanupStatus RunCleanup(Connection &c, Connection *local, const CleanupChoice &
         if (choice.currentDay || choice.allHistory || choice.range)
             steps += freeDesksWithoutRecord();
         runSteps(c, steps, dates, progress);
+        NotifyAllChanged(c);
         t.commit();
     }
     // Not part of the shared transaction: emptied only once the shared data is gone for good.
@@ -312,9 +314,12 @@ QList<WorkstationRow> LoadWorkstations(Connection &c) {
 }
 
 void DeleteWorkstationRow(Connection &c, const QString &station) {
+    Transaction t(c);
     Query(c, QStringLiteral("DELETE FROM WORKSTATIONSTATUS WHERE WSNAME = :w"))
         .bind(QStringLiteral(":w"), station)
         .exec();
+    NotifyChange(c, ChangeKind::Master, MasterKey::Workstation);
+    t.commit();
 }
 
 } // namespace vz

@@ -1,5 +1,6 @@
 #include "DeskSetupStore.h"
 
+#include "ChangeNotice.h"
 #include "CodeCarry.h"
 
 #include "DeskSetupTexts.h"
@@ -31,6 +32,23 @@ StepResult missing(const char *what, const QString &no) {
     return RowMissingRefusal(tr8(what), no);
 }
 
+// Runs a step that deletes a master row in one transaction, committed only when it is done,
+// and tells the screens caching what (a MasterKey) that it changed.
+StepResult deleteTelling(Connection &c, const QString &what, const std::function<StepResult()> &step) {
+    Transaction t(c);
+    const StepResult r = step();
+    if (r) {
+        NotifyChange(c, ChangeKind::Master, what);
+        t.commit();
+    }
+    return r;
+}
+
+// What the screens cache of a master table: departments name the map's pages, the rest its desks.
+const QString &masterKeyOf(const QString &table) {
+    return table == QLatin1String("DEPARTSORT") ? MasterKey::Department : MasterKey::Desk;
+}
+
 // Writes a master row: insertSql with :NEW when originalNo is empty, else updateSql with :NEW
 // and :OLD followed by one update per use of the code. bindOwn binds the row's other values;
 // afterUpdate (when given) runs after an update in the same transaction.
@@ -47,6 +65,7 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
         bindOwn(q);
         q.exec();
         log(c, who, QStringLiteral("增加"), table, newNo);
+        NotifyChange(c, ChangeKind::Master, masterKeyOf(table));
         t.commit();
         return StepResult::done();
     }
@@ -69,6 +88,7 @@ StepResult saveMaster(Connection &c, const QString &table, const QString &origin
     if (afterUpdate)
         afterUpdate();
     log(c, who, QStringLiteral("修改"), table, newNo, originalNo);
+    NotifyChange(c, ChangeKind::Master, masterKeyOf(table));
     t.commit();
     return StepResult::done();
 }
@@ -189,6 +209,7 @@ StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &opera
     // Its summed bills, like the views, have no department any more.
     FollowDeskDepartment(c, deskNo);
     log(c, operatorNo, QStringLiteral("删除"), QStringLiteral("DESK"), deskNo);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Desk);
     t.commit();
     return StepResult::done();
 }
@@ -295,15 +316,19 @@ const QList<RowUse> &ConsumeModeUses() {
 }
 
 StepResult DeleteDepartment(Connection &c, const QString &departNo, const QString &operatorNo) {
-    return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DEPARTSORT"), QStringLiteral("DEPARTNO"), departNo,
-                                        DepartmentUses(), operatorNo),
-                        tr8(texts::RowDepartment), departNo);
+    return deleteTelling(c, MasterKey::Department, [&] {
+        return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DEPARTSORT"), QStringLiteral("DEPARTNO"),
+                                            departNo, DepartmentUses(), operatorNo),
+                            tr8(texts::RowDepartment), departNo);
+    });
 }
 
 StepResult DeleteDeskType(Connection &c, const QString &deskTypeNo, const QString &operatorNo) {
-    return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DESKSORT"), QStringLiteral("DSNO"), deskTypeNo,
-                                        DeskTypeUses(), operatorNo),
-                        tr8(texts::RowDeskType), deskTypeNo);
+    return deleteTelling(c, MasterKey::Desk, [&] {
+        return DeleteResult(DeleteUnusedRow(c, QStringLiteral("DESKSORT"), QStringLiteral("DSNO"), deskTypeNo,
+                                            DeskTypeUses(), operatorNo),
+                            tr8(texts::RowDeskType), deskTypeNo);
+    });
 }
 
 StepResult DeleteConsumeMode(Connection &c, const QString &modeNo, const QString &operatorNo) {

@@ -1,5 +1,6 @@
 #include "FoodStore.h"
 
+#include "ChangeNotice.h"
 #include "CodeCarry.h"
 
 #include "FoodTexts.h"
@@ -176,6 +177,7 @@ StepResult SaveDish(Connection &c, const QString &originalNo, const MenuDishRow 
         LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
                      QStringLiteral("CONTENTS"), row.FOODNO,
                      originalNo == row.FOODNO ? QString() : originalNo);
+        NotifyChange(c, ChangeKind::Master, MasterKey::Food);
         t.commit();
     } catch (const DbError &e) {
         // Only a failure without a kind of its own is told in the dish screen's words.
@@ -198,6 +200,7 @@ StepResult DeleteDish(Connection &c, const QString &no, const QString &operatorN
         execWith(c, QStringLiteral("DELETE FROM FOODMAKEUP WHERE MAINFOODNO = :NO"), no);
         execWith(c, QStringLiteral("DELETE FROM CONTENTS WHERE FOODNO = :NO"), no);
         LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("CONTENTS"), no);
+        NotifyChange(c, ChangeKind::Master, MasterKey::Food);
         t.commit();
     } catch (const DbError &e) {
         // Only a failure without a kind of its own is told in the dish screen's words.
@@ -263,6 +266,7 @@ StepResult SaveCategory(Connection &c, const QString &originalNo, const Category
     }
     LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
                  QStringLiteral("SPECSORT"), row.SSNO, originalNo == row.SSNO ? QString() : originalNo);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Food);
     t.commit();
     return StepResult::done();
 }
@@ -275,6 +279,7 @@ StepResult DeleteCategory(Connection &c, const QString &no, const QString &opera
     execWith(c, QStringLiteral("DELETE FROM REBATEDETAIL WHERE SSNO = :NO"), no);
     execWith(c, QStringLiteral("DELETE FROM SPECSORT WHERE SSNO = :NO"), no);
     LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("SPECSORT"), no);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Food);
     t.commit();
     return StepResult::done();
 }
@@ -305,6 +310,7 @@ StepResult SaveBigCategory(Connection &c, const QString &originalNo, const BigCa
     }
     LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
                  QStringLiteral("BRANDSORT"), row.BSNO, originalNo == row.BSNO ? QString() : originalNo);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Food);
     t.commit();
     return StepResult::done();
 }
@@ -315,6 +321,7 @@ StepResult DeleteBigCategory(Connection &c, const QString &no, const QString &op
         return StepResult::refused(tr8(ft::CategoryInUse));
     execWith(c, QStringLiteral("DELETE FROM BRANDSORT WHERE BSNO = :NO"), no);
     LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("BRANDSORT"), no);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Food);
     t.commit();
     return StepResult::done();
 }

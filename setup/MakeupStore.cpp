@@ -1,5 +1,6 @@
 #include "MakeupStore.h"
 
+#include "ChangeNotice.h"
 #include "FoodTexts.h"
 #include "OperationLog.h"
 #include "Query.h"
@@ -79,6 +80,7 @@ void SetDishPrice(Connection &c, const QString &no, Money price, const QString &
     setMoney(c, QStringLiteral("PRICE"), no, price);
     LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no,
                  QStringLiteral("PRICE"));
+    NotifyChange(c, ChangeKind::Master, MasterKey::Food);
     t.commit();
 }
 void SetDishCost(Connection &c, const QString &no, Money cost, const QString &operatorNo) {
@@ -86,6 +88,7 @@ void SetDishCost(Connection &c, const QString &no, Money cost, const QString &op
     setMoney(c, QStringLiteral("COST"), no, cost);
     LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), no,
                  QStringLiteral("COST"));
+    NotifyChange(c, ChangeKind::Master, MasterKey::Food);
     t.commit();
 }
 
@@ -95,6 +98,7 @@ void ClearMakeup(Connection &c, const QString &mainNo, const QString &operatorNo
         .bind(QStringLiteral(":NO"), mainNo)
         .exec();
     LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("FOODMAKEUP"), mainNo);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Food);
     t.commit();
 }
 
@@ -153,6 +157,7 @@ MakeupSaveResult SaveComponent(Connection &c, const MakeupRow &row, const QStrin
         .exec();
     LogOperation(c, operatorNo, adding ? QStringLiteral("增加") : QStringLiteral("修改"),
                  QStringLiteral("FOODMAKEUP"), id, row.MAINFOODNO);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Food);
     t.commit();
     return {StepResult::done(), id};
 }

@@ -1,5 +1,6 @@
 #include "StockStore.h"
 
+#include "ChangeNotice.h"
 #include "DayLock.h"
 #include "OperationLog.h"
 #include "Query.h"
@@ -90,7 +91,10 @@ bool AddDayStock(Connection &c, StockMovement movement, const QString &store, co
             .bind(QStringLiteral(":BUSIDATE"), date)
             .bind(QStringLiteral(":FOODNO"), foodNo)
             .exec();
-        return q.rowsAffected() > 0;
+        if (q.rowsAffected() == 0)
+            return false;
+        NotifyChange(c, ChangeKind::Master, MasterKey::Stock);
+        return true;
     }
     // One statement, so that two workstations moving the same row never both insert it.
     Query q(c, QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, %1, XCSL) "
@@ -104,6 +108,8 @@ bool AddDayStock(Connection &c, StockMovement movement, const QString &store, co
         .bind(QStringLiteral(":QTY"), quantity)
         .bind(QStringLiteral(":CHANGE"), change)
         .exec();
+    // What is left of a limited dish shows on every ordering window.
+    NotifyChange(c, ChangeKind::Master, MasterKey::Stock);
     return true;
 }
 
@@ -132,6 +138,7 @@ StepResult AddToOpeningList(Connection &c, const QString &foodNo, const QString 
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::stock::NotStockItem));
     LogOperation(c, operatorNo, QStringLiteral("增加"), QStringLiteral("期初库存"), foodNo);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Stock);
     t.commit();
     return StepResult::done();
 }
@@ -143,6 +150,7 @@ StepResult RemoveFromOpeningList(Connection &c, const QString &foodNo, const QSt
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::stock::ItemMissing));
     LogOperation(c, operatorNo, QStringLiteral("删除"), QStringLiteral("期初库存"), foodNo);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Stock);
     t.commit();
     return StepResult::done();
 }
@@ -160,6 +168,7 @@ StepResult SetOpeningQuantity(Connection &c, const QString &foodNo, Money quanti
         return StepResult::refused(tr8(texts::stock::NotOnList));
     LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("期初库存"), foodNo,
                  quantity.toString());
+    NotifyChange(c, ChangeKind::Master, MasterKey::Stock);
     t.commit();
     return StepResult::done();
 }
@@ -205,6 +214,7 @@ int RunOpeningStock(Connection &c, const QString &operatorNo) {
                      quantity.toString());
         ++done;
     }
+    NotifyChange(c, ChangeKind::Master, MasterKey::Stock);
     t.commit();
     return done;
 }
@@ -226,6 +236,7 @@ StepResult SetStockLimit(Connection &c, const QString &foodNo, const QString &li
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::stock::ItemMissing));
     LogOperation(c, operatorNo, QStringLiteral("修改"), QStringLiteral("CONTENTS"), foodNo, limit);
+    NotifyChange(c, ChangeKind::Master, MasterKey::Stock);
     t.commit();
     return StepResult::done();
 }

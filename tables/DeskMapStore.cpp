@@ -9,18 +9,24 @@ namespace vz {
 DeskMapStore::DeskMapStore(Connection &c) : m_c(c) {}
 
 namespace {
+// A reservation's booked moment as the map shows it, "yyyy-mm-dd hh:mm:ss".
+QString reservedAt(const Dialect &d, const QString &alias) {
+    const QString day = d.isNet() ? QStringLiteral("to_char(%1.ORDERDATE, 'YYYY-MM-DD')").arg(alias)
+                                  : QStringLiteral("date(%1.ORDERDATE)").arg(alias);
+    return d.concat({day, QStringLiteral("' '"), alias + QStringLiteral(".ORDERTIME")});
+}
+} // namespace
 
-// The desks of each one-digit status code; any other status counts nowhere.
-void countByStatus(DeskMap &map) {
-    for (const TDeskStatus &d : map.desks) {
+std::array<int, 6> CountDesksByStatus(const QList<TDeskStatus> &desks) {
+    std::array<int, 6> counts = {};
+    for (const TDeskStatus &d : desks) {
         bool ok = false;
         const int code = d.Status.toInt(&ok);
-        if (ok && d.Status.size() == 1 && code >= 0 && code < int(map.counts.size()))
-            ++map.counts[code];
+        if (ok && d.Status.size() == 1 && code >= 0 && code < int(counts.size()))
+            ++counts[code];
     }
+    return counts;
 }
-
-} // namespace
 
 DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reservationDay) {
     DeskMap map;
@@ -49,14 +55,12 @@ DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reserv
 
     // Rows come latest first, so that a desk with several reservations keeps its earliest.
     const SqlPair reservations = SqlPair::build([&](const Dialect &d) {
-        const QString day = d.isNet() ? QStringLiteral("to_char(O.ORDERDATE, 'YYYY-MM-DD')")
-                                      : QStringLiteral("date(O.ORDERDATE)");
         return QStringLiteral(
                    "SELECT O.DESKNO, D.STATUS, MIN(%1) AS RESERVETIME, O.CLIENTNAME, O.MANCOUNT "
                    "FROM ORDERDISHES O, DESK D WHERE O.DESKNO = D.DESKNO AND D.DEPARTNO = :DepartNo "
                    "AND O.Valid = :valid%2 GROUP BY O.DESKNO, D.STATUS, O.CLIENTNAME, O.MANCOUNT "
                    "ORDER BY RESERVETIME DESC")
-            .arg(d.concat({day, QStringLiteral("' '"), QStringLiteral("O.ORDERTIME")}),
+            .arg(reservedAt(d, QStringLiteral("O")),
                  reservationDay ? QStringLiteral(" AND ") +
                                       d.sameDay(QStringLiteral("O.ORDERDATE"), QStringLiteral(":day"))
                                 : QString());
@@ -116,8 +120,74 @@ DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reserv
         }
     }
 
-    countByStatus(map);
+    map.counts = CountDesksByStatus(map.desks);
     return map;
+}
+
+QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional<QDate> reservationDay) {
+    QList<TDeskStatus> tiles;
+    if (deskNos.isEmpty())
+        return tiles;
+    QStringList marks;
+    for (int i = 0; i < deskNos.size(); ++i)
+        marks << QStringLiteral(":d%1").arg(i);
+    // What Build reads in five statements, for a few desks in one: the open record and the type
+    // joined, the amount and the earliest reservation looked up per desk.
+    const SqlPair tile = SqlPair::build([&](const Dialect &d) {
+        return QStringLiteral(
+                   "SELECT D.DESKNO, D.NAME, D.TYPE, D.DEPARTNO, D.STATUS, T.DSName AS TYPENAME, "
+                   "T.ManCount AS CONTAINCOUNT, %1 AS OPENTIME, O.CLIENTNAME, O.CLIENTCOUNT, "
+                   "(SELECT SUM(L.TOTALMONEY) FROM OPENDESK P, DAYCONSUME L WHERE P.DESKNO = D.DESKNO "
+                   "AND P.XFLSH = L.XFLSH AND P.BALAFLAG = :open2 AND L.Valid = :valid1) AS TALMONEY, "
+                   "%2 AS RESERVETIME, R.CLIENTNAME AS RESERVENAME, R.MANCOUNT AS RESERVECOUNT "
+                   "FROM DESK D LEFT JOIN DESKSORT T ON T.DSNO = D.TYPE "
+                   "LEFT JOIN OPENDESK O ON O.DESKNO = D.DESKNO AND O.BALAFLAG = :open1 "
+                   "LEFT JOIN ORDERDISHES R ON R.ID = (SELECT Q.ID FROM ORDERDISHES Q "
+                   "WHERE Q.DESKNO = D.DESKNO AND Q.Valid = :valid2%3 "
+                   "ORDER BY Q.ORDERDATE, Q.ORDERTIME LIMIT 1) WHERE D.DESKNO IN (%4) ORDER BY D.DESKNO")
+            .arg(d.timeOfDay(QStringLiteral("O.CZDATE")), reservedAt(d, QStringLiteral("R")),
+                 reservationDay ? QStringLiteral(" AND ") +
+                                      d.sameDay(QStringLiteral("Q.ORDERDATE"), QStringLiteral(":day"))
+                                : QString(),
+                 marks.join(QStringLiteral(", ")));
+    });
+    Query q(m_c, tile);
+    q.bind(QStringLiteral(":open1"), false)
+        .bind(QStringLiteral(":open2"), false)
+        .bind(QStringLiteral(":valid1"), true)
+        .bind(QStringLiteral(":valid2"), true);
+    if (reservationDay)
+        q.bind(QStringLiteral(":day"), *reservationDay);
+    for (int i = 0; i < deskNos.size(); ++i)
+        q.bind(marks[i], deskNos[i]);
+    q.exec();
+    while (q.next()) {
+        TDeskStatus d;
+        d.DeskNo = q.text(QStringLiteral("DESKNO")).trimmed();
+        // A desk of two open records (never ours) shows the first, as the map does one.
+        if (!tiles.isEmpty() && tiles.last().DeskNo == d.DeskNo)
+            continue;
+        d.DeskName = q.text(QStringLiteral("NAME"));
+        d.DeskType = q.text(QStringLiteral("TYPE"));
+        d.DepartNo = q.text(QStringLiteral("DEPARTNO"));
+        d.Status = q.text(QStringLiteral("STATUS")).trimmed();
+        d.TypeName = q.text(QStringLiteral("TYPENAME"));
+        d.Capacity = q.text(QStringLiteral("CONTAINCOUNT")).trimmed();
+        d.OpenTime = q.text(QStringLiteral("OPENTIME"));
+        d.ClientName = q.text(QStringLiteral("CLIENTNAME"));
+        d.ClientCount = q.text(QStringLiteral("CLIENTCOUNT"));
+        if (!q.value(QStringLiteral("TALMONEY")).isNull())
+            d.Amount = q.money(QStringLiteral("TALMONEY")).toString();
+        if (!q.value(QStringLiteral("RESERVETIME")).isNull()) {
+            if (d.Status == DeskStatusCode::Free)
+                d.Status = DeskStatusCode::Reserved;
+            d.ReserveTime = q.text(QStringLiteral("RESERVETIME"));
+            d.ReserveName = q.text(QStringLiteral("RESERVENAME"));
+            d.ReserveCount = q.text(QStringLiteral("RESERVECOUNT"));
+        }
+        tiles << d;
+    }
+    return tiles;
 }
 
 OpenDeskTotals DeskMapStore::OpenTotals(const QString &departNo) {

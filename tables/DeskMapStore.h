@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -16,6 +17,9 @@ struct DeskMap {
     QList<TDeskStatus> desks;       // the department's desks by DESKNO (spare entries are the window's)
     std::array<int, 6> counts = {}; // desks per status '0'..'5', after the reservation overlay
 };
+
+// Desks per status '0'..'5'; any other status counts nowhere.
+std::array<int, 6> CountDesksByStatus(const QList<TDeskStatus> &desks);
 
 // Open records of desks in use ('1', '2', '5'): how many, and their guests.
 struct OpenDeskTotals {
@@ -46,6 +50,10 @@ public:
     // The department's desks with their status, reservation overlay (limited to one day when
     // reservationDay is given), open records, ordered amounts and types. Errors throw DbError.
     DeskMap Build(const QString &departNo, std::optional<QDate> reservationDay = std::nullopt);
+
+    // The named desks as Build reads them, in one statement, by DESKNO; a desk that does not
+    // exist is left out. Errors throw DbError.
+    QList<TDeskStatus> Tiles(const QStringList &deskNos, std::optional<QDate> reservationDay = std::nullopt);
 
     // The whole venue when departNo is empty.
     OpenDeskTotals OpenTotals(const QString &departNo = {});

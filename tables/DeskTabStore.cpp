@@ -1,5 +1,7 @@
 #include "DeskTabStore.h"
 
+#include "ChangeNotice.h"
+
 #include "DeskBillStore.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
@@ -16,7 +18,6 @@ namespace vz {
 
 namespace {
 
-const QString NoOpenRecord = QStringLiteral("000");
 const QString RightUpdateOrder = QStringLiteral("miUpdateOrder");
 
 const QString P_DeskNo = QStringLiteral(":DESKNO");
@@ -199,6 +200,7 @@ StepResult DeskTabStore::update(const QString &deskNo, const QString &assignment
         return StepResult::refused(tr8(texts::deskstatus::RecordClosed));
     // Cleared or moved by another workstation since it was looked up: the save must not land in
     // a finished record.
+    Transaction t(m_db);
     Query q(m_db, QStringLiteral("UPDATE OPENDESK SET %1 WHERE XFLSH = :XFLSH AND DESKNO = :DESKNO "
                                  "AND BALAFLAG = :balaflag")
                       .arg(assignment));
@@ -206,6 +208,8 @@ StepResult DeskTabStore::update(const QString &deskNo, const QString &assignment
     q.bind(QStringLiteral(":XFLSH"), xflsh).bind(P_DeskNo, deskNo).bind(P_BalaFlag, false).exec();
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::deskstatus::RecordClosed));
+    NotifyChange(m_db, ChangeKind::Record, xflsh);
+    t.commit();
     return StepResult::done();
 }
 

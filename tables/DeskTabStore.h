@@ -83,8 +83,10 @@ class DeskTabStore {
 public:
     explicit DeskTabStore(Connection &db);
 
-    // XFLSH of the desk's open record; "000" when there is none, so updates by it match nothing.
+    // XFLSH of the desk's open record; NoOpenRecord when there is none, so updates by it match
+    // nothing.
     QString OpenSerial(const QString &deskNo);
+    static inline const QString NoOpenRecord = QStringLiteral("000");
 
     std::optional<DeskTabInfo> DeskInfo(const QString &deskNo);
     std::optional<DeskTabGuests> Guests(const QString &deskNo);

@@ -14,6 +14,9 @@ inline constexpr const char *CombinedInto = "该房台帐单已并入";
 inline constexpr const char *UseDesk = ",请用";
 inline constexpr const char *ToSettle = "结帐!";
 
+// A record finished by another workstation while this window showed it.
+inline constexpr const char *ClosedElsewhere = "该房台帐单已在其它工作站结帐、清台或转台，不能再修改！";
+
 inline constexpr const char *BadClientCount = "人数“%1”不是有效的人数，请输入不小于0的整数！";
 
 inline constexpr const char *ButtonSelect = "F1 选台";

@@ -311,17 +311,35 @@ int OrderStore::PendingCount(const QString &xflsh) {
     return q.next() ? int(q.integer(QStringLiteral("N"))) : 0;
 }
 
-namespace {
-
-QList<DishListItem> readDishes(Query &q) {
-    QList<DishListItem> out;
-    while (q.next())
-        out << DishListItem{q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("NAME")),
-                            q.text(QStringLiteral("SSNO")), q.money(QStringLiteral("PRICE"))};
-    return out;
+bool DishListItem::limited() const {
+    return limit == tr8(texts::order::Limited);
 }
 
-} // namespace
+bool DishListItem::soldOut() const {
+    return limit == tr8(texts::order::NotSupplied) || (limited() && left <= Money());
+}
+
+QList<DishListItem> OrderStore::readDishes(Query &q) {
+    QList<DishListItem> out;
+    while (q.next()) {
+        DishListItem d;
+        d.foodNo = q.text(QStringLiteral("FOODNO"));
+        d.name = q.text(QStringLiteral("NAME"));
+        d.ssno = q.text(QStringLiteral("SSNO"));
+        d.price = q.money(QStringLiteral("PRICE"));
+        // Only dishes of their own stock have a limit (GetDishAvailability).
+        const QString kind = q.text(QStringLiteral("FTNO"));
+        if (kind == dishkind::Single || kind == dishkind::Ingredient)
+            d.limit = q.text(QStringLiteral("LIMITTEXT")).trimmed();
+        out << d;
+    }
+    q.raw().finish();
+    // A statement per limited dish: a category holds a few of them.
+    for (DishListItem &d : out)
+        if (d.limited())
+            d.left = GetDayStock(d.foodNo);
+    return out;
+}
 
 QList<CodeName> OrderStore::DishCategories() {
     Query q(m_db, QStringLiteral("SELECT SSNO, SSName FROM SPECSORT WHERE BSNO <> '9' ORDER BY BSNO, SSNO"));
@@ -333,17 +351,19 @@ QList<CodeName> OrderStore::DishCategories() {
 }
 
 QList<DishListItem> OrderStore::DishesOfCategory(const QString &ssno) {
-    Query q(m_db, QStringLiteral(
-                      "SELECT FOODNO, NAME, SSNO, PRICE FROM CONTENTS WHERE SSNO = :SSNO ORDER BY FOODNO"));
+    Query q(m_db,
+            QStringLiteral("SELECT FOODNO, NAME, SSNO, PRICE, FTNO, \"limit\" AS LIMITTEXT FROM CONTENTS "
+                           "WHERE SSNO = :SSNO ORDER BY FOODNO"));
     q.bind(QStringLiteral(":SSNO"), ssno).exec();
     return readDishes(q);
 }
 
 QList<DishListItem> OrderStore::SearchDishes(const QString &typed) {
     const QString prefix = StartsWithPattern(typed.trimmed());
-    Query q(m_db, QStringLiteral("SELECT FOODNO, NAME, SSNO, PRICE FROM CONTENTS "
-                                 "WHERE FOODNO LIKE :no1 ESCAPE '\\' OR SHORTCAT LIKE :NO2 ESCAPE '\\' "
-                                 "ORDER BY FOODNO"));
+    Query q(m_db,
+            QStringLiteral("SELECT FOODNO, NAME, SSNO, PRICE, FTNO, \"limit\" AS LIMITTEXT FROM CONTENTS "
+                           "WHERE FOODNO LIKE :no1 ESCAPE '\\' OR SHORTCAT LIKE :NO2 ESCAPE '\\' "
+                           "ORDER BY FOODNO"));
     q.bind(QStringLiteral(":no1"), prefix).bind(QStringLiteral(":NO2"), prefix).exec();
     return readDishes(q);
 }

@@ -17,6 +17,8 @@
 
 namespace vz {
 
+class Query;
+
 // Asks the operator a Yes/No question; true on Yes. An empty function means "do not ask".
 using AskYesNoFn = std::function<bool(const QString &question)>;
 
@@ -59,6 +61,12 @@ struct DishListItem {
     QString name;
     QString ssno;
     Money price;
+    // "不限", "有限" or "不供应"; for a limited dish, the day stock left at this workstation's store.
+    QString limit;
+    Money left;
+    bool limited() const;
+    // Not supplied, or limited with nothing left.
+    bool soldOut() const;
 };
 
 // A pending line as the ordering window's grid and edit panel show it.
@@ -141,6 +149,8 @@ public:
     QList<PendingRow> PendingLines(const QString &xflsh);
 
 private:
+    // The dishes read by a list statement, with the stock left of the limited ones.
+    QList<DishListItem> readDishes(Query &q);
     // The steps of ConfirmOrder (OrderConfirm.cpp).
     QList<PendingOrderLine> readPending(const QString &xflsh);
     ConfirmFacts::DeskHold holdDesk(const QString &xflsh);

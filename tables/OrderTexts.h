@@ -9,6 +9,9 @@ inline constexpr const char *NotSupplied = "不供应";
 // What the availability of composed dishes and set meals looks for in their components.
 inline constexpr const char *ComponentLimit = "限量";
 
+// The dish list's tip on a limited dish.
+inline constexpr const char *DishLeft = "余量：%1";
+
 inline constexpr const char *SetMealRemark = "套餐：";
 
 inline constexpr const char *AskNotSupplied = "当前所点酒菜目前不能供应，确定要点吗？";

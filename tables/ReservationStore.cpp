@@ -149,6 +149,8 @@ StepResult ReservationStore::Save(const Reservation &in, Reservation *saved) {
             if (u.rowsAffected() != 1)
                 return StepResult::refused(tr8(texts::reserve::Gone));
         }
+        // The maps show reserved desks; an edit may have moved one off another desk.
+        NotifyChange(m_c, ChangeKind::Master, MasterKey::Reservation);
         t.commit();
     } catch (const DbError &e) {
         qWarning().noquote() << "SaveReservation" << r.id << e.message();
@@ -160,10 +162,13 @@ StepResult ReservationStore::Save(const Reservation &in, Reservation *saved) {
 }
 
 StepResult ReservationStore::Delete(const QString &id) {
+    Transaction t(m_c);
     Query q(m_c, QStringLiteral("DELETE FROM ORDERDISHES WHERE ID = :ID"));
     q.bind(QStringLiteral(":ID"), id).exec();
     if (q.rowsAffected() != 1)
         return StepResult::refused(tr8(texts::reserve::Gone));
+    NotifyChange(m_c, ChangeKind::Master, MasterKey::Reservation);
+    t.commit();
     return StepResult::done();
 }
 

@@ -1,6 +1,7 @@
 // Checkout: the payment grid's questions, the receipt save, the screen's record changes and
 // combined bills, on the back end of VZ_TEST_BACKEND.
 #include "AccountMoves.h"
+#include "ChangeSpy.h"
 #include "CheckoutStore.h"
 #include "CheckoutTexts.h"
 #include "DemoData.h"
@@ -13,6 +14,7 @@
 #include "TestHelpers.h"
 #include "Texts.h"
 
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -564,6 +566,33 @@ private slots:
         QCOMPARE(status(QStringLiteral("001")), DeskStatusCode::Settled);
         // The points card on the desk counts its visit though it paid nothing.
         QCOMPARE(account(accountmove::Card, QStringLiteral("P01")), QStringLiteral("0 0 1"));
+    }
+
+    // A checkout tells the other workstations, when it commits, of the desk and its record; one
+    // refused (the desk no longer in use) tells nobody.
+    void checkoutIsHeardElsewhere_data() {
+        QTest::addColumn<bool>("inUse");
+        QTest::newRow("settled") << true;
+        QTest::newRow("refused: desk freed meanwhile") << false;
+    }
+    void checkoutIsHeardElsewhere() {
+        QFETCH(bool, inUse);
+        const QString x = addRecord(QStringLiteral("001"));
+        addLine(x, QStringLiteral("F2"), "100");
+        if (!inUse)
+            QVERIFY(SetDeskStatus(*m_c, QStringLiteral("001"), DeskStatusCode::Free));
+        auto listening = m_db->connect();
+        QSignalSpy spy(&ChangesOn(*listening), &ChangeListener::changed);
+        QCOMPARE(save(QStringLiteral("001"), true, QStringLiteral("01=100"), "100").ok, inUse);
+        if (!inUse) {
+            QTest::qWait(3 * ChangeListener::CheckMs + 2 * ChangeListener::GatherMs);
+            QCOMPARE(spy.count(), 0);
+            return;
+        }
+        const bool postgres = backendUnderTest() == VerType::Net;
+        QCOMPARE(OnlyChangeSignal(spy),
+                 postgres ? QStringList({QStringLiteral("desk:001"), QStringLiteral("record:") + x})
+                          : QStringList{AllChanged});
     }
 
     void overriddenAmount() {

@@ -19,6 +19,17 @@ inline const QString Record = QStringLiteral("record");
 inline const QString Station = QStringLiteral("station");
 inline const QString Master = QStringLiteral("master");
 } // namespace ChangeKind
+// The keys of kind master: what a screen caches and reloads when one is named.
+namespace MasterKey {
+inline const QString Food = QStringLiteral("food");   // dishes, prices, set meals
+inline const QString Stock = QStringLiteral("stock"); // sold-out marks, limits, day stock
+inline const QString Desk = QStringLiteral("desk");   // desks and their sorts
+inline const QString Department = QStringLiteral("department");
+inline const QString Operator = QStringLiteral("operator");
+inline const QString Workstation = QStringLiteral("workstation"); // what each workstation shows
+inline const QString Handover = QStringLiteral("handover");       // receipts handed over
+inline const QString Reservation = QStringLiteral("reservation");
+} // namespace MasterKey
 inline const QString AllChanged = QStringLiteral("all");
 
 // Tells the other workstations, inside the caller's transaction, that kind:key changed. PostgreSQL

@@ -6,6 +6,29 @@
 
 namespace vz {
 
+namespace {
+// A step that holds or changes a desk changes what the screens show of it and of its open
+// record: both are named, the desk for the maps, the record for a window showing it.
+void notifyDesk(Connection &c, const QString &deskNo) {
+    NotifyChange(c, ChangeKind::Desk, deskNo);
+    NotifyOpenRecords(c, deskNo);
+}
+} // namespace
+
+void NotifyOpenRecords(Connection &c, const QString &deskNo) {
+    // Only PostgreSQL sends notices; one statement for the records, however many.
+    if (!c.isPostgres())
+        return;
+    Query q(c, QStringLiteral("SELECT pg_notify(:channel, CAST(:kind AS VARCHAR) || XFLSH) FROM OPENDESK "
+                              "WHERE DESKNO = :desk AND BALAFLAG = :open"));
+    q.bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel))
+        .bind(QStringLiteral(":kind"), ChangeKind::Record + QLatin1Char(':'))
+        .bind(QStringLiteral(":desk"), deskNo)
+        .bind(QStringLiteral(":open"), false)
+        .exec();
+    q.raw().finish();
+}
+
 QString GetDeskStatus(Connection &c, const QString &deskNo) {
     Query q(c, QStringLiteral("SELECT STATUS FROM DESK WHERE DESKNO = :strDeskNo"));
     q.bind(QStringLiteral(":strDeskNo"), deskNo).exec();
@@ -17,7 +40,7 @@ bool SetDeskStatus(Connection &c, const QString &deskNo, const QString &status) 
     q.bind(QStringLiteral(":cStatus"), status).bind(QStringLiteral(":strDeskNo"), deskNo).exec();
     if (q.rowsAffected() != 1)
         return false;
-    NotifyChange(c, ChangeKind::Desk, deskNo);
+    notifyDesk(c, deskNo);
     return true;
 }
 
@@ -34,7 +57,7 @@ bool ChangeDeskStatus(Connection &c, const QString &deskNo, const QStringList &f
     q.exec();
     if (q.rowsAffected() != 1)
         return false;
-    NotifyChange(c, ChangeKind::Desk, deskNo);
+    notifyDesk(c, deskNo);
     return true;
 }
 
@@ -47,7 +70,7 @@ QString LockDeskStatus(Connection &c, const QString &deskNo) {
     // A step locks the desk it changes (its status, record or lines): the other workstations
     // hear of it when the step commits, and not at all when it is rolled back.
     if (!status.isEmpty())
-        NotifyChange(c, ChangeKind::Desk, deskNo);
+        notifyDesk(c, deskNo);
     return status;
 }
 

@@ -36,5 +36,9 @@ QString LockDeskStatus(Connection &c, const QString &deskNo);
 // Both desks of a move or a combination, locked in one order for every pair so that A into B and
 // B into A at once wait instead of deadlocking. Returns (first's status, second's status).
 std::pair<QString, QString> LockDeskPair(Connection &c, const QString &first, const QString &second);
+// Inside a step's transaction: tells the other workstations that the desk's open records changed
+// (record:XFLSH each). The three steps above do it with the desk's own notice; a step changing a
+// record without holding its desk calls this.
+void NotifyOpenRecords(Connection &c, const QString &deskNo);
 
 } // namespace vz

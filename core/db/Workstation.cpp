@@ -1,5 +1,7 @@
 #include "Workstation.h"
 
+#include "ChangeNotice.h"
+
 #include "Query.h"
 
 #include <QSysInfo>
@@ -22,6 +24,7 @@ bool RegisterWorkstation(Connection &c, LoginContext &ctx)
 
 void ReportWorkstationStatus(Connection &c, const LoginContext &ctx, const QString &window)
 {
+    Transaction t(c);
     Query q(c, QStringLiteral(
                    "INSERT INTO WORKSTATIONSTATUS(WSNAME, LoginTime, BNNO, \"window\", ManAction, Desk) "
                    "VALUES(:WSNAME, :LoginTime, :BNNO, :Window, :ManAction, :Desk) "
@@ -34,6 +37,9 @@ void ReportWorkstationStatus(Connection &c, const LoginContext &ctx, const QStri
         .bind(QStringLiteral(":ManAction"), QString())
         .bind(QStringLiteral(":Desk"), QString())
         .exec();
+    // The workstation monitor shows it at once.
+    NotifyChange(c, ChangeKind::Master, MasterKey::Workstation);
+    t.commit();
 }
 
 } // namespace vz

@@ -1,6 +1,7 @@
 #include "RightsTexts.h"
 #include "OperatorStore.h"
 
+#include "ChangeNotice.h"
 #include "Limits.h"
 #include "Operators.h"
 #include "Query.h"
@@ -93,6 +94,8 @@ StepResult SaveOperator(Connection &c, const QString &originalNo, const Operator
         if (withPassword)
             q.bind(QStringLiteral(":BNPASSWORD"), HashPassword(newPassword));
         q.exec();
+        if (q.rowsAffected() == 1)
+            NotifyChange(c, ChangeKind::Master, MasterKey::Operator);
         return q.rowsAffected() == 1 ? StepResult::done() : operatorGone(originalNo);
     });
 }
@@ -113,6 +116,8 @@ StepResult MoveOperator(Connection &c, const QString &operatorNo, const QString 
     return KeepingRightManager(c, QString::fromUtf8(texts::RefuseOperatorMove), [&]() -> StepResult {
         Query q(c, QStringLiteral("UPDATE BMAN SET LNO = :LNO WHERE BNNO = :BNNO"));
         q.bind(QStringLiteral(":LNO"), levelNo).bind(QStringLiteral(":BNNO"), operatorNo).exec();
+        if (q.rowsAffected() == 1)
+            NotifyChange(c, ChangeKind::Master, MasterKey::Operator);
         return q.rowsAffected() == 1 ? StepResult::done() : operatorGone(operatorNo);
     });
 }
@@ -122,6 +127,8 @@ StepResult DeleteOperator(Connection &c, const QString &operatorNo)
     return KeepingRightManager(c, QString::fromUtf8(texts::RefuseOperatorDelete), [&]() -> StepResult {
         Query q(c, QStringLiteral("DELETE FROM BMAN WHERE BNNO = :BNNO"));
         q.bind(QStringLiteral(":BNNO"), operatorNo).exec();
+        if (q.rowsAffected() == 1)
+            NotifyChange(c, ChangeKind::Master, MasterKey::Operator);
         return q.rowsAffected() == 1 ? StepResult::done() : operatorGone(operatorNo);
     });
 }

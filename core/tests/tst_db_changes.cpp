@@ -1,6 +1,7 @@
 // Change notices between workstations: what one connection commits is heard on another's
 // listener without any screen's timer, on both back ends.
 #include "ChangeNotice.h"
+#include "ChangeSpy.h"
 #include "DeskStatusCodes.h"
 #include "Query.h"
 #include "TestDb.h"
@@ -51,17 +52,6 @@ class TestDbChanges : public QObject {
     std::unique_ptr<Connection> m_listening;
     std::unique_ptr<Connection> m_other;
 
-    // The keys of the only signal spy caught, waiting for it without any timer of a screen.
-    static QStringList onlySignal(QSignalSpy &spy) {
-        if (!QTest::qWaitFor([&spy] { return spy.count() > 0; }, 5000))
-            return {QStringLiteral("(nothing heard)")};
-        // Whatever else arrives within a gathering is part of the same burst.
-        QTest::qWait(2 * ChangeListener::GatherMs);
-        if (spy.count() != 1)
-            return {QStringLiteral("(%1 signals)").arg(spy.count())};
-        return spy.takeFirst().at(0).toStringList();
-    }
-
 private slots:
     void init() {
         m_db = std::make_unique<TestDatabase>();
@@ -95,7 +85,7 @@ private slots:
         QSignalSpy spy(&ChangesOn(*m_listening), &ChangeListener::changed);
         runStep(*m_other, step, A01);
         // SQLite tells only that another connection committed.
-        QCOMPARE(onlySignal(spy), QStringList{postgres() ? heard : AllChanged});
+        QCOMPARE(OnlyChangeSignal(spy), QStringList{postgres() ? heard : AllChanged});
     }
 
     // Two steps committed back to back reach the screens as one signal naming both desks.
@@ -103,7 +93,7 @@ private slots:
         QSignalSpy spy(&ChangesOn(*m_listening), &ChangeListener::changed);
         runStep(*m_other, Step::StatusChange, A01);
         runStep(*m_other, Step::StatusChange, A02);
-        QCOMPARE(onlySignal(spy),
+        QCOMPARE(OnlyChangeSignal(spy),
                  postgres() ? QStringList({QStringLiteral("desk:A01"), QStringLiteral("desk:A02")})
                             : QStringList{AllChanged});
     }
@@ -141,10 +131,10 @@ private slots:
         Query end(*m_other, QStringLiteral("SELECT pg_terminate_backend(:p)"));
         end.bind(QStringLiteral(":p"), pid.integer(QStringLiteral("P"))).exec();
 
-        QCOMPARE(onlySignal(spy), QStringList{AllChanged});
+        QCOMPARE(OnlyChangeSignal(spy), QStringList{AllChanged});
         QVERIFY(m_listening->generation() > generation);
         runStep(*m_other, Step::StatusChange, A01);
-        QCOMPARE(onlySignal(spy), QStringList{QStringLiteral("desk:A01")});
+        QCOMPARE(OnlyChangeSignal(spy), QStringList{QStringLiteral("desk:A01")});
     }
 };
 

@@ -1,11 +1,13 @@
 // The clean-up and monitor screens offscreen: the question and messages of the clean-up, the
 // warning about working stations, and the monitor's rows and buttons.
+#include "CleanupStore.h"
 #include "MaintenanceScreens.h"
 #include "MenuScreens.h"
 #include "Messages.h"
 #include "TfrmNetManager.h"
 #include "TfrmSysMaintain.h"
 #include "UiTest.h"
+#include "Workstation.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -152,6 +154,26 @@ private slots:
         QCOMPARE(w->grid()->rowCount(), 0);
         // On an empty list it does nothing.
         QCOMPARE(clickSaying(w->bit(1)), QStringList{});
+    }
+
+    // Another workstation reports the screen it opened: the monitor shows it without a click,
+    // well before any timer would.
+    void monitorFollowsOtherWorkstations() {
+        auto w = open<TfrmNetManager>(QStringLiteral("miNetManager"));
+        QVERIFY(w);
+        QVERIFY(activate(w.get()));
+        QCOMPARE(w->grid()->rowCount(), 1);
+        auto other = m_db->connect();
+        LoginContext bar;
+        bar.ComputerName = QStringLiteral("BAR1");
+        bar.OperatorNo = QStringLiteral("001");
+        ReportWorkstationStatus(*other, bar, u("房台结帐"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->grid()->rowCount(), 2, 5000);
+        QCOMPARE(w->grid()->item(0, 0)->text(), QStringLiteral("BAR1"));
+        QCOMPARE(w->grid()->item(0, 3)->text(), u("房台结帐"));
+        // Removed at another workstation: gone here too.
+        DeleteWorkstationRow(*other, QStringLiteral("BAR1"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->grid()->rowCount(), 1, 5000);
     }
 };
 

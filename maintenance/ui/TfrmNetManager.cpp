@@ -33,6 +33,7 @@ TfrmNetManager::TfrmNetManager(QWidget *parent) : TfrmBasePage(parent, tr8(mt::M
 
     setPageButton(n, 1, tr8(mt::DeleteButton), [this] { DeleteClick(); });
     setPageButton(n, 2, tr8(mt::RefreshButton), [this] { RefreshClick(); });
+    followChanges();
     resize(720, 420);
 }
 

@@ -16,11 +16,16 @@ public:
 
     void DeleteClick();
     void RefreshClick();
+    // Reloads the rows at once when keys name the workstations, or anything
+    // (TfrmNetManagerLive.cpp).
+    void changesHeard(const QStringList &keys);
 
 protected:
     void FormActivate() override;
 
 private:
+    void followChanges();
+
     QTableWidget *m_grid = nullptr;
 };
 

@@ -407,6 +407,10 @@ DeskMap TfrmBaseOrderDishes::readMap(DeskMapStore &store, const QString &departN
     return store.Build(departNo);
 }
 
+QList<TDeskStatus> TfrmBaseOrderDishes::readTiles(DeskMapStore &store, const QStringList &deskNos) {
+    return store.Tiles(deskNos);
+}
+
 int TfrmBaseOrderDishes::Build() {
     if (m_building)
         return m_deskCount;

@@ -86,7 +86,9 @@ public:
     // The timer's step: rebuilds while the window is active and no build is running. The timer
     // is the slow fallback; changes made elsewhere arrive as notices (changesHeard).
     void RefreshTick();
-    // Rebuilds the shown department at once when keys name one of its desks, or anything.
+    // Follows what keys name at once: the named desks' tiles, the whole map on anything, on a
+    // change of the desks or departments themselves, or on a named desk that left or joined
+    // the shown department.
     void changesHeard(const QStringList &keys);
     // Called at the end of every rebuild (by Rebuild, the timer or a department change), for
     // the descendants' own panels; database errors throw DbError.
@@ -130,6 +132,8 @@ public:
 
 protected:
     virtual DeskMap readMap(DeskMapStore &store, const QString &departNo);
+    // The named desks as readMap reads them (DeskMapStore::Tiles).
+    virtual QList<TDeskStatus> readTiles(DeskMapStore &store, const QStringList &deskNos);
     virtual void cellDoubleClicked(const TDeskStatus &) {}
     void FormActivate() override;
     void showEvent(QShowEvent *event) override;
@@ -164,6 +168,9 @@ private:
     void loadDepartments();
     // Rebuild without the error display; errors throw DbError.
     void refresh();
+    // The named desks' tiles read again, the counters and panels after them; false (nothing
+    // changed) when a named desk left or joined the department. Errors throw DbError.
+    bool refreshTiles(const QStringList &deskNos);
 
     QString m_mode = QStringLiteral("0");
     QList<TDeskStatus> m_desks;

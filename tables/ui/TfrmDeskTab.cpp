@@ -370,6 +370,9 @@ void TfrmDeskTab::Show() {
     m_lbDeskNo->setText(m_deskNo);
     const QString status = currentStatus();
     m_shownStatus = status;
+    m_shownSerial = store().OpenSerial(m_deskNo);
+    m_closedElsewhere = false;
+    setEditsEnabled(true);
     const DeskStatusLook *look = FindDeskStatusLook(status);
     m_lbStatus->setText(look ? look->caption : QString());
     m_lbStatus->setStyleSheet(look ? QStringLiteral("QLabel { background: %1; color: %2; padding: 1px 4px; }")
@@ -422,8 +425,10 @@ void TfrmDeskTab::showBillProblem(const QString &why) {
     if (!why.isEmpty())
         for (QLabel *l : m_bill)
             l->clear();
-    m_lbBillMessage->setText(why);
-    m_lbBillMessage->setVisible(!why.isEmpty());
+    // Finished elsewhere stays said until another desk is shown.
+    const QString said = why.isEmpty() && m_closedElsewhere ? tr8(texts::desktab::ClosedElsewhere) : why;
+    m_lbBillMessage->setText(said);
+    m_lbBillMessage->setVisible(!said.isEmpty());
 }
 
 void TfrmDeskTab::timerRefresh() {
@@ -478,7 +483,7 @@ void TfrmDeskTab::loadTab(int index) {
     };
     auto editable = [this](const char *caption, bool on) {
         QLineEdit *e = m_fields.value(tr8(caption));
-        e->setReadOnly(!on);
+        e->setReadOnly(!on || m_closedElsewhere);
         e->setModified(false);
     };
     switch (index) {

@@ -42,9 +42,13 @@ public:
     // The one-minute refresh: its failures are shown on lbBillMessage, never in a box. The timer
     // is the slow fallback; changes made elsewhere arrive as notices (changesHeard).
     void timerRefresh();
-    // Reloads at once when keys name this desk, or anything: everything when its status changed
-    // (cleared, moved, settled elsewhere), else the bill and the lines.
+    // Reloads at once when keys name this desk, the record shown, or anything: everything when
+    // its status changed, else the bill and the lines. A record settled, cleared or moved away
+    // elsewhere is said on lbBillMessage and the keys that change it are disabled until the
+    // next desk is shown.
     void changesHeard(const QStringList &keys);
+    // Whether the record shown was finished by another workstation.
+    bool closedElsewhere() const { return m_closedElsewhere; }
 
     // The bill panel, in the order it shows the amounts.
     enum BillAmount { Food, Spec, Low, Room, Service, Rebate, Total, Received, BillAmountCount };
@@ -117,6 +121,8 @@ private:
     void loadLines();
     void saveEdits();
     void showBillProblem(const QString &why);
+    // The keys and boxes that change the record.
+    void setEditsEnabled(bool on);
     void saveField(QLineEdit *edit, const std::function<StepResult(DeskTabStore &, const QString &)> &save,
                    const std::function<QString()> &stored);
 
@@ -125,6 +131,9 @@ private:
     QString m_deskNo;
     // The status Show() last drew.
     QString m_shownStatus;
+    // The open record Show() last drew (DeskTabStore::NoOpenRecord when none).
+    QString m_shownSerial;
+    bool m_closedElsewhere = false;
     std::function<void()> m_deskChanged;
     bool m_refreshing = false;
     std::unique_ptr<BillCalc> m_calc;

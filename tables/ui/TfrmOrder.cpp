@@ -100,6 +100,7 @@ TfrmOrder::TfrmOrder(QWidget *parent, const QString &xflsh, const QString &deskN
     columns->addWidget(buildPickBox(client), 2);
     outer->addLayout(buildButtons(client));
     wireSignals();
+    followChanges();
 
     setTabOrder(m_edSearch, m_edCount);
     resize(1000, 640);
@@ -344,11 +345,21 @@ void TfrmOrder::fillDishes(const QList<DishListItem> &dishes) {
     m_dishRows = dishes;
     m_dishes->setRowCount(int(dishes.size()));
     for (int row = 0; row < dishes.size(); ++row) {
-        m_dishes->setItem(row, 0, new QTableWidgetItem(dishes[row].foodNo));
-        m_dishes->setItem(row, 1, new QTableWidgetItem(dishes[row].name));
-        auto *price = new QTableWidgetItem(dishes[row].price.toString(2));
+        const DishListItem &d = dishes[row];
+        auto *price = new QTableWidgetItem(d.price.toString(2));
         price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_dishes->setItem(row, 2, price);
+        const QList<QTableWidgetItem *> cells{new QTableWidgetItem(d.foodNo), new QTableWidgetItem(d.name),
+                                              price};
+        // What is left of a limited dish, and a dish that cannot be had, show before it is picked.
+        const QString tip = d.limited() ? tr8(texts::order::DishLeft).arg(d.left.toString())
+                                        : (d.soldOut() ? d.limit : QString());
+        for (int c = 0; c < cells.size(); ++c) {
+            if (d.soldOut())
+                cells[c]->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+            if (!tip.isEmpty())
+                cells[c]->setToolTip(tip);
+            m_dishes->setItem(row, c, cells[c]);
+        }
     }
     if (!dishes.isEmpty())
         m_dishes->setCurrentCell(0, 0);

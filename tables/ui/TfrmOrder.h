@@ -66,6 +66,9 @@ public:
     void PriceEdited();
     // The type list, or F5/F6/F7.
     void TypeChosen(const QString &type);
+    // Reads the dish list again when keys name the dishes, the stock or anything, keeping the
+    // dish highlighted (TfrmOrderLive.cpp).
+    void changesHeard(const QStringList &keys);
 
 protected:
     void FormActivate() override;
@@ -82,6 +85,8 @@ private:
     QGroupBox *buildPickBox(QWidget *client);
     QHBoxLayout *buildButtons(QWidget *client);
     void wireSignals();
+    // Follows the change notices of the workstation's connection (TfrmOrderLive.cpp).
+    void followChanges();
     // Grid and list moves the window makes itself (m_loading) show nothing new.
     void lineRowChanged(int row);
     void categoryRowChanged(int row);

@@ -132,6 +132,12 @@ DeskMap TfrmReserveDishes::readMap(DeskMapStore &store, const QString &departNo)
     return store.Build(departNo);
 }
 
+QList<TDeskStatus> TfrmReserveDishes::readTiles(DeskMapStore &store, const QStringList &deskNos) {
+    if (mode() == QLatin1String("2") && m_rbDay && m_rbDay->isChecked())
+        return store.Tiles(deskNos, m_dtDay->date());
+    return store.Tiles(deskNos);
+}
+
 void TfrmReserveDishes::cellDoubleClicked(const TDeskStatus &) {
     if (!m_lookOnly)
         ReserveClick();

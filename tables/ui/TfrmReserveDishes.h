@@ -40,6 +40,7 @@ public:
 
 protected:
     DeskMap readMap(DeskMapStore &store, const QString &departNo) override;
+    QList<TDeskStatus> readTiles(DeskMapStore &store, const QStringList &deskNos) override;
     void cellDoubleClicked(const TDeskStatus &desk) override;
     void escapePressed() override { reject(); }
 

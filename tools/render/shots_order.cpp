@@ -61,6 +61,13 @@ const bool registered = [] {
         pend(s, serial, "1301", "2", "点单", "", "清炒");
         pend(s, serial, "3001", "2", "赠单");
         pend(s, serial, "1201", "8", "点单");
+        // Two limited dishes of the first category: one with three portions left, one sold out.
+        auto &db = TfrmBaseDataModule::instance().db();
+        Query(db, QStringLiteral("UPDATE CONTENTS SET \"limit\" = :l WHERE FOODNO IN ('1005', '1007')"))
+            .bind(QStringLiteral(":l"), QString::fromUtf8("有限"))
+            .exec();
+        AddDayStock(db, StockMovement::Opening, QStringLiteral("1"), QStringLiteral("1005"),
+                    CurrentBusiDate(db), Money::units(3));
         return new TfrmOrder(nullptr, serial, QStringLiteral("201"));
     });
     render::ShotRegistry::add(QStringLiteral("updatefood"), [] {
