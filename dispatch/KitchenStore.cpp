@@ -147,6 +147,22 @@ QList<KitchenCard> LoadKitchenCards(Connection &c, const QString &osno) {
     return GroupKitchenCards(lines);
 }
 
+QStringList StationDesks(Connection &c, const QString &osno) {
+    Query q(c, QStringLiteral("SELECT DESKNO FROM OUTDESK WHERE OSNO = :OSNO ORDER BY DESKNO"));
+    q.bind(QStringLiteral(":OSNO"), osno).exec();
+    QStringList desks;
+    while (q.next())
+        desks << q.text(QStringLiteral("DESKNO"));
+    return desks;
+}
+
+bool NoticeConcernsStation(const QStringList &keys, const QString &osno, const QStringList &desks) {
+    if (ChangeListener::names(keys, ChangeKind::Station, osno))
+        return true;
+    const QStringList named = ChangeListener::keysOf(keys, ChangeKind::Desk);
+    return std::any_of(named.cbegin(), named.cend(), [&desks](const QString &d) { return desks.contains(d); });
+}
+
 QStringList StationsOfLines(Connection &c, const QList<qint64> &ids) {
     Query q(c, QStringLiteral("SELECT DISTINCT R.OSNO FROM DAYCONSUME C, %1 AND C.ID = :ID")
                    .arg(QLatin1String(StationsOfLine)));

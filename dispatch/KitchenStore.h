@@ -92,6 +92,11 @@ QList<qint64> RecallLastBump(Connection &c, const QString &osno);
 // stations. Returns how many lines were hurried.
 int HurryRecord(Connection &c, const QString &xflsh, const QDateTime &at = {});
 
+// The desks a station serves (OUTDESK): a notice naming one of them may bring it lines.
+QStringList StationDesks(Connection &c, const QString &osno);
+// Whether notice keys concern the station: its own key, one of its desks, or everything.
+bool NoticeConcernsStation(const QStringList &keys, const QString &osno, const QStringList &desks);
+
 // The stations that make the lines (dispatch type of the dish, desk among the station's desks).
 QStringList StationsOfLines(Connection &c, const QList<qint64> &ids);
 // Inside the caller's transaction: a notice for each station of the lines.

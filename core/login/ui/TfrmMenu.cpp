@@ -44,6 +44,7 @@ const ActionDef Actions[] = {
     {"miPosStat", "收银统计", {}},
     {"miBarOut", "吧厨出品", Qt::Key_F4},
     {"miOutQuery", "出品查询", {}},
+    {"miKitchenScreen", "厨房显示屏", {}},
     {"miBarSet", "吧厨设置", {}},
     // Two screens set stock up: each entry is named by the screen it opens.
     {"miStore", "库存管理", {}},
@@ -85,7 +86,7 @@ const struct {
     std::initializer_list<const char *> items;
 } MenuGroups[] = {
     {"&O前台营业", {"miDayOver", "miOrderDishs", "miOrderPos", "miPay", "miPosSet", "miPosStat"}},
-    {"&B吧厨出品", {"miBarOut", "miBarSet", "miOutQuery"}},
+    {"&B吧厨出品", {"miBarOut", "miBarSet", "miOutQuery", "miKitchenScreen"}},
     {"&K库存管理", {"miStore", "miWL", "miSell", "miSupplyBalance", "miStoreStat", "miQyStore", "miWLUnit"}},
     {"&C营业分析", {"miQySell", "miQyDesk", "miQyFood", "miQyOper", "miOrderStat"}},
     {"&T营业查询", {"miQyBill", "miQyOrder", "miQyMem", "miQyVip"}},
@@ -118,7 +119,7 @@ const struct {
       {"银台交班", "miPay"},
       {"收银设置", "miPosSet"},
       {"收银统计", "miPosStat"}}},
-    {"吧厨出品", 0xe67e22, {{"吧厨出品", "miBarOut"}, {"出品查询", "miOutQuery"}, {"吧厨设置", "miBarSet"}}},
+    {"吧厨出品", 0xe67e22, {{"吧厨出品", "miBarOut"}, {"出品查询", "miOutQuery"}, {"厨房显示屏", "miKitchenScreen"}, {"吧厨设置", "miBarSet"}}},
     {"库存管理",
      0x8e6e3c,
      {{"库存管理", "miStore"},
