@@ -27,5 +27,8 @@ CREATE TABLE KITCHENBUMP (
 CREATE INDEX IX_KITCHENBUMP_BUSIDATE ON KITCHENBUMP (BusiDate);
 CREATE INDEX IX_KITCHENBUMP_OSNO_BUMPTIME ON KITCHENBUMP (OSNO, BUMPTIME);
 
--- The kitchen screen is a function of its own on the rights screen.
-INSERT INTO MENU (MENUNO, MENUNAME, Valid, ORDERno) VALUES ('miKitchenScreen', '厨房显示屏', 1, 48);
+-- The kitchen screen and the preparation time analysis are functions of their own on the rights
+-- screen.
+INSERT INTO MENU (MENUNO, MENUNAME, Valid, ORDERno) VALUES
+    ('miKitchenScreen', '厨房显示屏', 1, 48),
+    ('miQyPrepTime', '出品时间分析', 1, 49);
