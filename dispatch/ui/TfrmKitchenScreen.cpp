@@ -6,6 +6,7 @@
 #include "TfrmBaseDataModule.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -99,6 +100,8 @@ TfrmKitchenScreen::TfrmKitchenScreen(const QString &osno, QWidget *parent)
     m_grid = new QGridLayout(m_board);
     m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_scroll->setWidget(m_board);
+    m_viewport = m_scroll->viewport();
+    m_viewport->installEventFilter(this);
     layout->addWidget(m_scroll, 1);
 
     connect(m_recall, &QPushButton::clicked, this, [this] { RecallClick(); });
@@ -126,11 +129,14 @@ TfrmKitchenScreen::TfrmKitchenScreen(const QString &osno, QWidget *parent)
     m_timer->setInterval(FallbackMs);
     connect(m_timer, &QTimer::timeout, this, [this] { reload(); });
     m_timer->start();
-    resize(1024, 700);
+    resize(1000, 720);
     reload();
 }
 
-TfrmKitchenScreen::~TfrmKitchenScreen() = default;
+// The viewport outlives this part of the window: its last events must not reach a half-gone filter.
+TfrmKitchenScreen::~TfrmKitchenScreen() {
+    m_viewport->removeEventFilter(this);
+}
 
 QDateTime TfrmKitchenScreen::now() const {
     return m_now.isValid() ? m_now : QDateTime::currentDateTime();
@@ -167,10 +173,12 @@ int TfrmKitchenScreen::columns() const {
     return std::max(1, (m_scroll->viewport()->width() - 8) / (CardWidth + m_grid->horizontalSpacing()));
 }
 
-void TfrmKitchenScreen::resizeEvent(QResizeEvent *event) {
-    TfrmBase::resizeEvent(event);
-    if (m_loaded && columns() != m_shownColumns)
+// The columns follow the width the cards get, known once the layout has sized the viewport.
+bool TfrmKitchenScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_viewport && event->type() == QEvent::Resize && m_loaded &&
+        columns() != m_shownColumns)
         guardedQuiet([this] { showCards(); });
+    return TfrmBase::eventFilter(watched, event);
 }
 
 void TfrmKitchenScreen::showCards() {

@@ -39,7 +39,7 @@ public:
 
 protected:
     void escapePressed() override { reject(); }
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void changesHeard(const QStringList &keys);
@@ -59,6 +59,7 @@ private:
     QLabel *m_count = nullptr;
     QPushButton *m_recall = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_viewport = nullptr;
     QWidget *m_board = nullptr;
     QGridLayout *m_grid = nullptr;
     QTimer *m_timer = nullptr;

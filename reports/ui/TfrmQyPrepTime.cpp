@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vz {
@@ -82,7 +83,9 @@ void TfrmQyPrepTime::showRows() {
                           2);
         bars << NamedAmount{r.name, Money::fromRaw(std::llround(r.median / 60.0 * Money::Scale))};
     }
-    m_chart->setBars(tr8(t::ChartMedian), bars.mid(0, 24));
+    // The slowest first: the chart is there to show where the kitchen waits.
+    std::stable_sort(bars.begin(), bars.end(), [](const NamedAmount &a, const NamedAmount &b) { return a.amount > b.amount; });
+    m_chart->setBars(tr8(t::ChartMedian), bars.mid(0, 15));
 }
 
 } // namespace vz
