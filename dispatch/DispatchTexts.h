@@ -71,6 +71,11 @@ inline constexpr const char *KitchenHint = "点菜品出品一道，点台号出
 inline constexpr const char *KitchenNothingToRecall = "没有可以召回的出品。";
 inline constexpr const char *KitchenNoStation = "没有设置使用厨房显示屏的出品方式，请在“吧厨设置”中设置。";
 inline constexpr const char *KitchenChooseStation = "选择出品方式";
+inline constexpr const char *ScreenModeCaption = "出品形式";
+inline constexpr const char *ScreenModes[] = {"纸质小票", "厨房显示屏", "小票和显示屏"};
+inline constexpr const char *ScreenWarnCaption = "黄色提醒(分钟)";
+inline constexpr const char *ScreenLateCaption = "红色提醒(分钟)";
+inline constexpr const char *ScreenSoundCaption = "新单提示音";
 inline constexpr const char *ScreenThresholdsBad = "等待提醒时间必须在1到999分钟之间，且黄色提醒早于红色提醒！";
 inline constexpr const char *ScreenStationGone = "出品方式“%1”已经不存在！";
 

@@ -61,10 +61,16 @@ QList<ScreenSettings> LoadScreenStations(Connection &c) {
     return list;
 }
 
-StepResult SaveScreenSettings(Connection &c, const ScreenSettings &s) {
+StepResult CheckScreenThresholds(int warnMinutes, int lateMinutes) {
     const auto inRange = [](int m) { return m >= 1 && m <= 999; };
-    if (!inRange(s.warnMinutes) || !inRange(s.lateMinutes) || s.warnMinutes >= s.lateMinutes)
+    if (!inRange(warnMinutes) || !inRange(lateMinutes) || warnMinutes >= lateMinutes)
         return StepResult::refused(tr8(texts::ScreenThresholdsBad));
+    return StepResult::done();
+}
+
+StepResult SaveScreenSettings(Connection &c, const ScreenSettings &s) {
+    if (auto r = CheckScreenThresholds(s.warnMinutes, s.lateMinutes); !r)
+        return r;
     Transaction t(c);
     Query q(c, QStringLiteral("UPDATE OUTROOMSET SET SCREENMODE = :MODE, WARNMINUTES = :WARN, "
                               "LATEMINUTES = :LATE, SCREENSOUND = :SOUND WHERE OSNO = :OSNO"));

@@ -30,7 +30,9 @@ struct ScreenSettings {
 ScreenSettings LoadScreenSettings(Connection &c, const QString &osno);
 // The stations that work on a screen (mode screen or both), in number order.
 QList<ScreenSettings> LoadScreenStations(Connection &c);
-// Checks the thresholds (1..999 minutes, amber before red) and stores them with the mode and sound.
+// The thresholds a station may have: 1..999 minutes, amber before red.
+StepResult CheckScreenThresholds(int warnMinutes, int lateMinutes);
+// Checks the thresholds and stores them with the mode and sound.
 StepResult SaveScreenSettings(Connection &c, const ScreenSettings &settings);
 
 enum class WaitLevel { Fresh, Warn, Late };

@@ -117,10 +117,7 @@ TfrmKitchenScreen::TfrmKitchenScreen(const QString &osno, QWidget *parent)
 
     auto &dm = TfrmBaseDataModule::instance();
     if (dm.Database) {
-        guarded([this, &dm] {
-            m_settings = LoadScreenSettings(dm.db(), m_osno);
-            m_desks = StationDesks(dm.db(), m_osno);
-        });
+        guarded([this, &dm] { m_settings = LoadScreenSettings(dm.db(), m_osno); });
         connect(&ChangesOn(dm.db()), &ChangeListener::changed, this, &TfrmKitchenScreen::changesHeard);
     }
     m_title->setText(tr8(texts::KitchenScreenTitle).arg(m_settings.OSNAME.isEmpty() ? m_osno : m_settings.OSNAME));
@@ -154,6 +151,9 @@ void TfrmKitchenScreen::reload() {
         return;
     // Heard or timed, not asked for: a failure is told once, and the next notice tries again.
     guardedQuiet([this, &dm] {
+        // The station's settings and desks may have been changed in "吧厨设置" meanwhile.
+        m_settings = LoadScreenSettings(dm.db(), m_osno);
+        m_desks = StationDesks(dm.db(), m_osno);
         m_cards = LoadKitchenCards(dm.db(), m_osno);
         bool fresh = false;
         QSet<QString> seen;
