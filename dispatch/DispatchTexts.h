@@ -67,7 +67,8 @@ inline constexpr const char *KitchenNoCards = "暂无待出品的点单";
 inline constexpr const char *KitchenCardHeader = "%1. %2  %3分钟";
 inline constexpr const char *KitchenHurried = "催";
 inline constexpr const char *KitchenReturned = "退";
-inline constexpr const char *KitchenHint = "点菜品出品一道，点台号出品整单；数字键1-9出品第几单，R键或“召回”召回最后出品的单";
+inline constexpr const char *KitchenHint =
+    "点菜品出品一道，点台号出品整单；数字键1-9出品第几单，R键或“召回”召回最后出品的单";
 inline constexpr const char *KitchenNothingToRecall = "没有可以召回的出品。";
 inline constexpr const char *KitchenNoStation = "没有设置使用厨房显示屏的出品方式，请在“吧厨设置”中设置。";
 inline constexpr const char *KitchenChooseStation = "选择出品方式";
@@ -76,7 +77,8 @@ inline constexpr const char *ScreenModes[] = {"纸质小票", "厨房显示屏",
 inline constexpr const char *ScreenWarnCaption = "黄色提醒(分钟)";
 inline constexpr const char *ScreenLateCaption = "红色提醒(分钟)";
 inline constexpr const char *ScreenSoundCaption = "新单提示音";
-inline constexpr const char *ScreenThresholdsBad = "等待提醒时间必须在1到999分钟之间，且黄色提醒早于红色提醒！";
+inline constexpr const char *ScreenThresholdsBad =
+    "等待提醒时间必须在1到999分钟之间，且黄色提醒早于红色提醒！";
 inline constexpr const char *ScreenStationGone = "出品方式“%1”已经不存在！";
 
 // The front desk hurrying a desk's dishes.

@@ -486,7 +486,8 @@ TicketRunResult PrintMoveNotices(Connection &c, const MoveNoticeRequest &request
         const TicketRoute route = GetTicketRoute(c, request.wsname, dish, request.fromDesk);
         // Not this workstation's, a screen-only station or a style that prints no ticket: that
         // station got nothing.
-        if (!route.found || !route.paper || ComposeTicket({}, {}, route.PTNO, 1, false, false, now).lines.isEmpty())
+        if (!route.found || !route.paper ||
+            ComposeTicket({}, {}, route.PTNO, 1, false, false, now).lines.isEmpty())
             continue;
         const bool known = std::any_of(stations.cbegin(), stations.cend(), [&route](const TicketRoute &r) {
             return r.OSNAME == route.OSNAME && r.PrintNo == route.PrintNo;

@@ -35,7 +35,10 @@ QDateTime moment(const QDateTime &at) {
 // The one serving mark of the board and the screen: conditional, so it changes one row once.
 bool markOut(Connection &c, qint64 id, bool out) {
     Query q(c, QStringLiteral("UPDATE DAYCONSUME SET OutFlag = :NEW WHERE ID = :ID AND OutFlag = :OLD"));
-    q.bind(QStringLiteral(":NEW"), out).bind(QStringLiteral(":ID"), id).bind(QStringLiteral(":OLD"), !out).exec();
+    q.bind(QStringLiteral(":NEW"), out)
+        .bind(QStringLiteral(":ID"), id)
+        .bind(QStringLiteral(":OLD"), !out)
+        .exec();
     return q.rowsAffected() == 1;
 }
 
@@ -53,7 +56,8 @@ ScreenSettings LoadScreenSettings(Connection &c, const QString &osno) {
 }
 
 QList<ScreenSettings> LoadScreenStations(Connection &c) {
-    Query q(c, QString::fromLatin1(SettingsSelect) + QStringLiteral("WHERE SCREENMODE <> :PAPER ORDER BY OSNO"));
+    Query q(c,
+            QString::fromLatin1(SettingsSelect) + QStringLiteral("WHERE SCREENMODE <> :PAPER ORDER BY OSNO"));
     q.bind(QStringLiteral(":PAPER"), int(ScreenMode::Paper)).exec();
     QList<ScreenSettings> list;
     while (q.next())
@@ -123,14 +127,15 @@ QList<KitchenCard> GroupKitchenCards(const QList<KitchenLine> &lines) {
 }
 
 QList<KitchenCard> LoadKitchenCards(Connection &c, const QString &osno) {
-    Query q(c, QStringLiteral(
-                   "SELECT C.ID, C.XFLSH, O.DESKNO, DK.NAME AS DESKNAME, C.FOODNO, F.NAME, F.UNIT, C.ORDERCOUNT, "
-                   "C.TYPE, C.REMARK, C.REMARK1, C.CONSUMETIME, C.HURRYTIME "
-                   "FROM DAYCONSUME C, OPENDESK O, DESK DK, CONTENTS F, SPECSORT S, OUTROOMSET R, OUTDESK D "
-                   "WHERE R.OSNO = :OSNO AND C.Valid = 1 AND C.OutFlag = 0 AND O.XFLSH = C.XFLSH "
-                   "AND DK.DESKNO = O.DESKNO AND F.FOODNO = C.FOODNO AND S.SSNO = F.SSNO "
-                   "AND R.OUTNO = S.OUTNO AND D.OSNO = R.OSNO AND D.DESKNO = O.DESKNO "
-                   "ORDER BY C.CONSUMETIME, C.ID"));
+    Query q(
+        c, QStringLiteral(
+               "SELECT C.ID, C.XFLSH, O.DESKNO, DK.NAME AS DESKNAME, C.FOODNO, F.NAME, F.UNIT, C.ORDERCOUNT, "
+               "C.TYPE, C.REMARK, C.REMARK1, C.CONSUMETIME, C.HURRYTIME "
+               "FROM DAYCONSUME C, OPENDESK O, DESK DK, CONTENTS F, SPECSORT S, OUTROOMSET R, OUTDESK D "
+               "WHERE R.OSNO = :OSNO AND C.Valid = 1 AND C.OutFlag = 0 AND O.XFLSH = C.XFLSH "
+               "AND DK.DESKNO = O.DESKNO AND F.FOODNO = C.FOODNO AND S.SSNO = F.SSNO "
+               "AND R.OUTNO = S.OUTNO AND D.OSNO = R.OSNO AND D.DESKNO = O.DESKNO "
+               "ORDER BY C.CONSUMETIME, C.ID"));
     q.bind(QStringLiteral(":OSNO"), osno).exec();
     QList<KitchenLine> lines;
     while (q.next()) {
@@ -166,7 +171,8 @@ bool NoticeConcernsStation(const QStringList &keys, const QString &osno, const Q
     if (ChangeListener::names(keys, ChangeKind::Station, osno))
         return true;
     const QStringList named = ChangeListener::keysOf(keys, ChangeKind::Desk);
-    return std::any_of(named.cbegin(), named.cend(), [&desks](const QString &d) { return desks.contains(d); });
+    return std::any_of(named.cbegin(), named.cend(),
+                       [&desks](const QString &d) { return desks.contains(d); });
 }
 
 QStringList StationsOfLines(Connection &c, const QList<qint64> &ids) {
@@ -195,10 +201,11 @@ int BumpLines(Connection &c, const QList<qint64> &ids, const QString &osno, cons
     const QDate busiDate = LockBusinessDay(c, DayLockMode::Shared).busiDate;
     const QDateTime bumped = moment(at);
     // The board names no station: the line's first one is kept.
-    Query keep(c, QStringLiteral("INSERT INTO KITCHENBUMP (XFLSH, ID, BusiDate, OSNO, FOODNO, NAME, ORDERCOUNT, "
-                                 "ORDERTIME, BUMPTIME) "
-                                 "SELECT C.XFLSH, C.ID, :DAY, COALESCE(:OSNO, (SELECT MIN(R.OSNO) FROM %1)), "
-                                 "C.FOODNO, C.NAME, C.ORDERCOUNT, C.CONSUMETIME, :AT FROM DAYCONSUME C WHERE C.ID = :ID")
+    Query keep(c, QStringLiteral(
+                      "INSERT INTO KITCHENBUMP (XFLSH, ID, BusiDate, OSNO, FOODNO, NAME, ORDERCOUNT, "
+                      "ORDERTIME, BUMPTIME) "
+                      "SELECT C.XFLSH, C.ID, :DAY, COALESCE(:OSNO, (SELECT MIN(R.OSNO) FROM %1)), "
+                      "C.FOODNO, C.NAME, C.ORDERCOUNT, C.CONSUMETIME, :AT FROM DAYCONSUME C WHERE C.ID = :ID")
                       .arg(QLatin1String(StationsOfLine)));
     QList<qint64> changed;
     for (const qint64 id : ids) {
@@ -257,7 +264,8 @@ QList<qint64> RecallLastBump(Connection &c, const QString &osno) {
 
 int HurryRecord(Connection &c, const QString &xflsh, const QDateTime &at) {
     Transaction t(c);
-    Query open(c, QStringLiteral("SELECT ID FROM DAYCONSUME WHERE XFLSH = :XFLSH AND Valid = 1 AND OutFlag = 0"));
+    Query open(
+        c, QStringLiteral("SELECT ID FROM DAYCONSUME WHERE XFLSH = :XFLSH AND Valid = 1 AND OutFlag = 0"));
     open.bind(QStringLiteral(":XFLSH"), xflsh).exec();
     QList<qint64> ids;
     while (open.next())

@@ -52,7 +52,7 @@ struct KitchenLine {
     QString taste;  // REMARK
     QString method; // REMARK1
     QDateTime ORDERTIME;
-    QDateTime HURRYTIME; // null: never hurried
+    QDateTime HURRYTIME;                                   // null: never hurried
     bool returned() const { return ORDERCOUNT < Money(); } // returns are stored negative
     bool hurried() const { return HURRYTIME.isValid(); }
 };

@@ -10,17 +10,19 @@
 namespace vz {
 
 QList<PrepSample> LoadPrepSamples(Connection &c, const QDate &from, const QDate &to) {
-    Query q(c, QStringLiteral("SELECT K.FOODNO, COALESCE(F.NAME, K.NAME) AS DISHNAME, K.OSNO, R.OSNAME, "
-                              "K.ORDERTIME, K.BUMPTIME FROM KITCHENBUMP K "
-                              "LEFT JOIN CONTENTS F ON F.FOODNO = K.FOODNO LEFT JOIN OUTROOMSET R ON R.OSNO = K.OSNO "
-                              "WHERE K.BusiDate BETWEEN :FROM AND :TO AND K.ORDERCOUNT > 0 "
-                              "ORDER BY K.BUMPTIME, K.XFLSH, K.ID"));
+    Query q(c, QStringLiteral(
+                   "SELECT K.FOODNO, COALESCE(F.NAME, K.NAME) AS DISHNAME, K.OSNO, R.OSNAME, "
+                   "K.ORDERTIME, K.BUMPTIME FROM KITCHENBUMP K "
+                   "LEFT JOIN CONTENTS F ON F.FOODNO = K.FOODNO LEFT JOIN OUTROOMSET R ON R.OSNO = K.OSNO "
+                   "WHERE K.BusiDate BETWEEN :FROM AND :TO AND K.ORDERCOUNT > 0 "
+                   "ORDER BY K.BUMPTIME, K.XFLSH, K.ID"));
     q.bind(QStringLiteral(":FROM"), from).bind(QStringLiteral(":TO"), to).exec();
     QList<PrepSample> samples;
     while (q.next())
-        samples << PrepSample{q.text(QStringLiteral("FOODNO")),   q.text(QStringLiteral("DISHNAME")),
-                              q.text(QStringLiteral("OSNO")),     q.text(QStringLiteral("OSNAME")),
-                              q.dateTime(QStringLiteral("ORDERTIME")), q.dateTime(QStringLiteral("BUMPTIME"))};
+        samples << PrepSample{
+            q.text(QStringLiteral("FOODNO")),        q.text(QStringLiteral("DISHNAME")),
+            q.text(QStringLiteral("OSNO")),          q.text(QStringLiteral("OSNAME")),
+            q.dateTime(QStringLiteral("ORDERTIME")), q.dateTime(QStringLiteral("BUMPTIME"))};
     return samples;
 }
 
@@ -53,7 +55,9 @@ QList<PrepTimeRow> SummarisePrepTimes(const QList<PrepSample> &samples, PrepTime
         case PrepTimeBy::Hour: {
             const int h = s.ordered.time().hour();
             key = QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
-            name = tr8(texts::prep::Hour).arg(h, 2, 10, QLatin1Char('0')).arg((h + 1) % 24, 2, 10, QLatin1Char('0'));
+            name = tr8(texts::prep::Hour)
+                       .arg(h, 2, 10, QLatin1Char('0'))
+                       .arg((h + 1) % 24, 2, 10, QLatin1Char('0'));
             break;
         }
         }
@@ -64,7 +68,8 @@ QList<PrepTimeRow> SummarisePrepTimes(const QList<PrepSample> &samples, PrepTime
     QList<PrepTimeRow> rows;
     for (auto &[key, g] : groups) {
         std::sort(g.seconds.begin(), g.seconds.end());
-        rows << PrepTimeRow{key, g.name, int(g.seconds.size()), Quantile(g.seconds, 0.5), Quantile(g.seconds, 0.9)};
+        rows << PrepTimeRow{key, g.name, int(g.seconds.size()), Quantile(g.seconds, 0.5),
+                            Quantile(g.seconds, 0.9)};
     }
     return rows;
 }

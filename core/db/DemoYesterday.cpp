@@ -222,7 +222,8 @@ struct Evening {
     // The line's station is the first one making its dish at its desk, as a bump keeps it.
     static QString bumpSql() {
         return QStringLiteral(
-            "INSERT INTO KITCHENBUMP (XFLSH, ID, BusiDate, OSNO, FOODNO, NAME, ORDERCOUNT, ORDERTIME, BUMPTIME) "
+            "INSERT INTO KITCHENBUMP (XFLSH, ID, BusiDate, OSNO, FOODNO, NAME, ORDERCOUNT, ORDERTIME, "
+            "BUMPTIME) "
             "SELECT :XFLSH, :ID, :BusiDate, MIN(R.OSNO), :FOODNO, :NAME, :COUNT, :T, :B "
             "FROM CONTENTS F, SPECSORT S, OUTROOMSET R, OUTDESK D WHERE F.FOODNO = :DISH AND S.SSNO = F.SSNO "
             "AND R.OUTNO = S.OUTNO AND D.OSNO = R.OSNO AND D.DESKNO = :DESKNO");

@@ -65,8 +65,9 @@ class TestDbKitchen : public QObject {
                "('D04', '清蒸石斑', 'S2', '条', '02')"));
         exec(u("INSERT INTO OUTROOMSET(OSNO, OSNAME, OUTNO, PTNO, TicketCount, SDNO) VALUES "
                "('R1', '热菜间', '02', '2', 1, '2'), ('R2', '凉菜间', '03', '2', 1, '2')"));
-        exec(u("INSERT INTO OUTDESK(ID, OSNO, DESKNO) VALUES('R1-A01', 'R1', 'A01'), ('R1-B01', 'R1', 'B01'), "
-               "('R2-A01', 'R2', 'A01')"));
+        exec(
+            u("INSERT INTO OUTDESK(ID, OSNO, DESKNO) VALUES('R1-A01', 'R1', 'A01'), ('R1-B01', 'R1', 'B01'), "
+              "('R2-A01', 'R2', 'A01')"));
     }
 
     struct Line {
@@ -80,11 +81,12 @@ class TestDbKitchen : public QObject {
         bool valid = true;
     };
     void add(const Line &l) {
-        Query(*m_c, QStringLiteral(
-                        "INSERT INTO DAYCONSUME(ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
-                        "TOTALMONEY, TYPE, REMARK, REMARK1, Valid, PrintFlag, DisplayFlag) "
-                        "VALUES(:ID, :XFLSH, :T, :FOODNO, :NAME, '', :PRICE, :COUNT, :TOTAL, :TYPE, :REMARK, "
-                        ":REMARK1, :VALID, 1, 1)"))
+        Query(*m_c,
+              QStringLiteral(
+                  "INSERT INTO DAYCONSUME(ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
+                  "TOTALMONEY, TYPE, REMARK, REMARK1, Valid, PrintFlag, DisplayFlag) "
+                  "VALUES(:ID, :XFLSH, :T, :FOODNO, :NAME, '', :PRICE, :COUNT, :TOTAL, :TYPE, :REMARK, "
+                  ":REMARK1, :VALID, 1, 1)"))
             .bind(QStringLiteral(":ID"), l.id)
             .bind(QStringLiteral(":XFLSH"), QString::fromLatin1(l.xflsh))
             .bind(QStringLiteral(":T"), l.time)
@@ -112,7 +114,9 @@ class TestDbKitchen : public QObject {
         q.exec();
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1 %2").arg(q.integer(QStringLiteral("ID"))).arg(q.text(QStringLiteral("OSNO")));
+            rows << QStringLiteral("%1 %2")
+                        .arg(q.integer(QStringLiteral("ID")))
+                        .arg(q.text(QStringLiteral("OSNO")));
         return rows;
     }
 
@@ -143,10 +147,12 @@ private slots:
             << QList<KitchenLine>{line(1, "Y1", t), line(2, "Y1", t.addSecs(CardGapSeconds + 1))}
             << QList<QList<qint64>>{{1}, {2}};
         QTest::newRow("the gap runs from the previous line")
-            << QList<KitchenLine>{line(1, "Y1", t), line(2, "Y1", t.addSecs(240)), line(3, "Y1", t.addSecs(480))}
+            << QList<KitchenLine>{line(1, "Y1", t), line(2, "Y1", t.addSecs(240)),
+                                  line(3, "Y1", t.addSecs(480))}
             << QList<QList<qint64>>{{1, 2, 3}};
         QTest::newRow("records interleaved")
-            << QList<KitchenLine>{line(1, "Y1", t), line(2, "Y2", t.addSecs(30)), line(3, "Y1", t.addSecs(60))}
+            << QList<KitchenLine>{line(1, "Y1", t), line(2, "Y2", t.addSecs(30)),
+                                  line(3, "Y1", t.addSecs(60))}
             << QList<QList<qint64>>{{1, 3}, {2}};
     }
     void cardsGroupRounds() {
@@ -175,9 +181,9 @@ private slots:
     void cardsOfStation() {
         add({1, "Y1", "D02", at(18, 5), 2, "少辣", "清蒸"});
         add({2, "Y2", "D04", at(18, 1)});
-        add({3, "Y1", "D03", at(18, 5)});                         // cold kitchen
-        add({4, "Y1", "D04", at(18, 6), 1, "", "", false});       // not confirmed
-        add({5, "Y1", "D02", at(18, 30), -1});                    // a return, a later round
+        add({3, "Y1", "D03", at(18, 5)});                   // cold kitchen
+        add({4, "Y1", "D04", at(18, 6), 1, "", "", false}); // not confirmed
+        add({5, "Y1", "D02", at(18, 30), -1});              // a return, a later round
         add({6, "Y2", "D02", at(18, 2)});
         exec(QStringLiteral("UPDATE DAYCONSUME SET OutFlag = 1 WHERE ID = 6"));
         const QList<KitchenCard> cards = LoadKitchenCards(*m_c, QStringLiteral("R1"));

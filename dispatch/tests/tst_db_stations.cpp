@@ -383,9 +383,13 @@ private slots:
         // each under a station.
         QCOMPARE(LoadScreenStations(*m_c).size(), 4);
         QCOMPARE(rows(QStringLiteral("SELECT DISTINCT SCREENMODE FROM OUTROOMSET")), QStringList{"2"});
-        QVERIFY(rows(QStringLiteral("SELECT COUNT(*) FROM KITCHENBUMP WHERE OSNO IS NOT NULL")).value(0).toInt() > 20);
-        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM KITCHENBUMP WHERE OSNO IS NULL OR BUMPTIME <= ORDERTIME")),
-                 QStringList{"0"});
+        const auto count = [this](const char *where) {
+            return rows(QStringLiteral("SELECT COUNT(*) FROM KITCHENBUMP WHERE %1").arg(QLatin1String(where)))
+                .value(0)
+                .toInt();
+        };
+        QVERIFY(count("OSNO IS NOT NULL") > 20);
+        QCOMPARE(count("OSNO IS NULL OR BUMPTIME <= ORDERTIME"), 0);
         QCOMPARE(rows(QStringLiteral("SELECT OSNO, SDNO, DEPARTNO FROM OUTROOMSET WHERE OSNO = '03'")),
                  QStringList{"03|1|01"});
         // The script's desk lists are those a save in the window builds.

@@ -3,9 +3,9 @@
 
 #include "BoardStore.h"
 #include "ChangeNotice.h"
-#include "Query.h"
 #include "DispatchTexts.h"
 #include "Messages.h"
+#include "Query.h"
 #include "Routing.h"
 #include "TfrmOutRoom.h"
 #include "TfrmQyBar.h"

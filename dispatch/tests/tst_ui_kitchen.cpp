@@ -17,9 +17,10 @@ namespace {
 constexpr int HeardWithinMs = 5000;
 
 void addLine(Connection &c, int id, const char *xflsh, const char *dish) {
-    Query(c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
-                            "ORDERCOUNT, TOTALMONEY, TYPE, Valid, PrintFlag) VALUES (:id, :x, :t, :f, '', '', "
-                            "380000, 10000, 380000, :type, :v, :p)"))
+    Query(c,
+          QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                         "ORDERCOUNT, TOTALMONEY, TYPE, Valid, PrintFlag) VALUES (:id, :x, :t, :f, '', '', "
+                         "380000, 10000, 380000, :type, :v, :p)"))
         .bind(QStringLiteral(":id"), id)
         .bind(QStringLiteral(":x"), QString::fromLatin1(xflsh))
         .bind(QStringLiteral(":t"), QDateTime::currentDateTime().addSecs(-60 * id))
@@ -54,16 +55,19 @@ private slots:
         m_db->createSchema();
         m_dm = adoptLoggedIn(*m_db, u("王师傅"), u("厨师长"));
         m_other = m_db->connect();
-        run(u("INSERT INTO DESK(DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('A01', '一号台', '01', '01', '1'), "
+        run(u("INSERT INTO DESK(DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('A01', '一号台', '01', '01', "
+              "'1'), "
               "('B01', '牡丹厅', '01', '02', '1')"));
         run(u("INSERT INTO OPENDESK(XFLSH, DESKNO, BNNO, BALAFLAG) VALUES ('Y1', 'A01', '001', 0), "
               "('Y2', 'B01', '001', 0)"));
         run(u("INSERT INTO SPECSORT(SSNO, BSNO, SSName, OUTNO) VALUES ('S2', '1', '热菜', '02')"));
-        run(u("INSERT INTO CONTENTS(FOODNO, NAME, SSNO, UNIT, FTNO) VALUES ('D02', '豉汁蒸排骨', 'S2', '份', '02'), "
+        run(u("INSERT INTO CONTENTS(FOODNO, NAME, SSNO, UNIT, FTNO) VALUES ('D02', '豉汁蒸排骨', 'S2', '份', "
+              "'02'), "
               "('D04', '清蒸石斑', 'S2', '条', '02')"));
         run(u("INSERT INTO OUTROOMSET(OSNO, OSNAME, OUTNO, PTNO, TicketCount, SDNO, SCREENMODE) VALUES "
               "('R1', '热菜间', '02', '2', 1, '2', 2)"));
-        run(u("INSERT INTO OUTDESK(ID, OSNO, DESKNO) VALUES ('R1-A01', 'R1', 'A01'), ('R1-B01', 'R1', 'B01')"));
+        run(u(
+            "INSERT INTO OUTDESK(ID, OSNO, DESKNO) VALUES ('R1-A01', 'R1', 'A01'), ('R1-B01', 'R1', 'B01')"));
         addLine(m_dm->db(), 1, "Y1", "D02");
     }
 

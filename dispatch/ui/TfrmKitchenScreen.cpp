@@ -105,11 +105,14 @@ TfrmKitchenScreen::TfrmKitchenScreen(const QString &osno, QWidget *parent)
     layout->addWidget(m_scroll, 1);
 
     connect(m_recall, &QPushButton::clicked, this, [this] { RecallClick(); });
-    const auto toggleFull = [this] { guarded([this] { setWindowState(windowState() ^ Qt::WindowFullScreen); }); };
+    const auto toggleFull = [this] {
+        guarded([this] { setWindowState(windowState() ^ Qt::WindowFullScreen); });
+    };
     connect(full, &QPushButton::clicked, this, toggleFull);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this, toggleFull);
-    connect(new QShortcut(QKeySequence(Qt::Key_R), this), &QShortcut::activated, this, [this] { RecallClick(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_R), this), &QShortcut::activated, this,
+            [this] { RecallClick(); });
     for (int n = 1; n <= 9; ++n) {
         connect(new QShortcut(QKeySequence(Qt::Key_0 + n), this), &QShortcut::activated, this,
                 [this, n] { bumpCard(n - 1); });
@@ -120,7 +123,8 @@ TfrmKitchenScreen::TfrmKitchenScreen(const QString &osno, QWidget *parent)
         guarded([this, &dm] { m_settings = LoadScreenSettings(dm.db(), m_osno); });
         connect(&ChangesOn(dm.db()), &ChangeListener::changed, this, &TfrmKitchenScreen::changesHeard);
     }
-    m_title->setText(tr8(texts::KitchenScreenTitle).arg(m_settings.OSNAME.isEmpty() ? m_osno : m_settings.OSNAME));
+    m_title->setText(
+        tr8(texts::KitchenScreenTitle).arg(m_settings.OSNAME.isEmpty() ? m_osno : m_settings.OSNAME));
 
     m_timer = new QTimer(this);
     m_timer->setInterval(FallbackMs);
@@ -175,8 +179,7 @@ int TfrmKitchenScreen::columns() const {
 
 // The columns follow the width the cards get, known once the layout has sized the viewport.
 bool TfrmKitchenScreen::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_viewport && event->type() == QEvent::Resize && m_loaded &&
-        columns() != m_shownColumns)
+    if (watched == m_viewport && event->type() == QEvent::Resize && m_loaded && columns() != m_shownColumns)
         guardedQuiet([this] { showCards(); });
     return TfrmBase::eventFilter(watched, event);
 }
@@ -209,7 +212,8 @@ QWidget *TfrmKitchenScreen::cardWidget(int index, const KitchenCard &card) {
     const qint64 minutes = std::max<qint64>(0, card.ORDERTIME.secsTo(now()) / 60);
     auto *header = new QPushButton(
         tr8(texts::KitchenCardHeader).arg(index + 1).arg(card.DESKNAME).arg(minutes) +
-            (card.hurried() ? QStringLiteral("  【") + tr8(texts::KitchenHurried) + QStringLiteral("】") : QString()) +
+            (card.hurried() ? QStringLiteral("  【") + tr8(texts::KitchenHurried) + QStringLiteral("】")
+                            : QString()) +
             QLatin1Char('\n') + card.ORDERTIME.toString(QStringLiteral("HH:mm")),
         frame);
     header->setObjectName(QStringLiteral("btnCard"));
@@ -217,9 +221,10 @@ QWidget *TfrmKitchenScreen::cardWidget(int index, const KitchenCard &card) {
     hf.setPointSizeF(hf.pointSizeF() * 1.3);
     hf.setBold(true);
     header->setFont(hf);
-    header->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 6px; "
-                                         "text-align: left; }")
-                              .arg(headerColour(WaitLevelOf(m_settings, card.ORDERTIME, now()))));
+    header->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 6px; "
+                       "text-align: left; }")
+            .arg(headerColour(WaitLevelOf(m_settings, card.ORDERTIME, now()))));
     connect(header, &QPushButton::clicked, this, [this, index] { bumpCard(index); });
     v->addWidget(header);
     for (const KitchenLine &l : card.lines) {

@@ -33,7 +33,7 @@ public:
     void setNow(const QDateTime &now) { m_now = now; }
 
     void reload();
-    void bumpCard(int index);    // 0-based
+    void bumpCard(int index); // 0-based
     void bumpLine(qint64 id);
     void RecallClick();
 

@@ -56,8 +56,8 @@ private:
     DispatchLineModel *m_model;
 };
 
-// "吧厨出品": the lines this workstation handles, refreshed as notices arrive (a minute at most), printing the tickets of
-// new lines on its own; reprints one line and clears printed lines off the list.
+// "吧厨出品": the lines this workstation handles, refreshed as notices arrive (a minute at most), printing
+// the tickets of new lines on its own; reprints one line and clears printed lines off the list.
 class TfrmOutRoom : public TfrmBase {
     Q_OBJECT
 public:

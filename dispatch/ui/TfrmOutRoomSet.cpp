@@ -90,6 +90,11 @@ ColumnDef lookupColumn(const char *name, const char *caption, const CodeList *co
             }};
 }
 
+// An integer column edited beside the grid only (the kitchen screen's settings).
+ColumnDef entryColumn(const char *name) {
+    return {.name = QString::fromLatin1(name), .kind = ColumnKind::Integer, .inGrid = false};
+}
+
 } // namespace
 
 TfrmOutRoomSet::TfrmOutRoomSet(QWidget *parent) : TfrmBasePageInput(parent, tr8(texts::OutRoomSetCaption)) {
@@ -224,10 +229,10 @@ void TfrmOutRoomSet::buildStationsPage() {
                             lookupColumn("SDNO", texts::ColDeskScope, &m_lookups.deskScopes),
                             lookupColumn("DEPARTNO", texts::ColDepartment, &m_lookups.departments),
                             lookupColumn("STNO", texts::ColStore, &m_lookups.stores),
-                            {.name = QStringLiteral("SCREENMODE"), .kind = ColumnKind::Integer, .inGrid = false},
-                            {.name = QStringLiteral("WARNMINUTES"), .kind = ColumnKind::Integer, .inGrid = false},
-                            {.name = QStringLiteral("LATEMINUTES"), .kind = ColumnKind::Integer, .inGrid = false},
-                            {.name = QStringLiteral("SCREENSOUND"), .kind = ColumnKind::Integer, .inGrid = false}});
+                            entryColumn("SCREENMODE"),
+                            entryColumn("WARNMINUTES"),
+                            entryColumn("LATEMINUTES"),
+                            entryColumn("SCREENSOUND")});
     m_stations->setOnNewRecord([this] {
         m_stations->setFieldValue(QStringLiteral("TicketCount"), 1);
         m_stations->setFieldValue(QStringLiteral("SDNO"), QStringLiteral("0"));
@@ -391,7 +396,8 @@ void TfrmOutRoomSet::addScreenRows(QWidget *scope) {
     m_scopeForm->addRow(QString(), m_sound);
     auto refresh = [this] {
         const QSignalBlocker blockMode(m_screenMode), blockSound(m_sound);
-        m_screenMode->setCurrentIndex(std::clamp(int(m_stations->value(QStringLiteral("SCREENMODE")).toLongLong()), 0, 2));
+        m_screenMode->setCurrentIndex(
+            std::clamp(int(m_stations->value(QStringLiteral("SCREENMODE")).toLongLong()), 0, 2));
         m_sound->setChecked(m_stations->value(QStringLiteral("SCREENSOUND")).toLongLong() != 0);
         const bool on = m_stations->isOpen() && m_stations->currentRow() >= 0;
         m_screenMode->setEnabled(on);

@@ -42,8 +42,10 @@ class TestDbPrepTime : public QObject {
     void bump(const char *dish, const char *osno, const QTime &ordered, int minutes, int count = 1,
               const QDate &day = Day) {
         const QDateTime at(day, ordered);
-        Query q(*m_c, QStringLiteral("INSERT INTO KITCHENBUMP (XFLSH, ID, BusiDate, OSNO, FOODNO, NAME, ORDERCOUNT, "
-                                     "ORDERTIME, BUMPTIME) VALUES ('Y1', :ID, :DAY, :OSNO, :FOODNO, '', :COUNT, :T, :B)"));
+        Query q(*m_c,
+                QStringLiteral(
+                    "INSERT INTO KITCHENBUMP (XFLSH, ID, BusiDate, OSNO, FOODNO, NAME, ORDERCOUNT, "
+                    "ORDERTIME, BUMPTIME) VALUES ('Y1', :ID, :DAY, :OSNO, :FOODNO, '', :COUNT, :T, :B)"));
         q.bind(QStringLiteral(":ID"), ++m_id)
             .bind(QStringLiteral(":DAY"), day)
             .bindTextOrNull(QStringLiteral(":OSNO"), QString::fromLatin1(osno))
@@ -60,7 +62,8 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         m_db->createSchema();
         m_c = m_db->connect();
-        exec(u("INSERT INTO CONTENTS(FOODNO, NAME, SSNO, UNIT, FTNO) VALUES ('D02', '豉汁蒸排骨', 'S2', '份', '02'), "
+        exec(u("INSERT INTO CONTENTS(FOODNO, NAME, SSNO, UNIT, FTNO) VALUES ('D02', '豉汁蒸排骨', 'S2', "
+               "'份', '02'), "
                "('D03', '白切鸡', 'S1', '份', '02')"));
         exec(u("INSERT INTO OUTROOMSET(OSNO, OSNAME, OUTNO, PTNO, TicketCount, SDNO) VALUES "
                "('R1', '热菜间', '02', '2', 1, '2'), ('R2', '凉菜间', '03', '2', 1, '2')"));
@@ -71,7 +74,7 @@ private slots:
         // workstation without the station.
         bump("D03", "R2", QTime(11, 30), 5);
         bump("D03", "", QTime(11, 40), 7);
-        bump("D02", "R1", QTime(18, 50), 30, -1);              // a return: nothing made
+        bump("D02", "R1", QTime(18, 50), 30, -1);                // a return: nothing made
         bump("D02", "R1", QTime(18, 50), 30, 1, Day.addDays(1)); // another day
     }
     void cleanup() {

@@ -79,12 +79,13 @@ void TfrmQyPrepTime::showRows() {
     QList<NamedAmount> bars;
     for (int i = 0; i < rows.size(); ++i) {
         const PrepTimeRow &r = rows.at(i);
-        analysis::fillRow(m_grid, i, {r.key, r.name, QString::number(r.count), minutes(r.median), minutes(r.p90)},
-                          2);
+        analysis::fillRow(m_grid, i,
+                          {r.key, r.name, QString::number(r.count), minutes(r.median), minutes(r.p90)}, 2);
         bars << NamedAmount{r.name, Money::fromRaw(std::llround(r.median / 60.0 * Money::Scale))};
     }
     // The slowest first: the chart is there to show where the kitchen waits.
-    std::stable_sort(bars.begin(), bars.end(), [](const NamedAmount &a, const NamedAmount &b) { return a.amount > b.amount; });
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const NamedAmount &a, const NamedAmount &b) { return a.amount > b.amount; });
     m_chart->setBars(tr8(t::ChartMedian), bars.mid(0, 15));
 }
 

@@ -16,9 +16,10 @@ namespace {
 const QString Serial = QStringLiteral("Y20261213002001");
 
 void addLine(Connection &c, int id, bool out) {
-    Query(c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
-                            "ORDERCOUNT, TOTALMONEY, TYPE, Valid, PrintFlag, OutFlag) VALUES (:id, :x, "
-                            "'2026-12-13 18:05:00', 'D02', :n, :u, 380000, 10000, 380000, :type, :v, :p, :o)"))
+    Query(c,
+          QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
+                         "ORDERCOUNT, TOTALMONEY, TYPE, Valid, PrintFlag, OutFlag) VALUES (:id, :x, "
+                         "'2026-12-13 18:05:00', 'D02', :n, :u, 380000, 10000, 380000, :type, :v, :p, :o)"))
         .bind(QStringLiteral(":id"), id)
         .bind(QStringLiteral(":x"), Serial)
         .bind(QStringLiteral(":n"), u("豉汁蒸排骨"))
@@ -47,17 +48,21 @@ private slots:
         m_dm = adoptLoggedIn(*m_db, u("李晓燕"), u("收银员"));
         run(u("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('01', '一楼大厅')"));
         run(u("INSERT INTO DESKSORT (DSNO, DSName, CSNO, ManCount) VALUES ('01', '大厅4人台', '00', '4')"));
-        run(u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('A01', '一号台', '01', '01', '1')"));
-        run(u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('A02', '二号台', '01', '01', '0')"));
+        run(u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('A01', '一号台', '01', '01', "
+              "'1')"));
+        run(u("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('A02', '二号台', '01', '01', "
+              "'0')"));
         run(u("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('00', '普通消费', '01')"));
         run(u("INSERT INTO SPECSORT(SSNO, BSNO, SSName, OUTNO) VALUES ('S2', '1', '热菜', '02')"));
-        run(u("INSERT INTO CONTENTS(FOODNO, NAME, SSNO, UNIT, FTNO) VALUES ('D02', '豉汁蒸排骨', 'S2', '例', '02')"));
+        run(u("INSERT INTO CONTENTS(FOODNO, NAME, SSNO, UNIT, FTNO) VALUES ('D02', '豉汁蒸排骨', 'S2', '例', "
+              "'02')"));
         run(u("INSERT INTO OUTROOMSET(OSNO, OSNAME, OUTNO, PTNO, TicketCount, SDNO) VALUES "
               "('R1', '热菜间', '02', '2', 1, '0')"));
         run(u("INSERT INTO OUTDESK(ID, OSNO, DESKNO) VALUES ('R1-A01', 'R1', 'A01')"));
         Query(m_dm->db(),
-              QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, CLIENTCOUNT, BALAFLAG, isMainDesk, BNNO, "
-                             "CZDATE) VALUES (:x, 'A01', '00', 4, :f, :t, '001', '2026-12-13 17:50:00')"))
+              QStringLiteral(
+                  "INSERT INTO OPENDESK (XFLSH, DESKNO, CSNO, CLIENTCOUNT, BALAFLAG, isMainDesk, BNNO, "
+                  "CZDATE) VALUES (:x, 'A01', '00', 4, :f, :t, '001', '2026-12-13 17:50:00')"))
             .bind(QStringLiteral(":x"), Serial)
             .bind(QStringLiteral(":f"), false)
             .bind(QStringLiteral(":t"), true)

@@ -51,7 +51,8 @@ QWidget *prepTime() {
 
 const bool registered = [] {
     render::ShotRegistry::add(QStringLiteral("kitchen-screen"), [] { return kitchen(); });
-    render::ShotRegistry::add(QStringLiteral("kitchen-screen-wide"), [] { return kitchen(); }, wide);
+    render::ShotRegistry::add(
+        QStringLiteral("kitchen-screen-wide"), [] { return kitchen(); }, wide);
     render::ShotRegistry::add(QStringLiteral("prep-time"), prepTime);
     return true;
 }();
