@@ -270,16 +270,10 @@ int HurryRecord(Connection &c, const QString &xflsh, const QDateTime &at) {
     QList<qint64> ids;
     while (open.next())
         ids << open.integer(QStringLiteral("ID"));
-    Query q(c, QStringLiteral("UPDATE DAYCONSUME SET HURRYTIME = :AT WHERE XFLSH = :XFLSH AND ID = :ID "
-                              "AND Valid = 1 AND OutFlag = 0"));
-    int hurried = 0;
-    for (const qint64 id : ids) {
-        q.bind(QStringLiteral(":AT"), moment(at))
-            .bind(QStringLiteral(":XFLSH"), xflsh)
-            .bind(QStringLiteral(":ID"), id)
-            .exec();
-        hurried += q.rowsAffected();
-    }
+    Query q(c, QStringLiteral("UPDATE DAYCONSUME SET HURRYTIME = :AT WHERE XFLSH = :XFLSH AND Valid = 1 "
+                              "AND OutFlag = 0"));
+    q.bind(QStringLiteral(":AT"), moment(at)).bind(QStringLiteral(":XFLSH"), xflsh).exec();
+    const int hurried = q.rowsAffected();
     NotifyStationsOfLines(c, ids);
     t.commit();
     return hurried;

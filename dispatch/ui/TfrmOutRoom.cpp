@@ -7,6 +7,7 @@
 #include "KitchenStore.h"
 #include "MenuScreens.h"
 #include "Messages.h"
+#include "Routing.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QGridLayout>
@@ -277,9 +278,11 @@ void TfrmOutRoom::followChanges() {
         for (const LocalStation &s : LoadLocalStations(dm.db(), dm.Context.ComputerName))
             m_stations.insert(s.OSNO, StationDesks(dm.db(), s.OSNO));
     });
-    connect(&ChangesOn(dm.db()), &ChangeListener::changed, this, [this](const QStringList &keys) {
-        // In "All" mode the board lists every station's lines.
-        bool concerns = m_stations.isEmpty() && !keys.isEmpty();
+    // A confirmation locks, and so names, its desk; marks and tickets name the station.
+    const bool listsAll = LocalOutModeForStockAndList(dm.Settings) == LocalOutMode::All;
+    connect(&ChangesOn(dm.db()), &ChangeListener::changed, this, [this, listsAll](const QStringList &keys) {
+        // Listing every station's lines, the board follows every notice.
+        bool concerns = listsAll && !keys.isEmpty();
         for (auto it = m_stations.cbegin(); !concerns && it != m_stations.cend(); ++it)
             concerns = NoticeConcernsStation(keys, it.key(), it.value());
         if (concerns)
