@@ -61,6 +61,7 @@ inline constexpr const char *TicketFolderName = "小票";
 // The kitchen screen.
 inline constexpr const char *KitchenScreenCaption = "厨房显示屏";
 inline constexpr const char *KitchenScreenTitle = "厨房显示屏 - %1";
+inline constexpr const char *KitchenScreenHelp = "htm\\厨房显示屏.htm";
 inline constexpr const char *KitchenRecall = "召回";
 inline constexpr const char *KitchenFullScreen = "全屏";
 inline constexpr const char *KitchenNoCards = "暂无待出品的点单";
@@ -79,7 +80,6 @@ inline constexpr const char *ScreenLateCaption = "红色提醒(分钟)";
 inline constexpr const char *ScreenSoundCaption = "新单提示音";
 inline constexpr const char *ScreenThresholdsBad =
     "等待提醒时间必须在1到999分钟之间，且黄色提醒早于红色提醒！";
-inline constexpr const char *ScreenStationGone = "出品方式“%1”已经不存在！";
 
 // The front desk hurrying a desk's dishes.
 inline constexpr const char *HurryDone = "已催菜：%1道菜。";

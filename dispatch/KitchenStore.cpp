@@ -5,7 +5,9 @@
 #include "DispatchTexts.h"
 #include "Query.h"
 
-#include <QSet>
+#include <QHash>
+
+#include <algorithm>
 
 namespace vz {
 
@@ -69,25 +71,6 @@ StepResult CheckScreenThresholds(int warnMinutes, int lateMinutes) {
     const auto inRange = [](int m) { return m >= 1 && m <= 999; };
     if (!inRange(warnMinutes) || !inRange(lateMinutes) || warnMinutes >= lateMinutes)
         return StepResult::refused(tr8(texts::ScreenThresholdsBad));
-    return StepResult::done();
-}
-
-StepResult SaveScreenSettings(Connection &c, const ScreenSettings &s) {
-    if (auto r = CheckScreenThresholds(s.warnMinutes, s.lateMinutes); !r)
-        return r;
-    Transaction t(c);
-    Query q(c, QStringLiteral("UPDATE OUTROOMSET SET SCREENMODE = :MODE, WARNMINUTES = :WARN, "
-                              "LATEMINUTES = :LATE, SCREENSOUND = :SOUND WHERE OSNO = :OSNO"));
-    q.bind(QStringLiteral(":MODE"), int(s.mode))
-        .bind(QStringLiteral(":WARN"), s.warnMinutes)
-        .bind(QStringLiteral(":LATE"), s.lateMinutes)
-        .bind(QStringLiteral(":SOUND"), s.sound)
-        .bind(QStringLiteral(":OSNO"), s.OSNO)
-        .exec();
-    if (q.rowsAffected() != 1)
-        return StepResult::refused(tr8(texts::ScreenStationGone).arg(s.OSNO));
-    NotifyChange(c, ChangeKind::Station, s.OSNO);
-    t.commit();
     return StepResult::done();
 }
 

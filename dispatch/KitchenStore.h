@@ -30,10 +30,9 @@ struct ScreenSettings {
 ScreenSettings LoadScreenSettings(Connection &c, const QString &osno);
 // The stations that work on a screen (mode screen or both), in number order.
 QList<ScreenSettings> LoadScreenStations(Connection &c);
-// The thresholds a station may have: 1..999 minutes, amber before red.
+// The thresholds a station may have: 1..999 minutes, amber before red. They are saved with the
+// station (SaveStation).
 StepResult CheckScreenThresholds(int warnMinutes, int lateMinutes);
-// Checks the thresholds and stores them with the mode and sound.
-StepResult SaveScreenSettings(Connection &c, const ScreenSettings &settings);
 
 enum class WaitLevel { Fresh, Warn, Late };
 WaitLevel WaitLevelOf(const ScreenSettings &settings, const QDateTime &ordered, const QDateTime &now);

@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(bumps().size(), 4);
     }
 
-    void settingsSaved_data() {
+    void thresholds_data() {
         QTest::addColumn<int>("warn");
         QTest::addColumn<int>("late");
         QTest::addColumn<bool>("ok");
@@ -282,25 +282,25 @@ private slots:
         QTest::newRow("equal") << 10 << 10 << false;
         QTest::newRow("zero") << 0 << 10 << false;
         QTest::newRow("too long") << 10 << 1000 << false;
+        QTest::newRow("longest") << 998 << 999 << true;
     }
-    void settingsSaved() {
+    void thresholds() {
         QFETCH(int, warn);
         QFETCH(int, late);
         QFETCH(bool, ok);
-        ScreenSettings s = LoadScreenSettings(*m_c, QStringLiteral("R1"));
+        QCOMPARE(CheckScreenThresholds(warn, late).ok, ok);
+    }
+
+    // A station from before the screens keeps its paper, and no screen lists it.
+    void upgradedStationKeepsPaper() {
+        const ScreenSettings s = LoadScreenSettings(*m_c, QStringLiteral("R1"));
         QVERIFY(s.found);
-        QCOMPARE(s.mode, ScreenMode::Paper); // an upgraded station keeps its paper
-        s.mode = ScreenMode::Both;
-        s.warnMinutes = warn;
-        s.lateMinutes = late;
-        s.sound = false;
-        QCOMPARE(SaveScreenSettings(*m_c, s).ok, ok);
-        const ScreenSettings back = LoadScreenSettings(*m_c, QStringLiteral("R1"));
-        QCOMPARE(back.mode, ok ? ScreenMode::Both : ScreenMode::Paper);
-        QCOMPARE(back.warnMinutes, ok ? warn : 10);
-        QCOMPARE(back.lateMinutes, ok ? late : 20);
-        QCOMPARE(back.sound, !ok);
-        QCOMPARE(LoadScreenStations(*m_c).size(), ok ? 1 : 0);
+        QCOMPARE(s.mode, ScreenMode::Paper);
+        QVERIFY(s.paperTickets() && !s.onScreen());
+        QCOMPARE(s.warnMinutes, 10);
+        QCOMPARE(s.lateMinutes, 20);
+        QVERIFY(LoadScreenStations(*m_c).isEmpty());
+        QVERIFY(!LoadScreenSettings(*m_c, QStringLiteral("R9")).found);
     }
 };
 

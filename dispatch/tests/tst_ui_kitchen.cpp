@@ -111,7 +111,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.cards().isEmpty(), HeardWithinMs);
     }
 
-    // Key 2 bumps the second card, a tap on a line bumps the line, R recalls the last bump.
+    // Key 2 bumps the second card, a tap on a line bumps the line, R and "召回" recall the last
+    // bumps one by one, the number pad's 1 bumps the first card.
     void keysAndTaps() {
         addLine(m_dm->db(), 2, "Y2", "D04");
         TfrmKitchenScreen w(QStringLiteral("R1"));
@@ -126,6 +127,8 @@ private slots:
         QCOMPARE(shown(w), (QList<QList<qint64>>{{2}}));
         w.recallButton()->click();
         QCOMPARE(shown(w), (QList<QList<qint64>>{{2}, {1}}));
+        QTest::keyClick(&w, Qt::Key_1, Qt::KeypadModifier); // a bump bar's number pad
+        QCOMPARE(shown(w), (QList<QList<qint64>>{{1}}));
     }
 };
 

@@ -59,6 +59,7 @@ TfrmKitchenScreen::TfrmKitchenScreen(const QString &osno, QWidget *parent)
     : TfrmBase(parent, tr8(texts::KitchenScreenCaption)), m_osno(osno) {
     setObjectName(QStringLiteral("TfrmKitchenScreen"));
     setReportTitle(tr8(texts::KitchenScreenCaption));
+    setHelpTopic(tr8(texts::KitchenScreenHelp));
 
     auto *layout = new QVBoxLayout(pnBaseHint());
     layout->setContentsMargins(4, 4, 4, 4);
@@ -113,9 +114,11 @@ TfrmKitchenScreen::TfrmKitchenScreen(const QString &osno, QWidget *parent)
     connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this, toggleFull);
     connect(new QShortcut(QKeySequence(Qt::Key_R), this), &QShortcut::activated, this,
             [this] { RecallClick(); });
+    // The digits of the main keys and of a number pad (a bump bar is often one).
     for (int n = 1; n <= 9; ++n) {
-        connect(new QShortcut(QKeySequence(Qt::Key_0 + n), this), &QShortcut::activated, this,
-                [this, n] { bumpCard(n - 1); });
+        for (const int key : {Qt::Key_0 + n, int(Qt::KeypadModifier) | (Qt::Key_0 + n)})
+            connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+                    [this, n] { bumpCard(n - 1); });
     }
 
     auto &dm = TfrmBaseDataModule::instance();
@@ -185,8 +188,13 @@ bool TfrmKitchenScreen::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TfrmKitchenScreen::showCards() {
+    // A tap bumps from inside the button's own signal: the old cards go once it has returned.
     while (QLayoutItem *item = m_grid->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete item;
     }
     m_count->setText(QStringLiteral("（%1）").arg(m_cards.size()));
