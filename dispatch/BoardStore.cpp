@@ -1,5 +1,6 @@
 #include "BoardStore.h"
 
+#include "KitchenStore.h"
 #include "Query.h"
 
 namespace vz {
@@ -33,25 +34,27 @@ int ClearPrintedLines(Connection &c, const QList<qint64> &ids) {
             .exec();
         cleared += q.rowsAffected();
     }
+    NotifyStationsOfLines(c, ids);
     t.commit();
     return cleared;
 }
 
 bool MarkLineSent(Connection &c, qint64 id) {
-    return setFlag(c, "SendFlag", id);
+    Transaction t(c);
+    const bool changed = setFlag(c, "SendFlag", id);
+    if (changed)
+        NotifyStationsOfLines(c, {id});
+    t.commit();
+    return changed;
 }
 
+// The kitchen screen's bump is the same step, so board, screen and tickets never disagree.
 bool MarkLineOut(Connection &c, qint64 id) {
-    return setFlag(c, "OutFlag", id);
+    return BumpLines(c, {id}) == 1;
 }
 
 int MarkLinesOut(Connection &c, const QList<qint64> &ids) {
-    Transaction t(c);
-    int changed = 0;
-    for (const qint64 id : ids)
-        changed += setFlag(c, "OutFlag", id) ? 1 : 0;
-    t.commit();
-    return changed;
+    return BumpLines(c, ids);
 }
 
 QList<DispatchLine> LoadAllDayLines(Connection &c) {

@@ -58,4 +58,31 @@ inline constexpr const char *LocalOutTypeUnset =
 inline constexpr const char *PdfPrinterName = "PDF文件打印机";
 inline constexpr const char *TicketFolderName = "小票";
 
+// The kitchen screen.
+inline constexpr const char *KitchenScreenCaption = "厨房显示屏";
+inline constexpr const char *KitchenScreenTitle = "厨房显示屏 - %1";
+inline constexpr const char *KitchenScreenHelp = "htm\\厨房显示屏.htm";
+inline constexpr const char *KitchenRecall = "召回";
+inline constexpr const char *KitchenFullScreen = "全屏";
+inline constexpr const char *KitchenNoCards = "暂无待出品的点单";
+inline constexpr const char *KitchenCardHeader = "%1. %2  %3分钟";
+inline constexpr const char *KitchenHurried = "催";
+inline constexpr const char *KitchenReturned = "退";
+inline constexpr const char *KitchenHint =
+    "点菜品出品一道，点台号出品整单；数字键1-9出品第几单，R键或“召回”召回最后出品的单";
+inline constexpr const char *KitchenNothingToRecall = "没有可以召回的出品。";
+inline constexpr const char *KitchenNoStation = "没有设置使用厨房显示屏的出品方式，请在“吧厨设置”中设置。";
+inline constexpr const char *KitchenChooseStation = "选择出品方式";
+inline constexpr const char *ScreenModeCaption = "出品形式";
+inline constexpr const char *ScreenModes[] = {"纸质小票", "厨房显示屏", "小票和显示屏"};
+inline constexpr const char *ScreenWarnCaption = "黄色提醒(分钟)";
+inline constexpr const char *ScreenLateCaption = "红色提醒(分钟)";
+inline constexpr const char *ScreenSoundCaption = "新单提示音";
+inline constexpr const char *ScreenThresholdsBad =
+    "等待提醒时间必须在1到999分钟之间，且黄色提醒早于红色提醒！";
+
+// The front desk hurrying a desk's dishes.
+inline constexpr const char *HurryDone = "已催菜：%1道菜。";
+inline constexpr const char *HurryNothing = "本台没有待出品的菜。";
+
 } // namespace vz::texts

@@ -1,5 +1,6 @@
 #include "DispatchTickets.h"
 
+#include "KitchenStore.h"
 #include "Query.h"
 #include "Routing.h"
 #include "Settings.h"
@@ -321,7 +322,7 @@ public:
             }
             if (!route.found)
                 continue; // left for the workstation that serves it
-            if (firstPass(line, route) && StyleHasSecondPass(route.PTNO))
+            if (firstPass(line, route) && route.paper && StyleHasSecondPass(route.PTNO))
                 secondPass[line.ID] = route;
         }
         for (const DispatchLine &line : lines) {
@@ -349,7 +350,7 @@ private:
         if (!reprint)
             m_result.markedIds << line.ID;
         const ComposedTicket t = compose(line, route, false);
-        if (t.lines.isEmpty() || t.copies < 1)
+        if (t.lines.isEmpty() || t.copies < 1 || !route.paper)
             return true; // the station prints no ticket for it: marked all the same
         QString why;
         if (print(route, t, reprint, &why)) {
@@ -439,6 +440,13 @@ TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &requ
         lines = kept;
     }
     TicketRun(c, request, result).run(lines);
+    // The tickets are out and marked whatever happens to the notice: a screen that misses it
+    // catches up on its slow timer, so a failure here must not read as a failed run.
+    try {
+        if (!result.markedIds.isEmpty())
+            NotifyStationsOfLines(c, result.markedIds);
+    } catch (const DbError &) {
+    }
     return result;
 }
 
@@ -476,8 +484,10 @@ TicketRunResult PrintMoveNotices(Connection &c, const MoveNoticeRequest &request
     QList<TicketRoute> stations;
     for (const QString &dish : std::as_const(dishes)) {
         const TicketRoute route = GetTicketRoute(c, request.wsname, dish, request.fromDesk);
-        // Not this workstation's, or a style that prints no ticket: that station got nothing.
-        if (!route.found || ComposeTicket({}, {}, route.PTNO, 1, false, false, now).lines.isEmpty())
+        // Not this workstation's, a screen-only station or a style that prints no ticket: that
+        // station got nothing.
+        if (!route.found || !route.paper ||
+            ComposeTicket({}, {}, route.PTNO, 1, false, false, now).lines.isEmpty())
             continue;
         const bool known = std::any_of(stations.cbegin(), stations.cend(), [&route](const TicketRoute &r) {
             return r.OSNAME == route.OSNAME && r.PrintNo == route.PrintNo;

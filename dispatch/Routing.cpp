@@ -1,6 +1,7 @@
 #include "Routing.h"
 
 #include "DispatchTexts.h"
+#include "KitchenStore.h"
 #include "Query.h"
 #include "Settings.h"
 #include "TfrmBaseDataModule.h"
@@ -12,7 +13,7 @@ const QString LocalOutTypeKey = QStringLiteral("LocalOutType");
 
 // The order makes "the first row" the same on both back ends.
 const char *const RouteSelect =
-    "SELECT R.OSNAME, L.PrintNo, R.TicketCount, R.PTNO "
+    "SELECT R.OSNAME, L.PrintNo, R.TicketCount, R.PTNO, R.SCREENMODE "
     "FROM CONTENTS C, SPECSORT S, OUTTYPE O, OUTROOMSET R, LOCALOUTROOMSET L, OUTDESK D "
     "WHERE C.SSNO = S.SSNO AND S.OUTNO = O.OUTNO AND O.OUTNO = R.OUTNO AND R.OSNO = L.OSNO "
     "AND L.OSNO = D.OSNO AND L.WSNAME = :WSNAME AND C.FOODNO = :NO AND D.DESKNO = :DESKNO "
@@ -34,6 +35,7 @@ TicketRoute GetTicketRoute(Connection &c, const QString &wsname, const QString &
     route.PrintNo = q.text(QStringLiteral("PrintNo"));
     route.PTNO = q.text(QStringLiteral("PTNO"));
     route.TicketCount = int(q.integer(QStringLiteral("TicketCount")));
+    route.paper = q.integer(QStringLiteral("SCREENMODE")) != int(ScreenMode::Screen);
     return route;
 }
 

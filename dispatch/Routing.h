@@ -18,6 +18,7 @@ struct TicketRoute {
     QString OSNAME;     // station name, printed on the ticket
     QString PTNO;       // ticket style
     int TicketCount = 0;
+    bool paper = true; // false: the station works on its kitchen screen alone
 };
 
 // The first station of this workstation that makes the dish for the desk; an empty route with

@@ -1,7 +1,9 @@
 #include "StationStore.h"
 
+#include "ChangeNotice.h"
 #include "DispatchLimits.h"
 #include "DispatchTexts.h"
+#include "KitchenStore.h"
 #include "OperationLog.h"
 #include "Query.h"
 #include "RowExists.h"
@@ -57,6 +59,8 @@ StepResult checkStation(Connection &c, const StationRow &row) {
         return r;
     if (StylePrintsTicket(row.PTNO) && (row.TicketCount < 1 || row.TicketCount > 99))
         return StepResult::refused(tr8(texts::CopiesOutOfRange));
+    if (auto r = CheckScreenThresholds(row.WARNMINUTES, row.LATEMINUTES); !r)
+        return r;
     if (auto r = checkCode(c, texts::ColDeskScope, row.SDNO,
                            QStringLiteral("SELECT SDNO FROM SPECDESK WHERE SDNO = :V"));
         !r)
@@ -79,7 +83,11 @@ void bindStation(Query &q, const StationRow &row) {
         .bind(QStringLiteral(":TicketCount"), std::clamp(row.TicketCount, 1, 99))
         .bind(QStringLiteral(":SDNO"), row.SDNO)
         .bind(QStringLiteral(":DEPARTNO"), department ? row.DEPARTNO : QString())
-        .bind(QStringLiteral(":STNO"), row.STNO);
+        .bind(QStringLiteral(":STNO"), row.STNO)
+        .bind(QStringLiteral(":SCREENMODE"), std::clamp(row.SCREENMODE, 0, 2))
+        .bind(QStringLiteral(":WARNMINUTES"), row.WARNMINUTES)
+        .bind(QStringLiteral(":LATEMINUTES"), row.LATEMINUTES)
+        .bind(QStringLiteral(":SCREENSOUND"), row.SCREENSOUND);
 }
 
 void insertDesks(Connection &c, const QString &osno, const QStringList &deskNos) {
@@ -187,16 +195,19 @@ StepResult SaveStation(Connection &c, const QString &originalNo, const StationRo
         return r;
     if (originalNo.isEmpty()) {
         Query q(c, QStringLiteral(
-                       "INSERT INTO OUTROOMSET(OSNO, OSNAME, OUTNO, PTNO, TicketCount, SDNO, DEPARTNO, STNO) "
-                       "VALUES(:OSNO, :OSNAME, :OUTNO, :PTNO, :TicketCount, :SDNO, :DEPARTNO, :STNO)"));
+                       "INSERT INTO OUTROOMSET(OSNO, OSNAME, OUTNO, PTNO, TicketCount, SDNO, DEPARTNO, STNO, "
+                       "SCREENMODE, WARNMINUTES, LATEMINUTES, SCREENSOUND) "
+                       "VALUES(:OSNO, :OSNAME, :OUTNO, :PTNO, :TicketCount, :SDNO, :DEPARTNO, :STNO, "
+                       ":SCREENMODE, :WARNMINUTES, :LATEMINUTES, :SCREENSOUND)"));
         q.bind(QStringLiteral(":OSNO"), row.OSNO);
         bindStation(q, row);
         q.exec();
     } else {
         Query q(c, QStringLiteral(
                        "UPDATE OUTROOMSET SET OSNO = :OSNO, OSNAME = :OSNAME, OUTNO = :OUTNO, PTNO = :PTNO, "
-                       "TicketCount = :TicketCount, SDNO = :SDNO, DEPARTNO = :DEPARTNO, STNO = :STNO "
-                       "WHERE OSNO = :OLD"));
+                       "TicketCount = :TicketCount, SDNO = :SDNO, DEPARTNO = :DEPARTNO, STNO = :STNO, "
+                       "SCREENMODE = :SCREENMODE, WARNMINUTES = :WARNMINUTES, LATEMINUTES = :LATEMINUTES, "
+                       "SCREENSOUND = :SCREENSOUND WHERE OSNO = :OLD"));
         q.bind(QStringLiteral(":OSNO"), row.OSNO).bind(QStringLiteral(":OLD"), originalNo);
         bindStation(q, row);
         q.exec();
@@ -208,6 +219,8 @@ StepResult SaveStation(Connection &c, const QString &originalNo, const StationRo
     LogOperation(c, operatorNo, originalNo.isEmpty() ? QStringLiteral("增加") : QStringLiteral("修改"),
                  StationTable, row.OSNO);
     RebuildDeskList(c, row.OSNO, row.SDNO, row.DEPARTNO);
+    // Its kitchen screen takes the new settings and desks at once.
+    NotifyChange(c, ChangeKind::Station, row.OSNO);
     t.commit();
     return StepResult::done();
 }

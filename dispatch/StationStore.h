@@ -43,6 +43,11 @@ struct StationRow {
     QString SDNO;
     QString DEPARTNO;
     QString STNO;
+    // The kitchen screen (KitchenStore.h): ScreenMode, minutes to amber and red, sound on a new card.
+    int SCREENMODE = 0;
+    int WARNMINUTES = 10;
+    int LATEMINUTES = 20;
+    bool SCREENSOUND = true;
 };
 
 // Inserts (originalNo empty) or updates the station and rebuilds its desk list, with the

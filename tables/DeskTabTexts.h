@@ -28,5 +28,6 @@ inline constexpr const char *ButtonCombine = "F5 并台";
 inline constexpr const char *ButtonCombineBills = "F6 并帐";
 inline constexpr const char *ButtonSettle = "F7 结帐";
 inline constexpr const char *ButtonClear = "F8 清台";
+inline constexpr const char *ButtonHurry = "F6 催菜";
 
 } // namespace vz::texts::desktab

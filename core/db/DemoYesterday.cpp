@@ -197,7 +197,7 @@ using Takings = QHash<QString, QHash<QString, std::pair<qint64, Money>>>;
 struct Evening {
     Evening(Connection &c, const QDate &day)
         : day(day), menu(readMenu(c)), sorts(readSorts(c)), record(c, recordSql()), line(c, lineSql()),
-          receipt(c, receiptSql()),
+          receipt(c, receiptSql()), bump(c, bumpSql()),
           payment(c,
                   QStringLiteral("INSERT INTO ALLSKMXB (SKLSH, PSNO, SKMONEY) VALUES (:SKLSH, :PSNO, :M)")) {
         Query q(c, QStringLiteral("SELECT PSNO, PSNAME FROM PAYSORT"));
@@ -219,6 +219,15 @@ struct Evening {
             "VALUES (:ID, :XFLSH, :T, :FOODNO, :NAME, :UNIT, :PRICE, :COUNT, :TOTAL, :COST, 0, 0, "
             ":TYPE, :REMARK, '', :ZYNO, :TC, :REWARD)");
     }
+    // The line's station is the first one making its dish at its desk, as a bump keeps it.
+    static QString bumpSql() {
+        return QStringLiteral(
+            "INSERT INTO KITCHENBUMP (XFLSH, ID, BusiDate, OSNO, FOODNO, NAME, ORDERCOUNT, ORDERTIME, "
+            "BUMPTIME) "
+            "SELECT :XFLSH, :ID, :BusiDate, MIN(R.OSNO), :FOODNO, :NAME, :COUNT, :T, :B "
+            "FROM CONTENTS F, SPECSORT S, OUTROOMSET R, OUTDESK D WHERE F.FOODNO = :DISH AND S.SSNO = F.SSNO "
+            "AND R.OUTNO = S.OUTNO AND D.OSNO = R.OSNO AND D.DESKNO = :DESKNO");
+    }
     static QString receiptSql() {
         return QStringLiteral(
             "INSERT INTO ALLRECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, FOOD, SPEC, LOW, ROOM, "
@@ -232,7 +241,7 @@ struct Evening {
     QHash<QString, DishInfo> menu;
     QHash<QString, SortInfo> sorts;
     QHash<QString, QString> payNames;
-    Query record, line, receipt, payment;
+    Query record, line, receipt, bump, payment;
     Takings taken;
     QHash<QString, int> drawn;
     qint64 lineId = 0;
@@ -293,9 +302,10 @@ Receipt writeParty(Evening &e, const Party &p, const QString &xflsh, const QStri
             if (dish->percent)
                 percentBase += amount;
         }
+        const QDateTime ordered = seated.addSecs(300 + spanSecs * k / dishes.size());
         e.line.bind(QStringLiteral(":ID"), ++e.lineId)
             .bind(QStringLiteral(":XFLSH"), xflsh)
-            .bind(QStringLiteral(":T"), seated.addSecs(300 + spanSecs * k / dishes.size()))
+            .bind(QStringLiteral(":T"), ordered)
             .bind(QStringLiteral(":FOODNO"), d.foodNo)
             .bind(QStringLiteral(":NAME"), dish->name)
             .bind(QStringLiteral(":UNIT"), dish->unit)
@@ -308,6 +318,19 @@ Receipt writeParty(Evening &e, const Party &p, const QString &xflsh, const QStri
             .bindTextOrNull(QStringLiteral(":ZYNO"), waiter)
             .bind(QStringLiteral(":TC"), dish->tc)
             .bind(QStringLiteral(":REWARD"), reward)
+            .exec();
+        // Served out two to seventeen minutes after the order, slower at the evening's peak.
+        const int peak = ordered.time().hour() >= 18 && ordered.time().hour() < 20 ? 240 : 0;
+        e.bump.bind(QStringLiteral(":XFLSH"), xflsh)
+            .bind(QStringLiteral(":ID"), e.lineId)
+            .bind(QStringLiteral(":BusiDate"), day)
+            .bind(QStringLiteral(":FOODNO"), d.foodNo)
+            .bind(QStringLiteral(":NAME"), dish->name)
+            .bind(QStringLiteral(":COUNT"), count)
+            .bind(QStringLiteral(":T"), ordered)
+            .bind(QStringLiteral(":B"), ordered.addSecs(120 + (e.lineId * 7919) % 900 + peak))
+            .bind(QStringLiteral(":DISH"), d.foodNo)
+            .bind(QStringLiteral(":DESKNO"), desk)
             .exec();
     }
     return r;

@@ -2,6 +2,7 @@
 // the back end of VZ_TEST_BACKEND.
 #include "DemoData.h"
 #include "DispatchTexts.h"
+#include "KitchenStore.h"
 #include "Printers.h"
 #include "Query.h"
 #include "Routing.h"
@@ -263,6 +264,8 @@ private slots:
             << "" << u(texts::KeyRequired).arg(u(texts::ColDepartment));
         QTest::newRow("no copies") << "TicketCount"
                                    << "0" << u(texts::CopiesOutOfRange);
+        QTest::newRow("amber as late as red") << "WARNMINUTES"
+                                              << "20" << u(texts::ScreenThresholdsBad);
     }
     void refusedStationWritesNothing() {
         QFETCH(QString, field);
@@ -278,6 +281,8 @@ private slots:
             row.PTNO = value;
         else if (field == "DEPARTNO")
             row.DEPARTNO = value;
+        else if (field == "WARNMINUTES")
+            row.WARNMINUTES = value.toInt();
         else
             row.TicketCount = value.toInt();
         const StepResult r = SaveStation(*m_c, {}, row, QStringLiteral("001"));
@@ -285,6 +290,27 @@ private slots:
         QCOMPARE(r.message, message);
         QVERIFY(rows(QStringLiteral("SELECT OSNO FROM OUTROOMSET")).isEmpty());
         QVERIFY(rows(QStringLiteral("SELECT ID FROM OUTDESK")).isEmpty());
+    }
+
+    // The kitchen screen's settings are saved with the station, and its screen reads them.
+    void screenSettingsSavedWithTheStation() {
+        venue();
+        StationRow row = makeStation("11", u("凉菜间"), "03", "0");
+        row.SCREENMODE = int(ScreenMode::Screen);
+        row.WARNMINUTES = 8;
+        row.LATEMINUTES = 15;
+        row.SCREENSOUND = false;
+        save(row);
+        const ScreenSettings s = LoadScreenSettings(*m_c, QStringLiteral("11"));
+        QCOMPARE(s.mode, ScreenMode::Screen);
+        QCOMPARE(s.warnMinutes, 8);
+        QCOMPARE(s.lateMinutes, 15);
+        QVERIFY(!s.sound);
+        QVERIFY(!s.paperTickets());
+        row.SCREENMODE = int(ScreenMode::Paper);
+        save(row, QStringLiteral("11"));
+        QVERIFY(LoadScreenSettings(*m_c, QStringLiteral("11")).paperTickets());
+        QVERIFY(LoadScreenStations(*m_c).isEmpty());
     }
 
     void changedCodeAndDelete() {
@@ -353,6 +379,17 @@ private slots:
         } swapped{m_c, own};
         std::swap(m_c, own);
         QCOMPARE(GetStationCount(*m_c), 4);
+        // Every station has its screen beside its tickets, and yesterday's lines their bump times,
+        // each under a station.
+        QCOMPARE(LoadScreenStations(*m_c).size(), 4);
+        QCOMPARE(rows(QStringLiteral("SELECT DISTINCT SCREENMODE FROM OUTROOMSET")), QStringList{"2"});
+        const auto count = [this](const char *where) {
+            return rows(QStringLiteral("SELECT COUNT(*) FROM KITCHENBUMP WHERE %1").arg(QLatin1String(where)))
+                .value(0)
+                .toInt();
+        };
+        QVERIFY(count("OSNO IS NOT NULL") > 20);
+        QCOMPARE(count("OSNO IS NULL OR BUMPTIME <= ORDERTIME"), 0);
         QCOMPARE(rows(QStringLiteral("SELECT OSNO, SDNO, DEPARTNO FROM OUTROOMSET WHERE OSNO = '03'")),
                  QStringList{"03|1|01"});
         // The script's desk lists are those a save in the window builds.

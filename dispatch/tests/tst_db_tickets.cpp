@@ -293,6 +293,32 @@ private slots:
         QCOMPARE(printedFlags(), QList<int>{1});
     }
 
+    // A station on its kitchen screen alone prints neither pass of its style, and its lines leave
+    // the new list all the same; paper or both print as before.
+    void screenOnlyStationPrintsNoTicket_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("paper") << 0 << 2;
+        QTest::newRow("screen") << 1 << 0;
+        QTest::newRow("both") << 2 << 2;
+    }
+    void screenOnlyStationPrintsNoTicket() {
+        QFETCH(int, mode);
+        QFETCH(int, jobs);
+        venue(QStringLiteral("6")); // a style with a second pass
+        setLocalOutType("Part");
+        Query(*m_c, QStringLiteral("UPDATE OUTROOMSET SET SCREENMODE = :MODE WHERE OSNO = 'R1'"))
+            .bind(QStringLiteral(":MODE"), mode)
+            .exec();
+        addLine(1, QStringLiteral("Y1"), QStringLiteral("D02"));
+        PrintedJobs printed;
+        const TicketRunResult r = run(QStringLiteral("W1"), printed);
+        QVERIFY(r.ok());
+        QCOMPARE(printed.count(), jobs);
+        QCOMPARE(r.markedIds, QList<qint64>{1});
+        QCOMPARE(printedFlags(), QList<int>{1});
+    }
+
     // A routing error ends the run and marks nothing, so the next run tries again.
     void routingErrorMarksNothing() {
         venue(QStringLiteral("2"));

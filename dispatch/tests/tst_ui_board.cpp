@@ -2,8 +2,10 @@
 #include "UiTest.h"
 
 #include "BoardStore.h"
+#include "ChangeNotice.h"
 #include "DispatchTexts.h"
 #include "Messages.h"
+#include "Query.h"
 #include "Routing.h"
 #include "TfrmOutRoom.h"
 #include "TfrmQyBar.h"
@@ -107,6 +109,30 @@ private slots:
         lines();
     }
     void cleanup() { m_v.reset(); }
+
+    // A line confirmed at another workstation reaches the board and its ticket prints by the
+    // notice (naming the desk, as a confirmation does), with the board's timer stopped.
+    void followsNoticesWithoutItsTimer() {
+        Captured printed;
+        TfrmOutRoom w;
+        w.timer()->stop();
+        w.setTicketPrinters(capturing(printed));
+        QVERIFY(activate(&w));
+        QTRY_VERIFY(!w.ticketRunning());
+        QCOMPARE(rows(w.grid()), 2);
+        const auto other = m_v->tdb.connect();
+        {
+            Transaction t(*other);
+            Query(*other, u("INSERT INTO DAYCONSUME(ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, TYPE, Valid, "
+                            "PrintFlag, DisplayFlag) VALUES (4, 'Y2', '2026-12-13 18:20:00', 'D02', '', '', "
+                            "'点单', 1, 0, 1)"))
+                .exec();
+            NotifyChange(*other, ChangeKind::Desk, QStringLiteral("B01"));
+            t.commit();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rows(w.grid()), 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(printed.ids.contains(4), 5000);
+    }
 
     // A tick prints the new lines once, off the window's thread; a tick while the run is going
     // on, and the next tick, print nothing more.

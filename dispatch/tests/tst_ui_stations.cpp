@@ -5,6 +5,7 @@
 #include "DbGrid.h"
 #include "DispatchTexts.h"
 #include "EditableTable.h"
+#include "KitchenStore.h"
 #include "Messages.h"
 #include "Routing.h"
 #include "StationStore.h"
@@ -12,6 +13,8 @@
 #include "TfrmInputSpecDesk.h"
 #include "TfrmOutRoomSet.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -135,6 +138,47 @@ private slots:
         check();
         QCOMPARE(w.btnSpecDesk()->isEnabled(), true);
         QCOMPARE(deskList("11"), list);
+    }
+
+    // The kitchen screen's settings are edited with the station and saved with it; thresholds out
+    // of order are refused and nothing is written.
+    void screenSettings_data() {
+        QTest::addColumn<int>("warn");
+        QTest::addColumn<int>("late");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("amber before red") << 8 << 15 << true;
+        QTest::newRow("amber after red") << 25 << 15 << false;
+    }
+    void screenSettings() {
+        QFETCH(int, warn);
+        QFETCH(int, late);
+        QFETCH(bool, saved);
+        MessageRecorder messages;
+        TfrmOutRoomSet w;
+        QVERIFY(activate(&w));
+        w.setCurrentPage(TfrmOutRoomSet::StationsPage);
+        QVERIFY(w.qy2()->locate({QStringLiteral("11")}));
+        QCOMPARE(w.cbScreenMode()->currentIndex(), int(ScreenMode::Paper));
+        QCOMPARE(w.spWarnMinutes()->value(), 10);
+        QVERIFY(w.chkScreenSound()->isChecked());
+        w.cbScreenMode()->setCurrentIndex(int(ScreenMode::Screen));
+        w.spWarnMinutes()->setValue(warn);
+        w.spLateMinutes()->setValue(late);
+        w.chkScreenSound()->setChecked(false);
+        QCOMPARE(w.qy2()->state(), EditableTable::State::Edit);
+        w.btnOk()->click();
+        const ScreenSettings s = LoadScreenSettings(m_v->db(), QStringLiteral("11"));
+        if (saved) {
+            QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.lastText()));
+            QCOMPARE(s.mode, ScreenMode::Screen);
+            QCOMPARE(s.warnMinutes, warn);
+            QCOMPARE(s.lateMinutes, late);
+            QVERIFY(!s.sound);
+        } else {
+            QCOMPARE(messages.lastText(), u(texts::ScreenThresholdsBad));
+            QCOMPARE(s.mode, ScreenMode::Paper);
+            QCOMPARE(s.warnMinutes, 10);
+        }
     }
 
     void localOutTypeRadio() {

@@ -1,6 +1,7 @@
 #include "DispatchScreens.h"
 
 #include "MenuScreens.h"
+#include "TfrmKitchenScreen.h"
 #include "TfrmOutRoom.h"
 #include "TfrmOutRoomSet.h"
 #include "TfrmQyBar.h"
@@ -12,6 +13,7 @@ void RegisterDispatchScreens()
     MenuScreens::set(QStringLiteral("miBarSet"), makeOutRoomSet);
     MenuScreens::set(QStringLiteral("miBarOut"), makeOutRoom);
     MenuScreens::set(QStringLiteral("miOutQuery"), makeQyBar);
+    MenuScreens::set(QStringLiteral("miKitchenScreen"), makeKitchenScreen);
 }
 
 } // namespace vz

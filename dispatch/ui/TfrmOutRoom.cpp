@@ -2,9 +2,12 @@
 
 #include "BoardStore.h"
 #include "ButtonRow.h"
+#include "ChangeNotice.h"
 #include "DispatchTexts.h"
+#include "KitchenStore.h"
 #include "MenuScreens.h"
 #include "Messages.h"
+#include "Routing.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QGridLayout>
@@ -26,7 +29,8 @@ const char *const Help = "htm\\吧厨出品.htm";
 const char *const GridHint = "按F3、F4键可以在列表中上下移动，适合于小键盘操作";
 const char *const AskReprint = "确定要重打当前选中的小票吗？";
 const char *const AskClear = "确定要清空当前全部点单记录吗？";
-constexpr int RefreshMs = 3000;
+// The notices bring new lines at once; the timer is the slow fallback.
+constexpr int RefreshMs = 60 * 1000;
 
 // Caption and field of the detail panel, in the order shown.
 const char *const DetailFields[][2] = {{"单号", "ID"},         {"时间", "OrderTime"}, {"员工", "BNNAME"},
@@ -233,6 +237,7 @@ TfrmOutRoom::TfrmOutRoom(QWidget *parent) : TfrmBase(parent, tr8(Caption)) {
     connect(m_runner, &AutoTicketRunner::finished, this,
             [this](const TicketRunResult &result) { guardedQuiet([&] { runFinished(result); }); });
 
+    followChanges();
     m_timer = new QTimer(this);
     m_timer->setInterval(RefreshMs);
     connect(m_timer, &QTimer::timeout, this, [this] { guardedQuiet([this] { timerTick(); }); });
@@ -263,6 +268,26 @@ void TfrmOutRoom::reloadList() {
         return;
     // The timer's step: a failure is told once, and the next tick tries again.
     guardedQuiet([this, &dm] { m_grid->setLines(GetDispatchList(dm.db(), dm.Context.ComputerName, dm.Settings)); });
+}
+
+void TfrmOutRoom::followChanges() {
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!dm.Database)
+        return;
+    guarded([this, &dm] {
+        for (const LocalStation &s : LoadLocalStations(dm.db(), dm.Context.ComputerName))
+            m_stations.insert(s.OSNO, StationDesks(dm.db(), s.OSNO));
+    });
+    // A confirmation locks, and so names, its desk; marks and tickets name the station.
+    const bool listsAll = LocalOutModeForStockAndList(dm.Settings) == LocalOutMode::All;
+    connect(&ChangesOn(dm.db()), &ChangeListener::changed, this, [this, listsAll](const QStringList &keys) {
+        // Listing every station's lines, the board follows every notice.
+        bool concerns = listsAll && !keys.isEmpty();
+        for (auto it = m_stations.cbegin(); !concerns && it != m_stations.cend(); ++it)
+            concerns = NoticeConcernsStation(keys, it.key(), it.value());
+        if (concerns)
+            guardedQuiet([this] { refreshAndPrint(); });
+    });
 }
 
 void TfrmOutRoom::timerTick() {

@@ -56,8 +56,8 @@ private:
     DispatchLineModel *m_model;
 };
 
-// "吧厨出品": the lines this workstation handles, refreshed every 3 s, printing the tickets of
-// new lines on its own; reprints one line and clears printed lines off the list.
+// "吧厨出品": the lines this workstation handles, refreshed as notices arrive (a minute at most), printing
+// the tickets of new lines on its own; reprints one line and clears printed lines off the list.
 class TfrmOutRoom : public TfrmBase {
     Q_OBJECT
 public:
@@ -91,6 +91,7 @@ protected:
     void escapePressed() override { reject(); }
 
 private:
+    void followChanges();
     void showDetail();
     void showRun(const TicketRunResult &result);
     void runFinished(const TicketRunResult &result);
@@ -101,6 +102,7 @@ private:
     QTimer *m_timer = nullptr;
     AutoTicketRunner *m_runner = nullptr; // every run of the board, off the window's thread
     bool m_asked = false;                 // the run going on is a reprint the user asked for
+    QHash<QString, QStringList> m_stations; // this workstation's stations and their desks
 };
 
 // A ticket run the user asked for is starting: false (and a message) when the runner is busy.

@@ -4,6 +4,7 @@
 #include "DispatchLimits.h"
 #include "DispatchTexts.h"
 #include "EditableTable.h"
+#include "KitchenStore.h"
 #include "Messages.h"
 #include "Printers.h"
 #include "Routing.h"
@@ -13,6 +14,7 @@
 #include "TfrmInputSpecDesk.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -86,6 +88,11 @@ ColumnDef lookupColumn(const char *name, const char *caption, const CodeList *co
                 const QString name = NameOfCode(*codes, v.toString());
                 return name.isEmpty() ? v.toString() : name;
             }};
+}
+
+// An integer column edited beside the grid only (the kitchen screen's settings).
+ColumnDef entryColumn(const char *name) {
+    return {.name = QString::fromLatin1(name), .kind = ColumnKind::Integer, .inGrid = false};
 }
 
 } // namespace
@@ -221,11 +228,20 @@ void TfrmOutRoomSet::buildStationsPage() {
                              .gridEditable = false},
                             lookupColumn("SDNO", texts::ColDeskScope, &m_lookups.deskScopes),
                             lookupColumn("DEPARTNO", texts::ColDepartment, &m_lookups.departments),
-                            lookupColumn("STNO", texts::ColStore, &m_lookups.stores)});
+                            lookupColumn("STNO", texts::ColStore, &m_lookups.stores),
+                            entryColumn("SCREENMODE"),
+                            entryColumn("WARNMINUTES"),
+                            entryColumn("LATEMINUTES"),
+                            entryColumn("SCREENSOUND")});
     m_stations->setOnNewRecord([this] {
         m_stations->setFieldValue(QStringLiteral("TicketCount"), 1);
         m_stations->setFieldValue(QStringLiteral("SDNO"), QStringLiteral("0"));
         m_stations->setFieldValue(QStringLiteral("STNO"), QStringLiteral("1"));
+        const ScreenSettings fresh;
+        m_stations->setFieldValue(QStringLiteral("SCREENMODE"), int(fresh.mode));
+        m_stations->setFieldValue(QStringLiteral("WARNMINUTES"), fresh.warnMinutes);
+        m_stations->setFieldValue(QStringLiteral("LATEMINUTES"), fresh.lateMinutes);
+        m_stations->setFieldValue(QStringLiteral("SCREENSOUND"), int(fresh.sound));
     });
 
     const int n = addPage(tr8(texts::PageAllStations), m_stations);
@@ -245,21 +261,9 @@ void TfrmOutRoomSet::buildStationsPage() {
     m_stationForm->addRow(tr8(texts::ColOutType), stationCombo(entries, "OUTNO"));
     m_stationForm->addRow(tr8(texts::ColTicketStyle), stationCombo(entries, "PTNO"));
 
-    m_copies = new QSpinBox(entries);
+    m_copies = columnSpin(entries, "TicketCount", 1, 99);
     m_copies->setObjectName(QStringLiteral("spTicketCount"));
-    m_copies->setRange(1, 99);
     m_stationForm->addRow(tr8(texts::EntryCopies), m_copies);
-    auto refreshCopies = [this] {
-        const QSignalBlocker block(m_copies);
-        m_copies->setValue(int(m_stations->value(QStringLiteral("TicketCount")).toLongLong()));
-        m_copies->setEnabled(m_stations->isOpen() && m_stations->currentRow() >= 0);
-    };
-    connect(m_stations, &EditableTable::fieldsChanged, m_copies, refreshCopies);
-    connect(m_stations, &EditableTable::stateChanged, m_copies, refreshCopies);
-    connect(m_copies, &QSpinBox::valueChanged, this, [this](int v) {
-        guarded([this, v] { m_stations->setFieldValue(QStringLiteral("TicketCount"), v); });
-    });
-    refreshCopies();
 
     QWidget *scope = scopePanel(page(n));
 
@@ -353,7 +357,61 @@ QWidget *TfrmOutRoomSet::scopePanel(QWidget *page) {
     m_scopeForm->addRow(QString(), m_specDesk);
     m_scopeForm->addRow(tr8(texts::ColStore), stationCombo(scope, "STNO"));
     connect(m_specDesk, &QPushButton::clicked, this, [this] { guarded([this] { SpecDeskClick(); }); });
+    addScreenRows(scope);
     return scope;
+}
+
+QSpinBox *TfrmOutRoomSet::columnSpin(QWidget *parent, const char *column, int min, int max) {
+    auto *spin = new QSpinBox(parent);
+    spin->setRange(min, max);
+    const QString name = QLatin1String(column);
+    auto refresh = [this, spin, name] {
+        const QSignalBlocker block(spin);
+        spin->setValue(int(m_stations->value(name).toLongLong()));
+        spin->setEnabled(m_stations->isOpen() && m_stations->currentRow() >= 0);
+    };
+    connect(m_stations, &EditableTable::fieldsChanged, spin, refresh);
+    connect(m_stations, &EditableTable::stateChanged, spin, refresh);
+    connect(spin, &QSpinBox::valueChanged, this,
+            [this, name](int v) { guarded([this, name, v] { m_stations->setFieldValue(name, v); }); });
+    refresh();
+    return spin;
+}
+
+// How the station works, paper or its kitchen screen, and the screen's thresholds.
+void TfrmOutRoomSet::addScreenRows(QWidget *scope) {
+    m_screenMode = new QComboBox(scope);
+    m_screenMode->setObjectName(QStringLiteral("cbScreenMode"));
+    for (const char *mode : texts::ScreenModes)
+        m_screenMode->addItem(tr8(mode));
+    m_scopeForm->addRow(tr8(texts::ScreenModeCaption), m_screenMode);
+    m_warn = columnSpin(scope, "WARNMINUTES", 1, 999);
+    m_warn->setObjectName(QStringLiteral("spWarnMinutes"));
+    m_scopeForm->addRow(tr8(texts::ScreenWarnCaption), m_warn);
+    m_late = columnSpin(scope, "LATEMINUTES", 1, 999);
+    m_late->setObjectName(QStringLiteral("spLateMinutes"));
+    m_scopeForm->addRow(tr8(texts::ScreenLateCaption), m_late);
+    m_sound = new QCheckBox(tr8(texts::ScreenSoundCaption), scope);
+    m_sound->setObjectName(QStringLiteral("chkScreenSound"));
+    m_scopeForm->addRow(QString(), m_sound);
+    auto refresh = [this] {
+        const QSignalBlocker blockMode(m_screenMode), blockSound(m_sound);
+        m_screenMode->setCurrentIndex(
+            std::clamp(int(m_stations->value(QStringLiteral("SCREENMODE")).toLongLong()), 0, 2));
+        m_sound->setChecked(m_stations->value(QStringLiteral("SCREENSOUND")).toLongLong() != 0);
+        const bool on = m_stations->isOpen() && m_stations->currentRow() >= 0;
+        m_screenMode->setEnabled(on);
+        m_sound->setEnabled(on);
+    };
+    connect(m_stations, &EditableTable::fieldsChanged, this, refresh);
+    connect(m_stations, &EditableTable::stateChanged, this, refresh);
+    connect(m_screenMode, &QComboBox::currentIndexChanged, this, [this](int i) {
+        guarded([this, i] { m_stations->setFieldValue(QStringLiteral("SCREENMODE"), i); });
+    });
+    connect(m_sound, &QCheckBox::toggled, this, [this](bool on) {
+        guarded([this, on] { m_stations->setFieldValue(QStringLiteral("SCREENSOUND"), int(on)); });
+    });
+    refresh();
 }
 
 StepResult TfrmOutRoomSet::saveStation(const QString &original) {
@@ -366,6 +424,10 @@ StepResult TfrmOutRoomSet::saveStation(const QString &original) {
     row.SDNO = m_stations->text(QStringLiteral("SDNO"));
     row.DEPARTNO = m_stations->text(QStringLiteral("DEPARTNO"));
     row.STNO = m_stations->text(QStringLiteral("STNO"));
+    row.SCREENMODE = int(m_stations->value(QStringLiteral("SCREENMODE")).toLongLong());
+    row.WARNMINUTES = int(m_stations->value(QStringLiteral("WARNMINUTES")).toLongLong());
+    row.LATEMINUTES = int(m_stations->value(QStringLiteral("LATEMINUTES")).toLongLong());
+    row.SCREENSOUND = m_stations->value(QStringLiteral("SCREENSOUND")).toLongLong() != 0;
     return SaveStation(database(), original, row, operatorNo());
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QCheckBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -63,6 +64,10 @@ public:
     CodeCombo *combo(const QString &column) const; // OUTNO, PTNO, SDNO, DEPARTNO, STNO
     QSpinBox *spCopies() const { return m_copies; }
     QPushButton *btnSpecDesk() const { return m_specDesk; }
+    QComboBox *cbScreenMode() const { return m_screenMode; }
+    QSpinBox *spWarnMinutes() const { return m_warn; }
+    QSpinBox *spLateMinutes() const { return m_late; }
+    QCheckBox *chkScreenSound() const { return m_sound; }
 
 protected:
     void FormActivate() override;
@@ -76,6 +81,9 @@ private:
     QGroupBox *localModeBox(QWidget *page);
     CodeCombo *stationCombo(QWidget *parent, const char *column);
     QWidget *scopePanel(QWidget *page);
+    void addScreenRows(QWidget *scope);
+    // A spin box editing an integer column of the station row.
+    QSpinBox *columnSpin(QWidget *parent, const char *column, int min, int max);
     StepResult saveStation(const QString &original);
     void buildTabOrder();
     void reloadLookups();
@@ -106,6 +114,10 @@ private:
     QList<CodeCombo *> m_combos;
     QSpinBox *m_copies = nullptr;
     QPushButton *m_specDesk = nullptr;
+    QComboBox *m_screenMode = nullptr;
+    QSpinBox *m_warn = nullptr;
+    QSpinBox *m_late = nullptr;
+    QCheckBox *m_sound = nullptr;
 };
 
 // Main-window action miBarSet.

@@ -12,6 +12,7 @@
 #include "TfrmQyOper.h"
 #include "TfrmQyOrder.h"
 #include "TfrmQyOrderStat.h"
+#include "TfrmQyPrepTime.h"
 #include "TfrmQySell.h"
 #include "TfrmRepContents.h"
 #include "TfrmRepDesk.h"
@@ -48,6 +49,9 @@ void RegisterReportScreens() {
     });
     MenuScreens::set(QStringLiteral("miQyFood"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
         return std::make_unique<TfrmQyContents>(owner);
+    });
+    MenuScreens::set(QStringLiteral("miQyPrepTime"), [](QWidget *owner) -> std::unique_ptr<QDialog> {
+        return std::make_unique<TfrmQyPrepTime>(owner);
     });
 
     // Bill, line, member and credit queries (their lists are printed by TfrmRepStaffList).

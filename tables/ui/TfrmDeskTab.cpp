@@ -126,6 +126,8 @@ TfrmDeskTab::TfrmDeskTab(QWidget *parent, const QString &deskNo)
     m_btnCombineBills->setVisible(false);
     m_btnSettle = addFunctionButton(tr8(ButtonSettle), Qt::Key_F7, step(&TfrmDeskTab::SettleClick));
     m_btnClear = addFunctionButton(tr8(ButtonClear), Qt::Key_F8, step(&TfrmDeskTab::ClearClick));
+    addFunctionButton(tr8(ButtonHurry), Qt::Key_F6, step(&TfrmDeskTab::HurryClick))
+        ->setObjectName(QStringLiteral("btnHurry"));
     auto *help = addFunctionButton(tr8(texts::HelpButton), Qt::Key_Help,
                                    [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
     help->setObjectName(QStringLiteral("btnHelp"));

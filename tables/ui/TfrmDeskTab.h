@@ -87,6 +87,7 @@ public:
     void CombineClick();
     void SettleClick();
     void ClearClick();
+    void HurryClick(); // "催菜" (TfrmDeskTabHurry.cpp)
     // Double click or Enter on a grid row.
     void UpdateLineClick();
 
