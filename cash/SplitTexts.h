@@ -1,0 +1,25 @@
+#pragma once
+
+// What splitting a bill and settling its parts tell the cashier.
+namespace vz::texts::split {
+
+inline constexpr const char *Caption = "分单";
+// On the printed bill of part %1 of %2.
+inline constexpr const char *PartMark = "分单 %1/%2";
+
+inline constexpr const char *NotInUse = "该房台不在使用状态，不能分单！";
+inline constexpr const char *HasReceipt = "该房台已预结帐，不能分单！请先取消预结帐。";
+inline constexpr const char *TooFewParts = "分单份数须在2到%1之间！"; // %1 the most parts
+inline constexpr const char *EmptyPart = "第%1份没有菜品，不能分单！";
+inline constexpr const char *NoSuchLine = "该菜品已被其它工作站修改或已分到已结帐的一份，请重新分单！";
+inline constexpr const char *BadQuantity = "分出的数量须大于0且不超过原数量！";
+inline constexpr const char *NoSeats = "没有按座位点的菜品，不能按座位分单！";
+inline constexpr const char *NotSplit = "该房台没有分单！";
+inline constexpr const char *PartPaid = "已有一份结帐，不能取消分单，只能将未结帐的部分重新分单！";
+inline constexpr const char *PartGone = "该份已由其它工作站结帐或分单已改变，请重新打开分单窗口！";
+inline constexpr const char *IsSplit = "该房台已分单，请在分单窗口中逐份结帐！";
+// %1 what the window showed, %2 what the part is now.
+inline constexpr const char *PartChanged =
+    "该份应收金额已改变（%1元变为%2元），请重新打开分单窗口后再结帐！";
+
+} // namespace vz::texts::split
