@@ -245,6 +245,28 @@ QString SplitView::mark(int partNo) const {
     return {};
 }
 
+QList<SplitLine> ReadSplitLines(Connection &c, const QString &deskNo) {
+    Query q(c, QStringLiteral("SELECT D.ID, D.NAME, D.TYPE, D.ORDERCOUNT, D.TOTALMONEY, D.SEATNO, D.SPLITPART "
+                              "FROM DAYCONSUME D, OPENDESK O, OPENDESK M WHERE M.DESKNO = :d AND M.BALAFLAG = :f "
+                              "AND O.BALAFLAG = :f2 AND (O.XFLSH = M.XFLSH OR O.RELATIONNO = M.RELATIONNO) "
+                              "AND D.XFLSH = O.XFLSH AND D.Valid = :v ORDER BY D.ID"));
+    q.bind(QStringLiteral(":d"), deskNo)
+        .bind(QStringLiteral(":f"), false)
+        .bind(QStringLiteral(":f2"), false)
+        .bind(QStringLiteral(":v"), true)
+        .exec();
+    QList<SplitLine> lines;
+    while (q.next())
+        lines << SplitLine{q.integer(QStringLiteral("ID")),
+                           q.text(QStringLiteral("NAME")).trimmed(),
+                           q.text(QStringLiteral("TYPE")).trimmed(),
+                           q.money(QStringLiteral("ORDERCOUNT")),
+                           q.money(QStringLiteral("TOTALMONEY")),
+                           int(q.integer(QStringLiteral("SEATNO"))),
+                           int(q.integer(QStringLiteral("SPLITPART")))};
+    return lines;
+}
+
 bool BillIsSplit(Connection &c, const ReceiptRecord &rec) {
     Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM SPLITPART WHERE XFLSH = :k"));
     q.bind(QStringLiteral(":k"), rec.relationNo.isEmpty() ? rec.xflsh : rec.relationNo).exec();

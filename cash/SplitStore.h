@@ -44,6 +44,17 @@ struct SplitView : StepResult {
     QString mark(int partNo) const;
 };
 
+// A line of the desk's bill as the split window lists it.
+struct SplitLine {
+    qint64 id = 0;
+    QString name, type;
+    Money count, total;
+    int seatNo = 0; // 0: none
+    int partNo = 0; // 0: on no part
+};
+// The lines of every open record of the desk's bill, in the order they were ordered.
+QList<SplitLine> ReadSplitLines(Connection &c, const QString &deskNo);
+
 // Whether the bill of this record has parts: the whole bill is then settled part by part only.
 bool BillIsSplit(Connection &c, const ReceiptRecord &rec);
 
