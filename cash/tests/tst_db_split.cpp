@@ -1,6 +1,7 @@
 // Split bills: splitting a desk's bill by lines, by seat and into equal shares, taking the split
 // back, and settling the parts, on the back end of VZ_TEST_BACKEND.
 #include "AccountMoves.h"
+#include "BillText.h"
 #include "CheckoutStore.h"
 #include "DeskStatusCodes.h"
 #include "DeskStatusTexts.h"
@@ -57,6 +58,7 @@ PayGrid cashGrid(Money amount) {
 
 Q_DECLARE_METATYPE(Charging)
 Q_DECLARE_METATYPE(SplitCase)
+Q_DECLARE_METATYPE(vz::BillLayout)
 
 class TestSplit : public QObject {
     Q_OBJECT
@@ -196,9 +198,9 @@ private slots:
         m_lineId = 0;
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), QStringLiteral("2026-12-13")));
         for (const char *sql : {
-                 "INSERT INTO SPECSORT (SSNO, SSName, isPERCENT, SEVICE, TSCONSUME) VALUES ('01', 'A', 1, 1, 0)",
-                 "INSERT INTO SPECSORT (SSNO, SSName, isPERCENT, SEVICE, TSCONSUME) VALUES ('02', 'B', 0, 0, 0)",
-                 "INSERT INTO SPECSORT (SSNO, SSName, isPERCENT, SEVICE, TSCONSUME) VALUES ('03', 'S', 1, 1, 1)",
+                 "INSERT INTO BRANDSORT (BSNO, BSName) VALUES ('01', '热菜')",
+                 "INSERT INTO SPECSORT (SSNO, BSNO, SSName, isPERCENT, SEVICE, TSCONSUME) VALUES "
+                 "('01', '01', 'A', 1, 1, 0), ('02', '01', 'B', 0, 0, 0), ('03', '01', 'S', 1, 1, 1)",
                  "INSERT INTO CONTENTS (FOODNO, NAME, SSNO, PRICE) VALUES ('F1', 'F1', '01', 0)",
                  "INSERT INTO CONTENTS (FOODNO, NAME, SSNO, PRICE) VALUES ('F2', 'F2', '02', 0)",
                  "INSERT INTO CONTENTS (FOODNO, NAME, SSNO, PRICE) VALUES ('F3', 'F3', '03', 0)",
@@ -340,6 +342,35 @@ private slots:
             QVERIFY(settle(part, store().ReadSplit(Desk)).ok);
         QCOMPARE(money(QStringLiteral("SELECT CAST(SUM(TOTALMONEY) AS BIGINT) FROM RECEMONEY")), first.bill.BillTotal);
         QCOMPARE(GetDeskStatus(*m_c, Desk), DeskStatusCode::Settled);
+    }
+
+    // A part's printed bill: marked "分单 k/n" under the title, with the part's receipt and the
+    // part's own lines, in every layout.
+    void partBill_data() {
+        QTest::addColumn<BillLayout>("layout");
+        QTest::newRow("A4") << BillLayout::A4;
+        QTest::newRow("58 mm") << BillLayout::Roll58;
+        QTest::newRow("80 mm") << BillLayout::Roll80;
+    }
+    void partBill() {
+        QFETCH(BillLayout, layout);
+        addParty({.csno = "02"});
+        exec(QStringLiteral("UPDATE BILLCONTENTS SET isPrint = 1"));
+        QVERIFY(split({How::Lines, 3}).ok);
+        const SplitView v = store().ReadSplit(Desk);
+        const ReceiptResult paid = settle(2, v);
+        QVERIFY(paid.ok);
+
+        const QString text = BuildBillText(*m_c, Desk, layout, Now.date(), BillStage::Final, {},
+                                           BillPart{paid.sklsh, 2, v.mark(2)})
+                                 .lines.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(u8("分单 2/3")), qPrintable(text));
+        QVERIFY(text.contains(v.part(2)->figures.collect.toString()));
+        QVERIFY(text.contains(QStringLiteral("F2")));
+        QVERIFY(text.contains(QStringLiteral("F3")));
+        // Part 1's own dish is not on part 2's bill; the record's bill still has every line.
+        QVERIFY(!text.contains(QStringLiteral("F1")));
+        QVERIFY(BuildBillText(*m_c, Desk, layout, Now.date()).lines.join(QLatin1Char('\n')).contains(QStringLiteral("F1")));
     }
 
     // What the steps refuse, with nothing written.

@@ -1,5 +1,6 @@
 #include "TfrmSplitBill.h"
 
+#include "BillPrinting.h"
 #include "ButtonRow.h"
 #include "CheckoutReads.h"
 #include "Messages.h"
@@ -237,6 +238,11 @@ void TfrmSplitBill::SettleClick() {
     const ReceiptResult saved =
         store().SettlePart(m_deskNo, part->partNo, due, {grid, due, m_view.bill.BillTotal, {}, m_view.computedAt});
     refuse(saved);
+    if (saved.ok) {
+        ActivationHold hold(this);
+        PrintBill(this, m_deskNo, BillPrintMode::Checkout, std::nullopt,
+                  BillPart{saved.sklsh, part->partNo, m_view.mark(part->partNo)});
+    }
     if (saved.ok && std::all_of(m_view.parts.cbegin(), m_view.parts.cend(), [&](const SplitPartView &p) {
             return p.paid || p.partNo == part->partNo;
         })) {
