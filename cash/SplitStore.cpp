@@ -1,5 +1,6 @@
 #include "SplitStore.h"
 
+#include "AccountMoves.h"
 #include "BillKinds.h"
 #include "ChangeNotice.h"
 #include "CheckoutTexts.h"
@@ -271,6 +272,32 @@ bool BillIsSplit(Connection &c, const ReceiptRecord &rec) {
     Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM SPLITPART WHERE XFLSH = :k"));
     q.bind(QStringLiteral(":k"), rec.relationNo.isEmpty() ? rec.xflsh : rec.relationNo).exec();
     return q.next() && q.integer(QStringLiteral("N")) > 0;
+}
+
+bool TakeBackSplit(Connection &c, const QString &deskNo, const QString &operatorNo) {
+    const std::optional<OpenBill> bill = openBill(c, deskNo);
+    if (!bill)
+        return false;
+    const QString key = bill->key();
+    const QList<PartRow> parts = readParts(c, key);
+    if (parts.isEmpty())
+        return false;
+    for (const PartRow &p : parts) {
+        if (p.sklsh.isEmpty())
+            continue;
+        ReverseReceiptMoves(c, p.sklsh, operatorNo);
+        for (const QString &sql :
+             {QStringLiteral("DELETE FROM SKMXB WHERE SKLSH = :s"), QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH = :s"),
+              // The record of a part paid before the others; the last part's receipt is the bill's own.
+              QStringLiteral("DELETE FROM OPENDESK WHERE SKLSH = :s AND BALAFLAG = 1"),
+              QStringLiteral("UPDATE OPENDESK SET SKLSH = NULL WHERE SKLSH = :s")})
+            Query(c, sql).bind(QStringLiteral(":s"), p.sklsh).exec();
+    }
+    dropOpenParts(c, key);
+    Query(c, QStringLiteral("DELETE FROM SPLITPART WHERE XFLSH = :k")).bind(QStringLiteral(":k"), key).exec();
+    Query lines(c, QStringLiteral("UPDATE DAYCONSUME SET SPLITPART = NULL WHERE ") + BillLines);
+    bindBillLines(lines, key).exec();
+    return true;
 }
 
 SplitStore::SplitStore(Connection &c, QString operatorNo, QString workstation, BillCalc::Clock clock)

@@ -58,6 +58,12 @@ QList<SplitLine> ReadSplitLines(Connection &c, const QString &deskNo);
 // Whether the bill of this record has parts: the whole bill is then settled part by part only.
 bool BillIsSplit(Connection &c, const ReceiptRecord &rec);
 
+// 续单 or a forced clear of a split bill, inside the caller's transaction holding the desk: every
+// paid part's card and credit movements go back (once: from the movements themselves), its
+// receipt and its record go, and the bill is one bill again, its lines on no part. False when the
+// desk's bill was not split. The AccountMoves author is operatorNo.
+bool TakeBackSplit(Connection &c, const QString &deskNo, const QString &operatorNo);
+
 // Splitting a desk's open bill and settling its parts. Every step runs in one transaction under
 // the desk's lock (the one checkout takes), so two workstations splitting or settling the same
 // bill wait for each other; a refusal or a failure writes nothing and says why.
