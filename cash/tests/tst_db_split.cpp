@@ -344,6 +344,38 @@ private slots:
         QCOMPARE(GetDeskStatus(*m_c, Desk), DeskStatusCode::Settled);
     }
 
+    // A combined desk's bill splits like any other: a line of the desk combined in goes to a part,
+    // the parts settle the whole bill of both records, both records name the last receipt and
+    // their guests are counted once.
+    void combinedBill() {
+        addParty({.csno = "02"});
+        Query(*m_c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, CLIENTCOUNT, RELATIONNO, "
+                                   "BALAFLAG, isMainDesk, CZDATE) VALUES ('Y2', :d, '002', '02', 3, :x, :f, :m, :cz)"))
+            .bind(QStringLiteral(":d"), Now.date())
+            .bind(QStringLiteral(":x"), Party)
+            .bind(QStringLiteral(":f"), false)
+            .bind(QStringLiteral(":m"), false)
+            .bind(QStringLiteral(":cz"), Now.addSecs(-3600))
+            .exec();
+        exec(QStringLiteral("UPDATE OPENDESK SET RELATIONNO = XFLSH WHERE XFLSH = '%1'").arg(Party));
+        exec(QStringLiteral("UPDATE DESK SET STATUS = '2' WHERE DESKNO = '002'"));
+        const qint64 partnerLine = addLine("F1", "点单", "2", "12.5", 0, QStringLiteral("Y2"));
+        const SplitView whole = store().ReadSplit(Desk);
+
+        QVERIFY(store().SplitByLines(Desk, 2, {{partnerLine, 2, {}}}).ok);
+        const SplitView v = store().ReadSplit(Desk);
+        QCOMPARE(v.bill.BillTotal, whole.bill.BillTotal);
+        QCOMPARE(v.parts[1].figures.food, yuan("25"));
+        QVERIFY(settle(v.parts[0].partNo, v).ok);
+        QVERIFY(settle(v.parts[1].partNo, store().ReadSplit(Desk)).ok);
+        QCOMPARE(money(QStringLiteral("SELECT CAST(SUM(TOTALMONEY) AS BIGINT) FROM RECEMONEY")), whole.bill.BillTotal);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM OPENDESK WHERE BALAFLAG = 0 AND SKLSH = (SELECT SKLSH "
+                                       "FROM SPLITPART WHERE XFLSH = :x AND PARTNO = 2)")),
+                 qint64(2));
+        QCOMPARE(number(QStringLiteral("SELECT SUM(CLIENTCOUNT) FROM OPENDESK WHERE SKLSH IS NOT NULL")), qint64(7));
+        QCOMPARE(GetDeskStatus(*m_c, Desk), DeskStatusCode::Settled);
+    }
+
     // A part's printed bill: marked "分单 k/n" under the title, with the part's receipt and the
     // part's own lines, in every layout.
     void partBill_data() {
