@@ -4,6 +4,7 @@
 namespace vz::texts::split {
 
 inline constexpr const char *Caption = "分单";
+inline constexpr const char *HelpTopic = "htm\\分单窗口.htm";
 // On the printed bill of part %1 of %2.
 inline constexpr const char *PartMark = "分单 %1/%2";
 

@@ -55,6 +55,7 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
     : TfrmBase(parent, tr8(Caption)), m_deskNo(deskNo) {
     setObjectName(QStringLiteral("frmSplitBill"));
     setReportTitle(tr8(Caption));
+    setHelpTopic(tr8(HelpTopic));
     auto *outer = new QVBoxLayout(pnBaseHint());
 
     auto *how = new QHBoxLayout;
