@@ -2,6 +2,8 @@
 // back, and settling the parts, on the back end of VZ_TEST_BACKEND.
 #include "AccountMoves.h"
 #include "BillText.h"
+#include "DemoData.h"
+#include "DemoSplit.h"
 #include "CheckoutStore.h"
 #include "DeskStatusCodes.h"
 #include "DeskStatusTexts.h"
@@ -374,6 +376,28 @@ private slots:
                  qint64(2));
         QCOMPARE(number(QStringLiteral("SELECT SUM(CLIENTCOUNT) FROM OPENDESK WHERE SKLSH IS NOT NULL")), qint64(7));
         QCOMPARE(GetDeskStatus(*m_c, Desk), DeskStatusCode::Settled);
+    }
+
+    // The demo's birthday party pays AA: four shares, two paid, two open, adding up to its bill.
+    void demoParty() {
+        RegisterSplitDemo();
+        TestDatabase demo;
+        auto c = demo.connect();
+        CreateDemoDatabase(*c, QStringLiteral("demo"));
+        const SplitView v = SplitStore(*c, Op, Ws).ReadSplit(QStringLiteral("401"));
+        QVERIFY2(v.ok, qPrintable(v.message));
+        QCOMPARE(v.parts.size(), 4);
+        QCOMPARE(v.parts[0].paid && v.parts[1].paid && !v.parts[2].paid && !v.parts[3].paid, true);
+        SplitFigures sum;
+        for (const SplitPartView &p : v.parts)
+            sum = sum + p.figures;
+        QCOMPARE(sum.total, v.bill.BillTotal);
+        QCOMPARE(GetDeskStatus(*c, QStringLiteral("401")), DeskStatusCode::Occupied);
+        Query q(*c, QStringLiteral("SELECT COUNT(*) AS N FROM RECEMONEY R, SPLITPART P WHERE P.SKLSH = R.SKLSH AND "
+                                   "R.TRUEMONEY = (SELECT SUM(S.SKMONEY) FROM SKMXB S WHERE S.SKLSH = R.SKLSH)"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(QStringLiteral("N")), qint64(2));
     }
 
     // A part's printed bill: marked "分单 k/n" under the title, with the part's receipt and the

@@ -114,6 +114,11 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
         for (const PayRow &k : ReadPayKinds(TfrmBaseDataModule::instance().db()))
             m_cbPayKind->addItem(k.name, k.psno);
         reload();
+        // A bill split before opens on the way it was split.
+        if (!m_view.parts.isEmpty()) {
+            m_cbHow->setCurrentIndex(int(m_view.kind) - 1);
+            m_edParts->setValue(int(m_view.parts.size()));
+        }
     });
     resize(760, 560);
 }

@@ -19,6 +19,7 @@ class TfrmSplitBill : public TfrmBase {
 public:
     TfrmSplitBill(QWidget *parent, const QString &deskNo);
 
+    // In the order of SplitKind, one less.
     enum How { ByLines, BySeat, Equal };
     enum LineColumn { LineName, LineType, LineCount, LineTotal, LineSeat, LinePart, LineMoveCount };
     enum PartColumn { PartNo, PartSeat, PartFood, PartService, PartRebate, PartDue, PartState, PartReceipt };

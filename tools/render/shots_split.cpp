@@ -6,6 +6,7 @@
 #include "BillPrintTexts.h"
 #include "BillText.h"
 #include "CheckoutReads.h"
+#include "DemoSplit.h"
 #include "PayGrid.h"
 #include "TicketPrinter.h"
 #include "ShotRegistry.h"
@@ -58,9 +59,13 @@ QWidget *partBill(BillLayout layout, int width, bool head = false) {
 }
 
 const bool registered = [] {
+    // The demo's KTV party paying AA is on the desk map and the bill lists.
+    RegisterSplitDemo();
     render::ShotRegistry::add(QStringLiteral("split_bill_a4"), [] { return partBill(BillLayout::A4, 760); });
     render::ShotRegistry::add(QStringLiteral("split_bill_58"), [] { return partBill(BillLayout::Roll58, 320, true); });
     render::ShotRegistry::add(QStringLiteral("split_bill_80"), [] { return partBill(BillLayout::Roll80, 480); });
+    render::ShotRegistry::add(QStringLiteral("split_bill_ktv"),
+                              [] { return new TfrmSplitBill(nullptr, QStringLiteral("401")); });
     render::ShotRegistry::add(QStringLiteral("split_bill"), []() -> QWidget * {
         Transaction t(TfrmBaseDataModule::instance().db());
         splitAndPayFirst();
