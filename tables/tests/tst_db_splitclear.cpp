@@ -3,6 +3,7 @@
 // force with every paid part's payments taken back once, on the back end of VZ_TEST_BACKEND.
 #include "AccountMoves.h"
 #include "DeskBillStore.h"
+#include "DeskMapStore.h"
 #include "DeskStatusCodes.h"
 #include "DeskStatusTexts.h"
 #include "PayGrid.h"
@@ -133,6 +134,22 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT SUM(TRUEMONEY) FROM RECEMONEY")), qint64(3000000));
         QCOMPARE(number(QStringLiteral("SELECT SUM(O.CLIENTCOUNT) FROM OPENDESK O, RECEMONEY R WHERE O.SKLSH = R.SKLSH")),
                  qint64(6));
+    }
+
+    // The desk map tells a desk whose split bill has parts still to pay, and how many.
+    void deskMapShowsOpenParts() {
+        const auto openParts = [this] {
+            for (const TDeskStatus &d : DeskMapStore(*m_c).Build(QStringLiteral("01")).desks)
+                if (d.DeskNo.trimmed() == Desk)
+                    return d.OpenParts;
+            return -1;
+        };
+        QCOMPARE(openParts(), 3);
+        pay(2, false);
+        QCOMPARE(openParts(), 2);
+        pay(1, false);
+        pay(3, false);
+        QCOMPARE(openParts(), 0);
     }
 
     // 续单 of a settled split bill and a forced clear of a partly paid one: every part's payment

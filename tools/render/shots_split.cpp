@@ -13,6 +13,7 @@
 #include "SplitStore.h"
 #include "SplitTexts.h"
 #include "TfrmBaseDataModule.h"
+#include "TfrmOrderDishesPos.h"
 #include "TfrmSplitBill.h"
 
 #include <QComboBox>
@@ -64,6 +65,16 @@ const bool registered = [] {
     render::ShotRegistry::add(QStringLiteral("split_bill_a4"), [] { return partBill(BillLayout::A4, 760); });
     render::ShotRegistry::add(QStringLiteral("split_bill_58"), [] { return partBill(BillLayout::Roll58, 320, true); });
     render::ShotRegistry::add(QStringLiteral("split_bill_80"), [] { return partBill(BillLayout::Roll80, 480); });
+    // The KTV rooms on the desk map: KTV1号房 tells the shares still to pay.
+    render::ShotRegistry::add(QStringLiteral("deskmap-split"), [] {
+        auto *w = new TfrmOrderDishesPos;
+        for (int i = 0; i < w->cbDepart()->count(); ++i)
+            if (w->cbDepart()->itemData(i).toString() == QLatin1String("04")) {
+                w->cbDepart()->setCurrentIndex(i);
+                emit w->cbDepart()->activated(i);
+            }
+        return w;
+    });
     render::ShotRegistry::add(QStringLiteral("split_bill_ktv"),
                               [] { return new TfrmSplitBill(nullptr, QStringLiteral("401")); });
     render::ShotRegistry::add(QStringLiteral("split_bill"), []() -> QWidget * {
