@@ -438,10 +438,26 @@ StepResult SplitStore::moveLine(const QString &key, int first, const LineMove &m
     return StepResult::done();
 }
 
-StepResult SplitStore::SplitBySeat(const QString &deskNo, Unassigned unseated) {
+StepResult SplitStore::SplitBySeat(const QString &deskNo, Unassigned unseated, const QList<LineSeat> &typed) {
+    for (const LineSeat &s : typed)
+        if (s.seatNo < 0 || s.seatNo > MostSeats)
+            return StepResult::refused(tr8(BadSeat).arg(MostSeats));
     return splitStep("SplitBySeat", deskNo, [&](const OpenBill &bill) {
         const QString key = bill.key();
         const int first = dropOpenParts(m_c, key);
+        // A line of a paid part keeps its seat: it is on its receipt.
+        for (const LineSeat &s : typed) {
+            Query q(m_c, QStringLiteral("UPDATE DAYCONSUME SET SEATNO = :s WHERE ID = :id AND SPLITPART IS NULL AND ") +
+                             BillLines);
+            if (s.seatNo > 0)
+                q.bind(QStringLiteral(":s"), s.seatNo);
+            else
+                q.bindNull(QStringLiteral(":s"));
+            q.bind(QStringLiteral(":id"), s.lineId);
+            bindBillLines(q, key).exec();
+            if (q.rowsAffected() != 1)
+                return StepResult::refused(tr8(NoSuchLine));
+        }
         QList<int> seats;
         {
             Query q(m_c, QStringLiteral("SELECT DISTINCT SEATNO FROM DAYCONSUME WHERE ") + BillLines +

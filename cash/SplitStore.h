@@ -23,6 +23,11 @@ struct LineMove {
     Money count; // zero: the whole line
 };
 
+struct LineSeat {
+    qint64 lineId = 0;
+    int seatNo = 0; // 0: none
+};
+
 struct SplitPartView {
     int partNo = 0;
     int seatNo = 0; // by seat: the guest's seat
@@ -70,6 +75,7 @@ bool TakeBackSplit(Connection &c, const QString &deskNo, const QString &operator
 class SplitStore {
 public:
     static constexpr int MostParts = 20;
+    static constexpr int MostSeats = 99;
 
     SplitStore(Connection &c, QString operatorNo, QString workstation, BillCalc::Clock clock = {});
 
@@ -77,7 +83,8 @@ public:
     // ordered later stay on the first open part. Each part must get a line.
     StepResult SplitByLines(const QString &deskNo, int parts, const QList<LineMove> &moves);
     // One part per seat the lines carry; lines without a seat shared equally or kept on the first.
-    StepResult SplitBySeat(const QString &deskNo, Unassigned unseated);
+    // The seats typed in the split window (line, seat; 0 for none) are written first.
+    StepResult SplitBySeat(const QString &deskNo, Unassigned unseated, const QList<LineSeat> &seats = {});
     // N equal shares of the amount due.
     StepResult SplitEqually(const QString &deskNo, int parts);
     // Back to one bill, while no part is paid. After a part is paid, a new split of any kind

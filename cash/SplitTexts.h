@@ -14,6 +14,7 @@ inline constexpr const char *TooFewParts = "分单份数须在2到%1之间！"; 
 inline constexpr const char *EmptyPart = "第%1份没有菜品，不能分单！";
 inline constexpr const char *NoSuchLine = "该菜品已被其它工作站修改或已分到已结帐的一份，请重新分单！";
 inline constexpr const char *BadQuantity = "分出的数量须大于0且不超过原数量！";
+inline constexpr const char *BadSeat = "座位号须在1到%1之间！"; // %1 the highest seat
 inline constexpr const char *NoSeats = "没有按座位点的菜品，不能按座位分单！";
 inline constexpr const char *NotSplit = "该房台没有分单！";
 inline constexpr const char *PartPaid = "已有一份结帐，不能取消分单，只能将未结帐的部分重新分单！";

@@ -320,6 +320,17 @@ private slots:
         QCOMPARE(store().UndoSplit(Desk).message, u8(texts::split::NotSplit));
     }
 
+    // Seats typed in the split window before a split by seat: written with the split, a seat
+    // taken off leaves the line to be shared.
+    void seatsTypedWithTheSplit() {
+        addParty({});
+        const qint64 first = m_lineId - 6;
+        QVERIFY(store().SplitBySeat(Desk, Unassigned::Shared, {{first + 3, 3}, {first, 0}}).ok);
+        QCOMPARE(linesOnParts(), QStringLiteral("1:-:3:99.9 2:2:1:58 3:3:2:91 4:3:1:25.55 5:2:1:40 6:1:1:12 "
+                                                "7:1:-1:-33.3"));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM DAYCONSUME WHERE SEATNO IS NULL")), qint64(1));
+    }
+
     // After a part is paid the split cannot be taken back; the rest split again leaves the paid
     // part and its lines as they are, and the new parts settle what is left.
     void resplitAfterAPartIsPaid() {
@@ -444,6 +455,8 @@ private slots:
         QTest::newRow("the whole bill of a split desk") << 8 << u8(texts::split::IsSplit);
         QTest::newRow("a part settled twice") << 9 << u8(texts::split::PartGone);
         QTest::newRow("a part's amount changed") << 10 << u8(texts::split::PartChanged);
+        QTest::newRow("seat 100") << 11 << u8(texts::split::BadSeat).arg(SplitStore::MostSeats);
+        QTest::newRow("a seat on another desk's line") << 12 << u8(texts::split::NoSuchLine);
     }
     void refusals() {
         QFETCH(int, step);
@@ -486,6 +499,8 @@ private slots:
             break;
         }
         case 9: got = settle(1, v).message; break;
+        case 11: got = store().SplitBySeat(Desk, Unassigned::Shared, {{firstLine, 100}}).message; break;
+        case 12: got = store().SplitBySeat(Desk, Unassigned::Shared, {{other, 2}}).message; break;
         case 10:
             got = store()
                       .SettlePart(Desk, 2, yuan("1"), {cashGrid(yuan("1")), yuan("1"), v.bill.BillTotal, {}, {}})

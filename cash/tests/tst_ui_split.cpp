@@ -1,5 +1,5 @@
 // The split window offscreen: three equal shares settled one by one in different payment kinds,
-// and a split by lines typed into the lines table.
+// and splits by lines and by seat typed into the lines table.
 #include "DeskStatusCodes.h"
 #include "Messages.h"
 #include "SplitTexts.h"
@@ -149,6 +149,21 @@ private slots:
         w.btnUndo()->click();
         QCOMPARE(w.dgParts()->rowCount(), 0);
         QCOMPARE(column(w.dgLines(), TfrmSplitBill::LinePart), (QStringList{"", ""}));
+    }
+
+    // Seats typed in the lines table, then a split by seat: one part per seat.
+    void bySeatTyped() {
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmSplitBill w(nullptr, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        w.dgLines()->item(0, TfrmSplitBill::LineSeat)->setText(QStringLiteral("2"));
+        w.dgLines()->item(1, TfrmSplitBill::LineSeat)->setText(QStringLiteral("1"));
+        w.cbHow()->setCurrentIndex(TfrmSplitBill::BySeat);
+        QVERIFY(w.cbShareUnseated()->isEnabled());
+        w.btnSplit()->click();
+        QCOMPARE(texts(messages), QStringList());
+        QCOMPARE(column(w.dgParts(), TfrmSplitBill::PartSeat), (QStringList{"1", "2"}));
+        QCOMPARE(column(w.dgParts(), TfrmSplitBill::PartDue), (QStringList{"33.00", "68.00"}));
     }
 
     // "分单" on the checkout window opens the split window for its desk.

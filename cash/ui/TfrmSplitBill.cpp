@@ -158,7 +158,8 @@ void TfrmSplitBill::showLines() {
         m_dgLines->setItem(r, LineType, cell(l.type));
         m_dgLines->setItem(r, LineCount, cell(l.count.toString()));
         m_dgLines->setItem(r, LineTotal, cell(l.total.toString(2)));
-        m_dgLines->setItem(r, LineSeat, cell(numberOrEmpty(l.seatNo)));
+        // Seats not taken at ordering are typed here before a split by seat.
+        m_dgLines->setItem(r, LineSeat, cell(numberOrEmpty(l.seatNo), true));
         // The part a line goes to is typed as 1..n of the split being made.
         m_dgLines->setItem(r, LinePart, cell(numberOrEmpty(l.partNo), true));
         m_dgLines->setItem(r, LineMoveCount, cell({}, true));
@@ -206,9 +207,21 @@ void TfrmSplitBill::SplitClick() {
         r = store().SplitByLines(m_deskNo, std::max(parts, m_edParts->value()), moves);
         break;
     }
-    case BySeat:
-        r = store().SplitBySeat(m_deskNo, m_cbShare->isChecked() ? Unassigned::Shared : Unassigned::FirstPart);
+    case BySeat: {
+        QList<vz::LineSeat> seats;
+        const QList<SplitLine> lines = ReadSplitLines(TfrmBaseDataModule::instance().db(), m_deskNo);
+        for (int row = 0; row < m_dgLines->rowCount(); ++row) {
+            const qint64 id = m_dgLines->item(row, LineName)->data(Qt::UserRole).toLongLong();
+            const int seat = m_dgLines->item(row, LineSeat)->text().trimmed().toInt();
+            const auto line = std::find_if(lines.cbegin(), lines.cend(), [id](const SplitLine &l) { return l.id == id; });
+            // Only what the cashier changed; a line of a paid part keeps its seat.
+            if (line != lines.cend() && line->seatNo != seat)
+                seats << vz::LineSeat{id, seat};
+        }
+        r = store().SplitBySeat(m_deskNo, m_cbShare->isChecked() ? Unassigned::Shared : Unassigned::FirstPart,
+                                seats);
         break;
+    }
     default:
         r = store().SplitEqually(m_deskNo, m_edParts->value());
         break;
