@@ -3,6 +3,7 @@
 // force with every paid part's payments taken back once, on the back end of VZ_TEST_BACKEND.
 #include "AccountMoves.h"
 #include "DeskBillStore.h"
+#include "DayStore.h"
 #include "DeskMapStore.h"
 #include "DeskStatusCodes.h"
 #include "DeskStatusTexts.h"
@@ -134,6 +135,25 @@ private slots:
         QCOMPARE(number(QStringLiteral("SELECT SUM(TRUEMONEY) FROM RECEMONEY")), qint64(3000000));
         QCOMPARE(number(QStringLiteral("SELECT SUM(O.CLIENTCOUNT) FROM OPENDESK O, RECEMONEY R WHERE O.SKLSH = R.SKLSH")),
                  qint64(6));
+    }
+
+    // Handover and day close count each part as a receipt and the party's guests once.
+    void handoverAndDayClose() {
+        pay(1, true);
+        pay(2, false);
+        pay(3, false);
+        QVERIFY(bills().ClearDesk(Desk).ok);
+        const HandoverResult h =
+            HandOver(*m_c, {Op, QStringLiteral("CASHIER1"), {}, {}, LoadShiftReport(*m_c, Op)});
+        QCOMPARE(h.status, HandoverResult::Status::Done);
+        QCOMPARE(h.report.income(), Money::units(300));
+        DayRunRequest close;
+        close.operatorName = QStringLiteral("001");
+        QCOMPARE(DayEnd(*m_c, close), DayRunStatus::Done);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM ALLRECEMONEY")), qint64(3));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM SUMSETTLED")), qint64(3));
+        QCOMPARE(number(QStringLiteral("SELECT SUM(CLIENTCOUNT) FROM SUMSETTLED")), qint64(6));
+        QCOMPARE(number(QStringLiteral("SELECT SUM(TRUEMONEY) FROM SUMSETTLED")), qint64(3000000));
     }
 
     // The desk map tells a desk whose split bill has parts still to pay, and how many.
