@@ -289,7 +289,6 @@ void takeBackReceipt(Connection &c, const QString &sklsh, const QString &operato
 ReceiptResult CheckoutStore::writeReceipt(const ReceiptRecord &rec, const ReceiptPlan &plan,
                                           const ReceiptEntryCheck &check, const ReceiptEntries &e,
                                           const QDate &busiDate) {
-    using namespace texts::checkout;
     QString sklsh = rec.sklsh;
     if (!sklsh.isEmpty())
         takeBackReceipt(m_c, sklsh, m_operatorNo); // a pre-bill before
