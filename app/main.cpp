@@ -1,5 +1,6 @@
 #include "CashScreens.h"
 #include "CommandLine.h"
+#include "DemoSplit.h"
 #include "DemoStockMonth.h"
 #include "DispatchScreens.h"
 #include "GuardedApplication.h"
@@ -33,8 +34,10 @@ int main(int argc, char *argv[]) {
             return *code;
     }
 
-    // A demo venue made by the command or at the first start gets its month of stock documents.
+    // A demo venue made by the command or at the first start gets its month of stock documents
+    // and a party paying in shares.
     vz::RegisterStockDemo();
+    vz::RegisterSplitDemo();
 
     // Creating the database is a terminal command: no window, no display needed.
     if (command.action == vz::CommandLine::Action::CreateDatabase) {

@@ -78,7 +78,7 @@ QString rebateRateText(const QString &rebate, const QString &schemeName) {
     return rebate + QStringLiteral("%");
 }
 
-Head readHead(Connection &c, const QString &deskNo) {
+Head readHead(Connection &c, const QString &deskNo, const std::optional<BillPart> &part) {
     // Outer joins: a record without lines, receipt operator or shift still has a head to print.
     Query q(c,
             QStringLiteral(
@@ -86,11 +86,14 @@ Head readHead(Connection &c, const QString &deskNo) {
                 "R.SKLSH, R.CZDATE AS BALATIME, B.BNNAME, R.Remark AS PAYREMARK, R.CARDNO, R.VIPNO, R.FOOD, "
                 "R.LOW, R.ROOM, R.SECIVE, R.REBATE, R.PRESENT, O.ServicePrecent, O.Rebate AS REBATEPRECENT, "
                 "CS.SEVICERATE, RB.RBNAME, R.TOTALMONEY, R.TRUEMONEY, N.NMNAME "
-                "FROM OPENDESK O LEFT JOIN RECEMONEY R ON O.SKLSH = R.SKLSH "
+                "FROM OPENDESK O LEFT JOIN RECEMONEY R ON %1 "
                 "LEFT JOIN DESK D ON O.DESKNO = D.DESKNO LEFT JOIN BMAN B ON R.BNNO = B.BNNO "
                 "LEFT JOIN NUMBERSHIFT N ON O.NMNO = N.NMNO LEFT JOIN CONSUMESORT CS ON CS.CSNO = O.CSNO "
                 "LEFT JOIN REBATE RB ON RB.RBNO = O.Rebate "
-                "WHERE O.BALAFLAG = :balaflag AND O.DESKNO = :DeskNo ORDER BY O.XFLSH"));
+                "WHERE O.BALAFLAG = :balaflag AND O.DESKNO = :DeskNo ORDER BY O.XFLSH")
+                .arg(part ? QStringLiteral("R.SKLSH = :part") : QStringLiteral("O.SKLSH = R.SKLSH")));
+    if (part)
+        q.bind(QStringLiteral(":part"), part->sklsh);
     q.bind(QStringLiteral(":balaflag"), false).bind(QStringLiteral(":DeskNo"), deskNo).exec();
     Head h;
     if (!q.next())
@@ -178,15 +181,23 @@ QString amount(const Head &h, Money m) {
     return h.hasReceipt ? m.toString() : QString();
 }
 
-void itemLines(Connection &c, Builder &b, const QString &xflsh) {
+// The lines of a part: its own and those on no part.
+QString ofPart(const std::optional<BillPart> &part) {
+    return part ? QStringLiteral(" AND (D.SPLITPART = :part OR D.SPLITPART IS NULL)") : QString();
+}
+
+void itemLines(Connection &c, Builder &b, const QString &xflsh, const std::optional<BillPart> &part) {
     // Every line type: a return nets against its order, a gift shows with amount 0. The name is
     // cut here, not in SQL, so both back ends cut the same way; groups keep the order of ordering.
     Query q(c, QStringLiteral(
                    "SELECT S.BSNO, B.BSNAME, D.NAME, D.PRICE, SUM(D.ORDERCOUNT) AS ORDERCOUNT, "
                    "SUM(D.TOTALMONEY) AS TOTALMONEY, MIN(D.ID) AS FIRSTID "
                    "FROM DAYCONSUME D, CONTENTS C, SPECSORT S, BRANDSORT B "
-                   "WHERE D.XFLSH = :XFLSH AND D.FOODNO = C.FOODNO AND C.SSNO = S.SSNO AND S.BSNO = B.BSNO "
-                   "GROUP BY S.BSNO, B.BSNAME, D.NAME, D.PRICE ORDER BY S.BSNO, FIRSTID"));
+                   "WHERE D.XFLSH = :XFLSH AND D.FOODNO = C.FOODNO AND C.SSNO = S.SSNO AND S.BSNO = B.BSNO%1 "
+                   "GROUP BY S.BSNO, B.BSNAME, D.NAME, D.PRICE ORDER BY S.BSNO, FIRSTID")
+                   .arg(ofPart(part)));
+    if (part)
+        q.bind(QStringLiteral(":part"), part->partNo);
     q.bind(QStringLiteral(":XFLSH"), xflsh).exec();
     QString group;
     bool first = true;
@@ -207,13 +218,16 @@ void itemLines(Connection &c, Builder &b, const QString &xflsh) {
     }
 }
 
-void bandLines(Connection &c, Builder &b, const QString &xflsh) {
+void bandLines(Connection &c, Builder &b, const QString &xflsh, const std::optional<BillPart> &part) {
     Query q(
         c, QStringLiteral(
                "SELECT B.BSNO, B.BSNAME, SUM(D.TOTALMONEY) AS TOTALMONEY, SUM(D.REBATEMONEY) AS REBATEMONEY, "
                "SUM(D.SERVICE) AS SERVICE FROM DAYCONSUME D, CONTENTS F, SPECSORT S, BRANDSORT B "
-               "WHERE D.XFLSH = :XFLSH AND D.FOODNO = F.FOODNO AND F.SSNO = S.SSNO AND S.BSNO = B.BSNO "
-               "GROUP BY B.BSNO, B.BSNAME ORDER BY B.BSNO"));
+               "WHERE D.XFLSH = :XFLSH AND D.FOODNO = F.FOODNO AND F.SSNO = S.SSNO AND S.BSNO = B.BSNO%1 "
+               "GROUP BY B.BSNO, B.BSNAME ORDER BY B.BSNO")
+               .arg(ofPart(part)));
+    if (part)
+        q.bind(QStringLiteral(":part"), part->partNo);
     q.bind(QStringLiteral(":XFLSH"), xflsh).exec();
     while (q.next())
         b.columns(
@@ -304,12 +318,13 @@ QString FirstCharacters(const QString &text, int n) {
 }
 
 BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, const QDate &today,
-                       BillStage stage, const std::optional<CashTender> &tender) {
+                       BillStage stage, const std::optional<CashTender> &tender,
+                       const std::optional<BillPart> &part) {
     if (layout == BillLayout::Unknown)
         return {};
     const bool final = stage == BillStage::Final;
     const Switches printed{readSwitches(c)};
-    const Head h = readHead(c, deskNo);
+    const Head h = readHead(c, deskNo, part);
     Builder b(layout);
     const Shape &s = b.shape();
     const QString space = QStringLiteral(" ");
@@ -320,6 +335,8 @@ BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, 
     b.line(s.titlePrefix + left(ReadSysVariable(c, QStringLiteral("Unit"))), true);
     if (!final)
         b.line(s.titlePrefix + left(tr8(PreBillTitle)), true);
+    if (part)
+        b.line(s.titlePrefix + left(part->mark), true);
     b.line(space);
     if (printed("PrnDate"))
         b.pair(BusinessDate, today.toString(QStringLiteral("yyyy-MM-dd")), Shift, h.shiftName);
@@ -337,14 +354,14 @@ BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, 
         b.columns(tr8(ColItem), tr8(ColPrice), tr8(ColCount), tr8(ColAmount));
         b.dashLine();
         if (!h.xflsh.isEmpty())
-            itemLines(c, b, h.xflsh);
+            itemLines(c, b, h.xflsh, part);
     }
     if (printed("PrnBandTotal")) {
         b.line(QStringLiteral("  "));
         b.columns(tr8(ColBand), tr8(ColAmount), tr8(ColRebate), tr8(ColService));
         b.dashLine();
         if (!h.xflsh.isEmpty())
-            bandLines(c, b, h.xflsh);
+            bandLines(c, b, h.xflsh, part);
         b.line(QStringLiteral("  "));
     }
     b.dashLine();

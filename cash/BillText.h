@@ -35,6 +35,14 @@ struct CashTender {
     Money change;
 };
 
+// One part of a split bill: its receipt, its lines (SPLITPART) and the mark "分单 k/n" under the
+// title. The lines on no part are shared, so they print on every part's bill.
+struct BillPart {
+    QString sklsh;
+    int partNo = 0;
+    QString mark;
+};
+
 // Whether a BILLCONTENTS item is switched on; a missing item is off.
 bool IsBillLinePrinted(Connection &c, const QString &bno);
 
@@ -51,7 +59,10 @@ QString FirstCharacters(const QString &text, int n);
 //
 // 80 mm rolls take 48 columns at 12 cpi: the pairs stay on one line as on A4 with narrower
 // widths (left half 26, items 18/10/8), and headings start at the left edge as on 58 mm.
+//
+// A part's bill carries the part's receipt instead of the record's and the lines of the part.
 BillText BuildBillText(Connection &c, const QString &deskNo, BillLayout layout, const QDate &today,
-                       BillStage stage = BillStage::Final, const std::optional<CashTender> &tender = {});
+                       BillStage stage = BillStage::Final, const std::optional<CashTender> &tender = {},
+                       const std::optional<BillPart> &part = {});
 
 } // namespace vz

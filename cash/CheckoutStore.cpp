@@ -11,6 +11,8 @@
 #include "PayKinds.h"
 #include "Query.h"
 #include "SerialNumbers.h"
+#include "SplitStore.h"
+#include "SplitTexts.h"
 #include "SysVariables.h"
 #include "Texts.h"
 
@@ -128,6 +130,8 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         // the date it left, never the day it has just closed.
         const QDate busiDate = LockBusinessDay(m_c, DayLockMode::Shared).busiDate;
         const ReceiptFacts facts = readReceiptFacts(deskNo, settle, e);
+        if (facts.records == 1 && BillIsSplit(m_c, facts.record))
+            return refusedReceipt(tr8(texts::split::IsSplit));
         const ReceiptPlan plan = PlanReceipt(e, check, facts);
         if (!plan.refusal.isEmpty()) {
             ReceiptResult r = refusedReceipt(plan.refusal);
@@ -287,7 +291,6 @@ void takeBackReceipt(Connection &c, const QString &sklsh, const QString &operato
 ReceiptResult CheckoutStore::writeReceipt(const ReceiptRecord &rec, const ReceiptPlan &plan,
                                           const ReceiptEntryCheck &check, const ReceiptEntries &e,
                                           const QDate &busiDate) {
-    using namespace texts::checkout;
     QString sklsh = rec.sklsh;
     if (!sklsh.isEmpty())
         takeBackReceipt(m_c, sklsh, m_operatorNo); // a pre-bill before
@@ -303,6 +306,13 @@ ReceiptResult CheckoutStore::writeReceipt(const ReceiptRecord &rec, const Receip
     } else {
         setOnBill(m_c, {rec.xflsh, rec.relationNo}, QStringLiteral("SKLSH"), sklsh);
     }
+    return WriteReceiptRows(sklsh, rec, plan, check, e, busiDate);
+}
+
+ReceiptResult CheckoutStore::WriteReceiptRows(const QString &sklsh, const ReceiptRecord &rec,
+                                              const ReceiptPlan &plan, const ReceiptEntryCheck &check,
+                                              const ReceiptEntries &e, const QDate &busiDate) {
+    using namespace texts::checkout;
     insertReceiptRow(m_c, sklsh, busiDate, rec.cardNo, e, plan.figures, check.remark, m_workstation,
                      m_operatorNo);
     insertReceiptLines(m_c, sklsh, plan.lines);

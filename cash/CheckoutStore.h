@@ -73,6 +73,19 @@ public:
     // Merges the bill of oldDesk into newDesk's; `at` stamps the new desk's remark.
     CombineResult CombineBills(const QString &oldDesk, const QString &newDesk, const QTime &at);
 
+    // The save's pieces for the checkout of one part of a split bill (SplitStore), inside the
+    // caller's transaction: the reading without the desk's status change; the writing that names
+    // the receipt on the bill's records; the writing of a receipt no record names.
+    ReceiptFacts ReadReceiptFacts(const QString &deskNo, const ReceiptEntries &e) {
+        return readReceiptFacts(deskNo, false, e);
+    }
+    ReceiptResult WriteReceipt(const ReceiptRecord &rec, const ReceiptPlan &plan, const ReceiptEntryCheck &check,
+                               const ReceiptEntries &e, const QDate &busiDate) {
+        return writeReceipt(rec, plan, check, e, busiDate);
+    }
+    ReceiptResult WriteReceiptRows(const QString &sklsh, const ReceiptRecord &rec, const ReceiptPlan &plan,
+                                   const ReceiptEntryCheck &check, const ReceiptEntries &e, const QDate &busiDate);
+
 private:
     // The save's reading under the desk's lock (the checkout's status change included) and its
     // writing of the plan; the rules in between are PlanReceipt's.

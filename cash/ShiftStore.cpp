@@ -46,16 +46,21 @@ void addIncome(QList<ShiftKindRow> &rows, const QString &psno, qint64 count, Mon
 
 } // namespace
 
+// A part of a split bill paid before the others waits for its party's record: until that is
+// cleared, 续单 or a forced clear may still take the part's payment back.
 QString HandoverTakes() {
     return QStringLiteral("R.PAYFLAG = :hoNo AND EXISTS (SELECT 1 FROM OPENDESK O WHERE O.SKLSH = R.SKLSH "
                           "AND O.BALAFLAG = :hoYes) AND NOT EXISTS (SELECT 1 FROM OPENDESK O2 WHERE "
-                          "O2.SKLSH = R.SKLSH AND O2.BALAFLAG = :hoNo2)");
+                          "O2.SKLSH = R.SKLSH AND O2.BALAFLAG = :hoNo2) AND NOT EXISTS (SELECT 1 FROM "
+                          "SPLITPART P, OPENDESK P2 WHERE P.SKLSH = R.SKLSH AND P2.XFLSH = P.XFLSH AND "
+                          "P2.BALAFLAG = :hoNo3)");
 }
 
 Query &BindHandoverTakes(Query &q) {
     return q.bind(QStringLiteral(":hoNo"), false)
         .bind(QStringLiteral(":hoYes"), true)
-        .bind(QStringLiteral(":hoNo2"), false);
+        .bind(QStringLiteral(":hoNo2"), false)
+        .bind(QStringLiteral(":hoNo3"), false);
 }
 
 Money ShiftReport::startMoney() const {

@@ -7,6 +7,7 @@
 #include "OrderTexts.h"
 #include "Query.h"
 #include "Sql.h"
+#include "SplitStore.h"
 #include "StockStore.h"
 #include "Texts.h"
 
@@ -33,6 +34,7 @@ StepResult DeskBillStore::ContinueBill(const QString &deskNo) {
         // here and then finds nothing to change, so the payments are reversed once.
         if (!ChangeDeskStatus(m_db, deskNo, {DeskStatusCode::Settled}, DeskStatusCode::Continued))
             return StepResult::refused(tr8(texts::deskstatus::OnlySettledContinues));
+        TakeBackSplit(m_db, deskNo, m_operatorNo);
         reverseAccountPayments(deskNo);
         t.commit();
     } catch (const DbError &e) {
@@ -110,6 +112,7 @@ StepResult DeskBillStore::ForceClearDesk(const QString &deskNo) {
 
         if (StepResult r = giveStockBack(deskNo); !r)
             return r;
+        TakeBackSplit(m_db, deskNo, m_operatorNo);
         reverseAccountPayments(deskNo);
         if (!ChangeDeskStatus(m_db, deskNo, {status}, DeskStatusCode::Free))
             return StepResult::refused(tr8(texts::SystemBusy));

@@ -34,6 +34,8 @@ public:
         return DeskBillStore(dm.db(), dm.Context.OperatorNo);
     }
 
+    // A split bill, continued or cleared by force, is one bill again: every paid part's receipt
+    // goes with what it moved on cards and accounts (TakeBackSplit).
     // "F2 续单": moves the desk from '2' to '5' and takes back everything its receipt moved on
     // member cards and credit accounts (once, on the ones actually charged), deleting the card and
     // credit payment lines. A desk that

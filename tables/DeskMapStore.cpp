@@ -110,6 +110,17 @@ DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reserv
             d->Amount = a.money(QStringLiteral("TALMONEY")).toString();
     }
 
+    // A split bill's parts still to pay, on every desk of the bill.
+    Query p(m_c, QStringLiteral("SELECT O.DESKNO, COUNT(*) AS OPENPARTS FROM OPENDESK O, DESK T, SPLITPART P "
+                                "WHERE O.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo AND O.BALAFLAG = :BALAFLAG "
+                                "AND (P.XFLSH = O.XFLSH OR P.XFLSH = O.RELATIONNO) AND P.PAID = :PAID "
+                                "GROUP BY O.DESKNO"));
+    p.bind(depart, departNo).bind(QStringLiteral(":BALAFLAG"), false).bind(QStringLiteral(":PAID"), false).exec();
+    while (p.next()) {
+        if (TDeskStatus *d = entry(p))
+            d->OpenParts = int(p.integer(QStringLiteral("OPENPARTS")));
+    }
+
     Query t(m_c, QStringLiteral("SELECT D.DESKNO, T.DSName AS TYPENAME, T.ManCount AS CONTAINCOUNT "
                                 "FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND D.DEPARTNO = :DepartNo"));
     t.bind(depart, departNo).exec();

@@ -39,4 +39,7 @@ inline constexpr const char *Statistics = "统计";
 inline constexpr const char *Query = "查询";
 inline constexpr const char *GridHint = "双击鼠标左键可以选中该房台进行操作";
 
+// After the desk's number when its split bill has parts still to pay: %1 how many.
+inline constexpr const char *OpenParts = " 分单余%1";
+
 } // namespace vz::texts::deskmap

@@ -28,6 +28,7 @@ struct TDeskStatus {
     QString ReserveTime;
     QString ReserveName;
     QString ReserveCount;
+    int OpenParts = 0; // parts of a split bill still to be paid
 };
 
 } // namespace vz

@@ -60,7 +60,7 @@ BillPrinterChoice ChooseBillPrinter(const QString &printPort, const BillPrinters
 }
 
 BillSent SendBill(Connection &c, const QString &deskNo, const BillPrinters &printers, const QDate &today,
-                  BillStage stage, const std::optional<CashTender> &tender) {
+                  BillStage stage, const std::optional<CashTender> &tender, const std::optional<BillPart> &part) {
     BillSent sent;
     const QString style = ReadSysVariable(c, QStringLiteral("BillStyle")).trimmed();
     const BillLayout layout = BillLayoutOf(style);
@@ -68,7 +68,7 @@ BillSent SendBill(Connection &c, const QString &deskNo, const BillPrinters &prin
         sent.why = tr8(UnknownStyle).arg(style);
         return sent;
     }
-    const BillText bill = BuildBillText(c, deskNo, layout, today, stage, tender);
+    const BillText bill = BuildBillText(c, deskNo, layout, today, stage, tender, part);
     const bool drawerOn = stage == BillStage::Final &&
                           ReadSysVariable(c, QStringLiteral("CashDrawer")).trimmed() != QLatin1String("0");
     const BillPrinterChoice where = ChooseBillPrinter(ReadSysVariable(c, QStringLiteral("PrintPort")), printers);
@@ -78,7 +78,8 @@ BillSent SendBill(Connection &c, const QString &deskNo, const BillPrinters &prin
     return sent;
 }
 
-QString PrintBill(QWidget *owner, const QString &deskNo, BillPrintMode mode, const std::optional<CashTender> &tender) {
+QString PrintBill(QWidget *owner, const QString &deskNo, BillPrintMode mode, const std::optional<CashTender> &tender,
+                  const std::optional<BillPart> &part) {
     Connection &c = TfrmBaseDataModule::instance().db();
     const BillStage stage = mode == BillPrintMode::Checkout ? BillStage::Final : BillStage::PreBill;
     const bool final = stage == BillStage::Final;
@@ -90,7 +91,7 @@ QString PrintBill(QWidget *owner, const QString &deskNo, BillPrintMode mode, con
                 Messages::error(owner, tr8(PreBillBuildFailed).arg(tr8(UnknownStyle).arg(style)));
                 return {};
             }
-            return BuildBillText(c, deskNo, layout, QDate::currentDate(), stage)
+            return BuildBillText(c, deskNo, layout, QDate::currentDate(), stage, {}, part)
                 .lines.join(QLatin1Char('\n'));
         }
         const QString printSet = ReadSysVariable(c, QStringLiteral("PrintSet")).trimmed();
@@ -99,7 +100,7 @@ QString PrintBill(QWidget *owner, const QString &deskNo, BillPrintMode mode, con
         if (printSet == QLatin1String("2") && !Messages::askYesNo(owner, tr8(AskPrint)))
             return {};
         const BillPrinters printers = SystemBillPrinters(TfrmBaseDataModule::instance().Settings);
-        const BillSent sent = SendBill(c, deskNo, printers, QDate::currentDate(), stage, tender);
+        const BillSent sent = SendBill(c, deskNo, printers, QDate::currentDate(), stage, tender, part);
         if (!sent.ok)
             Messages::error(owner, tr8(final ? PrintFailed : PreBillPrintFailed).arg(sent.why));
         else if (sent.lackOfPrinter)

@@ -59,12 +59,14 @@ struct BillSent {
 // picks. A final bill may carry the cash tendered; its drawer opens when it took cash and CashDrawer
 // is on. Errors reading the bill throw DbError.
 BillSent SendBill(Connection &c, const QString &deskNo, const BillPrinters &printers, const QDate &today,
-                  BillStage stage, const std::optional<CashTender> &tender = {});
+                  BillStage stage, const std::optional<CashTender> &tender = {},
+                  const std::optional<BillPart> &part = {});
 
 // The bill of a desk on the bill printer, as PrintSet says ("0" print, "1" never, "2" ask), or
 // its text for the preview. Failures are told to the cashier in the words of a bill or a
 // pre-bill; "F2 打印" prints again. Returns the text built for the preview (empty otherwise).
+// A part of a split bill prints its own bill, marked "分单 k/n".
 QString PrintBill(QWidget *owner, const QString &deskNo, BillPrintMode mode,
-                  const std::optional<CashTender> &tender = {});
+                  const std::optional<CashTender> &tender = {}, const std::optional<BillPart> &part = {});
 
 } // namespace vz

@@ -11,6 +11,8 @@
 #include "SysVariables.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
+#include "TfrmSplitBill.h"
+#include "SplitTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,6 +261,7 @@ QLayout *TfrmCheckAccount::buildButtons(QWidget *client) {
     m_btnPrint = button(ButtonPrint, "btnPrint", Qt::Key_F2, [this] { PrintClick(); });
     m_btnCalc = button(ButtonCalc, "btnCalc", Qt::Key_F3, [this] { CalcClick(); });
     m_btnPreview = button(ButtonPreview, "btnPreview", Qt::Key_F4, [this] { PreviewClick(); });
+    button(texts::split::Caption, "btnSplit", Qt::Key_unknown, [this] { SplitClick(); });
     m_btnExit = button(ButtonExit, "btnExit", Qt::Key_unknown, [this] { close(); });
     return buttons;
 }
@@ -508,6 +511,14 @@ void TfrmCheckAccount::SettleClick() {
         PrintBill(this, m_deskNo, BillPrintMode::Checkout, tender);
     }
     accept();
+}
+
+void TfrmCheckAccount::SplitClick() {
+    m_settled = OpenSplitBill(this, m_deskNo);
+    if (m_settled)
+        accept();
+    else
+        showAll();
 }
 
 void TfrmCheckAccount::PrintClick() {

@@ -90,6 +90,7 @@ public:
     void PrintClick();   // F2
     void CalcClick();    // F3
     void PreviewClick(); // F4
+    void SplitClick();   // "分单": the parts settled one by one
     void hidePreview();
     void MemberClick(); // F8
     void VipClick();    // F9

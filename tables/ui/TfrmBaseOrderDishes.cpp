@@ -539,7 +539,9 @@ QStringList TfrmBaseOrderDishes::cellLines(const QModelIndex &cell) const {
         third = d->ReserveName;
     else if (m_mode == QLatin1String("3"))
         third = d->Amount;
-    return {d->DeskNo, d->DeskName, third};
+    const QString no =
+        d->OpenParts > 0 ? d->DeskNo + tr8(texts::deskmap::OpenParts).arg(d->OpenParts) : d->DeskNo;
+    return {no, d->DeskName, third};
 }
 
 void TfrmBaseOrderDishes::showInfo() {

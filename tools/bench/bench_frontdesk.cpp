@@ -14,6 +14,7 @@
 #include "OrderStore.h"
 #include "Query.h"
 #include "Schema.h"
+#include "SplitStore.h"
 #include "SysVariables.h"
 
 #include <QCoreApplication>
@@ -791,6 +792,30 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
         checkoutFloorMs << t.nsecsElapsed() / 1e6;
         settledFloor << other;
     }
+    // A party split in three equal shares and each share settled in cash, the split window's
+    // reading before each, on desks neither the ordering nor the checkout above touched.
+    SplitStore splitting(c, Operator, Workstation);
+    QList<double> splitOurs;
+    for (int i = 0; i < rounds; ++i) {
+        const int k = int(v.openXflsh.size()) - 1 - 2 * rounds - i;
+        if (k < 2 * rounds + 1)
+            throw DbError(QStringLiteral("only %1 open desks for %2 rounds").arg(v.openXflsh.size()).arg(rounds));
+        const QString desk = deskOf(v.openXflsh[k]);
+        t.start();
+        if (const StepResult r = splitting.SplitEqually(desk, 3); !r)
+            throw DbError(QStringLiteral("SplitEqually %1: %2").arg(desk, r.message));
+        for (int part = 1; part <= 3; ++part) {
+            const SplitView shown = splitting.ReadSplit(desk);
+            const Money share = shown.part(part)->figures.collect;
+            PayGrid grid;
+            grid.rows = {PayRow{QStringLiteral("01"), QStringLiteral("现金"), share.toString()}};
+            const ReceiptResult r =
+                splitting.SettlePart(desk, part, share, {grid, share, shown.bill.BillTotal, {}, shown.computedAt});
+            if (!r.ok)
+                throw DbError(QStringLiteral("SettlePart %1 %2: %3").arg(desk).arg(part).arg(r.message));
+        }
+        splitOurs << t.nsecsElapsed() / 1e6;
+    }
     DeskBillStore clearing(c, Operator);
     const QList<double> clearOurs = timeEach(rounds, [&](int i) {
         if (const StepResult r = clearing.ClearDesk(settledOurs[i]); !r)
@@ -810,6 +835,7 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
         {});
     row(out, QStringLiteral("checkout with two payment kinds"), checkoutOurs, checkoutFloorMs);
     row(out, QStringLiteral("clear"), clearOurs, clearFloorMs);
+    row(out, QStringLiteral("split in three and settle each"), splitOurs, {});
     out << Qt::endl;
 }
 
