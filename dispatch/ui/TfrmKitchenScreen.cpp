@@ -5,6 +5,8 @@
 #include "Messages.h"
 #include "TfrmBaseDataModule.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -176,13 +178,24 @@ void TfrmKitchenScreen::reload() {
     });
 }
 
-int TfrmKitchenScreen::columns() const {
-    return std::max(1, (m_scroll->viewport()->width() - 8) / (CardWidth + m_grid->horizontalSpacing()));
+// A monitor taller than the smallest one gets bigger cards and letters, to be read from the stoves.
+double TfrmKitchenScreen::zoom() const {
+    return std::clamp(m_scroll->viewport()->height() / 680.0, 1.0, 1.6);
 }
 
-// The columns follow the width the cards get, known once the layout has sized the viewport.
+int TfrmKitchenScreen::cardWidth() const {
+    return int(CardWidth * zoom());
+}
+
+int TfrmKitchenScreen::columns() const {
+    return std::max(1, (m_scroll->viewport()->width() - 8) / (cardWidth() + m_grid->horizontalSpacing()));
+}
+
+// The columns and the cards' size follow the room the cards get, known once the layout has sized the
+// viewport.
 bool TfrmKitchenScreen::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_viewport && event->type() == QEvent::Resize && m_loaded && columns() != m_shownColumns)
+    if (watched == m_viewport && event->type() == QEvent::Resize && m_loaded &&
+        (columns() != m_shownColumns || cardWidth() != m_shownCardWidth))
         guardedQuiet([this] { showCards(); });
     return TfrmBase::eventFilter(watched, event);
 }
@@ -205,6 +218,7 @@ void TfrmKitchenScreen::showCards() {
         return;
     }
     m_shownColumns = columns();
+    m_shownCardWidth = cardWidth();
     for (int i = 0; i < m_cards.size(); ++i)
         m_grid->addWidget(cardWidget(i, m_cards.at(i)), i / m_shownColumns, i % m_shownColumns, Qt::AlignTop);
 }
@@ -213,7 +227,8 @@ QWidget *TfrmKitchenScreen::cardWidget(int index, const KitchenCard &card) {
     auto *frame = new QFrame(m_board);
     frame->setObjectName(QStringLiteral("card%1").arg(index + 1));
     frame->setFrameShape(QFrame::Box);
-    frame->setFixedWidth(CardWidth);
+    frame->setFixedWidth(m_shownCardWidth);
+    const double z = zoom();
     auto *v = new QVBoxLayout(frame);
     v->setContentsMargins(0, 0, 0, 4);
     v->setSpacing(2);
@@ -226,7 +241,7 @@ QWidget *TfrmKitchenScreen::cardWidget(int index, const KitchenCard &card) {
         frame);
     header->setObjectName(QStringLiteral("btnCard"));
     QFont hf = header->font();
-    hf.setPointSizeF(hf.pointSizeF() * 1.3);
+    hf.setPointSizeF(hf.pointSizeF() * 1.3 * z);
     hf.setBold(true);
     header->setFont(hf);
     header->setStyleSheet(
@@ -239,7 +254,7 @@ QWidget *TfrmKitchenScreen::cardWidget(int index, const KitchenCard &card) {
         auto *b = new QPushButton(lineText(l), frame);
         b->setObjectName(QStringLiteral("btnLine%1").arg(l.ID));
         QFont f = b->font();
-        f.setPointSizeF(f.pointSizeF() * 1.2);
+        f.setPointSizeF(f.pointSizeF() * 1.2 * z);
         f.setStrikeOut(l.returned());
         f.setBold(l.hurried());
         b->setFont(f);

@@ -46,6 +46,8 @@ private:
     void showCards();
     QWidget *cardWidget(int index, const KitchenCard &card);
     int columns() const;
+    double zoom() const;
+    int cardWidth() const;
     QDateTime now() const;
 
     QString m_osno;
@@ -64,6 +66,7 @@ private:
     QGridLayout *m_grid = nullptr;
     QTimer *m_timer = nullptr;
     int m_shownColumns = 0;
+    int m_shownCardWidth = 0;
 };
 
 // Main-window action miKitchenScreen: the screen of the station chosen among those that work on one.
