@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QThread>
 #include <functional>
 
 using namespace vz;
@@ -374,6 +375,13 @@ private slots:
         Query end(*m_other, QStringLiteral("SELECT pg_terminate_backend(:p)"));
         end.bind(QStringLiteral(":p"), listener).exec();
         end.raw().finish();
+        // The session is surely gone before the change: its notice reaches nobody, and only the
+        // listener's catching up after it reconnects can show the desk.
+        Query alive(*m_other, QStringLiteral("SELECT COUNT(*) AS N FROM pg_stat_activity WHERE pid = :p"));
+        alive.bind(QStringLiteral(":p"), listener);
+        for (int i = 0; i < 200 && alive.exec().next() && alive.integer(QStringLiteral("N")) > 0; ++i)
+            QThread::msleep(10);
+        alive.raw().finish();
         Transaction t(*m_other);
         QVERIFY(ChangeDeskStatus(*m_other, QStringLiteral("A02"), {DeskStatusCode::Free},
                                  DeskStatusCode::Occupied));
