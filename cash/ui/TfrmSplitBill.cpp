@@ -3,6 +3,10 @@
 #include "BillPrinting.h"
 #include "ButtonRow.h"
 #include "CheckoutReads.h"
+#include "CheckoutWidgets.h"
+#include "MemberDialogs.h"
+#include "PayKinds.h"
+#include "PayTable.h"
 #include "Messages.h"
 #include "SplitTexts.h"
 #include "TfrmBaseDataModule.h"
@@ -92,7 +96,17 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
     m_cbPayKind = new QComboBox(pnBaseHint());
     m_cbPayKind->setObjectName(QStringLiteral("cbPayKind"));
     pay->addWidget(m_cbPayKind);
+    m_btnCredit = new QPushButton(tr8(ButtonCredit), pnBaseHint());
+    m_btnCredit->setObjectName(QStringLiteral("btnCredit"));
+    pay->addWidget(m_btnCredit);
+    m_lbCredit = new QLabel(pnBaseHint());
+    m_lbCredit->setObjectName(QStringLiteral("lbCredit"));
+    pay->addWidget(m_lbCredit);
     outer->addLayout(pay);
+    outer->addWidget(new QLabel(tr8(PayGridNote), pnBaseHint()));
+    m_sgPay = NewPayTable(pnBaseHint());
+    m_sgPay->setObjectName(QStringLiteral("sgPay"));
+    outer->addWidget(m_sgPay, 1);
 
     auto *buttons = new ButtonRow(pnBaseHint());
     m_btnSplit = buttons->add("btnSplit", ButtonSplit);
@@ -103,6 +117,7 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
     connect(m_btnSplit, &QPushButton::clicked, this, [this] { guarded([this] { SplitClick(); }); });
     connect(m_btnUndo, &QPushButton::clicked, this, [this] { guarded([this] { UndoClick(); }); });
     connect(m_btnSettle, &QPushButton::clicked, this, [this] { guarded([this] { SettleClick(); }); });
+    connect(m_btnCredit, &QPushButton::clicked, this, [this] { guarded([this] { CreditClick(); }); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_cbHow, &QComboBox::currentIndexChanged, this, [this](int h) {
         m_edParts->setEnabled(h != BySeat);
@@ -113,6 +128,7 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
     guarded([this] {
         for (const PayRow &k : ReadPayKinds(TfrmBaseDataModule::instance().db()))
             m_cbPayKind->addItem(k.name, k.psno);
+        clearPayment();
         reload();
         // A bill split before opens on the way it was split.
         if (!m_view.parts.isEmpty()) {
@@ -120,7 +136,7 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
             m_edParts->setValue(int(m_view.parts.size()));
         }
     });
-    resize(760, 560);
+    resize(760, 680);
 }
 
 SplitStore TfrmSplitBill::store() {
@@ -244,18 +260,37 @@ void TfrmSplitBill::SettleClick() {
         return;
     }
     const Money due = part->figures.collect;
-    {
+    PayGrid grid = GridOfTable(m_sgPay);
+    checkoutui::WindowDialogue dialogue(this);
+    if (grid.usedCount() == 0) {
+        // One kind carries the whole part, with the checkout's checks of a card or an account.
+        const int row = grid.rowOf(m_cbPayKind->currentData().toString());
+        if (row < 0)
+            return;
+        grid.rows[row].amount = due.toString();
+        if (!CheckPayGrid(grid, PayCheckMode::Check, row, parties(), dialogue).ok)
+            return;
         ActivationHold hold(this);
         if (!Messages::askYesNo(this, tr8(AskSettlePart)
                                           .arg(m_view.mark(part->partNo), due.toString(2),
                                                m_cbPayKind->currentText())))
             return;
+    } else {
+        // Several kinds: the checkout's own step, the rest or the change in cash.
+        if (!CheckPayGrid(grid, PayCheckMode::Check, -1, parties(), dialogue).ok) {
+            ShowGrid(m_sgPay, grid);
+            return;
+        }
+        if (!PlanCheckout(grid, due, -1, parties(), dialogue).settle)
+            return;
     }
-    PayGrid grid;
-    grid.rows = ReadPayKinds(TfrmBaseDataModule::instance().db());
-    grid.rows[grid.rowOf(m_cbPayKind->currentData().toString())].amount = due.toString();
-    const ReceiptResult saved =
-        store().SettlePart(m_deskNo, part->partNo, due, {grid, due, m_view.bill.BillTotal, {}, m_view.computedAt});
+    // The account is the part's only when it pays on it: a visit counts a bill put on the account.
+    const bool onCredit = grid.rows.value(grid.rowOf(QString::fromLatin1(paykind::Credit))).used();
+    const ReceiptResult saved = store().SettlePart(
+        m_deskNo, part->partNo, due,
+        {grid, due, m_view.bill.BillTotal, onCredit ? m_vipNo : QString(), m_view.computedAt});
+    if (saved.ok)
+        clearPayment();
     refuse(saved);
     if (saved.ok) {
         ActivationHold hold(this);
@@ -272,6 +307,36 @@ void TfrmSplitBill::SettleClick() {
         return;
     }
     reload();
+}
+
+PayParties TfrmSplitBill::parties() const {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    PayParties p;
+    if (const auto rec = ReadCheckoutRecord(db, m_deskNo); rec && !rec->cardNo.isEmpty()) {
+        p.cardNo = rec->cardNo;
+        p.card = FindMemberCard(db, rec->cardNo);
+    }
+    p.vipNo = m_vipNo;
+    p.credit = FindCreditAccount(db, m_vipNo);
+    return p;
+}
+
+void TfrmSplitBill::clearPayment() {
+    PayGrid grid;
+    grid.rows = ReadPayKinds(TfrmBaseDataModule::instance().db());
+    ShowGrid(m_sgPay, grid);
+}
+
+void TfrmSplitBill::CreditClick() {
+    const std::optional<QString> vipNo = PickCreditAccount(this);
+    if (vipNo)
+        setCredit(*vipNo);
+}
+
+void TfrmSplitBill::setCredit(const QString &vipNo) {
+    m_vipNo = vipNo.trimmed();
+    const std::optional<CreditAccount> a = FindCreditAccount(TfrmBaseDataModule::instance().db(), m_vipNo);
+    m_lbCredit->setText(a ? tr8(CreditWho).arg(a->vipNo, a->vipName) : QString());
 }
 
 bool OpenSplitBill(QWidget *parent, const QString &deskNo) {
