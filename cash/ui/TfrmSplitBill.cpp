@@ -82,31 +82,37 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
     outer->addLayout(how);
 
     m_dgLines = table(pnBaseHint(), "dgLines", LineColumns);
-    outer->addWidget(m_dgLines, 3);
+    outer->addWidget(m_dgLines, 2);
     m_dgParts = table(pnBaseHint(), "dgParts", PartColumns);
     m_dgParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    outer->addWidget(m_dgParts, 2);
-
-    auto *pay = new QHBoxLayout;
+    // The parts, and beside them how the chosen part is paid.
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(m_dgParts, 3);
+    auto *pay = new QVBoxLayout;
     m_lbWhole = new QLabel(pnBaseHint());
     m_lbWhole->setObjectName(QStringLiteral("lbWhole"));
     pay->addWidget(m_lbWhole);
-    pay->addStretch(1);
-    pay->addWidget(new QLabel(tr8(PayKindCaption), pnBaseHint()));
+    auto *kind = new QHBoxLayout;
+    kind->addWidget(new QLabel(tr8(PayKindCaption), pnBaseHint()));
     m_cbPayKind = new QComboBox(pnBaseHint());
     m_cbPayKind->setObjectName(QStringLiteral("cbPayKind"));
-    pay->addWidget(m_cbPayKind);
+    kind->addWidget(m_cbPayKind, 1);
     m_btnCredit = new QPushButton(tr8(ButtonCredit), pnBaseHint());
     m_btnCredit->setObjectName(QStringLiteral("btnCredit"));
-    pay->addWidget(m_btnCredit);
+    kind->addWidget(m_btnCredit);
+    pay->addLayout(kind);
     m_lbCredit = new QLabel(pnBaseHint());
     m_lbCredit->setObjectName(QStringLiteral("lbCredit"));
     pay->addWidget(m_lbCredit);
-    outer->addLayout(pay);
-    outer->addWidget(new QLabel(tr8(PayGridNote), pnBaseHint()));
+    auto *note = new QLabel(tr8(PayGridNote), pnBaseHint());
+    note->setWordWrap(true);
+    pay->addWidget(note);
     m_sgPay = NewPayTable(pnBaseHint());
     m_sgPay->setObjectName(QStringLiteral("sgPay"));
-    outer->addWidget(m_sgPay, 1);
+    m_sgPay->setColumnWidth(PayName, 110);
+    pay->addWidget(m_sgPay, 1);
+    lower->addLayout(pay, 2);
+    outer->addLayout(lower, 3);
 
     auto *buttons = new ButtonRow(pnBaseHint());
     m_btnSplit = buttons->add("btnSplit", ButtonSplit);
@@ -136,7 +142,7 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
             m_edParts->setValue(int(m_view.parts.size()));
         }
     });
-    resize(760, 680);
+    resize(900, 640);
 }
 
 SplitStore TfrmSplitBill::store() {
