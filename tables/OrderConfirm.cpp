@@ -74,7 +74,7 @@ QList<PendingOrderLine> OrderStore::readPending(const QString &xflsh) {
     QList<PendingOrderLine> pending;
     Query q(m_local, QStringLiteral("SELECT ID, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
                                     "TOTALMONEY, COST, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, "
-                                    "OldXFLSH FROM DayCONSUME WHERE XFLSH = :XFLSH AND Valid = :valid "
+                                    "OldXFLSH, SEATNO FROM DayCONSUME WHERE XFLSH = :XFLSH AND Valid = :valid "
                                     "ORDER BY ID"));
     q.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":valid"), false).exec();
     while (q.next()) {
@@ -95,6 +95,7 @@ QList<PendingOrderLine> OrderStore::readPending(const QString &xflsh) {
         l.tc = q.integer(QStringLiteral("TC"));
         l.rewardMoney = q.money(QStringLiteral("REWARDMONEY"));
         l.oldXflsh = q.text(QStringLiteral("OldXFLSH"));
+        l.seatNo = int(q.integer(QStringLiteral("SEATNO")));
         pending << l;
     }
     return pending;
@@ -173,10 +174,10 @@ void OrderStore::writeConfirmed(const QString &xflsh, const QList<PendingOrderLi
     Query ins(m_db, QStringLiteral(
                         "INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
                         "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, Valid, "
-                        "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
+                        "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag, SEATNO) VALUES (:ID, :XFLSH, "
                         ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, :REMARK, "
                         ":REMARK1, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
-                        ":DisplayFlag, :OutFlag)"));
+                        ":DisplayFlag, :OutFlag, :SEATNO)"));
     for (int i = 0; i < pending.size(); ++i) {
         const PendingOrderLine &l = pending[i];
         if (placed[i] == LinePlacement::AlreadyWritten)
@@ -203,8 +204,9 @@ void OrderStore::writeConfirmed(const QString &xflsh, const QList<PendingOrderLi
         ins.bind(QStringLiteral(":SendFlag"), false)
             .bind(QStringLiteral(":PrintFlag"), false)
             .bind(QStringLiteral(":DisplayFlag"), true)
-            .bind(QStringLiteral(":OutFlag"), false)
-            .exec();
+            .bind(QStringLiteral(":OutFlag"), false);
+        bindSeat(ins, l.seatNo);
+        ins.exec();
     }
     // Returns are stored negative.
     Query(m_db, QStringLiteral("UPDATE DAYCONSUME SET ORDERCOUNT = 0 - ORDERCOUNT WHERE XFLSH = :XFLSH "

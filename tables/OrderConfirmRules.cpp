@@ -5,6 +5,7 @@
 #include "DeskStatusTexts.h"
 #include "OrderStore.h"
 #include "OrderTexts.h"
+#include "Query.h"
 #include "Sql.h"
 
 namespace vz {
@@ -56,6 +57,13 @@ QList<LinePlacement> PlaceLines(const QString &xflsh, const QList<PendingOrderLi
             out << LinePlacement::Renumbered;
     }
     return out;
+}
+
+void bindSeat(Query &q, int seatNo) {
+    if (seatNo > 0)
+        q.bind(QStringLiteral(":SEATNO"), seatNo);
+    else
+        q.bindNull(QStringLiteral(":SEATNO"));
 }
 
 } // namespace vz

@@ -13,6 +13,8 @@
 
 namespace vz {
 
+class Query;
+
 // A pending line as the scratch store holds it, copied unchanged apart from the flags a new line
 // must carry into the shared table.
 struct PendingOrderLine {
@@ -21,7 +23,11 @@ struct PendingOrderLine {
     QString foodNo, name, unit, type, remark, remark1, zyno, oldXflsh;
     Money price, count, totalMoney, cost, rewardMoney;
     qint64 tc = 0;
+    int seatNo = 0; // 0: none
 };
+
+// A line's seat: NULL for none.
+void bindSeat(Query &q, int seatNo);
 
 // A dish and a return type ("退单" or "退赠").
 using ReturnKey = QPair<QString, QString>;

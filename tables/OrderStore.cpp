@@ -170,7 +170,7 @@ bool OrderStore::IsTimePriceDish(const QString &foodNo) {
     return q.next() && q.flag(QStringLiteral("TIMEPRICE"));
 }
 
-std::optional<qint64> OrderStore::AddPendingLine(const QString &xflsh, const QString &foodNo) {
+std::optional<qint64> OrderStore::AddPendingLine(const QString &xflsh, const QString &foodNo, int seatNo) {
     Query dish(m_db, QStringLiteral("SELECT NAME, UNIT, PRICE, TC, COST FROM CONTENTS WHERE FOODNO = :NO"));
     dish.bind(QStringLiteral(":NO"), foodNo).exec();
     if (!dish.next())
@@ -186,9 +186,9 @@ std::optional<qint64> OrderStore::AddPendingLine(const QString &xflsh, const QSt
     const qint64 id = NextOrderID(m_db);
     Query q(m_local,
             QStringLiteral("INSERT INTO DayCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
-                           "ORDERCOUNT, COST, TYPE, TC, Valid, SendFlag, PrintFlag, DisplayFlag, OutFlag) "
-                           "VALUES (:ID, :XFLSH, :CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :COST, "
-                           ":TYPE, :TC, :Valid, :SendFlag, :PrintFlag, :DisplayFlag, :OutFlag)"));
+                           "ORDERCOUNT, COST, TYPE, TC, Valid, SendFlag, PrintFlag, DisplayFlag, OutFlag, "
+                           "SEATNO) VALUES (:ID, :XFLSH, :CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, "
+                           ":COST, :TYPE, :TC, :Valid, :SendFlag, :PrintFlag, :DisplayFlag, :OutFlag, :SEATNO)"));
     q.bind(QStringLiteral(":ID"), id)
         .bind(QStringLiteral(":XFLSH"), xflsh)
         .bind(QStringLiteral(":CONSUMETIME"), QDateTime::currentDateTime())
@@ -204,8 +204,9 @@ std::optional<qint64> OrderStore::AddPendingLine(const QString &xflsh, const QSt
         .bind(QStringLiteral(":SendFlag"), false)
         .bind(QStringLiteral(":PrintFlag"), false)
         .bind(QStringLiteral(":DisplayFlag"), true)
-        .bind(QStringLiteral(":OutFlag"), false)
-        .exec();
+        .bind(QStringLiteral(":OutFlag"), false);
+    bindSeat(q, seatNo);
+    q.exec();
     return id;
 }
 
@@ -395,9 +396,15 @@ QList<CodeName> OrderStore::CommissionStaff() {
     return out;
 }
 
+int OrderStore::GuestCount(const QString &xflsh) {
+    Query q(m_db, QStringLiteral("SELECT CLIENTCOUNT FROM OPENDESK WHERE XFLSH = :x"));
+    q.bind(QStringLiteral(":x"), xflsh).exec();
+    return q.next() ? int(q.integer(QStringLiteral("CLIENTCOUNT"))) : 0;
+}
+
 QList<PendingRow> OrderStore::PendingLines(const QString &xflsh) {
     Query q(m_local, QStringLiteral("SELECT ID, FOODNO, NAME, UNIT, TYPE, REMARK, REMARK1, ZYNO, ORDERCOUNT, "
-                                    "PRICE, TC FROM DayCONSUME WHERE Valid = :valid AND XFLSH = :XFLSH "
+                                    "PRICE, TC, SEATNO FROM DayCONSUME WHERE Valid = :valid AND XFLSH = :XFLSH "
                                     "ORDER BY FOODNO, ID"));
     q.bind(QStringLiteral(":valid"), false).bind(QStringLiteral(":XFLSH"), xflsh).exec();
     QList<PendingRow> out;
@@ -414,6 +421,7 @@ QList<PendingRow> OrderStore::PendingLines(const QString &xflsh) {
         r.count = q.money(QStringLiteral("ORDERCOUNT"));
         r.price = q.money(QStringLiteral("PRICE"));
         r.tc = q.integer(QStringLiteral("TC"));
+        r.seatNo = int(q.integer(QStringLiteral("SEATNO")));
         out << r;
     }
     return out;

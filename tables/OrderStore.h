@@ -75,6 +75,7 @@ struct PendingRow {
     QString foodNo, name, unit, type, remark, remark1, zyno;
     Money count, price;
     qint64 tc = 0;
+    int seatNo = 0; // 0: none
 };
 
 // The ordering routines: availability and stock of dishes on the shared database, the pending
@@ -118,8 +119,8 @@ public:
 
     // Pending lines (scratch store).
     // Adds 1 of the dish as "点单" with the dish's price, unit, commission and cost, numbered from
-    // the shared line counter. Nothing when the dish does not exist.
-    std::optional<qint64> AddPendingLine(const QString &xflsh, const QString &foodNo);
+    // the shared line counter, for the guest at seatNo (0: none). Nothing when the dish does not exist.
+    std::optional<qint64> AddPendingLine(const QString &xflsh, const QString &foodNo, int seatNo = 0);
     // Refused when the quantity or price is beyond what a line may hold, or the line is gone.
     StepResult UpdatePendingLine(qint64 id, const PendingEdit &edit);
     void DeletePendingLine(qint64 id);
@@ -145,6 +146,8 @@ public:
     QStringList TasteNames();
     QStringList MakeNames();
     QList<CodeName> CommissionStaff();
+    // The guests of the record: the seats its lines may be ordered for.
+    int GuestCount(const QString &xflsh);
     // The pending lines of the record, by dish code.
     QList<PendingRow> PendingLines(const QString &xflsh);
 

@@ -27,6 +27,9 @@ inline constexpr const char *BadPrice = "价格必须是不小于0的数字！";
 inline constexpr const char *TasteLabel = "口味";
 inline constexpr const char *MakeLabel = "做法";
 inline constexpr const char *StaffLabel = "提成";
+// The seat the lines ordered next are for; F11 steps to the next one.
+inline constexpr const char *SeatLabel = "座位[F11]";
+inline constexpr const char *NoSeat = "不分座位";
 inline constexpr const char *AskDiscard = "确定要放弃未落单的酒菜吗？";
 
 } // namespace vz::texts::order

@@ -320,6 +320,71 @@ private slots:
         QCOMPARE(store().UndoSplit(Desk).message, u8(texts::split::NotSplit));
     }
 
+    // A part paid in several kinds, a part on a credit account, either of them the last: each
+    // receipt is its payment lines, the receipts add up to the whole bill, and the account's debt
+    // moves once, by the credit line, on the credit part's receipt only.
+    void partsPaidInSeveralKinds_data() {
+        QTest::addColumn<int>("creditPart");
+        QTest::addColumn<QString>("creditCash"); // cash beside the credit line on that part
+        QTest::newRow("credit first, two kinds last") << 1 << QString();
+        QTest::newRow("two kinds first, credit and cash last") << 2 << QStringLiteral("5");
+    }
+    void partsPaidInSeveralKinds() {
+        QFETCH(int, creditPart);
+        QFETCH(QString, creditCash);
+        addParty({.csno = "02"});
+        exec(u8("INSERT INTO VIPMEMBER (VIPNO, VIPNAME, MAXOWEMONEY) VALUES ('V01', '某公司', 5000000)"));
+        QVERIFY(store().SplitEqually(Desk, 2).ok);
+        const SplitView before = store().ReadSplit(Desk);
+        const auto grid = [](const QList<std::pair<const char *, Money>> &amounts) {
+            PayGrid g;
+            g.rows = {{QStringLiteral("01"), u8("现金"), {}},
+                      {QStringLiteral("03"), u8("微信支付"), {}},
+                      {QStringLiteral("11"), u8("挂帐"), {}},
+                      {QStringLiteral("12"), u8("会员卡"), {}}};
+            for (const auto &[psno, amount] : amounts)
+                g.rows[g.rowOf(QLatin1String(psno))].amount = amount.toString();
+            return g;
+        };
+        Money credit;
+        for (int partNo : {1, 2}) {
+            const SplitView v = store().ReadSplit(Desk);
+            const Money collect = v.part(partNo)->figures.collect;
+            ReceiptEntries e{{}, collect, v.bill.BillTotal, {}, v.computedAt};
+            if (partNo == creditPart) {
+                const Money cash = creditCash.isEmpty() ? Money() : yuan(creditCash);
+                credit = collect - cash;
+                e.grid = cash.isZero() ? grid({{"11", credit}}) : grid({{"11", credit}, {"01", cash}});
+                e.vipNo = QStringLiteral("V01");
+            } else {
+                e.grid = grid({{"01", yuan("10")}, {"03", collect - yuan("10")}});
+            }
+            const ReceiptResult done = store().SettlePart(Desk, partNo, collect, e);
+            QVERIFY2(done.ok, qPrintable(done.message));
+        }
+        QCOMPARE(GetDeskStatus(*m_c, Desk), DeskStatusCode::Settled);
+
+        const QString receipts = QStringLiteral(" FROM RECEMONEY R WHERE R.SKLSH IN (SELECT SKLSH FROM SPLITPART "
+                                                "WHERE XFLSH = :x)");
+        QCOMPARE(money(QStringLiteral("SELECT CAST(SUM(R.TRUEMONEY) AS BIGINT)") + receipts),
+                 WholeBill(before.bill).collect);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*)") + receipts +
+                        QStringLiteral(" AND R.TRUEMONEY <> (SELECT SUM(S.SKMONEY) FROM SKMXB S WHERE S.SKLSH = "
+                                       "R.SKLSH)")),
+                 qint64(0));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM SKMXB S WHERE S.SKLSH IN (SELECT SKLSH FROM "
+                                       "SPLITPART WHERE XFLSH = :x)")),
+                 qint64(creditCash.isEmpty() ? 3 : 4));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*)") + receipts + QStringLiteral(" AND R.VIPNO = 'V01'")),
+                 qint64(1));
+        QCOMPARE(money(QStringLiteral("SELECT OWEMONEY FROM VIPMEMBER WHERE VIPNO = 'V01'")), credit);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTMOVE WHERE ACCKIND = 'V' AND SKLSH = (SELECT "
+                                       "SKLSH FROM SPLITPART WHERE XFLSH = :x AND PARTNO = %1)")
+                            .arg(creditPart)),
+                 qint64(1));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTMOVE WHERE ACCKIND = 'V'")), qint64(1));
+    }
+
     // Seats typed in the split window before a split by seat: written with the split, a seat
     // taken off leaves the line to be shared.
     void seatsTypedWithTheSplit() {

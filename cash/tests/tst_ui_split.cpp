@@ -1,6 +1,8 @@
 // The split window offscreen: three equal shares settled one by one in different payment kinds,
 // and splits by lines and by seat typed into the lines table.
+#include "CheckoutTexts.h"
 #include "DeskStatusCodes.h"
+#include "PayTable.h"
 #include "Messages.h"
 #include "SplitTexts.h"
 #include "TfrmCheckAccount.h"
@@ -133,6 +135,62 @@ private slots:
         QVERIFY(!w.isVisible());
         QCOMPARE(GetDeskStatus(db(), QStringLiteral("001")), DeskStatusCode::Settled);
         QCOMPARE(receiptLines().split(QLatin1Char(';')).size(), 3);
+    }
+
+    // Two shares of 101: the first paid in two kinds typed into the payment grid, the second on a
+    // credit account, refused until the account is picked. Each receipt is its own lines and the
+    // account owes the second part once.
+    void partsInSeveralKindsAndOnCredit() {
+        run(u("INSERT INTO VIPMEMBER (VIPNO, VIPNAME, MAXOWEMONEY) VALUES ('V01', '某公司', 5000000)"));
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmSplitBill w(nullptr, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        w.cbHow()->setCurrentIndex(TfrmSplitBill::Equal);
+        w.edParts()->setValue(2);
+        w.btnSplit()->click();
+        QCOMPARE(column(w.dgParts(), TfrmSplitBill::PartDue), (QStringList{"50.50", "50.50"}));
+
+        const auto type = [&](const char *psno, const char *amount) {
+            const int row = column(w.sgPay(), PayCode).indexOf(QLatin1String(psno));
+            QVERIFY(row >= 0);
+            w.sgPay()->item(row, PayAmount)->setText(QLatin1String(amount));
+        };
+        type("01", "20");
+        type("03", "30.5");
+        w.btnSettle()->click();
+        QCOMPARE(texts(messages), (QStringList{u(texts::checkout::AskSettle)}));
+        QCOMPARE(column(w.dgParts(), TfrmSplitBill::PartState), (QStringList{u("已结帐"), u("未结帐")}));
+        QCOMPARE(column(w.sgPay(), PayAmount).join(QString()), QString()); // ready for the next part
+
+        messages.clear();
+        type("11", "50.5");
+        w.btnSettle()->click();
+        QCOMPARE(texts(messages), (QStringList{u(texts::checkout::PickCreditFirst)}));
+        QCOMPARE(GetDeskStatus(db(), QStringLiteral("001")), DeskStatusCode::Occupied);
+
+        messages.clear();
+        w.setCredit(QStringLiteral("V01"));
+        QCOMPARE(w.lbCredit()->text(), u("挂帐人：V01 某公司"));
+        w.cbPayKind()->setCurrentIndex(w.cbPayKind()->findData(QStringLiteral("11")));
+        w.btnSettle()->click();
+        QCOMPARE(texts(messages), (QStringList{u("分单 2/2 收款50.50元（挂帐），确定要结帐吗？"),
+                                               u(texts::split::AllSettled)}));
+        QCOMPARE(GetDeskStatus(db(), QStringLiteral("001")), DeskStatusCode::Settled);
+
+        Query q(db(), QStringLiteral("SELECT R.VIPNO, R.TRUEMONEY, S.PSNO, S.SKMONEY FROM RECEMONEY R, SKMXB S "
+                                     "WHERE S.SKLSH = R.SKLSH ORDER BY R.SKLSH, S.PSNO"));
+        q.exec();
+        QStringList lines;
+        while (q.next())
+            lines << QStringLiteral("%1 %2: %3=%4")
+                         .arg(q.text(QStringLiteral("VIPNO")), q.money(QStringLiteral("TRUEMONEY")).toString(),
+                              q.text(QStringLiteral("PSNO")), q.money(QStringLiteral("SKMONEY")).toString());
+        QCOMPARE(lines, (QStringList{QStringLiteral(" 50.5: 01=20"), QStringLiteral(" 50.5: 03=30.5"),
+                                     QStringLiteral("V01 50.5: 11=50.5")}));
+        Query owe(db(), QStringLiteral("SELECT OWEMONEY FROM VIPMEMBER WHERE VIPNO = 'V01'"));
+        owe.exec();
+        QVERIFY(owe.next());
+        QCOMPARE(owe.money(QStringLiteral("OWEMONEY")), Money::parse(QStringLiteral("50.5")).value());
     }
 
     // The part of each line typed in the lines table; "取消分单" takes the split back.

@@ -3,14 +3,13 @@
 #include "CheckoutReads.h"
 #include "CheckoutTexts.h"
 #include "CheckoutWidgets.h"
+#include "PayTable.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,19 +21,6 @@ namespace {
 
 using namespace texts::checkout;
 using namespace checkoutui;
-
-enum PayColumn { ColCode, ColName, ColAmount };
-
-// Only the amount column takes keys: digits and one decimal point, two decimals at most.
-class AmountDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override {
-        auto *e = new QLineEdit(parent);
-        e->setValidator(new QRegularExpressionValidator(amountPattern(), e));
-        return e;
-    }
-};
 
 QLabel *sumLabel(QWidget *parent, const char *name) {
     auto *l = new QLabel(QStringLiteral("0"), parent);
@@ -48,17 +34,8 @@ QLabel *sumLabel(QWidget *parent, const char *name) {
 QWidget *TfrmCheckAccount::buildPayPage() {
     auto *pay = new QWidget;
     auto *pl = new QVBoxLayout(pay);
-    m_sgPay = new QTableWidget(0, 3, pay);
+    m_sgPay = NewPayTable(pay);
     m_sgPay->setObjectName(QStringLiteral("sgPay"));
-    m_sgPay->setHorizontalHeaderLabels({tr8("付款代号"), tr8("付款方式"), tr8("付款金额")});
-    m_sgPay->setColumnHidden(ColCode, true);
-    m_sgPay->setItemDelegateForColumn(ColAmount, new AmountDelegate(m_sgPay));
-    m_sgPay->verticalHeader()->hide();
-    m_sgPay->horizontalHeader()->setStretchLastSection(true);
-    m_sgPay->setColumnWidth(ColName, 160);
-    m_sgPay->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_sgPay->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_sgPay->setEditTriggers(QAbstractItemView::AllEditTriggers);
     connect(m_sgPay, &QTableWidget::itemChanged, this, &TfrmCheckAccount::payItemChanged);
     pl->addWidget(m_sgPay, 1);
     auto *sums = new QHBoxLayout;
@@ -92,7 +69,7 @@ QWidget *TfrmCheckAccount::buildPayPage() {
 }
 
 void TfrmCheckAccount::payItemChanged(QTableWidgetItem *item) {
-    if (!m_filling && item->column() == ColAmount)
+    if (!m_filling && item->column() == PayAmount)
         guarded([this, item] { payEdited(item->row()); });
 }
 
@@ -129,23 +106,12 @@ void TfrmCheckAccount::updateChange() {
 }
 
 PayGrid TfrmCheckAccount::gridFromTable() const {
-    PayGrid grid;
-    for (int r = 0; r < m_sgPay->rowCount(); ++r)
-        grid.rows << PayRow{m_sgPay->item(r, ColCode)->text(), m_sgPay->item(r, ColName)->text(),
-                            m_sgPay->item(r, ColAmount)->text().trimmed()};
-    return grid;
+    return GridOfTable(m_sgPay);
 }
 
 void TfrmCheckAccount::gridToTable(const PayGrid &grid) {
     m_filling = true;
-    m_sgPay->setRowCount(int(grid.rows.size()));
-    for (int r = 0; r < grid.rows.size(); ++r) {
-        m_sgPay->setItem(r, ColCode, cell(grid.rows[r].psno));
-        m_sgPay->setItem(r, ColName, cell(grid.rows[r].name));
-        auto *amount = cell(grid.rows[r].amount, true);
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_sgPay->setItem(r, ColAmount, amount);
-    }
+    ShowGrid(m_sgPay, grid);
     m_filling = false;
 }
 
@@ -179,18 +145,18 @@ void TfrmCheckAccount::payEdited(int row) {
 void TfrmCheckAccount::setPayAmount(const QString &psno, const QString &amount) {
     const int row = gridFromTable().rowOf(psno);
     if (row >= 0)
-        m_sgPay->item(row, ColAmount)->setText(amount);
+        m_sgPay->item(row, PayAmount)->setText(amount);
 }
 
 QString TfrmCheckAccount::payAmount(const QString &psno) const {
     const int row = gridFromTable().rowOf(psno);
-    return row >= 0 ? m_sgPay->item(row, ColAmount)->text() : QString();
+    return row >= 0 ? m_sgPay->item(row, PayAmount)->text() : QString();
 }
 
 void TfrmCheckAccount::selectPayKind(const QString &psno) {
     const int row = gridFromTable().rowOf(psno);
     if (row >= 0)
-        m_sgPay->setCurrentCell(row, ColName);
+        m_sgPay->setCurrentCell(row, PayName);
 }
 
 } // namespace vz

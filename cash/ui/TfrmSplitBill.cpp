@@ -3,6 +3,10 @@
 #include "BillPrinting.h"
 #include "ButtonRow.h"
 #include "CheckoutReads.h"
+#include "CheckoutWidgets.h"
+#include "MemberDialogs.h"
+#include "PayKinds.h"
+#include "PayTable.h"
 #include "Messages.h"
 #include "SplitTexts.h"
 #include "TfrmBaseDataModule.h"
@@ -78,21 +82,37 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
     outer->addLayout(how);
 
     m_dgLines = table(pnBaseHint(), "dgLines", LineColumns);
-    outer->addWidget(m_dgLines, 3);
+    outer->addWidget(m_dgLines, 2);
     m_dgParts = table(pnBaseHint(), "dgParts", PartColumns);
     m_dgParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    outer->addWidget(m_dgParts, 2);
-
-    auto *pay = new QHBoxLayout;
+    // The parts, and beside them how the chosen part is paid.
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(m_dgParts, 3);
+    auto *pay = new QVBoxLayout;
     m_lbWhole = new QLabel(pnBaseHint());
     m_lbWhole->setObjectName(QStringLiteral("lbWhole"));
     pay->addWidget(m_lbWhole);
-    pay->addStretch(1);
-    pay->addWidget(new QLabel(tr8(PayKindCaption), pnBaseHint()));
+    auto *kind = new QHBoxLayout;
+    kind->addWidget(new QLabel(tr8(PayKindCaption), pnBaseHint()));
     m_cbPayKind = new QComboBox(pnBaseHint());
     m_cbPayKind->setObjectName(QStringLiteral("cbPayKind"));
-    pay->addWidget(m_cbPayKind);
-    outer->addLayout(pay);
+    kind->addWidget(m_cbPayKind, 1);
+    m_btnCredit = new QPushButton(tr8(ButtonCredit), pnBaseHint());
+    m_btnCredit->setObjectName(QStringLiteral("btnCredit"));
+    kind->addWidget(m_btnCredit);
+    pay->addLayout(kind);
+    m_lbCredit = new QLabel(pnBaseHint());
+    m_lbCredit->setObjectName(QStringLiteral("lbCredit"));
+    pay->addWidget(m_lbCredit);
+    auto *note = new QLabel(tr8(PayGridNote), pnBaseHint());
+    note->setWordWrap(true);
+    pay->addWidget(note);
+    m_sgPay = NewPayTable(pnBaseHint());
+    m_sgPay->setObjectName(QStringLiteral("sgPay"));
+    m_sgPay->setColumnWidth(PayName, 110);
+    pay->addWidget(m_sgPay, 1);
+    lower->addLayout(pay, 2);
+    outer->addLayout(lower, 3);
 
     auto *buttons = new ButtonRow(pnBaseHint());
     m_btnSplit = buttons->add("btnSplit", ButtonSplit);
@@ -103,6 +123,7 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
     connect(m_btnSplit, &QPushButton::clicked, this, [this] { guarded([this] { SplitClick(); }); });
     connect(m_btnUndo, &QPushButton::clicked, this, [this] { guarded([this] { UndoClick(); }); });
     connect(m_btnSettle, &QPushButton::clicked, this, [this] { guarded([this] { SettleClick(); }); });
+    connect(m_btnCredit, &QPushButton::clicked, this, [this] { guarded([this] { CreditClick(); }); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_cbHow, &QComboBox::currentIndexChanged, this, [this](int h) {
         m_edParts->setEnabled(h != BySeat);
@@ -113,6 +134,7 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
     guarded([this] {
         for (const PayRow &k : ReadPayKinds(TfrmBaseDataModule::instance().db()))
             m_cbPayKind->addItem(k.name, k.psno);
+        clearPayment();
         reload();
         // A bill split before opens on the way it was split.
         if (!m_view.parts.isEmpty()) {
@@ -120,7 +142,7 @@ TfrmSplitBill::TfrmSplitBill(QWidget *parent, const QString &deskNo)
             m_edParts->setValue(int(m_view.parts.size()));
         }
     });
-    resize(760, 560);
+    resize(900, 640);
 }
 
 SplitStore TfrmSplitBill::store() {
@@ -244,18 +266,37 @@ void TfrmSplitBill::SettleClick() {
         return;
     }
     const Money due = part->figures.collect;
-    {
+    PayGrid grid = GridOfTable(m_sgPay);
+    checkoutui::WindowDialogue dialogue(this);
+    if (grid.usedCount() == 0) {
+        // One kind carries the whole part, with the checkout's checks of a card or an account.
+        const int row = grid.rowOf(m_cbPayKind->currentData().toString());
+        if (row < 0)
+            return;
+        grid.rows[row].amount = due.toString();
+        if (!CheckPayGrid(grid, PayCheckMode::Check, row, parties(), dialogue).ok)
+            return;
         ActivationHold hold(this);
         if (!Messages::askYesNo(this, tr8(AskSettlePart)
                                           .arg(m_view.mark(part->partNo), due.toString(2),
                                                m_cbPayKind->currentText())))
             return;
+    } else {
+        // Several kinds: the checkout's own step, the rest or the change in cash.
+        if (!CheckPayGrid(grid, PayCheckMode::Check, -1, parties(), dialogue).ok) {
+            ShowGrid(m_sgPay, grid);
+            return;
+        }
+        if (!PlanCheckout(grid, due, -1, parties(), dialogue).settle)
+            return;
     }
-    PayGrid grid;
-    grid.rows = ReadPayKinds(TfrmBaseDataModule::instance().db());
-    grid.rows[grid.rowOf(m_cbPayKind->currentData().toString())].amount = due.toString();
-    const ReceiptResult saved =
-        store().SettlePart(m_deskNo, part->partNo, due, {grid, due, m_view.bill.BillTotal, {}, m_view.computedAt});
+    // The account is the part's only when it pays on it: a visit counts a bill put on the account.
+    const bool onCredit = grid.rows.value(grid.rowOf(QString::fromLatin1(paykind::Credit))).used();
+    const ReceiptResult saved = store().SettlePart(
+        m_deskNo, part->partNo, due,
+        {grid, due, m_view.bill.BillTotal, onCredit ? m_vipNo : QString(), m_view.computedAt});
+    if (saved.ok)
+        clearPayment();
     refuse(saved);
     if (saved.ok) {
         ActivationHold hold(this);
@@ -272,6 +313,36 @@ void TfrmSplitBill::SettleClick() {
         return;
     }
     reload();
+}
+
+PayParties TfrmSplitBill::parties() const {
+    Connection &db = TfrmBaseDataModule::instance().db();
+    PayParties p;
+    if (const auto rec = ReadCheckoutRecord(db, m_deskNo); rec && !rec->cardNo.isEmpty()) {
+        p.cardNo = rec->cardNo;
+        p.card = FindMemberCard(db, rec->cardNo);
+    }
+    p.vipNo = m_vipNo;
+    p.credit = FindCreditAccount(db, m_vipNo);
+    return p;
+}
+
+void TfrmSplitBill::clearPayment() {
+    PayGrid grid;
+    grid.rows = ReadPayKinds(TfrmBaseDataModule::instance().db());
+    ShowGrid(m_sgPay, grid);
+}
+
+void TfrmSplitBill::CreditClick() {
+    const std::optional<QString> vipNo = PickCreditAccount(this);
+    if (vipNo)
+        setCredit(*vipNo);
+}
+
+void TfrmSplitBill::setCredit(const QString &vipNo) {
+    m_vipNo = vipNo.trimmed();
+    const std::optional<CreditAccount> a = FindCreditAccount(TfrmBaseDataModule::instance().db(), m_vipNo);
+    m_lbCredit->setText(a ? tr8(CreditWho).arg(a->vipNo, a->vipName) : QString());
 }
 
 bool OpenSplitBill(QWidget *parent, const QString &deskNo) {

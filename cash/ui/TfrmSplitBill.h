@@ -30,6 +30,9 @@ public:
     QTableWidget *dgLines() const { return m_dgLines; }
     QTableWidget *dgParts() const { return m_dgParts; }
     QComboBox *cbPayKind() const { return m_cbPayKind; }
+    QTableWidget *sgPay() const { return m_sgPay; }
+    QLabel *lbCredit() const { return m_lbCredit; }
+    QPushButton *btnCredit() const { return m_btnCredit; }
     QLabel *lbWhole() const { return m_lbWhole; }
     QPushButton *btnSplit() const { return m_btnSplit; }
     QPushButton *btnUndo() const { return m_btnUndo; }
@@ -39,8 +42,12 @@ public:
 
     void SplitClick();
     void UndoClick();
-    // Settles the part of the current row of the parts table in the chosen payment kind.
+    // Settles the part of the current row of the parts table: in the chosen payment kind when the
+    // payment grid is empty, else in the amounts typed there, as the checkout settles a bill.
     void SettleClick();
+    void CreditClick();
+    // The credit account of the parts settled next, as "挂帐人" picks it.
+    void setCredit(const QString &vipNo);
     void reload();
 
 private:
@@ -48,6 +55,8 @@ private:
     void showLines();
     void showParts();
     void refuse(const StepResult &r);
+    PayParties parties() const;
+    void clearPayment();
 
     QString m_deskNo;
     SplitView m_view;
@@ -58,6 +67,10 @@ private:
     QTableWidget *m_dgLines = nullptr;
     QTableWidget *m_dgParts = nullptr;
     QComboBox *m_cbPayKind = nullptr;
+    QTableWidget *m_sgPay = nullptr;
+    QLabel *m_lbCredit = nullptr;
+    QPushButton *m_btnCredit = nullptr;
+    QString m_vipNo;
     QLabel *m_lbWhole = nullptr;
     QPushButton *m_btnSplit = nullptr;
     QPushButton *m_btnUndo = nullptr;

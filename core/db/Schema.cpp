@@ -213,12 +213,46 @@ int Schema::open(Connection &c, const QList<SchemaStep> &steps)
     return target;
 }
 
+namespace {
+
+// Columns the scratch store gained after workstations already kept one: added on open where
+// missing, so the pending lines of an older store stay. The store holds nothing but pending
+// work, so a column is only ever added, nullable or with a default.
+struct LocalColumn {
+    const char *table;
+    const char *column;
+    const char *definition;
+};
+constexpr LocalColumn LaterLocalColumns[] = {
+    {"DayCONSUME", "SEATNO", "INTEGER CHECK (SEATNO >= 1)"},
+};
+
+bool hasColumn(Connection &c, const QString &table, const QString &column)
+{
+    Query q(c, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    q.exec();
+    while (q.next())
+        if (q.text(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void Schema::openLocal(Connection &local)
 {
-    if (tableExists(local, QStringLiteral("DayCONSUME")))
-        return;
     Transaction t(local);
-    runScript(local, readResource(QStringLiteral(":/sql/local/scratch.sql")));
+    if (!tableExists(local, QStringLiteral("DayCONSUME"))) {
+        runScript(local, readResource(QStringLiteral(":/sql/local/scratch.sql")));
+    } else {
+        for (const LocalColumn &l : LaterLocalColumns) {
+            const QString table = QLatin1String(l.table), column = QLatin1String(l.column);
+            if (!hasColumn(local, table, column))
+                Query(local, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                 .arg(table, column, QLatin1String(l.definition)))
+                    .exec();
+        }
+    }
     t.commit();
 }
 

@@ -9,12 +9,14 @@
 #include "OrderTexts.h"
 #include "Query.h"
 #include "Schema.h"
+#include "SplitStore.h"
 #include "StockStore.h"
 #include "SysVariables.h"
 #include "TestDb.h"
 #include "TestHelpers.h"
 #include "Texts.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSqlQuery>
@@ -111,6 +113,11 @@ class TestOrdering : public QObject {
             return std::tie(a.foodNo, a.type) < std::tie(b.foodNo, b.type);
         });
         return out;
+    }
+    // A number column as text, "-" for NULL.
+    static QString orNone(const Query &q, const char *column) {
+        const QString c = QLatin1String(column);
+        return q.value(c).isNull() ? QStringLiteral("-") : QString::number(q.integer(c));
     }
     qint64 pend(const QString &foodNo, int count, const char *type = "点单") {
         const auto id = m_store->AddPendingLine(Serial, foodNo);
@@ -440,6 +447,70 @@ private slots:
         QVERIFY(ours.next());
         QVERIFY(ours.integer(QStringLiteral("ID")) != id);
         QCOMPARE(lines().first().total, units(60));
+    }
+
+    // A dish ordered for a seat lands on the bill with that seat, and a split by seat puts it on
+    // that seat's part; a dish ordered for no seat stays without one.
+    void seatCarriedIntoTheBill() {
+        exec(QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('01', 'N', '01')"));
+        exec(QStringLiteral("UPDATE OPENDESK SET CSNO = '01', CLIENTCOUNT = 3"));
+        QCOMPARE(m_store->GuestCount(Serial), 3);
+        const auto two = m_store->AddPendingLine(Serial, QStringLiteral("1002"), 2);
+        const auto one = m_store->AddPendingLine(Serial, QStringLiteral("1004"), 1);
+        const auto none = m_store->AddPendingLine(Serial, QStringLiteral("1001"));
+        QVERIFY(two && one && none);
+        const QList<PendingRow> pending = m_store->PendingLines(Serial);
+        QCOMPARE(std::find_if(pending.cbegin(), pending.cend(), [&](const PendingRow &r) { return r.id == *two; })->seatNo,
+                 2);
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+
+        const auto seatAndPart = [&](qint64 id) {
+            Query q(*m_c, QStringLiteral("SELECT SEATNO, SPLITPART FROM DAYCONSUME WHERE ID = :id"));
+            q.bind(QStringLiteral(":id"), id).exec();
+            return q.next() ? QStringLiteral("%1/%2").arg(orNone(q, "SEATNO"), orNone(q, "SPLITPART"))
+                            : QStringLiteral("gone");
+        };
+        QCOMPARE(seatAndPart(*two), QStringLiteral("2/-"));
+        QCOMPARE(seatAndPart(*none), QStringLiteral("-/-"));
+
+        const StepResult split =
+            SplitStore(*m_c, QStringLiteral("001"), QStringLiteral("CASHIER1")).SplitBySeat(QStringLiteral("001"), Unassigned::FirstPart);
+        QVERIFY2(split.ok, qPrintable(split.message));
+        Query part(*m_c, QStringLiteral("SELECT PARTNO FROM SPLITPART WHERE XFLSH = :x AND SEATNO = 2"));
+        part.bind(QStringLiteral(":x"), Serial).exec();
+        QVERIFY(part.next());
+        QCOMPARE(seatAndPart(*two), QStringLiteral("2/%1").arg(part.integer(QStringLiteral("PARTNO"))));
+    }
+
+    // A scratch store kept from before lines had seats gains the column on open, keeping the
+    // pending lines it holds; opening it again changes nothing.
+    void olderScratchStoreGainsTheSeat() {
+        QTemporaryDir dir;
+        auto local = Connection::openSqlite(dir.filePath(QStringLiteral("old-local.db")));
+        QFile script(QStringLiteral(":/sql/local/scratch.sql"));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QString full = QString::fromUtf8(script.readAll());
+        const QString seatLine = QStringLiteral("    SEATNO INTEGER CHECK (SEATNO >= 1),\n");
+        QVERIFY(full.contains(seatLine));
+        Schema::runScript(*local, QString(full).remove(seatLine));
+        Query(*local, QStringLiteral("INSERT INTO DayCONSUME (ID, XFLSH, FOODNO, NAME, TYPE, ORDERCOUNT, PRICE) "
+                                     "VALUES (900, :x, '1002', 'old', :t, 10000, 300000)"))
+            .bind(QStringLiteral(":x"), Serial)
+            .bind(QStringLiteral(":t"), u8("点单"))
+            .exec();
+
+        Schema::openLocal(*local);
+        Schema::openLocal(*local);
+        OrderStore older(*m_c, *local, QStringLiteral("CASHIER1"), LocalOutMode::All);
+        QVERIFY(older.AddPendingLine(Serial, QStringLiteral("1004"), 3));
+        QCOMPARE(older.PendingCount(Serial), 2);
+        QVERIFY(older.ConfirmOrder(Serial).ok);
+        Query q(*m_c, QStringLiteral("SELECT FOODNO, SEATNO FROM DAYCONSUME WHERE XFLSH = :x ORDER BY FOODNO"));
+        q.bind(QStringLiteral(":x"), Serial).exec();
+        QStringList seats;
+        while (q.next())
+            seats << q.text(QStringLiteral("FOODNO")) + QLatin1Char(':') + orNone(q, "SEATNO");
+        QCOMPARE(seats, (QStringList{QStringLiteral("1002:-"), QStringLiteral("1004:3")}));
     }
 
     // Two workstations each return the one portion ordered. Both passed the check while typing;

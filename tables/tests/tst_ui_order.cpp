@@ -330,6 +330,30 @@ private slots:
         QVERIFY(messages.messages().isEmpty());
     }
 
+    // The seats offered are the party's guests; F11 steps through them and back to none, and the
+    // dishes added next carry the seat shown.
+    void seatKey() {
+        run(QStringLiteral("UPDATE OPENDESK SET CLIENTCOUNT = 2"));
+        MessageRecorder messages(QMessageBox::Yes);
+        TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
+        QVERIFY(activate(&w));
+        QStringList offered;
+        for (int i = 0; i < w.cbSeat()->count(); ++i)
+            offered << w.cbSeat()->itemText(i);
+        QCOMPARE(offered, (QStringList{u("不分座位"), "1", "2"}));
+        order(w, "1001");
+        QTest::keyClick(&w, Qt::Key_F11);
+        QTest::keyClick(&w, Qt::Key_F11);
+        QCOMPARE(w.cbSeat()->currentText(), QStringLiteral("2"));
+        order(w, "1002");
+        QTest::keyClick(w.edSearch(), Qt::Key_F11);
+        QCOMPARE(w.cbSeat()->currentText(), u("不分座位"));
+        QStringList seats;
+        for (const PendingRow &r : pending())
+            seats << r.foodNo + QLatin1Char(':') + QString::number(r.seatNo);
+        QCOMPARE(seats, (QStringList{QStringLiteral("1001:0"), QStringLiteral("1002:2")}));
+    }
+
     void confirmsOnce() {
         TfrmOrder w(nullptr, Serial, QStringLiteral("001"));
         QVERIFY(activate(&w));

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "OrderTexts.h"
 #include "Routing.h"
+#include "SplitStore.h"
 #include "Sql.h"
 #include "TablesTexts.h"
 #include "Texts.h"
@@ -200,6 +201,12 @@ QHBoxLayout *TfrmOrder::buildTotalRow(QWidget *client) {
     big.setBold(true);
     m_lbTotal->setFont(big);
     m_lbTotal->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    totalRow->addWidget(new QLabel(tr8(ot::SeatLabel), client));
+    m_cbSeat = new QComboBox(client);
+    m_cbSeat->setObjectName(QStringLiteral("cbSeat"));
+    m_cbSeat->setFocusPolicy(Qt::NoFocus);
+    totalRow->addWidget(m_cbSeat);
+    totalRow->addSpacing(12);
     totalRow->addWidget(keys);
     totalRow->addStretch(1);
     totalRow->addWidget(m_lbTotal);
@@ -314,6 +321,10 @@ void TfrmOrder::FormActivate() {
 void TfrmOrder::loadLists() {
     OrderStore s = store();
     m_loading = true;
+    m_cbSeat->clear();
+    m_cbSeat->addItem(tr8(ot::NoSeat), 0);
+    for (int seat = 1, guests = std::min(s.GuestCount(m_xflsh), SplitStore::MostSeats); seat <= guests; ++seat)
+        m_cbSeat->addItem(QString::number(seat), seat);
     m_categoryRows = s.DishCategories();
     m_categories->clear();
     for (const CodeName &c : m_categoryRows)
@@ -440,7 +451,7 @@ void TfrmOrder::addDish(const QString &foodNo) {
     const auto ask = [this](const QString &q) { return Messages::askYesNo(this, q); };
     if (!s.CheckFoodStore(foodNo, Money::units(1), ask))
         return;
-    const auto id = s.AddPendingLine(m_xflsh, foodNo);
+    const auto id = s.AddPendingLine(m_xflsh, foodNo, m_cbSeat->currentData().toInt());
     if (!id) {
         Messages::info(this, tr8(ot::NoSuchDish));
         return;
@@ -761,6 +772,7 @@ bool TfrmOrder::eventFilter(QObject *watched, QEvent *event) {
         case Qt::Key_F7:
         case Qt::Key_F8:
         case Qt::Key_F9:
+        case Qt::Key_F11:
             keyPressEvent(key);
             return true;
         default:
@@ -768,6 +780,11 @@ bool TfrmOrder::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return TfrmBase::eventFilter(watched, event);
+}
+
+void TfrmOrder::NextSeat() {
+    if (m_cbSeat->count() > 0)
+        m_cbSeat->setCurrentIndex((m_cbSeat->currentIndex() + 1) % m_cbSeat->count());
 }
 
 void TfrmOrder::keyPressEvent(QKeyEvent *event) {
@@ -790,6 +807,9 @@ void TfrmOrder::keyPressEvent(QKeyEvent *event) {
         return;
     case Qt::Key_F9:
         m_dishes->setFocus();
+        return;
+    case Qt::Key_F11:
+        NextSeat();
         return;
     default:
         TfrmBase::keyPressEvent(event);

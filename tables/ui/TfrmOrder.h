@@ -37,6 +37,8 @@ public:
     QComboBox *cbRemark1() const { return m_cbRemark1; }
     QComboBox *cbType() const { return m_cbType; }
     QComboBox *cbStaff() const { return m_cbStaff; }
+    // The seat the dishes added next are for: 不分座位, then 1..the record's guests.
+    QComboBox *cbSeat() const { return m_cbSeat; }
     QLabel *lbTotal() const { return m_lbTotal; }
     QListWidget *lbCategories() const { return m_categories; }
     QTableWidget *gridDishes() const { return m_dishes; }
@@ -64,6 +66,8 @@ public:
     // The quantity typed into the field, when the operator leaves it.
     void CountEdited();
     void PriceEdited();
+    // F11: the next seat, after the last one back to none.
+    void NextSeat();
     // The type list, or F5/F6/F7.
     void TypeChosen(const QString &type);
     // Reads the dish list again when keys name the dishes, the stock or anything, keeping the
@@ -136,6 +140,7 @@ private:
     QComboBox *m_cbRemark1 = nullptr;
     QComboBox *m_cbType = nullptr;
     QComboBox *m_cbStaff = nullptr;
+    QComboBox *m_cbSeat = nullptr;
     QLabel *m_lbTotal = nullptr;
     QListWidget *m_categories = nullptr;
     QTableWidget *m_dishes = nullptr;
