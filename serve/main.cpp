@@ -1,0 +1,55 @@
+// The venue's server for the guests' phones: no window, the business libraries and the database
+// the workstation settings name.
+#include "Connection.h"
+#include "GuestServer.h"
+#include "GuestStore.h"
+#include "Schema.h"
+#include "Settings.h"
+#include "Workstation.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments();
+    QTextStream err(stderr);
+    vz::WorkstationSettings settings(vz::WorkstationSettings::resolvePath(arguments));
+    if (const QString problem = settings.validate(); !problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return 2;
+    }
+    // [Serve] is this program's own group of the workstation's file.
+    const QSettings own(settings.path(), QSettings::IniFormat);
+    const QHostAddress address(own.value(QStringLiteral("Serve/Address"), QStringLiteral("0.0.0.0")).toString());
+    const int port = own.value(QStringLiteral("Serve/Port"), 8080).toInt();
+    if (address.isNull() || port < 1 || port > 65535) {
+        err << QStringLiteral("[Serve] 的地址或端口无效") << Qt::endl;
+        return 2;
+    }
+
+    std::unique_ptr<vz::Connection> c;
+    try {
+        if (settings.verType() == QLatin1String("net"))
+            c = vz::Connection::openPostgres(settings.postgresParams());
+        else if (QFileInfo::exists(settings.sqliteFile()))
+            c = vz::Connection::openSqlite(settings.sqliteFile());
+        else
+            throw vz::DbError(QStringLiteral("数据库文件 %1 不存在").arg(settings.sqliteFile()));
+        vz::Schema::open(*c);
+    } catch (const vz::DbError &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    vz::GuestStore store(*c, vz::LocalHostName());
+    vz::GuestServer server(*c, store);
+    const quint16 listening = server.listen(address, static_cast<quint16>(port));
+    if (listening == 0) {
+        err << QStringLiteral("无法在 %1:%2 上监听").arg(address.toString()).arg(port) << Qt::endl;
+        return 1;
+    }
+    err << QStringLiteral("MezzorServe 在 %1:%2 上监听").arg(address.toString()).arg(listening) << Qt::endl;
+    return app.exec();
+}
