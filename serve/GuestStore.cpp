@@ -1,5 +1,6 @@
 #include "GuestStore.h"
 
+#include "BillKinds.h"
 #include "ChangeNotice.h"
 #include "DeskStatusCodes.h"
 #include "GuestTexts.h"
@@ -223,6 +224,63 @@ GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderR
         result.repeated = true;
     }
     return result;
+}
+
+StepResult GuestStore::ConfirmGuestOrder(OrderStore &orders, const QString &deskNo, const QString &clientId) {
+    QString xflsh;
+    {
+        Query q(m_c, QStringLiteral("SELECT XFLSH, STATE FROM GUESTORDER WHERE DESKNO = :d AND CLIENTID = :c"));
+        q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":c"), clientId).exec();
+        if (!q.next())
+            return StepResult::refused(tr8(texts::guest::NoSuchOrder));
+        if (q.integer(QStringLiteral("STATE")) != static_cast<int>(GuestOrderState::Pending))
+            return StepResult::refused(tr8(texts::guest::AlreadyHandled));
+        xflsh = q.text(QStringLiteral("XFLSH"));
+    }
+    if (orders.PendingCount(xflsh) > 0)
+        return StepResult::refused(tr8(texts::guest::OwnPendingLines));
+
+    // The guest's lines become pending lines of the workstation, at the price the guest saw.
+    QList<PendingEdit> edits;
+    QStringList foods;
+    {
+        Query q(m_c, QStringLiteral("SELECT FOODNO, PRICE, ORDERCOUNT, REMARK FROM GUESTORDERLINE "
+                                    "WHERE DESKNO = :d AND CLIENTID = :c ORDER BY LINENO"));
+        q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":c"), clientId).exec();
+        while (q.next()) {
+            foods << q.text(QStringLiteral("FOODNO"));
+            edits << PendingEdit{q.money(QStringLiteral("ORDERCOUNT")), q.money(QStringLiteral("PRICE")),
+                                 tr8(linekind::Ordered), q.text(QStringLiteral("REMARK")), {}, {}};
+        }
+    }
+    for (qsizetype i = 0; i < foods.size(); ++i) {
+        const auto id = orders.AddPendingLine(xflsh, foods.at(i));
+        const StepResult r = id ? orders.UpdatePendingLine(*id, edits.at(i))
+                                : StepResult::refused(tr8(texts::guest::NoSuchDish).arg(foods.at(i)));
+        if (!r) {
+            orders.DiscardPending(xflsh);
+            return r;
+        }
+    }
+
+    Transaction t(m_c);
+    // Inside this transaction, so that the lines and the mark commit together.
+    if (StepResult r = orders.ConfirmOrder(xflsh); !r) {
+        orders.DiscardPending(xflsh);
+        return r;
+    }
+    Query claim(m_c, QStringLiteral("UPDATE GUESTORDER SET STATE = :to WHERE DESKNO = :d AND CLIENTID = :c "
+                                    "AND STATE = :from"));
+    claim.bind(QStringLiteral(":to"), static_cast<int>(GuestOrderState::Confirmed))
+        .bind(QStringLiteral(":d"), deskNo)
+        .bind(QStringLiteral(":c"), clientId)
+        .bind(QStringLiteral(":from"), static_cast<int>(GuestOrderState::Pending))
+        .exec();
+    if (claim.rowsAffected() != 1)
+        return StepResult::refused(tr8(texts::guest::AlreadyHandled));
+    NotifyChange(m_c, ChangeKind::Desk, deskNo);
+    t.commit();
+    return StepResult::done();
 }
 
 QList<GuestOrderView> GuestStore::OrdersOf(const QString &deskNo) {

@@ -11,6 +11,8 @@
 
 namespace vz {
 
+class OrderStore;
+
 // What one phone may send at once.
 namespace guestlimits {
 inline constexpr int MaxLines = 50;
@@ -73,6 +75,13 @@ public:
     // order of the desk's open record, in one transaction holding the desk. A client id already
     // used at the desk returns that order untouched, however often it is sent.
     GuestOrderResult PlaceOrder(const QString &deskNo, const GuestOrderRequest &request);
+
+    // A waiter confirms a pending guest order: its lines go the way of any order of the
+    // workstation (orders, on this store's connection, is the confirming workstation's), and the
+    // order is marked confirmed in the same transaction. Refused when it is not pending any more,
+    // when the workstation has lines of the record not yet confirmed (they would go with it), or
+    // for whatever OrderStore::ConfirmOrder refuses.
+    StepResult ConfirmGuestOrder(OrderStore &orders, const QString &deskNo, const QString &clientId);
 
     // The guest orders of the desk's open record, oldest first.
     QList<GuestOrderView> OrdersOf(const QString &deskNo);

@@ -5,6 +5,7 @@
 #include "GuestServer.h"
 #include "GuestStore.h"
 #include "GuestTexts.h"
+#include "OrderStore.h"
 #include "Query.h"
 #include "SysVariables.h"
 #include "TestDb.h"
@@ -110,11 +111,13 @@ private slots:
         QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), Day.toString(Qt::ISODate)));
         exec(QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('01', '1', '热菜')"));
         exec(QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName) VALUES ('09', '9', '原料')"));
-        // 宫保鸡丁 unlimited, 清蒸鲈鱼 limited to 2 today, 佛跳墙 not supplied, 鸡胸肉 not served.
+        // 宫保鸡丁 unlimited, 清蒸鲈鱼 limited to 2 today, 佛跳墙 not supplied, 白切鸡 limited with
+        // nothing left today, 鸡胸肉 not served at the desk.
         exec(QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, PRICE, FTNO, \"limit\") VALUES "
                             "('101', '宫保鸡丁', '01', '份', 380000, '02', '不限'), "
                             "('102', '清蒸鲈鱼', '01', '条', 880000, '02', '有限'), "
                             "('103', '佛跳墙', '01', '份', 1880000, '02', '不供应'), "
+                            "('104', '白切鸡', '01', '只', 980000, '02', '有限'), "
                             "('901', '鸡胸肉', '09', '斤', 150000, '02', '不限')"));
         Query(*m_c, QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, XCSL) VALUES ('1', :d, '102', 20000)"))
             .bind(QStringLiteral(":d"), Day)
@@ -151,11 +154,12 @@ private slots:
         QMap<QString, QJsonObject> dishes;
         for (const QJsonValue &d : cats.at(0).toObject().value(QStringLiteral("dishes")).toArray())
             dishes.insert(d.toObject().value(QStringLiteral("dish")).toString(), d.toObject());
-        QCOMPARE(dishes.keys(), (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}));
+        QCOMPARE(dishes.keys(), (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104")}));
         QCOMPARE(dishes[QStringLiteral("101")].value(QStringLiteral("price")).toString(), QStringLiteral("38.00"));
         QCOMPARE(dishes[QStringLiteral("101")].value(QStringLiteral("soldOut")).toBool(), false);
         QCOMPARE(dishes[QStringLiteral("102")].value(QStringLiteral("left")).toString(), QStringLiteral("2"));
         QCOMPARE(dishes[QStringLiteral("103")].value(QStringLiteral("soldOut")).toBool(), true);
+        QCOMPARE(dishes[QStringLiteral("104")].value(QStringLiteral("soldOut")).toBool(), true);
         QCOMPARE(r.json.value(QStringLiteral("tastes")).toArray(), QJsonArray{QStringLiteral("微辣")});
     }
 
@@ -203,6 +207,8 @@ private slots:
                                        << 409 << tr8(texts::guest::DeskNotOpen);
         QTest::newRow("not supplied") << Open << order(QStringLiteral("sold-out-1"), {line(QStringLiteral("103"), 1)})
                                       << 409 << tr8(texts::guest::SoldOut).arg(QStringLiteral("佛跳墙"));
+        QTest::newRow("limited, none left") << Open << order(QStringLiteral("sold-out-2"), {line(QStringLiteral("104"), 1)})
+                                            << 409 << tr8(texts::guest::SoldOut).arg(QStringLiteral("白切鸡"));
         // 2 left: two lines of one dish count together.
         QTest::newRow("over the stock left")
             << Open << order(QStringLiteral("over-stock-1"), {line(QStringLiteral("102"), 2), line(QStringLiteral("102"), 1)})
@@ -275,6 +281,45 @@ private slots:
         QCOMPARE(post(orderPath(Open), order(QStringLiteral("heard-order-1"), {line(QStringLiteral("101"), 1)})).status, 201);
         const QStringList heard = OnlyChangeSignal(spy);
         QVERIFY2(ChangeListener::names(heard, ChangeKind::Desk, Open), qPrintable(heard.join(QLatin1Char(','))));
+    }
+
+    // A waiter confirms the guest's order: it becomes confirmed lines of the record, the limited
+    // dish's stock moves, the phone reads 已下单, and it is confirmed once only.
+    void waiterConfirms() {
+        QJsonObject tasted = line(QStringLiteral("102"), 1);
+        tasted.insert(QStringLiteral("taste"), QStringLiteral("微辣"));
+        const QString id = QStringLiteral("confirm-order-1");
+        QCOMPARE(post(orderPath(Open), order(id, {line(QStringLiteral("101"), 2), tasted})).status, 201);
+        auto local = m_db->connectLocal();
+        OrderStore orders(*m_c, *local, QStringLiteral("CASHIER1"), LocalOutMode::All);
+        const QString xflsh = QStringLiteral("Y20261213001001");
+
+        // The waiter's own lines not yet confirmed would go with the guest's: refused.
+        QVERIFY(orders.AddPendingLine(xflsh, QStringLiteral("101")));
+        QCOMPARE(m_store->ConfirmGuestOrder(orders, Open, id).message, tr8(texts::guest::OwnPendingLines));
+        orders.DiscardPending(xflsh);
+
+        const StepResult done = m_store->ConfirmGuestOrder(orders, Open, id);
+        QVERIFY2(done.ok, qPrintable(done.message));
+        Query lines(*m_c, QStringLiteral("SELECT FOODNO, ORDERCOUNT, PRICE, REMARK FROM DAYCONSUME "
+                                         "WHERE XFLSH = :x AND Valid = :v ORDER BY FOODNO"));
+        lines.bind(QStringLiteral(":x"), xflsh).bind(QStringLiteral(":v"), true).exec();
+        QStringList got;
+        while (lines.next())
+            got << QStringLiteral("%1 %2 %3 %4").arg(lines.text(QStringLiteral("FOODNO")),
+                                                      lines.money(QStringLiteral("ORDERCOUNT")).toString(),
+                                                      lines.money(QStringLiteral("PRICE")).toString(2),
+                                                      lines.text(QStringLiteral("REMARK")));
+        QCOMPARE(got, (QStringList{QStringLiteral("101 2 38.00 "), QStringLiteral("102 1 88.00 微辣")}));
+        QCOMPARE(orders.GetDayStock(QStringLiteral("102")), Money::units(1));
+        QCOMPARE(orders.PendingCount(xflsh), 0);
+
+        const Reply list = get(QStringLiteral("/api/t/%1/orders").arg(keyOf(Open)));
+        QCOMPARE(list.json.value(QStringLiteral("orders")).toArray().at(0).toObject().value(QStringLiteral("state")).toString(),
+                 tr8(texts::guest::StateConfirmed));
+        QCOMPARE(m_store->ConfirmGuestOrder(orders, Open, id).message, tr8(texts::guest::AlreadyHandled));
+        QCOMPARE(m_store->ConfirmGuestOrder(orders, Open, QStringLiteral("no-such-order")).message,
+                 tr8(texts::guest::NoSuchOrder));
     }
 
     void logHidesTheKey() {
