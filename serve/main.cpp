@@ -1,14 +1,13 @@
 // The venue's server for the guests' phones: no window, the business libraries and the database
 // the workstation settings name.
+#include "CommandLine.h"
 #include "Connection.h"
 #include "GuestServer.h"
 #include "GuestStore.h"
-#include "Schema.h"
 #include "Settings.h"
 #include "Workstation.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
 
@@ -32,13 +31,7 @@ int main(int argc, char *argv[]) {
 
     std::unique_ptr<vz::Connection> c;
     try {
-        if (settings.verType() == QLatin1String("net"))
-            c = vz::Connection::openPostgres(settings.postgresParams());
-        else if (QFileInfo::exists(settings.sqliteFile()))
-            c = vz::Connection::openSqlite(settings.sqliteFile());
-        else
-            throw vz::DbError(QStringLiteral("数据库文件 %1 不存在").arg(settings.sqliteFile()));
-        vz::Schema::open(*c);
+        c = vz::OpenVenueDatabase(settings);
     } catch (const vz::DbError &e) {
         err << e.message() << Qt::endl;
         return 1;
