@@ -1,9 +1,9 @@
 #include "GuestServer.h"
 
 #include "GuestTexts.h"
-#include "OrderStore.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,8 +68,8 @@ std::optional<GuestOrderRequest> readOrder(const QByteArray &body) {
         const double qty = l.value(QStringLiteral("qty")).toDouble();
         GuestLine line;
         line.foodNo = l.value(QStringLiteral("dish")).toString();
-        // A fraction or a huge number is no quantity: 0 is refused by the store's own check.
-        line.quantity = qty == static_cast<int>(qty) ? static_cast<int>(qty) : 0;
+        // A fraction or a number out of range is no quantity: 0 is refused by the store's check.
+        line.quantity = qty >= 0 && qty <= guestlimits::MaxQuantity && qty == std::floor(qty) ? static_cast<int>(qty) : 0;
         line.taste = l.value(QStringLiteral("taste")).toString();
         r.lines << line;
     }
@@ -103,8 +103,7 @@ QHttpServerResponse answered(const QHttpServerRequest &request, F &&answer) {
 }
 } // namespace
 
-GuestServer::GuestServer(Connection &c, GuestStore &store, QObject *parent)
-    : QObject(parent), m_c(c), m_store(store) {
+GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), m_store(store) {
     using Method = QHttpServerRequest::Method;
     m_http.route(QStringLiteral("/t/<arg>"), Method::Get, [this](const QString &key, const QHttpServerRequest &r) {
         return answered(r, [&] { return page(key); });
@@ -142,24 +141,22 @@ QHttpServerResponse GuestServer::menu(const QString &key) {
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
     if (m_store.OpenRecordOf(*desk).isEmpty())
         return jsonError(tr8(texts::guest::DeskNotOpen), Status::Conflict);
-    OrderStore dishes(m_c, m_c, QString(), LocalOutMode::All);
     QJsonArray categories;
-    for (const CodeName &cat : dishes.DishCategories()) {
+    for (const GuestMenuCategory &cat : m_store.Menu()) {
         QJsonArray list;
-        for (const DishListItem &d : dishes.DishesOfCategory(cat.code))
+        for (const DishListItem &d : cat.dishes)
             list.append(QJsonObject{{QStringLiteral("dish"), d.foodNo},
                                     {QStringLiteral("name"), d.name},
                                     {QStringLiteral("price"), d.price.toString(2)},
                                     {QStringLiteral("soldOut"), d.soldOut()},
                                     {QStringLiteral("left"), d.limited() ? QJsonValue(d.left.toString()) : QJsonValue()}});
-        if (!list.isEmpty())
-            categories.append(QJsonObject{{QStringLiteral("code"), cat.code},
-                                          {QStringLiteral("name"), cat.name},
-                                          {QStringLiteral("dishes"), list}});
+        categories.append(QJsonObject{{QStringLiteral("code"), cat.category.code},
+                                      {QStringLiteral("name"), cat.category.name},
+                                      {QStringLiteral("dishes"), list}});
     }
     return QHttpServerResponse(QJsonObject{{QStringLiteral("desk"), *desk},
                                            {QStringLiteral("categories"), categories},
-                                           {QStringLiteral("tastes"), QJsonArray::fromStringList(dishes.TasteNames())}});
+                                           {QStringLiteral("tastes"), QJsonArray::fromStringList(m_store.Tastes())}});
 }
 
 QHttpServerResponse GuestServer::order(const QString &key, const QHttpServerRequest &request) {

@@ -9,13 +9,13 @@
 namespace vz {
 
 // The guests' side of the venue's server: a desk's page and its JSON calls, by the desk's key.
-// Runs on one connection on the thread that made it; every request is answered whatever it holds.
+// Runs on its store's connection, on the thread that made it; every request is answered whatever it holds.
 class GuestServer : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype MaxBody = 16 * 1024;
 
-    GuestServer(Connection &c, GuestStore &store, QObject *parent = nullptr);
+    explicit GuestServer(GuestStore &store, QObject *parent = nullptr);
     // The port listened on (a free one for 0), or 0 when it could not listen.
     quint16 listen(const QHostAddress &address, quint16 port);
 
@@ -28,7 +28,6 @@ private:
     QHttpServerResponse order(const QString &key, const QHttpServerRequest &request);
     QHttpServerResponse orders(const QString &key);
 
-    Connection &m_c;
     GuestStore &m_store;
     QHttpServer m_http;
 };

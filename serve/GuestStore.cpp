@@ -109,6 +109,26 @@ QString GuestStore::OpenRecordOf(const QString &deskNo) {
     return q.next() ? q.text(QStringLiteral("XFLSH")) : QString();
 }
 
+OrderStore GuestStore::orderReads() {
+    // The ordering window's own readings of dishes and stock; the scratch store is not used.
+    return OrderStore(m_c, m_c, m_wsname, m_stockMode);
+}
+
+QList<GuestMenuCategory> GuestStore::Menu() {
+    OrderStore orders = orderReads();
+    QList<GuestMenuCategory> menu;
+    for (const CodeName &category : orders.DishCategories()) {
+        QList<DishListItem> dishes = orders.DishesOfCategory(category.code);
+        if (!dishes.isEmpty())
+            menu.append({category, dishes});
+    }
+    return menu;
+}
+
+QStringList GuestStore::Tastes() {
+    return orderReads().TasteNames();
+}
+
 StepResult GuestStore::CheckShape(const GuestOrderRequest &request) {
     static const QRegularExpression idShape(
         QStringLiteral("^[A-Za-z0-9_-]{8,%1}$").arg(guestlimits::MaxClientIdLength));
@@ -133,8 +153,7 @@ std::optional<GuestOrderState> GuestStore::existing(const QString &deskNo, const
 }
 
 StepResult GuestStore::checkDishes(const GuestOrderRequest &request) {
-    // The ordering window's own reading of a dish's supply; the scratch store is not used.
-    OrderStore orders(m_c, m_c, m_wsname, m_stockMode);
+    OrderStore orders = orderReads();
     const QStringList tastes = orders.TasteNames();
     QHash<QString, qint64> wanted;
     for (const GuestLine &l : request.lines) {
@@ -202,9 +221,9 @@ GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderR
             return result;
         }
         if (const auto found = existing(deskNo, request.clientOrderId)) {
+            // Nothing written: rolled back, so the desk map hears of nothing.
             result.state = *found;
             result.repeated = true;
-            t.commit();
             return result;
         }
         if (result.step = checkDishes(request); !result.step)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CodeName.h"
 #include "Connection.h"
 #include "Money.h"
+#include "OrderStore.h"
 #include "Routing.h"
 #include "StepResult.h"
 
@@ -10,8 +12,6 @@
 #include <optional>
 
 namespace vz {
-
-class OrderStore;
 
 // What one phone may send at once.
 namespace guestlimits {
@@ -40,6 +40,12 @@ struct GuestOrderResult {
     StepResult step;
     GuestOrderState state = GuestOrderState::Pending;
     bool repeated = false;
+};
+
+// A category of the guest's menu with the dishes it serves, sold out ones included.
+struct GuestMenuCategory {
+    CodeName category;
+    QList<DishListItem> dishes;
 };
 
 struct GuestOrderLineView {
@@ -71,6 +77,11 @@ public:
     // The desk's open record (XFLSH), empty when the desk is not in use.
     QString OpenRecordOf(const QString &deskNo);
 
+    // The dishes guests may order, by category (empty categories left out), as the ordering
+    // window lists them, with the day stock of this server's store.
+    QList<GuestMenuCategory> Menu();
+    QStringList Tastes();
+
     // Checks the request (shape, dishes, sold out, stock left) and writes it as a pending guest
     // order of the desk's open record, in one transaction holding the desk. A client id already
     // used at the desk returns that order untouched, however often it is sent.
@@ -90,6 +101,7 @@ public:
     static StepResult CheckShape(const GuestOrderRequest &request);
 
 private:
+    OrderStore orderReads();
     std::optional<GuestOrderState> existing(const QString &deskNo, const QString &clientId);
     StepResult checkDishes(const GuestOrderRequest &request);
     void write(const QString &deskNo, const QString &xflsh, const GuestOrderRequest &request);

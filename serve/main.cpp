@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "GuestServer.h"
 #include "GuestStore.h"
+#include "Routing.h"
 #include "Settings.h"
 #include "Workstation.h"
 
@@ -36,8 +37,9 @@ int main(int argc, char *argv[]) {
         err << e.message() << Qt::endl;
         return 1;
     }
-    vz::GuestStore store(*c, vz::LocalHostName());
-    vz::GuestServer server(*c, store);
+    // Stock is read from the store this computer takes it from, as at its workstation.
+    vz::GuestStore store(*c, vz::LocalHostName(), vz::LocalOutModeForStockAndList(&settings));
+    vz::GuestServer server(store);
     const quint16 listening = server.listen(address, static_cast<quint16>(port));
     if (listening == 0) {
         err << QStringLiteral("无法在 %1:%2 上监听").arg(address.toString()).arg(port) << Qt::endl;

@@ -53,7 +53,7 @@ protected:
     void run() override {
         auto c = m_db.connect();
         GuestStore store(*c);
-        GuestServer server(*c, store);
+        GuestServer server(store);
         port = server.listen(QHostAddress::LocalHost, 0);
         exec();
     }
@@ -132,7 +132,7 @@ private slots:
             .bind(QStringLiteral(":main"), true)
             .exec();
         m_store = std::make_unique<GuestStore>(*m_c);
-        m_server = std::make_unique<GuestServer>(*m_c, *m_store);
+        m_server = std::make_unique<GuestServer>(*m_store);
         m_port = m_server->listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
     }
@@ -217,6 +217,12 @@ private slots:
                                                 << 409 << tr8(texts::guest::NoSuchDish).arg(QStringLiteral("901"));
         QTest::newRow("no quantity") << Open << order(QStringLiteral("zero-qty-1"), {line(QStringLiteral("101"), 0)})
                                      << 409 << tr8(texts::guest::BadQuantity).arg(guestlimits::MaxQuantity);
+        for (const double odd : {1.5, -1.0, 1e300}) {
+            QJsonObject l = line(QStringLiteral("101"), 1);
+            l.insert(QStringLiteral("qty"), odd);
+            QTest::addRow("quantity %g", odd) << Open << order(QStringLiteral("odd-qty-1"), {l})
+                                              << 409 << tr8(texts::guest::BadQuantity).arg(guestlimits::MaxQuantity);
+        }
         QTest::newRow("short id") << Open << order(QStringLiteral("x"), {line(QStringLiteral("101"), 1)})
                                   << 409 << tr8(texts::guest::BadOrderId);
         QTest::newRow("no lines") << Open << order(QStringLiteral("empty-order"), {}) << 409 << tr8(texts::guest::NoLines);
