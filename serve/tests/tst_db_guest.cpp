@@ -33,7 +33,7 @@ struct Reply {
     QByteArray body;
 };
 
-// The record of one dish as the database holds it: what each order of a desk wrote.
+// The guest order lines the database holds for a desk.
 qint64 guestLines(Connection &c, const QString &desk) {
     Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM GUESTORDERLINE WHERE DESKNO = :d"));
     q.bind(QStringLiteral(":d"), desk).exec();
