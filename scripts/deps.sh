@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config ccache git
           qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
-          libsodium-dev fonts-noto-cjk postgresql sqlite3
+          libsodium-dev qt6-httpserver-dev qt6-websockets-dev libqrencode-dev fonts-noto-cjk postgresql sqlite3
           dpkg-dev file desktop-file-utils poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -233,15 +233,7 @@ int onVenueDatabase(WorkstationSettings &settings, const std::function<int(Conne
         return 2;
     }
     try {
-        std::unique_ptr<Connection> c;
-        if (settings.verType() == QLatin1String("net"))
-            c = Connection::openPostgres(settings.postgresParams());
-        else if (QFileInfo::exists(settings.sqliteFile()))
-            c = Connection::openSqlite(settings.sqliteFile());
-        else
-            throw DbError(QStringLiteral("数据库文件 %1 不存在").arg(settings.sqliteFile()));
-        Schema::open(*c);
-        return body(*c);
+        return body(*OpenVenueDatabase(settings));
     } catch (const DbError &e) {
         err << e.message() << Qt::endl;
         return 1;
@@ -249,6 +241,18 @@ int onVenueDatabase(WorkstationSettings &settings, const std::function<int(Conne
 }
 
 } // namespace
+
+std::unique_ptr<Connection> OpenVenueDatabase(const WorkstationSettings &settings) {
+    std::unique_ptr<Connection> c;
+    if (settings.verType() == QLatin1String("net"))
+        c = Connection::openPostgres(settings.postgresParams());
+    else if (QFileInfo::exists(settings.sqliteFile()))
+        c = Connection::openSqlite(settings.sqliteFile());
+    else
+        throw DbError(QStringLiteral("数据库文件 %1 不存在").arg(settings.sqliteFile()));
+    Schema::open(*c);
+    return c;
+}
 
 int RunRebuildSumsCommand(WorkstationSettings &settings) {
     return onVenueDatabase(settings, [](Connection &c) {

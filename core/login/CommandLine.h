@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QTextStream;
@@ -38,6 +39,10 @@ std::optional<int> AnswerCommandLine(const CommandLine &command, QTextStream &ou
 // terminal (or reading two lines from standard input when it is not a terminal). With demo the
 // sample venue is made for the given workstation. Returns the process exit code.
 int RunCreateDatabaseCommand(WorkstationSettings &settings, bool demo, const DemoWorkstation &here);
+
+// The database the settings name, opened and upgraded as a start would, for a program without a
+// login (the terminal commands, the guests' server). Errors throw DbError.
+std::unique_ptr<Connection> OpenVenueDatabase(const WorkstationSettings &settings);
 
 // "Mezzor --rebuild-sums": opens the database the workstation settings name (upgrading it as a
 // start would) and sums every finished day again. Returns the process exit code.

@@ -1,0 +1,190 @@
+#include "GuestServer.h"
+
+#include "GuestTexts.h"
+
+#include <QElapsedTimer>
+#include <cmath>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace vz {
+
+namespace {
+using Status = QHttpServerResponse::StatusCode;
+
+QHttpServerResponse jsonError(const QString &message, Status status) {
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("error"), message}}, status);
+}
+
+QHttpServerResponse html(const QByteArray &body, Status status = Status::Ok) {
+    QHttpServerResponse r(QByteArrayLiteral("text/html; charset=utf-8"), body, status);
+    return r;
+}
+
+QByteArray resource(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A page of one sentence, for a key that opens nothing or a desk not in use.
+QByteArray notice(const QString &text) {
+    return resource(QStringLiteral(":/serve/notice.html")).replace("{{TEXT}}", text.toHtmlEscaped().toUtf8());
+}
+
+QJsonObject orderJson(const GuestOrderView &o) {
+    QJsonArray lines;
+    for (const GuestOrderLineView &l : o.lines)
+        lines.append(QJsonObject{{QStringLiteral("dish"), l.foodNo},
+                                 {QStringLiteral("name"), l.name},
+                                 {QStringLiteral("unit"), l.unit},
+                                 {QStringLiteral("price"), l.price.toString(2)},
+                                 {QStringLiteral("qty"), l.quantity},
+                                 {QStringLiteral("taste"), l.taste}});
+    return QJsonObject{{QStringLiteral("clientOrderId"), o.clientOrderId},
+                       {QStringLiteral("state"), GuestOrderStateText(o.state)},
+                       {QStringLiteral("time"), o.time},
+                       {QStringLiteral("lines"), lines}};
+}
+
+// The request as the phone sent it, or nothing when it is not of that shape.
+std::optional<GuestOrderRequest> readOrder(const QByteArray &body) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    if (!o.value(QStringLiteral("clientOrderId")).isString() || !o.value(QStringLiteral("lines")).isArray())
+        return std::nullopt;
+    GuestOrderRequest r;
+    r.clientOrderId = o.value(QStringLiteral("clientOrderId")).toString();
+    for (const QJsonValue &v : o.value(QStringLiteral("lines")).toArray()) {
+        const QJsonObject l = v.toObject();
+        if (!l.value(QStringLiteral("dish")).isString() || !l.value(QStringLiteral("qty")).isDouble())
+            return std::nullopt;
+        const double qty = l.value(QStringLiteral("qty")).toDouble();
+        GuestLine line;
+        line.foodNo = l.value(QStringLiteral("dish")).toString();
+        // A fraction or a number out of range is no quantity: 0 is refused by the store's check.
+        line.quantity = qty >= 0 && qty <= guestlimits::MaxQuantity && qty == std::floor(qty) ? static_cast<int>(qty) : 0;
+        line.taste = l.value(QStringLiteral("taste")).toString();
+        r.lines << line;
+    }
+    return r;
+}
+
+void log(const QHttpServerRequest &request, Status status, const QElapsedTimer &timer) {
+    static const QHash<QHttpServerRequest::Method, QString> names{
+        {QHttpServerRequest::Method::Get, QStringLiteral("GET")},
+        {QHttpServerRequest::Method::Post, QStringLiteral("POST")}};
+    QTextStream(stderr) << names.value(request.method(), QStringLiteral("OTHER")) << ' '
+                        << GuestServer::PathForLog(request.url().path()) << ' ' << static_cast<int>(status) << ' '
+                        << timer.elapsed() << "ms" << Qt::endl;
+}
+
+// Runs one request's answer, never letting a failure of the database end the server.
+template <typename F>
+QHttpServerResponse answered(const QHttpServerRequest &request, F &&answer) {
+    QElapsedTimer timer;
+    timer.start();
+    QHttpServerResponse response = [&] {
+        try {
+            return answer();
+        } catch (const DbError &e) {
+            QTextStream(stderr) << "database: " << e.message() << Qt::endl;
+            return jsonError(tr8(texts::guest::Busy), Status::ServiceUnavailable);
+        }
+    }();
+    log(request, response.statusCode(), timer);
+    return response;
+}
+} // namespace
+
+GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), m_store(store) {
+    using Method = QHttpServerRequest::Method;
+    m_http.route(QStringLiteral("/t/<arg>"), Method::Get, [this](const QString &key, const QHttpServerRequest &r) {
+        return answered(r, [&] { return page(key); });
+    });
+    m_http.route(QStringLiteral("/api/t/<arg>/menu"), Method::Get,
+                 [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return menu(key); }); });
+    m_http.route(QStringLiteral("/api/t/<arg>/orders"), Method::Get,
+                 [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return orders(key); }); });
+    m_http.route(QStringLiteral("/api/t/<arg>/order"), Method::Post,
+                 [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return order(key, r); }); });
+}
+
+quint16 GuestServer::listen(const QHostAddress &address, quint16 port) {
+    return m_http.listen(address, port);
+}
+
+QString GuestServer::PathForLog(const QString &path) {
+    static const QRegularExpression key(QStringLiteral("^(/(?:api/)?t/)[^/]*"));
+    QString logged = path;
+    return logged.replace(key, QStringLiteral("\\1…"));
+}
+
+QHttpServerResponse GuestServer::page(const QString &key) {
+    const auto desk = m_store.DeskOfKey(key);
+    if (!desk)
+        return html(notice(tr8(texts::guest::UnknownKey)), Status::NotFound);
+    if (m_store.OpenRecordOf(*desk).isEmpty())
+        return html(notice(tr8(texts::guest::DeskNotOpen)), Status::Conflict);
+    return html(resource(QStringLiteral(":/serve/table.html")));
+}
+
+QHttpServerResponse GuestServer::menu(const QString &key) {
+    const auto desk = m_store.DeskOfKey(key);
+    if (!desk)
+        return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
+    if (m_store.OpenRecordOf(*desk).isEmpty())
+        return jsonError(tr8(texts::guest::DeskNotOpen), Status::Conflict);
+    QJsonArray categories;
+    for (const GuestMenuCategory &cat : m_store.Menu()) {
+        QJsonArray list;
+        for (const DishListItem &d : cat.dishes)
+            list.append(QJsonObject{{QStringLiteral("dish"), d.foodNo},
+                                    {QStringLiteral("name"), d.name},
+                                    {QStringLiteral("price"), d.price.toString(2)},
+                                    {QStringLiteral("soldOut"), d.soldOut()},
+                                    {QStringLiteral("left"), d.limited() ? QJsonValue(d.left.toString()) : QJsonValue()}});
+        categories.append(QJsonObject{{QStringLiteral("code"), cat.category.code},
+                                      {QStringLiteral("name"), cat.category.name},
+                                      {QStringLiteral("dishes"), list}});
+    }
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("desk"), *desk},
+                                           {QStringLiteral("categories"), categories},
+                                           {QStringLiteral("tastes"), QJsonArray::fromStringList(m_store.Tastes())}});
+}
+
+QHttpServerResponse GuestServer::order(const QString &key, const QHttpServerRequest &request) {
+    const auto desk = m_store.DeskOfKey(key);
+    if (!desk)
+        return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
+    if (request.body().size() > MaxBody)
+        return jsonError(tr8(texts::guest::TooLarge), Status::PayloadTooLarge);
+    const auto parsed = readOrder(request.body());
+    if (!parsed)
+        return jsonError(tr8(texts::guest::BadRequest), Status::BadRequest);
+    const GuestOrderResult r = m_store.PlaceOrder(*desk, *parsed);
+    if (!r.step)
+        return jsonError(r.step.message, Status::Conflict);
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("clientOrderId"), parsed->clientOrderId},
+                                           {QStringLiteral("state"), GuestOrderStateText(r.state)},
+                                           {QStringLiteral("repeated"), r.repeated}},
+                               r.repeated ? Status::Ok : Status::Created);
+}
+
+QHttpServerResponse GuestServer::orders(const QString &key) {
+    const auto desk = m_store.DeskOfKey(key);
+    if (!desk)
+        return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
+    QJsonArray list;
+    for (const GuestOrderView &o : m_store.OrdersOf(*desk))
+        list.append(orderJson(o));
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("orders"), list}});
+}
+
+} // namespace vz

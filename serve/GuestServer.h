@@ -1,0 +1,35 @@
+#pragma once
+
+#include "GuestStore.h"
+
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QObject>
+
+namespace vz {
+
+// The guests' side of the venue's server: a desk's page and its JSON calls, by the desk's key.
+// Runs on its store's connection, on the thread that made it; every request is answered whatever it holds.
+class GuestServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qsizetype MaxBody = 16 * 1024;
+
+    explicit GuestServer(GuestStore &store, QObject *parent = nullptr);
+    // The port listened on (a free one for 0), or 0 when it could not listen.
+    quint16 listen(const QHostAddress &address, quint16 port);
+
+    // The path as logged: a desk key never reaches the log.
+    static QString PathForLog(const QString &path);
+
+private:
+    QHttpServerResponse page(const QString &key);
+    QHttpServerResponse menu(const QString &key);
+    QHttpServerResponse order(const QString &key, const QHttpServerRequest &request);
+    QHttpServerResponse orders(const QString &key);
+
+    GuestStore &m_store;
+    QHttpServer m_http;
+};
+
+} // namespace vz

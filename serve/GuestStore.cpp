@@ -1,0 +1,336 @@
+#include "GuestStore.h"
+
+#include "BillKinds.h"
+#include "ChangeNotice.h"
+#include "DeskStatusCodes.h"
+#include "GuestTexts.h"
+#include "OrderStore.h"
+#include "OrderTexts.h"
+#include "Query.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <sodium.h>
+
+namespace vz {
+
+namespace {
+constexpr int KeyBytes = 32;
+
+QString newKey() {
+    if (sodium_init() < 0)
+        throw DbError(QStringLiteral("libsodium 无法初始化"));
+    QByteArray bytes(KeyBytes, Qt::Uninitialized);
+    randombytes_buf(bytes.data(), bytes.size());
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+bool deskExists(Connection &c, const QString &deskNo) {
+    Query q(c, QStringLiteral("SELECT 1 AS X FROM DESK WHERE DESKNO = :d"));
+    q.bind(QStringLiteral(":d"), deskNo).exec();
+    return q.next();
+}
+} // namespace
+
+QString GuestOrderStateText(GuestOrderState s) {
+    switch (s) {
+    case GuestOrderState::Pending:
+        return tr8(texts::guest::StatePending);
+    case GuestOrderState::Confirmed:
+        return tr8(texts::guest::StateConfirmed);
+    case GuestOrderState::Refused:
+        return tr8(texts::guest::StateRefused);
+    }
+    return {};
+}
+
+GuestStore::GuestStore(Connection &c, QString wsname, LocalOutMode stockMode)
+    : m_c(c), m_wsname(std::move(wsname)), m_stockMode(stockMode) {}
+
+QString GuestStore::KeyFor(const QString &deskNo) {
+    Transaction t(m_c);
+    if (!deskExists(m_c, deskNo))
+        return {};
+    // Two workstations asking at once: the insert that loses finds nothing to do and both read
+    // the one key.
+    Query(m_c, SqlPair::build([](const Dialect &d) {
+              return QStringLiteral("INSERT INTO GUESTKEY (DESKNO, KEYTEXT, CZDATE) VALUES (:d, :k, %1) "
+                                    "ON CONFLICT (DESKNO) DO NOTHING")
+                  .arg(d.now());
+          }))
+        .bind(QStringLiteral(":d"), deskNo)
+        .bind(QStringLiteral(":k"), newKey())
+        .exec();
+    Query q(m_c, QStringLiteral("SELECT KEYTEXT FROM GUESTKEY WHERE DESKNO = :d"));
+    q.bind(QStringLiteral(":d"), deskNo).exec();
+    const QString key = q.next() ? q.text(QStringLiteral("KEYTEXT")) : QString();
+    q.raw().finish();
+    t.commit();
+    return key;
+}
+
+QString GuestStore::RenewKey(const QString &deskNo) {
+    Transaction t(m_c);
+    if (!deskExists(m_c, deskNo))
+        return {};
+    const QString key = newKey();
+    Query(m_c, QStringLiteral("DELETE FROM GUESTKEY WHERE DESKNO = :d")).bind(QStringLiteral(":d"), deskNo).exec();
+    Query(m_c, SqlPair::build([](const Dialect &d) {
+              return QStringLiteral("INSERT INTO GUESTKEY (DESKNO, KEYTEXT, CZDATE) VALUES (:d, :k, %1)").arg(d.now());
+          }))
+        .bind(QStringLiteral(":d"), deskNo)
+        .bind(QStringLiteral(":k"), key)
+        .exec();
+    t.commit();
+    return key;
+}
+
+std::optional<QString> GuestStore::DeskOfKey(const QString &key) {
+    // A key is 43 characters of base64url; anything else is no key and costs no statement.
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
+    if (!shape.match(key).hasMatch())
+        return std::nullopt;
+    Query q(m_c, QStringLiteral("SELECT DESKNO FROM GUESTKEY WHERE KEYTEXT = :k"));
+    q.bind(QStringLiteral(":k"), key).exec();
+    if (!q.next())
+        return std::nullopt;
+    return q.text(QStringLiteral("DESKNO"));
+}
+
+QString GuestStore::OpenRecordOf(const QString &deskNo) {
+    // As the desk map reads it: a desk in use or continued, with its open record.
+    Query q(m_c, QStringLiteral("SELECT O.XFLSH FROM DESK D, OPENDESK O WHERE D.DESKNO = :d "
+                                "AND O.DESKNO = D.DESKNO AND O.BALAFLAG = :open AND D.STATUS IN (:s1, :s2)"));
+    q.bind(QStringLiteral(":d"), deskNo)
+        .bind(QStringLiteral(":open"), false)
+        .bind(QStringLiteral(":s1"), DeskStatusCode::Occupied)
+        .bind(QStringLiteral(":s2"), DeskStatusCode::Continued)
+        .exec();
+    return q.next() ? q.text(QStringLiteral("XFLSH")) : QString();
+}
+
+OrderStore GuestStore::orderReads() {
+    // The ordering window's own readings of dishes and stock; the scratch store is not used.
+    return OrderStore(m_c, m_c, m_wsname, m_stockMode);
+}
+
+QList<GuestMenuCategory> GuestStore::Menu() {
+    OrderStore orders = orderReads();
+    QList<GuestMenuCategory> menu;
+    for (const CodeName &category : orders.DishCategories()) {
+        QList<DishListItem> dishes = orders.DishesOfCategory(category.code);
+        if (!dishes.isEmpty())
+            menu.append({category, dishes});
+    }
+    return menu;
+}
+
+QStringList GuestStore::Tastes() {
+    return orderReads().TasteNames();
+}
+
+StepResult GuestStore::CheckShape(const GuestOrderRequest &request) {
+    static const QRegularExpression idShape(
+        QStringLiteral("^[A-Za-z0-9_-]{8,%1}$").arg(guestlimits::MaxClientIdLength));
+    if (!idShape.match(request.clientOrderId).hasMatch())
+        return StepResult::refused(tr8(texts::guest::BadOrderId));
+    if (request.lines.isEmpty())
+        return StepResult::refused(tr8(texts::guest::NoLines));
+    if (request.lines.size() > guestlimits::MaxLines)
+        return StepResult::refused(tr8(texts::guest::TooManyLines).arg(guestlimits::MaxLines));
+    for (const GuestLine &l : request.lines)
+        if (l.quantity < 1 || l.quantity > guestlimits::MaxQuantity)
+            return StepResult::refused(tr8(texts::guest::BadQuantity).arg(guestlimits::MaxQuantity));
+    return StepResult::done();
+}
+
+std::optional<GuestOrderState> GuestStore::existing(const QString &deskNo, const QString &clientId) {
+    Query q(m_c, QStringLiteral("SELECT STATE FROM GUESTORDER WHERE DESKNO = :d AND CLIENTID = :c"));
+    q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":c"), clientId).exec();
+    if (!q.next())
+        return std::nullopt;
+    return static_cast<GuestOrderState>(q.integer(QStringLiteral("STATE")));
+}
+
+StepResult GuestStore::checkDishes(const GuestOrderRequest &request) {
+    OrderStore orders = orderReads();
+    const QStringList tastes = orders.TasteNames();
+    QHash<QString, qint64> wanted;
+    for (const GuestLine &l : request.lines) {
+        if (!l.taste.isEmpty() && !tastes.contains(l.taste))
+            return StepResult::refused(tr8(texts::guest::BadTaste).arg(QuotedTyped(l.taste)));
+        wanted[l.foodNo] += l.quantity;
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        Query dish(m_c, QStringLiteral("SELECT NAME FROM CONTENTS C, SPECSORT S "
+                                       "WHERE C.FOODNO = :no AND C.SSNO = S.SSNO AND S.BSNO <> '9'"));
+        dish.bind(QStringLiteral(":no"), it.key()).exec();
+        if (!dish.next())
+            return StepResult::refused(tr8(texts::guest::NoSuchDish).arg(QuotedTyped(it.key())));
+        const QString name = dish.text(QStringLiteral("NAME"));
+        dish.raw().finish();
+        const DishAvailability a = orders.GetDishAvailability(it.key());
+        const Money quantity = Money::units(it.value());
+        if (a.limit == tr8(texts::order::NotSupplied) ||
+            (a.limit == tr8(texts::order::Limited) && a.stock <= Money()))
+            return StepResult::refused(tr8(texts::guest::SoldOut).arg(name));
+        if (a.limit == tr8(texts::order::Limited) && quantity > a.stock)
+            return StepResult::refused(tr8(texts::guest::OverStock).arg(name, a.stock.toString(), a.unit));
+    }
+    return StepResult::done();
+}
+
+void GuestStore::write(const QString &deskNo, const QString &xflsh, const GuestOrderRequest &request) {
+    Query(m_c, SqlPair::build([](const Dialect &d) {
+              return QStringLiteral("INSERT INTO GUESTORDER (DESKNO, CLIENTID, XFLSH, STATE, CZDATE) "
+                                    "VALUES (:d, :c, :x, :s, %1)")
+                  .arg(d.now());
+          }))
+        .bind(QStringLiteral(":d"), deskNo)
+        .bind(QStringLiteral(":c"), request.clientOrderId)
+        .bind(QStringLiteral(":x"), xflsh)
+        .bind(QStringLiteral(":s"), static_cast<int>(GuestOrderState::Pending))
+        .exec();
+    int lineNo = 0;
+    for (const GuestLine &l : request.lines) {
+        Query(m_c, QStringLiteral("INSERT INTO GUESTORDERLINE (DESKNO, CLIENTID, LINENO, FOODNO, NAME, UNIT, PRICE, "
+                                  "ORDERCOUNT, REMARK) SELECT :d, :c, :n, FOODNO, NAME, UNIT, PRICE, :q, :t "
+                                  "FROM CONTENTS WHERE FOODNO = :no"))
+            .bind(QStringLiteral(":d"), deskNo)
+            .bind(QStringLiteral(":c"), request.clientOrderId)
+            .bind(QStringLiteral(":n"), ++lineNo)
+            .bind(QStringLiteral(":q"), Money::units(l.quantity))
+            .bindTextOrNull(QStringLiteral(":t"), l.taste)
+            .bind(QStringLiteral(":no"), l.foodNo)
+            .exec();
+    }
+}
+
+GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderRequest &request) {
+    GuestOrderResult result;
+    if (result.step = CheckShape(request); !result.step)
+        return result;
+    try {
+        Transaction t(m_c);
+        // The desk first, as every step on a desk: a checkout cannot slip in, and two submits of
+        // one phone wait for each other here.
+        const QString status = LockDeskStatus(m_c, deskNo);
+        const QString xflsh = OpenRecordOf(deskNo);
+        if ((status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued) || xflsh.isEmpty()) {
+            result.step = StepResult::refused(tr8(texts::guest::DeskNotOpen));
+            return result;
+        }
+        if (const auto found = existing(deskNo, request.clientOrderId)) {
+            // Nothing written: rolled back, so the desk map hears of nothing.
+            result.state = *found;
+            result.repeated = true;
+            return result;
+        }
+        if (result.step = checkDishes(request); !result.step)
+            return result;
+        write(deskNo, xflsh, request);
+        NotifyChange(m_c, ChangeKind::Desk, deskNo);
+        t.commit();
+    } catch (const DbError &e) {
+        // The same id committed by another connection between our read and our insert: the
+        // key refused ours, and the order is there to be returned.
+        if (e.kind() != DbError::Kind::Refused)
+            throw;
+        const auto found = existing(deskNo, request.clientOrderId);
+        if (!found)
+            throw;
+        result.state = *found;
+        result.repeated = true;
+    }
+    return result;
+}
+
+StepResult GuestStore::ConfirmGuestOrder(OrderStore &orders, const QString &deskNo, const QString &clientId) {
+    QString xflsh;
+    {
+        Query q(m_c, QStringLiteral("SELECT XFLSH, STATE FROM GUESTORDER WHERE DESKNO = :d AND CLIENTID = :c"));
+        q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":c"), clientId).exec();
+        if (!q.next())
+            return StepResult::refused(tr8(texts::guest::NoSuchOrder));
+        if (q.integer(QStringLiteral("STATE")) != static_cast<int>(GuestOrderState::Pending))
+            return StepResult::refused(tr8(texts::guest::AlreadyHandled));
+        xflsh = q.text(QStringLiteral("XFLSH"));
+    }
+    if (orders.PendingCount(xflsh) > 0)
+        return StepResult::refused(tr8(texts::guest::OwnPendingLines));
+
+    // The guest's lines become pending lines of the workstation, at the price the guest saw.
+    QList<PendingEdit> edits;
+    QStringList foods;
+    {
+        Query q(m_c, QStringLiteral("SELECT FOODNO, PRICE, ORDERCOUNT, REMARK FROM GUESTORDERLINE "
+                                    "WHERE DESKNO = :d AND CLIENTID = :c ORDER BY LINENO"));
+        q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":c"), clientId).exec();
+        while (q.next()) {
+            foods << q.text(QStringLiteral("FOODNO"));
+            edits << PendingEdit{q.money(QStringLiteral("ORDERCOUNT")), q.money(QStringLiteral("PRICE")),
+                                 tr8(linekind::Ordered), q.text(QStringLiteral("REMARK")), {}, {}};
+        }
+    }
+    for (qsizetype i = 0; i < foods.size(); ++i) {
+        const auto id = orders.AddPendingLine(xflsh, foods.at(i));
+        const StepResult r = id ? orders.UpdatePendingLine(*id, edits.at(i))
+                                : StepResult::refused(tr8(texts::guest::NoSuchDish).arg(foods.at(i)));
+        if (!r) {
+            orders.DiscardPending(xflsh);
+            return r;
+        }
+    }
+
+    Transaction t(m_c);
+    // Inside this transaction, so that the lines and the mark commit together.
+    if (StepResult r = orders.ConfirmOrder(xflsh); !r) {
+        orders.DiscardPending(xflsh);
+        return r;
+    }
+    Query claim(m_c, QStringLiteral("UPDATE GUESTORDER SET STATE = :to WHERE DESKNO = :d AND CLIENTID = :c "
+                                    "AND STATE = :from"));
+    claim.bind(QStringLiteral(":to"), static_cast<int>(GuestOrderState::Confirmed))
+        .bind(QStringLiteral(":d"), deskNo)
+        .bind(QStringLiteral(":c"), clientId)
+        .bind(QStringLiteral(":from"), static_cast<int>(GuestOrderState::Pending))
+        .exec();
+    if (claim.rowsAffected() != 1)
+        return StepResult::refused(tr8(texts::guest::AlreadyHandled));
+    NotifyChange(m_c, ChangeKind::Desk, deskNo);
+    t.commit();
+    return StepResult::done();
+}
+
+QList<GuestOrderView> GuestStore::OrdersOf(const QString &deskNo) {
+    const QString xflsh = OpenRecordOf(deskNo);
+    QList<GuestOrderView> out;
+    if (xflsh.isEmpty())
+        return out;
+    Query q(m_c, QStringLiteral("SELECT G.CLIENTID, G.STATE, G.CZDATE, L.FOODNO, L.NAME, L.UNIT, L.PRICE, "
+                                "L.ORDERCOUNT, L.REMARK FROM GUESTORDER G, GUESTORDERLINE L "
+                                "WHERE G.XFLSH = :x AND G.DESKNO = :d AND L.DESKNO = G.DESKNO "
+                                "AND L.CLIENTID = G.CLIENTID ORDER BY G.CZDATE, G.CLIENTID, L.LINENO"));
+    q.bind(QStringLiteral(":x"), xflsh).bind(QStringLiteral(":d"), deskNo).exec();
+    while (q.next()) {
+        const QString id = q.text(QStringLiteral("CLIENTID"));
+        if (out.isEmpty() || out.last().clientOrderId != id) {
+            GuestOrderView v;
+            v.clientOrderId = id;
+            v.state = static_cast<GuestOrderState>(q.integer(QStringLiteral("STATE")));
+            v.time = q.dateTime(QStringLiteral("CZDATE")).toString(QStringLiteral("HH:mm"));
+            out << v;
+        }
+        GuestOrderLineView l;
+        l.foodNo = q.text(QStringLiteral("FOODNO"));
+        l.name = q.text(QStringLiteral("NAME"));
+        l.unit = q.text(QStringLiteral("UNIT"));
+        l.taste = q.text(QStringLiteral("REMARK"));
+        l.price = q.money(QStringLiteral("PRICE"));
+        l.quantity = q.money(QStringLiteral("ORDERCOUNT")).raw() / Money::Scale;
+        out.last().lines << l;
+    }
+    return out;
+}
+
+} // namespace vz

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "CodeName.h"
+#include "Connection.h"
+#include "Money.h"
+#include "OrderStore.h"
+#include "Routing.h"
+#include "StepResult.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vz {
+
+// What one phone may send at once.
+namespace guestlimits {
+inline constexpr int MaxLines = 50;
+inline constexpr int MaxQuantity = 99;
+inline constexpr int MaxClientIdLength = 64;
+} // namespace guestlimits
+
+enum class GuestOrderState { Pending = 0, Confirmed = 1, Refused = 2 };
+QString GuestOrderStateText(GuestOrderState s);
+
+struct GuestLine {
+    QString foodNo;
+    int quantity = 0;
+    QString taste; // a name of the taste list, or empty
+};
+
+struct GuestOrderRequest {
+    QString clientOrderId;
+    QList<GuestLine> lines;
+};
+
+// The outcome of a submit: refused (nothing written), or the order, new or found again under the
+// same client id.
+struct GuestOrderResult {
+    StepResult step;
+    GuestOrderState state = GuestOrderState::Pending;
+    bool repeated = false;
+};
+
+// A category of the guest's menu with the dishes it serves, sold out ones included.
+struct GuestMenuCategory {
+    CodeName category;
+    QList<DishListItem> dishes;
+};
+
+struct GuestOrderLineView {
+    QString foodNo, name, unit, taste;
+    Money price;
+    qint64 quantity = 0;
+};
+
+struct GuestOrderView {
+    QString clientOrderId;
+    GuestOrderState state = GuestOrderState::Pending;
+    QString time;
+    QList<GuestOrderLineView> lines;
+};
+
+// The desk keys and the orders sent from guests' phones, on the shared database. The orders are
+// pending lines of the desk's open record until a waiter confirms them.
+class GuestStore {
+public:
+    // wsname and stockMode say which store's day stock limits the dishes, as at a workstation.
+    explicit GuestStore(Connection &c, QString wsname = {}, LocalOutMode stockMode = LocalOutMode::All);
+
+    // The desk's key, made on first use. Empty when there is no such desk.
+    QString KeyFor(const QString &deskNo);
+    // A new key for the desk; the old one opens nothing any more. Empty when there is no such desk.
+    QString RenewKey(const QString &deskNo);
+    // The desk a key opens.
+    std::optional<QString> DeskOfKey(const QString &key);
+    // The desk's open record (XFLSH), empty when the desk is not in use.
+    QString OpenRecordOf(const QString &deskNo);
+
+    // The dishes guests may order, by category (empty categories left out), as the ordering
+    // window lists them, with the day stock of this server's store.
+    QList<GuestMenuCategory> Menu();
+    QStringList Tastes();
+
+    // Checks the request (shape, dishes, sold out, stock left) and writes it as a pending guest
+    // order of the desk's open record, in one transaction holding the desk. A client id already
+    // used at the desk returns that order untouched, however often it is sent.
+    GuestOrderResult PlaceOrder(const QString &deskNo, const GuestOrderRequest &request);
+
+    // A waiter confirms a pending guest order: its lines go the way of any order of the
+    // workstation (orders, on this store's connection, is the confirming workstation's), and the
+    // order is marked confirmed in the same transaction. Refused when it is not pending any more,
+    // when the workstation has lines of the record not yet confirmed (they would go with it), or
+    // for whatever OrderStore::ConfirmOrder refuses.
+    StepResult ConfirmGuestOrder(OrderStore &orders, const QString &deskNo, const QString &clientId);
+
+    // The guest orders of the desk's open record, oldest first.
+    QList<GuestOrderView> OrdersOf(const QString &deskNo);
+
+    // Refusals that need no database: the id, the line count, quantities.
+    static StepResult CheckShape(const GuestOrderRequest &request);
+
+private:
+    OrderStore orderReads();
+    std::optional<GuestOrderState> existing(const QString &deskNo, const QString &clientId);
+    StepResult checkDishes(const GuestOrderRequest &request);
+    void write(const QString &deskNo, const QString &xflsh, const GuestOrderRequest &request);
+
+    Connection &m_c;
+    QString m_wsname;
+    LocalOutMode m_stockMode;
+};
+
+} // namespace vz

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the guest's phone is told, in the system's words.
+namespace vz::texts::guest {
+inline constexpr const char *UnknownKey = "桌码无效，请向服务员索取新的桌码";
+inline constexpr const char *DeskNotOpen = "本桌尚未开台，请联系服务员";
+inline constexpr const char *NoSuchDish = "菜品 %1 不存在";
+inline constexpr const char *SoldOut = "%1 已售完";
+inline constexpr const char *OverStock = "%1 只剩 %2%3";
+inline constexpr const char *BadQuantity = "数量须在 1 到 %1 之间";
+inline constexpr const char *BadTaste = "口味 %1 不存在";
+inline constexpr const char *BadOrderId = "点单编号无效";
+inline constexpr const char *NoLines = "请先选择菜品";
+inline constexpr const char *TooManyLines = "一次最多点 %1 个菜品";
+inline constexpr const char *BadRequest = "请求无效";
+inline constexpr const char *TooLarge = "请求过大";
+inline constexpr const char *Busy = "系统正忙，请稍后再试";
+inline constexpr const char *NoSuchOrder = "该手机点单不存在";
+inline constexpr const char *AlreadyHandled = "该手机点单已经处理过了";
+inline constexpr const char *OwnPendingLines = "本桌还有未落单的菜品，请先落单或放弃，再确认手机点单";
+inline constexpr const char *StatePending = "待确认";
+inline constexpr const char *StateConfirmed = "已下单";
+inline constexpr const char *StateRefused = "已拒绝";
+} // namespace vz::texts::guest
