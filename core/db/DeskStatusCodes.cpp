@@ -9,24 +9,33 @@ namespace vz {
 namespace {
 // A step that holds or changes a desk changes what the screens show of it and of its open
 // record: both are named, the desk for the maps, the record for a window showing it.
+// The desk's notice, and with it (withDesk) the desk's own: one statement however many records.
+void notifyRecords(Connection &c, const QString &deskNo, bool withDesk) {
+    // Only PostgreSQL sends notices.
+    if (!c.isPostgres())
+        return;
+    const QString records = QStringLiteral("SELECT CAST(:kind AS VARCHAR) || XFLSH AS P FROM OPENDESK "
+                                           "WHERE DESKNO = :desk AND BALAFLAG = :open");
+    Query q(c, QStringLiteral("SELECT pg_notify(:channel, P) FROM (%1) N")
+                   .arg(withDesk ? QStringLiteral("SELECT CAST(:deskkey AS VARCHAR) AS P UNION ALL ") + records
+                                 : records));
+    q.bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel))
+        .bind(QStringLiteral(":kind"), ChangeKind::Record + QLatin1Char(':'))
+        .bind(QStringLiteral(":desk"), deskNo)
+        .bind(QStringLiteral(":open"), false);
+    if (withDesk)
+        q.bind(QStringLiteral(":deskkey"), ChangeKind::Desk + QLatin1Char(':') + deskNo);
+    q.exec();
+    q.raw().finish();
+}
+
 void notifyDesk(Connection &c, const QString &deskNo) {
-    NotifyChange(c, ChangeKind::Desk, deskNo);
-    NotifyOpenRecords(c, deskNo);
+    notifyRecords(c, deskNo, true);
 }
 } // namespace
 
 void NotifyOpenRecords(Connection &c, const QString &deskNo) {
-    // Only PostgreSQL sends notices; one statement for the records, however many.
-    if (!c.isPostgres())
-        return;
-    Query q(c, QStringLiteral("SELECT pg_notify(:channel, CAST(:kind AS VARCHAR) || XFLSH) FROM OPENDESK "
-                              "WHERE DESKNO = :desk AND BALAFLAG = :open"));
-    q.bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel))
-        .bind(QStringLiteral(":kind"), ChangeKind::Record + QLatin1Char(':'))
-        .bind(QStringLiteral(":desk"), deskNo)
-        .bind(QStringLiteral(":open"), false)
-        .exec();
-    q.raw().finish();
+    notifyRecords(c, deskNo, false);
 }
 
 QString GetDeskStatus(Connection &c, const QString &deskNo) {
