@@ -42,6 +42,15 @@ QDateEdit *addDate(QBoxLayout *row, QWidget *parent, const QString &caption, con
     return e;
 }
 
+DateRange addTodayRange(QBoxLayout *row, QWidget *parent, const QString &suffix) {
+    DateRange r;
+    r.beg = addDate(row, parent, tr8(texts::sales::BegDate), QStringLiteral("dtBeg") + suffix);
+    r.end = addDate(row, parent, tr8(texts::sales::EndDate), QStringLiteral("dtEnd") + suffix);
+    r.beg->setDate(QDate::currentDate());
+    r.end->setDate(QDate::currentDate());
+    return r;
+}
+
 QString askExportPath(QWidget *parent, const QString &baseName) {
     return PreviewDialogs::exportFileName(parent, tr8(texts::sales::ExportTitle), baseName + QStringLiteral(".csv"),
                                           tr8(texts::sales::ExportFilter));

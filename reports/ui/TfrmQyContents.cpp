@@ -68,10 +68,9 @@ void TfrmQyContents::buildPage(int index) {
     auto *criteria = criteriaPanel(n);
     auto *row = static_cast<QHBoxLayout *>(criteria->layout());
     const QString suffix = QString::number(index + 1);
-    p.beg = analysis::addDate(row, criteria, tr8(texts::sales::BegDate), QStringLiteral("dtBeg") + suffix);
-    p.end = analysis::addDate(row, criteria, tr8(texts::sales::EndDate), QStringLiteral("dtEnd") + suffix);
-    p.beg->setDate(QDate::currentDate());
-    p.end->setDate(QDate::currentDate());
+    const analysis::DateRange range = analysis::addTodayRange(row, criteria, suffix);
+    p.beg = range.beg;
+    p.end = range.end;
     p.sort = new QComboBox(criteria);
     for (const char *s : t::SortChoices)
         p.sort->addItem(tr8(s));

@@ -31,10 +31,9 @@ TfrmQyDesk::TfrmQyDesk(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
 
     auto *criteria = criteriaPanel(page);
     auto *row = static_cast<QHBoxLayout *>(criteria->layout());
-    m_beg = analysis::addDate(row, criteria, tr8(texts::sales::BegDate), QStringLiteral("dtBeg"));
-    m_end = analysis::addDate(row, criteria, tr8(texts::sales::EndDate), QStringLiteral("dtEnd"));
-    m_beg->setDate(QDate::currentDate());
-    m_end->setDate(QDate::currentDate());
+    const analysis::DateRange range = analysis::addTodayRange(row, criteria);
+    m_beg = range.beg;
+    m_end = range.end;
     row->addStretch(1);
     m_chartKind = new QComboBox(criteria);
     m_chartKind->setObjectName(QStringLiteral("cmbChart"));

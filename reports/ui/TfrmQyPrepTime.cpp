@@ -39,10 +39,9 @@ TfrmQyPrepTime::TfrmQyPrepTime(QWidget *parent) : TfrmBaseQueryOther(parent, tr8
 
     auto *criteria = criteriaPanel(page);
     auto *row = static_cast<QHBoxLayout *>(criteria->layout());
-    m_beg = analysis::addDate(row, criteria, tr8(texts::sales::BegDate), QStringLiteral("dtBeg"));
-    m_end = analysis::addDate(row, criteria, tr8(texts::sales::EndDate), QStringLiteral("dtEnd"));
-    m_beg->setDate(QDate::currentDate());
-    m_end->setDate(QDate::currentDate());
+    const analysis::DateRange range = analysis::addTodayRange(row, criteria);
+    m_beg = range.beg;
+    m_end = range.end;
     row->addStretch(1);
     m_by = new QComboBox(criteria);
     m_by->setObjectName(QStringLiteral("cmbBy"));
