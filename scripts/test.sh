@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" --test
 "$root/scripts/build.sh"
 
 pgdir=$(mktemp -d /tmp/vavazavi-pg.XXXXXX)
