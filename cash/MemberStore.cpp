@@ -207,7 +207,7 @@ StepResult SaveMemberCard(Connection &c, const QString &originalNo, const CardIn
                                {mt::Remark, card.remark, memberlimits::Remark}});
         !r)
         return r;
-    const QString hash = password.isEmpty() ? QString() : HashPassword(password);
+    const QString hash = password.isEmpty() ? QString() : HashPassword(password, PasswordUse::Card);
 
     Transaction t(c);
     if (originalNo.isEmpty()) {
@@ -244,7 +244,8 @@ StepResult SaveMemberCard(Connection &c, const QString &originalNo, const CardIn
     } else {
         Query u(c, QStringLiteral("UPDATE BMEMBER SET CARDNAME = :name, IDCARD = :id, TELEPHONE = :tel, "
                                   "MEMUNIT = :unit, ADRESS = :addr, Remark = :rem%1 WHERE CARDNO = :no")
-                       .arg(hash.isEmpty() ? QString() : QStringLiteral(", PWDHASH = :hash")));
+                       .arg(hash.isEmpty() ? QString()
+                                            : QStringLiteral(", PWDHASH = :hash, BADTRIES = 0, LOCKUNTIL = NULL")));
         u.bindTextOrNull(QStringLiteral(":name"), card.cardName)
             .bindTextOrNull(QStringLiteral(":id"), card.idCard)
             .bindTextOrNull(QStringLiteral(":tel"), card.telephone)

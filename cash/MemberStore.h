@@ -55,7 +55,8 @@ StepResult RepayCredit(Connection &c, const QString &vipNo, Money amount, const 
                        const QString &bnno);
 
 // Adds (originalNo empty) or changes a card's own details; the card number of an existing card
-// stays. A non-empty password replaces the stored hash, an empty one keeps it. Empty texts are
+// stays. A non-empty password replaces the stored hash and lifts a lock of wrong tries, an empty
+// one keeps it. Empty texts are
 // stored as NULL. A new card takes its type's name and discount rate.
 StepResult SaveMemberCard(Connection &c, const QString &originalNo, const CardInfo &card,
                           const QString &password, const QString &bnno);

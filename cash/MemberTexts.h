@@ -69,6 +69,8 @@ inline constexpr const char *AskTopUp = "确定要为储值卡%1的剩余金额�
 inline constexpr const char *AskDeduct = "确定要从积分卡%1的已消费金额扣减%2元吗？";
 inline constexpr const char *AskRepay = "确定要为挂帐人%1归还%2吗？";
 inline constexpr const char *WrongCard = "没有该卡号信息或密码错误！";
+inline constexpr const char *CardLocked = "该会员卡密码已连续输错%1次，锁定至%2，请届时再试！";
+inline constexpr const char *LockAction = "锁卡"; // operation log
 inline constexpr const char *VipLabel = "VIP客户";
 
 // Refusals of the store.

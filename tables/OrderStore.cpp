@@ -335,10 +335,49 @@ QList<DishListItem> OrderStore::readDishes(Query &q) {
         out << d;
     }
     q.raw().finish();
-    // A statement per limited dish: a category holds a few of them.
+    QHash<QString, Money> left;
+    QStringList limited;
+    for (const DishListItem &d : std::as_const(out))
+        if (d.limited())
+            limited << d.foodNo;
+    if (!limited.isEmpty())
+        left = dayStocks(limited);
     for (DishListItem &d : out)
         if (d.limited())
-            d.left = GetDayStock(d.foodNo);
+            d.left = left.value(d.foodNo);
+    return out;
+}
+
+// GetDayStock of every dish named, in one statement: the store found as GetDishStore finds it.
+QHash<QString, Money> OrderStore::dayStocks(const QStringList &foodNos) {
+    QStringList names;
+    for (qsizetype i = 0; i < foodNos.size(); ++i)
+        names << QStringLiteral(":F%1").arg(i);
+    // Part mode: the first station of this workstation serving the dish's dispatch type, else the
+    // main store; a dish without a category has no store.
+    const QString store = m_stockMode != LocalOutMode::Part
+                              ? QStringLiteral(":MAIN")
+                              : QStringLiteral(
+                                    "CASE WHEN S.SSNO IS NULL THEN '' ELSE COALESCE((SELECT COALESCE(O.STNO, '') "
+                                    "FROM LOCALOUTROOMSET L, OUTROOMSET O WHERE L.WSNAME = :WS AND "
+                                    "O.OUTNO = S.OUTNO AND L.OSNO = O.OSNO ORDER BY O.OSNO LIMIT 1), :MAIN) END");
+    const QDate day = busiDate();
+    Query q(m_db, QStringLiteral("SELECT C.FOODNO, J.XCSL FROM CONTENTS C LEFT JOIN SPECSORT S ON S.SSNO = C.SSNO "
+                                 "JOIN DAYJZB J ON J.FOODNO = C.FOODNO AND J.BUSIDATE = :BUSIDATE AND J.STNO = %1 "
+                                 "WHERE C.FOODNO IN (%2)")
+                      .arg(store, names.join(QStringLiteral(", "))));
+    q.bind(QStringLiteral(":BUSIDATE"), day).bind(QStringLiteral(":MAIN"), QString::fromLatin1(OpeningStockStore));
+    if (m_stockMode == LocalOutMode::Part)
+        q.bind(QStringLiteral(":WS"), m_wsname);
+    for (qsizetype i = 0; i < foodNos.size(); ++i)
+        q.bind(names[i], foodNos[i]);
+    q.exec();
+    QHash<QString, Money> out;
+    while (q.next()) {
+        const QString no = q.text(QStringLiteral("FOODNO"));
+        if (!out.contains(no)) // as GetDayStock, the first row
+            out.insert(no, q.money(QStringLiteral("XCSL")));
+    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "TfrmBaseDataModule.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -154,6 +155,7 @@ public:
 private:
     // The dishes read by a list statement, with the stock left of the limited ones.
     QList<DishListItem> readDishes(Query &q);
+    QHash<QString, Money> dayStocks(const QStringList &foodNos);
     // The steps of ConfirmOrder (OrderConfirm.cpp).
     QList<PendingOrderLine> readPending(const QString &xflsh);
     ConfirmFacts::DeskHold holdDesk(const QString &xflsh);

@@ -4,6 +4,7 @@
 #include "DemoData.h"
 #include "MemberCards.h"
 #include "MemberStore.h"
+#include "Operators.h"
 #include "Query.h"
 #include "Schema.h"
 #include "TestDb.h"
@@ -372,6 +373,132 @@ private slots:
             SaveMemberCard(*m_c, no, card, QStringLiteral("123456789"), QStringLiteral("001"));
         QCOMPARE(longer.message, u("密码不能超过8个字符！"));
         QVERIFY(VerifyMemberCard(*m_c, no, QStringLiteral("654321")));
+    }
+
+    // Tries of one card's password, each "<minute><connection a|b><r right|w wrong>", and what
+    // each came to: c the card, x refused as wrong, L refused as locked. A lock lasts 15 minutes
+    // from the try that set it; every workstation honours it.
+    void cardLock_data() {
+        QTest::addColumn<QString>("tries");
+        QTest::addColumn<QString>("outcomes");
+        QTest::addColumn<int>("locksLogged");
+        QTest::newRow("five wrong lock, the right one refused elsewhere")
+            << "0aw 0aw 0bw 0aw 0bw 1br 14ar" << "x x x x L L L" << 1;
+        QTest::newRow("the lock ends after 15 minutes") << "0aw 0aw 0aw 0aw 0aw 15br 15ar" << "x x x x L c c" << 1;
+        QTest::newRow("the right password sets the count back")
+            << "0aw 0aw 0aw 0aw 0br 0aw 0aw 0aw 0aw 1ar" << "x x x x c x x x x c" << 0;
+        QTest::newRow("tries during the lock neither extend it nor count after it")
+            << "0aw 0aw 0aw 0aw 0aw 10aw 14bw 15bw 15aw 15aw 15aw 15ar" << "x x x x L L L x x x x c" << 1;
+        QTest::newRow("the count starts again after a lock")
+            << "0aw 0aw 0aw 0aw 0aw 15aw 15aw 15aw 15aw 16bw 17ar 31ar"
+            << "x x x x L x x x x L L c" << 2;
+    }
+    void cardLock() {
+        QFETCH(QString, tries);
+        QFETCH(QString, outcomes);
+        QFETCH(int, locksLogged);
+        const QString no = QStringLiteral("880001");
+        auto other = m_db->connect();
+        const QDateTime start(QDate(2026, 12, 13), QTime(19, 58));
+        QDateTime lockSetAt;
+        QStringList got;
+        for (const QString &t : tries.split(QLatin1Char(' '))) {
+            const QDateTime now = start.addSecs(t.chopped(2).toInt() * 60);
+            Connection &c = t.at(t.size() - 2) == QLatin1Char('a') ? *m_c : *other;
+            const QString password = t.endsWith(QLatin1Char('r')) ? QStringLiteral("123456") : QStringLiteral("654321");
+            const CardCheck r = CheckMemberCard(c, no, password, QStringLiteral("002"), now);
+            if (r.lockedNow)
+                lockSetAt = now;
+            if (r.card) {
+                got << QStringLiteral("c");
+                QCOMPARE(r.card->cardNo, no);
+                QCOMPARE(r.refusal(), QString());
+            } else if (r.lockedUntil.isValid()) {
+                got << QStringLiteral("L");
+                QCOMPARE(r.lockedUntil, lockSetAt.addSecs(15 * 60));
+                QCOMPARE(r.refusal(), u("该会员卡密码已连续输错5次，锁定至%1，请届时再试！")
+                                          .arg(r.lockedUntil.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+            } else {
+                got << QStringLiteral("x");
+                QCOMPARE(r.refusal(), u("没有该卡号信息或密码错误！"));
+            }
+        }
+        QCOMPARE(got.join(QLatin1Char(' ')), outcomes);
+        Query log(*m_c, QStringLiteral("SELECT GH, CS1, CS2, CS3 FROM RZ WHERE CZDZ = :a ORDER BY ID"));
+        log.bind(QStringLiteral(":a"), u("锁卡")).exec();
+        int logged = 0;
+        while (log.next()) {
+            ++logged;
+            QCOMPARE(log.text(QStringLiteral("GH")), QStringLiteral("002"));
+            QCOMPARE(log.text(QStringLiteral("CS2")), no);
+            QVERIFY(!log.text(QStringLiteral("CS3")).isEmpty());
+        }
+        QCOMPARE(logged, locksLogged);
+    }
+
+    // Two workstations give wrong passwords at once: the second waits for the first's update and
+    // counts on top of it, so the fifth wrong try locks although both read four less.
+    void concurrentWrongTriesBothCount() {
+        const QString no = QStringLiteral("880001");
+        const QDateTime now(QDate(2026, 12, 13), QTime(20, 0));
+        const QString wrong = QStringLiteral("111111");
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!CheckMemberCard(*m_c, no, wrong, QStringLiteral("002"), now).card);
+        Transaction held(*m_c);
+        QVERIFY(!CheckMemberCard(*m_c, no, wrong, QStringLiteral("002"), now).lockedNow);
+        CardCheck second;
+        QThread *other = QThread::create([&] {
+            auto c = m_db->connect();
+            second = CheckMemberCard(*c, no, wrong, QStringLiteral("003"), now);
+        });
+        other->start();
+        test::waitUntilBlockedOrDone(*m_c, other);
+        held.commit();
+        other->wait();
+        delete other;
+        QVERIFY(second.lockedNow);
+        QCOMPARE(second.lockedUntil, now.addSecs(15 * 60));
+        QVERIFY(!CheckMemberCard(*m_c, no, QStringLiteral("123456"), QStringLiteral("002"), now).card);
+    }
+
+    // The guest who forgot the password gets a new one at the card desk, which lifts the lock.
+    void newPasswordLiftsTheLock() {
+        const QString no = QStringLiteral("880001");
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < 5; ++i)
+            CheckMemberCard(*m_c, no, QStringLiteral("000000"), QStringLiteral("002"), now);
+        QVERIFY(CheckMemberCard(*m_c, no, QStringLiteral("123456"), QStringLiteral("002"), now).lockedUntil.isValid());
+        CardInfo card{.cardNo = no, .mtno = QStringLiteral("01"), .cardName = u("王芳")};
+        QVERIFY(SaveMemberCard(*m_c, no, card, QStringLiteral("778899"), QStringLiteral("001")));
+        QVERIFY(CheckMemberCard(*m_c, no, QStringLiteral("778899"), QStringLiteral("002"), now).card);
+    }
+
+    // A hash stored at the cost operators' passwords once had for cards still opens the card, and
+    // the right password brings it to the card's cost; a wrong one leaves it. A right password
+    // with nothing to set back sends only the read.
+    void olderHashRehashed() {
+        const QString no = QStringLiteral("880001");
+        const QString old = QStringLiteral(
+            "$argon2id$v=19$m=65536,t=2,p=1$xXzi2SqAUWrR+mqLcqxtlA$vPoNc62cB0owwp8UTDW6AJFBdi4sZ3iEWzjDe6k8yrQ");
+        Query(*m_c, QStringLiteral("UPDATE BMEMBER SET PWDHASH = :h WHERE CARDNO = :no"))
+            .bind(QStringLiteral(":h"), old)
+            .bind(QStringLiteral(":no"), no)
+            .exec();
+        const auto storedHash = [&] {
+            Query q(*m_c, QStringLiteral("SELECT PWDHASH FROM BMEMBER WHERE CARDNO = :no"));
+            q.bind(QStringLiteral(":no"), no).exec();
+            return q.next() ? q.text(QStringLiteral("PWDHASH")) : QString();
+        };
+        QVERIFY(!VerifyMemberCard(*m_c, no, QStringLiteral("123456")));
+        QCOMPARE(storedHash(), old);
+        QVERIFY(VerifyMemberCard(*m_c, no, QStringLiteral("246810")));
+        const QString renewed = storedHash();
+        QVERIFY(renewed != old);
+        QVERIFY(!PasswordNeedsRehash(renewed, PasswordUse::Card));
+        const qint64 before = m_c->statementsSent();
+        QVERIFY(VerifyMemberCard(*m_c, no, QStringLiteral("246810")));
+        QCOMPARE(m_c->statementsSent() - before, 1);
+        QCOMPARE(storedHash(), renewed);
     }
 
     // A database from before hashed card passwords: its clear passwords become hashes on open, the

@@ -358,6 +358,22 @@ private slots:
         QVERIFY(!d.chosen());
     }
 
+    // A card locked by wrong passwords on another workstation is refused with the right one, and
+    // the cashier is told until when.
+    void lockedCardRefused() {
+        Query(db(), QStringLiteral("UPDATE BMEMBER SET LOCKUNTIL = :t WHERE CARDNO = '880001'"))
+            .bind(QStringLiteral(":t"), QDateTime(QDate(2099, 1, 2), QTime(20, 15)))
+            .exec();
+        MessageRecorder messages;
+        TfrmMemVerify d(nullptr, MemberPickCaller::CheckAccount);
+        QVERIFY(activate(&d));
+        type(d.edCardNo(), QStringLiteral("880001"));
+        type(d.edPassword(), QStringLiteral("123456"));
+        QTest::keyClick(d.edPassword(), Qt::Key_Return);
+        QVERIFY(!d.chosen());
+        QCOMPARE(messages.lastText(), u("该会员卡密码已连续输错5次，锁定至2099-01-02 20:15，请届时再试！"));
+    }
+
     void creditPick() {
         QVERIFY(SaveCreditAccount(db(), {}, {.vipNo = QStringLiteral("GZ002"), .vipName = u("刘德明")},
                                   QStringLiteral("001")));

@@ -128,9 +128,11 @@ void TfrmMemVerify::showCard(const std::optional<MemberCard> &card) {
 
 void TfrmMemVerify::FindClick() {
     const ActivationHold hold(this);
-    showCard(VerifyMemberCard(database(), m_edCardNo->text().trimmed(), m_edPassword->text()));
+    const CardCheck check =
+        CheckMemberCard(database(), m_edCardNo->text().trimmed(), m_edPassword->text(), operatorNo());
+    showCard(check.card);
     if (!m_card) {
-        Messages::info(this, tr8(mt::WrongCard));
+        Messages::info(this, check.refusal());
         m_edCardNo->setFocus();
         m_edCardNo->selectAll();
     }

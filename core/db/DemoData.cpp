@@ -186,7 +186,7 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
         AddDemoYesterday(c, today, first.name);
         // Every demo card opens with the same password; one hash serves them all.
         Query(c, QStringLiteral("UPDATE BMEMBER SET PWDHASH = :h WHERE PWDHASH IS NULL"))
-            .bind(QStringLiteral(":h"), HashPassword(QString::fromLatin1(DemoCardPassword)))
+            .bind(QStringLiteral(":h"), HashPassword(QString::fromLatin1(DemoCardPassword), PasswordUse::Card))
             .exec();
         registerDemoStations(c, here);
         // The bills print where the tickets do, so the first checkout prints without a visit to 收银设置.

@@ -20,20 +20,22 @@ struct HashCost {
     unsigned long long ops;
     size_t mem;
 };
-HashCost hashCost()
+HashCost hashCost(PasswordUse use)
 {
     if (qEnvironmentVariable("VZ_TEST_CHEAP_HASH") == QLatin1String("1"))
         return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+    if (use == PasswordUse::Card)
+        return {2, size_t(8) << 20}; // about 15 ms on one core of the till
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 } // namespace
 
-QString HashPassword(const QString &password)
+QString HashPassword(const QString &password, PasswordUse use)
 {
     ensureSodium();
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const HashCost cost = hashCost();
+    const HashCost cost = hashCost(use);
     if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), cost.ops, cost.mem) != 0)
         throw DbError(QStringLiteral("内存不足，无法保存口令"));
     return QString::fromLatin1(out);
@@ -47,6 +49,16 @@ bool VerifyPassword(const QString &storedHash, const QString &password)
         return false;
     const QByteArray pw = password.toUtf8();
     return crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+}
+
+bool PasswordNeedsRehash(const QString &storedHash, PasswordUse use)
+{
+    ensureSodium();
+    const QByteArray h = storedHash.toLatin1();
+    if (h.isEmpty() || h.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    const HashCost cost = hashCost(use);
+    return crypto_pwhash_str_needs_rehash(h.constData(), cost.ops, cost.mem) != 0;
 }
 
 bool CheckOperatorLogin(Connection &c, LoginContext &ctx, const QString &operatorNo, const QString &password)

@@ -5,9 +5,17 @@
 
 namespace vz {
 
-// Salted slow hash (argon2id); the stored string carries its own salt and cost.
-QString HashPassword(const QString &password);
+// What a password guards, which sets the cost of its hash. An operator's password is typed at
+// login only; a member card's is checked at the till while guests wait, and a card is guarded
+// mainly by its lock after a few wrong tries, so its hash is cheaper.
+enum class PasswordUse { Operator, Card };
+
+// Salted slow hash (argon2id); the stored string carries its own salt and cost, so a hash made at
+// another cost still verifies.
+QString HashPassword(const QString &password, PasswordUse use = PasswordUse::Operator);
 bool VerifyPassword(const QString &storedHash, const QString &password);
+// True when the stored hash was made at another cost than the one of its use today.
+bool PasswordNeedsRehash(const QString &storedHash, PasswordUse use);
 
 // Verifies the pair against the stored hash and fills the operator fields of ctx from the
 // matched row. On a mismatch ctx stays as it was. Database errors propagate.

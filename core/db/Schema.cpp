@@ -41,7 +41,7 @@ void hashCardPasswords(Connection &c)
     }
     for (const auto &[cardNo, clear] : cards)
         Query(c, QStringLiteral("UPDATE BMEMBER SET PWDHASH = :h, Pwd = NULL WHERE CARDNO = :c"))
-            .bind(QStringLiteral(":h"), HashPassword(clear))
+            .bind(QStringLiteral(":h"), HashPassword(clear, PasswordUse::Card))
             .bind(QStringLiteral(":c"), cardNo)
             .exec();
 }

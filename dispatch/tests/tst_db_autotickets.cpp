@@ -14,6 +14,7 @@
 #include "TicketPrinter.h"
 
 #include <QDir>
+#include <atomic>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -177,6 +178,45 @@ class TestDbAutoTickets : public QObject {
             QVERIFY(runner.running());
             QTRY_VERIFY_WITH_TIMEOUT(!runner.running(), RunTimeoutMs);
         }();
+    }
+
+    // A fresh install's demo venue made on workstation W1, with its settings.
+    struct Demo {
+        TestDatabase db;
+        std::unique_ptr<Connection> c = db.connect();
+        std::unique_ptr<Connection> local = db.connectLocal();
+        std::unique_ptr<WorkstationSettings> settings;
+
+        QString one(const char *sql, const QString &value = {}) {
+            Query q(*c, QString::fromLatin1(sql));
+            if (!value.isNull())
+                q.bind(QStringLiteral(":V"), value);
+            q.exec();
+            return q.next() ? q.text(QStringLiteral("V")) : QString();
+        }
+        // Confirms one dish without a sales limit of the given dispatch type at the desk; the new
+        // line's ID, or 0 when the confirmation failed.
+        qint64 confirm(const QString &desk, const char *outNo) {
+            const QString xflsh = one("SELECT XFLSH AS V FROM OPENDESK WHERE BALAFLAG = 0 AND DESKNO = :V", desk);
+            Query q(*c, QStringLiteral("SELECT MIN(C.FOODNO) AS V FROM CONTENTS C, SPECSORT S WHERE C.SSNO = S.SSNO "
+                                       "AND S.OUTNO = :O AND C.\"limit\" = :V"));
+            q.bind(QStringLiteral(":O"), QLatin1String(outNo)).bind(QStringLiteral(":V"), u(texts::order::NoLimit)).exec();
+            const QString dish = q.next() ? q.text(QStringLiteral("V")) : QString();
+            if (xflsh.isEmpty() || dish.isEmpty())
+                return 0;
+            OrderStore order(*c, *local, QStringLiteral("W1"), LocalOutMode::All);
+            if (!order.AddPendingLine(xflsh, dish) || !order.ConfirmOrder(xflsh).ok)
+                return 0;
+            return one("SELECT MAX(ID) AS V FROM DAYCONSUME WHERE XFLSH = :V", xflsh).toLongLong();
+        }
+    };
+    std::unique_ptr<Demo> demo() {
+        auto d = std::make_unique<Demo>();
+        CreateDemoDatabase(*d->c, TestDatabase::password(), true, {QStringLiteral("W1"), PdfPrinterName()});
+        // The settings of a fresh install: no LocalOutType.
+        d->settings = std::make_unique<WorkstationSettings>(d->db.writeSettings(QStringLiteral("Fresh.ini")));
+        d->settings->setSoftValue(QStringLiteral("TicketPdfFolder"), m_pdf.path());
+        return d;
     }
 
 private slots:
@@ -419,62 +459,74 @@ private slots:
     // A fresh install's demo venue: the workstation that made it handles every line of the
     // evening, so one automatic run ticks a line just confirmed and the line may then be changed.
     void demoEveningIsHandledByTheKitchen() {
-        TestDatabase fresh;
-        std::unique_ptr<Connection> c = fresh.connect();
-        std::unique_ptr<Connection> local = fresh.connectLocal();
-        CreateDemoDatabase(*c, TestDatabase::password(), true, {QStringLiteral("W1"), PdfPrinterName()});
-        // The settings of a fresh install: no LocalOutType.
-        WorkstationSettings settings(fresh.writeSettings(QStringLiteral("Fresh.ini")));
-        QVERIFY(settings.softValue(QStringLiteral("LocalOutType")).isEmpty());
-        QVERIFY(settings.setSoftValue(QStringLiteral("TicketPdfFolder"), m_pdf.path()));
-
+        const auto d = demo();
+        QVERIFY(d->settings->softValue(QStringLiteral("LocalOutType")).isEmpty());
         // A cold dish at a private room (the cold kitchen serves the hall) and a hot one in the hall.
-        const auto one = [&](const char *sql, const QString &value = {}) {
-            Query q(*c, QString::fromLatin1(sql));
-            if (!value.isNull())
-                q.bind(QStringLiteral(":V"), value);
-            q.exec();
-            return q.next() ? q.text(QStringLiteral("V")) : QString();
-        };
         const struct {
-            const char *desk, *dishSql;
-        } orders[] = {
-            {"202", "SELECT MIN(C.FOODNO) AS V FROM CONTENTS C, SPECSORT S WHERE C.SSNO = S.SSNO "
-                    "AND S.OUTNO = '03' AND C.\"limit\" = :V"},
-            {"102", "SELECT MIN(C.FOODNO) AS V FROM CONTENTS C, SPECSORT S WHERE C.SSNO = S.SSNO "
-                    "AND S.OUTNO = '02' AND C.\"limit\" = :V"},
-        };
+            const char *desk, *outNo;
+        } orders[] = {{"202", "03"}, {"102", "02"}};
         QList<qint64> confirmed;
         for (const auto &o : orders) {
             const QString desk = QLatin1String(o.desk);
-            const QString xflsh =
-                one("SELECT XFLSH AS V FROM OPENDESK WHERE BALAFLAG = 0 AND DESKNO = :V", desk);
-            const QString dish = one(o.dishSql, u(texts::order::NoLimit));
-            QVERIFY(!xflsh.isEmpty() && !dish.isEmpty());
-            OrderStore order(*c, *local, QStringLiteral("W1"), LocalOutMode::All);
-            QVERIFY(order.AddPendingLine(xflsh, dish));
-            const StepResult done = order.ConfirmOrder(xflsh);
-            QVERIFY2(done.ok, qPrintable(done.message));
-            confirmed << one("SELECT MAX(ID) AS V FROM DAYCONSUME WHERE XFLSH = :V", xflsh).toLongLong();
+            confirmed << d->confirm(desk, o.outNo);
+            QVERIFY(confirmed.last() > 0);
             const StepResult refused =
-                DeskTabStore(*c).CheckLineChange(desk, confirmed.last(), QStringLiteral("001"));
+                DeskTabStore(*d->c).CheckLineChange(desk, confirmed.last(), QStringLiteral("001"));
             QCOMPARE(refused.message, u(texts::desktab::LineNotPrinted));
         }
 
-        AutoTicketRunner runner([&] { return TicketWorkstation{c.get(), QStringLiteral("W1"), &settings}; });
+        AutoTicketRunner runner(
+            [&] { return TicketWorkstation{d->c.get(), QStringLiteral("W1"), d->settings.get()}; });
         Runs runs(runner);
         const TicketRunResult r = tickAndWait(runner, runs);
         QVERIFY2(r.ok(), qPrintable(r.failures.join(QLatin1Char('\n'))));
         for (const qint64 id : confirmed)
             QVERIFY(r.printedIds.contains(id));
-        QCOMPARE(one("SELECT COUNT(*) AS V FROM DAYCONSUME WHERE Valid = 1 AND PrintFlag = 0"),
+        QCOMPARE(d->one("SELECT COUNT(*) AS V FROM DAYCONSUME WHERE Valid = 1 AND PrintFlag = 0"),
                  QStringLiteral("0"));
         QVERIFY(pdfCount() > 0);
         for (qsizetype i = 0; i < confirmed.size(); ++i) {
-            const StepResult allowed = DeskTabStore(*c).CheckLineChange(QLatin1String(orders[i].desk),
-                                                                        confirmed[i], QStringLiteral("001"));
+            const StepResult allowed = DeskTabStore(*d->c).CheckLineChange(QLatin1String(orders[i].desk),
+                                                                           confirmed[i], QStringLiteral("001"));
             QVERIFY2(allowed.ok, qPrintable(allowed.message));
         }
+    }
+
+    // An order confirmed while the kitchen's printer is broken stands: the worker's run names the
+    // printer and leaves the line new, and once the printer works the next run prints it, once.
+    void confirmWithBrokenPrinterPrintsLater() {
+        const auto d = demo();
+        const qint64 id = d->confirm(QStringLiteral("102"), "02");
+        QVERIFY(id > 0);
+        const auto printed = [&] {
+            Query q(*d->c, QStringLiteral("SELECT PrintFlag FROM DAYCONSUME WHERE ID = :ID"));
+            q.bind(QStringLiteral(":ID"), id).exec();
+            return q.next() && q.flag(QStringLiteral("PrintFlag"));
+        };
+        QVERIFY(!printed());
+
+        std::atomic<bool> broken = true;
+        SharedJobs jobs;
+        AutoTicketRunner runner(
+            [&] { return TicketWorkstation{d->c.get(), QStringLiteral("W1"), d->settings.get()}; });
+        runner.setTicketPrinters([&](const QString &) -> std::unique_ptr<TicketPrinter> {
+            if (broken)
+                return std::make_unique<FailedTicketPrinter>(u("缺纸"));
+            return std::make_unique<SharedPrinter>(jobs);
+        });
+        Runs runs(runner);
+        TicketRunResult r = tickAndWait(runner, runs);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.failures.first().endsWith(u("打印失败：缺纸")), qPrintable(r.failures.first()));
+        QVERIFY(!r.printedIds.contains(id));
+        QVERIFY(!printed());
+
+        broken = false;
+        r = tickAndWait(runner, runs);
+        QVERIFY2(r.ok(), qPrintable(r.failures.join(QLatin1Char('\n'))));
+        QVERIFY(r.printedIds.contains(id));
+        QVERIFY(printed());
+        QVERIFY(!tickAndWait(runner, runs).printedIds.contains(id));
     }
 };
 

@@ -223,6 +223,44 @@ private slots:
         QCOMPARE(m_store->GetDishStore(QStringLiteral("1001")), QStringLiteral("1"));
     }
 
+    // The ordering window's list gives each limited dish the stock GetDayStock reads for it, in
+    // either stock mode and at a station's own store, with one statement for all their stocks.
+    void listedStockIsTheDayStock_data() {
+        QTest::addColumn<QString>("ws");
+        QTest::addColumn<bool>("perStation");
+        QTest::addColumn<QString>("left"); // FOODNO=units of every limited dish listed
+        QTest::newRow("main store") << "CASHIER1" << false << "1001=2 1004=10 1005=0";
+        QTest::newRow("this workstation's station") << "CASHIER1" << true << "1001=7 1004=0 1005=0";
+        QTest::newRow("a workstation without a station") << "BAR2" << true << "1001=2 1004=10 1005=0";
+    }
+    void listedStockIsTheDayStock() {
+        QFETCH(QString, ws);
+        QFETCH(bool, perStation);
+        QFETCH(QString, left);
+        exec(
+            QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('01', '1', 'A', '02')"));
+        exec(QStringLiteral(
+            "INSERT INTO OUTROOMSET (OSNO, OSNAME, OUTNO, STNO) VALUES ('01', 'K', '02', '3')"));
+        exec(QStringLiteral("INSERT INTO LOCALOUTROOMSET (ID, OSNO, WSNAME) VALUES ('1', '01', 'CASHIER1')"));
+        AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("3"), QStringLiteral("1001"), Day, units(7));
+        addDish(QStringLiteral("1005"), u8("烧鹅"), QStringLiteral("02"), u8("有限"), 88, 40, 0);
+        OrderStore store(*m_c, *m_local, ws, perStation ? LocalOutMode::Part : LocalOutMode::All);
+        const qint64 before = m_c->statementsSent();
+        const QList<DishListItem> dishes = store.DishesOfCategory(QStringLiteral("01"));
+        QVERIFY(m_c->statementsSent() - before <= 3); // the list, the business day, the stocks
+        QStringList got, expected;
+        for (const DishListItem &d : dishes) {
+            if (!d.limited())
+                continue;
+            got << QStringLiteral("%1=%2").arg(d.foodNo, d.left.toString());
+            QCOMPARE(d.left, store.GetDayStock(d.foodNo));
+        }
+        for (const QString &e : left.split(QLatin1Char(' ')))
+            expected << QStringLiteral("%1=%2").arg(e.section(QLatin1Char('='), 0, 0),
+                                                    units(e.section(QLatin1Char('='), 1).toInt()).toString());
+        QCOMPARE(got, expected);
+    }
+
     void stationStoreWhenStockPerStation() {
         exec(
             QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('01', '1', 'A', '02')"));

@@ -26,6 +26,33 @@ QList<double> timeEach(int rounds, const std::function<void(int)> &step) {
     return ms;
 }
 
+double timed(Connection &c, qint64 &statements, const std::function<void()> &step) {
+    const qint64 before = c.statementsSent();
+    QElapsedTimer t;
+    t.start();
+    step();
+    const double ms = t.nsecsElapsed() / 1e6;
+    statements = c.statementsSent() - before;
+    return ms;
+}
+
+Counted timeEachCounted(int rounds, Connection &c, const std::function<void(int)> &step) {
+    Counted out;
+    for (int i = 0; i < rounds; ++i) {
+        qint64 sent = 0;
+        out.ms.append(timed(c, sent, [&] { step(i); }));
+        out.statements.append(sent);
+    }
+    return out;
+}
+
+QString statementsCell(const QList<qint64> &statements) {
+    if (statements.isEmpty())
+        return QStringLiteral("—");
+    const auto [low, high] = std::minmax_element(statements.begin(), statements.end());
+    return *low == *high ? QString::number(*low) : QStringLiteral("%1–%2").arg(*low).arg(*high);
+}
+
 int intOption(const QStringList &args, const QString &option, int fallback) {
     const int i = args.indexOf(option);
     return i > 0 ? std::max(1, args.value(i + 1).toInt()) : fallback;

@@ -15,6 +15,16 @@ namespace vz::bench {
 double median(QList<double> v);
 // Milliseconds of each call of step, rounds times.
 QList<double> timeEach(int rounds, const std::function<void(int)> &step);
+// Milliseconds of one call of step; statements: what it sent on c, the round trips to the server.
+double timed(Connection &c, qint64 &statements, const std::function<void()> &step);
+// Each call of step timed, with the statements it sent on c.
+struct Counted {
+    QList<double> ms;
+    QList<qint64> statements;
+};
+Counted timeEachCounted(int rounds, Connection &c, const std::function<void(int)> &step);
+// "n" when every call sent as many statements, else "min–max"; a dash for none.
+QString statementsCell(const QList<qint64> &statements);
 // The number after an option ("--rounds 30"), or fallback.
 int intOption(const QStringList &args, const QString &option, int fallback);
 

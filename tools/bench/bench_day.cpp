@@ -27,6 +27,7 @@
 using namespace vz;
 using bench::money;
 using bench::raw;
+using bench::timed;
 
 namespace {
 
@@ -298,17 +299,6 @@ void checkClosed(Connection &c, const QDate &day, const DayShape &shape, const Q
                 .arg(archived)
                 .arg(receipts)
                 .arg(working));
-}
-
-// Statements sent by one call, and its milliseconds.
-template <typename Step> double timed(Connection &c, qint64 &statements, Step step) {
-    const qint64 before = c.statementsSent();
-    QElapsedTimer t;
-    t.start();
-    step();
-    const double ms = t.nsecsElapsed() / 1e6;
-    statements = c.statementsSent() - before;
-    return ms;
 }
 
 void analyze(Connection &c) {

@@ -10,10 +10,14 @@
 #include "CheckoutStore.h"
 #include "DeskBillStore.h"
 #include "DeskMapStore.h"
+#include "DeskMoveStore.h"
+#include "MemberCards.h"
+#include "MemberStore.h"
 #include "OpenDeskStore.h"
 #include "OrderStore.h"
 #include "Query.h"
 #include "Schema.h"
+#include "ShiftStore.h"
 #include "SplitStore.h"
 #include "SysVariables.h"
 
@@ -33,7 +37,10 @@ using bench::median;
 using bench::money;
 using bench::raw;
 using bench::row;
-using bench::timeEach;
+using bench::Counted;
+using bench::statementsCell;
+using bench::timed;
+using bench::timeEachCounted;
 
 namespace {
 
@@ -669,6 +676,22 @@ void clearFloor(Connection &c, const QString &desk) {
     t.commit();
 }
 
+// Moving a party by hand: both desks' statuses changed under their row locks, the record re-pointed.
+void moveFloor(Connection &c, const QString &from, const QString &to) {
+    Transaction t(c);
+    Query leave(c, QStringLiteral("UPDATE DESK SET STATUS = '0' WHERE DESKNO = :desk AND STATUS = '1'"));
+    leave.bind(QStringLiteral(":desk"), from).exec();
+    Query take(c, QStringLiteral("UPDATE DESK SET STATUS = '1' WHERE DESKNO = :desk AND STATUS = '0'"));
+    take.bind(QStringLiteral(":desk"), to).exec();
+    if (leave.rowsAffected() != 1 || take.rowsAffected() != 1)
+        throw DbError(QStringLiteral("desk %1 or %2 not as expected").arg(from, to));
+    Query(c, QStringLiteral("UPDATE OPENDESK SET DESKNO = :to WHERE DESKNO = :from AND BALAFLAG = 0"))
+        .bind(QStringLiteral(":to"), to)
+        .bind(QStringLiteral(":from"), from)
+        .exec();
+    t.commit();
+}
+
 // Ten pending lines as a waiter takes them: singles, a limited item, a set meal, one gift.
 void takeOrder(OrderStore &orders, const Venue &v, const QString &xflsh, int round) {
     for (int k = 0; k < 10; ++k) {
@@ -712,14 +735,15 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
     DeskMapStore map(c);
     const auto dept = [](int i) { return departNo(i % Departments); };
     int mapped = 0;
-    const QList<double> mapOurs = timeEach(rounds, [&](int i) { mapped += int(map.Build(dept(i)).desks.size()); });
-    const QList<double> mapFloorMs = timeEach(rounds, [&](int i) { mapFloor(c, dept(i)); });
+    const Counted mapOurs =
+        timeEachCounted(rounds, c, [&](int i) { mapped += int(map.Build(dept(i)).desks.size()); });
+    const Counted mapFloorMs = timeEachCounted(rounds, c, [&](int i) { mapFloor(c, dept(i)); });
 
     OpenDeskStore opening(c, Operator, Workstation);
     if (v.freeDesks.size() < 2 * rounds)
         throw DbError(QStringLiteral("only %1 free desks for %2 rounds").arg(v.freeDesks.size()).arg(rounds));
     QStringList opened;
-    const QList<double> openOurs = timeEach(rounds, [&](int i) {
+    const Counted openOurs = timeEachCounted(rounds, c, [&](int i) {
         OpenDeskInput in;
         in.deskNo = v.freeDesks[i];
         in.csno = QStringLiteral("01");
@@ -729,30 +753,32 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
             throw DbError(QStringLiteral("OpenDesk %1: %2").arg(in.deskNo, r.message));
         opened << r.xflsh;
     });
-    const QList<double> openFloorMs =
-        timeEach(rounds, [&](int i) { openFloor(c, v.freeDesks[rounds + i], v.busiDate); });
+    const Counted openFloorMs =
+        timeEachCounted(rounds, c, [&](int i) { openFloor(c, v.freeDesks[rounds + i], v.busiDate); });
 
     OrderStore orders(c, *local, Workstation, LocalOutMode::All);
-    QList<double> confirmOurs, confirmFloorMs;
-    QElapsedTimer t;
+    Counted confirmOurs, confirmFloorMs;
+    // Appends one timed call to a step's figures.
+    const auto timeOnce = [&c](Counted &into, const std::function<void()> &step) {
+        qint64 sent = 0;
+        into.ms << timed(c, sent, step);
+        into.statements << sent;
+    };
     for (int i = 0; i < rounds; ++i) {
         const QString xflsh = v.openXflsh[(2 * i) % v.openXflsh.size()];
         takeOrder(orders, v, xflsh, i);
-        t.start();
-        const StepResult r = orders.ConfirmOrder(xflsh);
-        confirmOurs << t.nsecsElapsed() / 1e6;
-        if (!r)
-            throw DbError(QStringLiteral("ConfirmOrder %1: %2").arg(xflsh, r.message));
+        timeOnce(confirmOurs, [&] {
+            if (const StepResult r = orders.ConfirmOrder(xflsh); !r)
+                throw DbError(QStringLiteral("ConfirmOrder %1: %2").arg(xflsh, r.message));
+        });
         const QString other = v.openXflsh[(2 * i + 1) % v.openXflsh.size()];
         takeOrder(orders, v, other, i);
-        t.start();
-        confirmFloor(c, *local, other, v.busiDate);
-        confirmFloorMs << t.nsecsElapsed() / 1e6;
+        timeOnce(confirmFloorMs, [&] { confirmFloor(c, *local, other, v.busiDate); });
     }
 
     BillCalc bill(c);
     Money due;
-    const QList<double> billOurs = timeEach(rounds, [&](int) {
+    const Counted billOurs = timeEachCounted(rounds, c, [&](int) {
         if (!bill.CalcBill(v.billDesk, QStringLiteral("0")))
             throw DbError(QStringLiteral("CalcBill %1 failed").arg(v.billDesk));
         due = bill.figures().BillTotal;
@@ -770,7 +796,7 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
     };
     CheckoutStore checkout(c, Operator, Workstation);
     QStringList settledOurs, settledFloor;
-    QList<double> checkoutOurs, checkoutFloorMs;
+    Counted checkoutOurs, checkoutFloorMs;
     for (int i = 0; i < rounds; ++i) {
         const QString ours = deskOf(v.openXflsh[v.openXflsh.size() - 1 - 2 * i]);
         BillCalc shown(c);
@@ -780,62 +806,104 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
         grid.rows = {
             PayRow{QStringLiteral("01"), QStringLiteral("现金"), (total - Money::units(10)).toString()},
             PayRow{QStringLiteral("03"), QStringLiteral("微信支付"), QStringLiteral("10")}};
-        t.start();
-        const ReceiptResult r = checkout.SaveReceipt(ours, true, {grid, total, total, {}, {}});
-        checkoutOurs << t.nsecsElapsed() / 1e6;
-        if (!r.ok)
-            throw DbError(QStringLiteral("SaveReceipt %1: %2").arg(ours, r.message));
+        timeOnce(checkoutOurs, [&] {
+            const ReceiptResult r = checkout.SaveReceipt(ours, true, {grid, total, total, {}, {}});
+            if (!r.ok)
+                throw DbError(QStringLiteral("SaveReceipt %1: %2").arg(ours, r.message));
+        });
         settledOurs << ours;
         const QString other = deskOf(v.openXflsh[v.openXflsh.size() - 2 - 2 * i]);
-        t.start();
-        checkoutFloor(c, other, v.busiDate);
-        checkoutFloorMs << t.nsecsElapsed() / 1e6;
+        timeOnce(checkoutFloorMs, [&] { checkoutFloor(c, other, v.busiDate); });
         settledFloor << other;
     }
     // A party split in three equal shares and each share settled in cash, the split window's
     // reading before each, on desks neither the ordering nor the checkout above touched.
     SplitStore splitting(c, Operator, Workstation);
-    QList<double> splitOurs;
+    Counted splitOurs;
     for (int i = 0; i < rounds; ++i) {
         const int k = int(v.openXflsh.size()) - 1 - 2 * rounds - i;
         if (k < 2 * rounds + 1)
             throw DbError(QStringLiteral("only %1 open desks for %2 rounds").arg(v.openXflsh.size()).arg(rounds));
         const QString desk = deskOf(v.openXflsh[k]);
-        t.start();
-        if (const StepResult r = splitting.SplitEqually(desk, 3); !r)
-            throw DbError(QStringLiteral("SplitEqually %1: %2").arg(desk, r.message));
-        for (int part = 1; part <= 3; ++part) {
-            const SplitView shown = splitting.ReadSplit(desk);
-            const Money share = shown.part(part)->figures.collect;
-            PayGrid grid;
-            grid.rows = {PayRow{QStringLiteral("01"), QStringLiteral("现金"), share.toString()}};
-            const ReceiptResult r =
-                splitting.SettlePart(desk, part, share, {grid, share, shown.bill.BillTotal, {}, shown.computedAt});
-            if (!r.ok)
-                throw DbError(QStringLiteral("SettlePart %1 %2: %3").arg(desk).arg(part).arg(r.message));
-        }
-        splitOurs << t.nsecsElapsed() / 1e6;
+        timeOnce(splitOurs, [&] {
+            if (const StepResult r = splitting.SplitEqually(desk, 3); !r)
+                throw DbError(QStringLiteral("SplitEqually %1: %2").arg(desk, r.message));
+            for (int part = 1; part <= 3; ++part) {
+                const SplitView shown = splitting.ReadSplit(desk);
+                const Money share = shown.part(part)->figures.collect;
+                PayGrid grid;
+                grid.rows = {PayRow{QStringLiteral("01"), QStringLiteral("现金"), share.toString()}};
+                const ReceiptResult r = splitting.SettlePart(desk, part, share,
+                                                             {grid, share, shown.bill.BillTotal, {}, shown.computedAt});
+                if (!r.ok)
+                    throw DbError(QStringLiteral("SettlePart %1 %2: %3").arg(desk).arg(part).arg(r.message));
+            }
+        });
     }
     DeskBillStore clearing(c, Operator);
-    const QList<double> clearOurs = timeEach(rounds, [&](int i) {
+    const Counted clearOurs = timeEachCounted(rounds, c, [&](int i) {
         if (const StepResult r = clearing.ClearDesk(settledOurs[i]); !r)
             throw DbError(QStringLiteral("ClearDesk %1: %2").arg(settledOurs[i], r.message));
     });
-    const QList<double> clearFloorMs = timeEach(rounds, [&](int i) { clearFloor(c, settledFloor[i]); });
+    const Counted clearFloorMs = timeEachCounted(rounds, c, [&](int i) { clearFloor(c, settledFloor[i]); });
+
+    // The desks opened above move to the desks just cleared.
+    DeskMoveStore moving(c);
+    const Counted moveOurs = timeEachCounted(rounds, c, [&](int i) {
+        if (const CombineResult r = moving.MoveDesk(v.freeDesks[i], settledOurs[i]); !r.step)
+            throw DbError(QStringLiteral("MoveDesk %1: %2").arg(v.freeDesks[i], r.step.message));
+    });
+    const Counted moveFloorMs =
+        timeEachCounted(rounds, c, [&](int i) { moveFloor(c, v.freeDesks[rounds + i], settledFloor[i]); });
+
+    // The cashier's shift with every receipt above, handed over once: the figures shown, then the
+    // handover itself.
+    Counted handoverOurs;
+    timeOnce(handoverOurs, [&] {
+        const HandoverResult r =
+            HandOver(c, {Operator, Workstation, {}, {}, LoadShiftReport(c, Operator)});
+        if (r.status != HandoverResult::Status::Done)
+            throw DbError(QStringLiteral("HandOver: the figures changed"));
+    });
+
+    // A member card at the till, at the card's own hash cost: the right password, and wrong ones
+    // (a lock every fifth, over by the next try twenty minutes on).
+    Query(c, QStringLiteral("INSERT INTO MEMBERTYPE (MTNO, CARDTYPE, REBATE) VALUES ('01', '金卡', 10)")).exec();
+    const QString card = QStringLiteral("880001"), password = QStringLiteral("135790");
+    if (!SaveMemberCard(c, {}, {.cardNo = card, .mtno = QStringLiteral("01"), .cardName = QStringLiteral("黄志强")},
+                        password, Operator))
+        throw DbError(QStringLiteral("SaveMemberCard failed"));
+    const Counted cardOurs = timeEachCounted(rounds, c, [&](int) {
+        if (!CheckMemberCard(c, card, password, Operator).card)
+            throw DbError(QStringLiteral("CheckMemberCard refused the right password"));
+    });
+    const QDateTime cardStart = QDateTime::currentDateTime();
+    const Counted wrongCardOurs = timeEachCounted(rounds, c, [&](int i) {
+        if (CheckMemberCard(c, card, QStringLiteral("000000"), Operator, cardStart.addSecs(i * 20 * 60)).card)
+            throw DbError(QStringLiteral("CheckMemberCard took a wrong password"));
+    });
 
     out << Qt::endl << QStringLiteral("%1, %2 rounds, milliseconds as median (min–max)").arg(backend).arg(rounds)
         << Qt::endl << Qt::endl;
-    out << "| step | ours (median ms) | floor (median ms) | ratio |" << Qt::endl;
-    out << "|---|---|---|---|" << Qt::endl;
-    row(out, QStringLiteral("desk map of one department (%1 desks read)").arg(mapped / std::max(1, rounds)), mapOurs,
-        mapFloorMs);
-    row(out, QStringLiteral("open a desk"), openOurs, openFloorMs);
-    row(out, QStringLiteral("confirm an order of 10 lines"), confirmOurs, confirmFloorMs);
-    row(out, QStringLiteral("CalcBill, desk of %1 lines (due %2)").arg(BillDeskLines).arg(due.toString()), billOurs,
-        {});
-    row(out, QStringLiteral("checkout with two payment kinds"), checkoutOurs, checkoutFloorMs);
-    row(out, QStringLiteral("clear"), clearOurs, clearFloorMs);
-    row(out, QStringLiteral("split in three and settle each"), splitOurs, {});
+    out << "| step | ours (median ms) | floor (median ms) | ratio | statements ours / floor |" << Qt::endl;
+    out << "|---|---|---|---|---|" << Qt::endl;
+    const auto counted = [&out](const QString &step, const Counted &ours, const Counted &floor) {
+        row(out, step, ours.ms, floor.ms,
+            statementsCell(ours.statements) + QStringLiteral(" / ") + statementsCell(floor.statements));
+    };
+    counted(QStringLiteral("desk map of one department (%1 desks read)").arg(mapped / std::max(1, rounds)), mapOurs,
+            mapFloorMs);
+    counted(QStringLiteral("open a desk"), openOurs, openFloorMs);
+    counted(QStringLiteral("confirm an order of 10 lines"), confirmOurs, confirmFloorMs);
+    counted(QStringLiteral("CalcBill, desk of %1 lines (due %2)").arg(BillDeskLines).arg(due.toString()), billOurs,
+            {});
+    counted(QStringLiteral("checkout with two payment kinds"), checkoutOurs, checkoutFloorMs);
+    counted(QStringLiteral("clear"), clearOurs, clearFloorMs);
+    counted(QStringLiteral("move a party to a free desk"), moveOurs, moveFloorMs);
+    counted(QStringLiteral("handover of a shift of %1 receipts").arg(2 * rounds), handoverOurs, {});
+    counted(QStringLiteral("split in three and settle each"), splitOurs, {});
+    counted(QStringLiteral("member card, right password"), cardOurs, {});
+    counted(QStringLiteral("member card, wrong password"), wrongCardOurs, {});
     out << Qt::endl;
 }
 
