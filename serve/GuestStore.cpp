@@ -3,6 +3,7 @@
 #include "BillKinds.h"
 #include "ChangeNotice.h"
 #include "DeskStatusCodes.h"
+#include "GuestKeys.h"
 #include "GuestTexts.h"
 #include "OrderStore.h"
 #include "OrderTexts.h"
@@ -10,27 +11,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <sodium.h>
 
 namespace vz {
-
-namespace {
-constexpr int KeyBytes = 32;
-
-QString newKey() {
-    if (sodium_init() < 0)
-        throw DbError(QStringLiteral("libsodium 无法初始化"));
-    QByteArray bytes(KeyBytes, Qt::Uninitialized);
-    randombytes_buf(bytes.data(), bytes.size());
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-bool deskExists(Connection &c, const QString &deskNo) {
-    Query q(c, QStringLiteral("SELECT 1 AS X FROM DESK WHERE DESKNO = :d"));
-    q.bind(QStringLiteral(":d"), deskNo).exec();
-    return q.next();
-}
-} // namespace
 
 QString GuestOrderStateText(GuestOrderState s) {
     switch (s) {
@@ -48,53 +30,17 @@ GuestStore::GuestStore(Connection &c, QString wsname, LocalOutMode stockMode)
     : m_c(c), m_wsname(std::move(wsname)), m_stockMode(stockMode) {}
 
 QString GuestStore::KeyFor(const QString &deskNo) {
-    Transaction t(m_c);
-    if (!deskExists(m_c, deskNo))
-        return {};
-    // Two workstations asking at once: the insert that loses finds nothing to do and both read
-    // the one key.
-    Query(m_c, SqlPair::build([](const Dialect &d) {
-              return QStringLiteral("INSERT INTO GUESTKEY (DESKNO, KEYTEXT, CZDATE) VALUES (:d, :k, %1) "
-                                    "ON CONFLICT (DESKNO) DO NOTHING")
-                  .arg(d.now());
-          }))
-        .bind(QStringLiteral(":d"), deskNo)
-        .bind(QStringLiteral(":k"), newKey())
-        .exec();
-    Query q(m_c, QStringLiteral("SELECT KEYTEXT FROM GUESTKEY WHERE DESKNO = :d"));
-    q.bind(QStringLiteral(":d"), deskNo).exec();
-    const QString key = q.next() ? q.text(QStringLiteral("KEYTEXT")) : QString();
-    q.raw().finish();
-    t.commit();
-    return key;
+    return GuestKeys(m_c).EnsureKey(deskNo);
 }
 
 QString GuestStore::RenewKey(const QString &deskNo) {
-    Transaction t(m_c);
-    if (!deskExists(m_c, deskNo))
-        return {};
-    const QString key = newKey();
-    Query(m_c, QStringLiteral("DELETE FROM GUESTKEY WHERE DESKNO = :d")).bind(QStringLiteral(":d"), deskNo).exec();
-    Query(m_c, SqlPair::build([](const Dialect &d) {
-              return QStringLiteral("INSERT INTO GUESTKEY (DESKNO, KEYTEXT, CZDATE) VALUES (:d, :k, %1)").arg(d.now());
-          }))
-        .bind(QStringLiteral(":d"), deskNo)
-        .bind(QStringLiteral(":k"), key)
-        .exec();
-    t.commit();
+    QString key;
+    GuestKeys(m_c).Renew(deskNo, &key);
     return key;
 }
 
 std::optional<QString> GuestStore::DeskOfKey(const QString &key) {
-    // A key is 43 characters of base64url; anything else is no key and costs no statement.
-    static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
-    if (!shape.match(key).hasMatch())
-        return std::nullopt;
-    Query q(m_c, QStringLiteral("SELECT DESKNO FROM GUESTKEY WHERE KEYTEXT = :k"));
-    q.bind(QStringLiteral(":k"), key).exec();
-    if (!q.next())
-        return std::nullopt;
-    return q.text(QStringLiteral("DESKNO"));
+    return GuestKeys(m_c).DeskOfKey(key);
 }
 
 QString GuestStore::OpenRecordOf(const QString &deskNo) {

@@ -187,7 +187,11 @@ StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row
          {"OPENDESK", "DESKNO"},
          {"DESKCONSUME", "DESKNO"},
          {"ORDERDISHES", "DESKNO"},
-         {"OUTDESK", "DESKNO"}},
+         {"OUTDESK", "DESKNO"},
+         // The desk's card keeps working under the new number, with the phones' orders.
+         {"GUESTKEY", "DESKNO"},
+         {"GUESTORDER", "DESKNO"},
+         {"GUESTORDERLINE", "DESKNO"}},
         [&](Query &q) {
             q.bind(QStringLiteral(":NAME"), row.NAME)
                 .bind(QStringLiteral(":TYPE"), row.TYPE)
@@ -206,6 +210,10 @@ StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &opera
     q.bind(QStringLiteral(":NO"), deskNo).exec();
     if (q.rowsAffected() != 1)
         return missing(texts::RowDesk, deskNo);
+    // Its card opens nothing any more, and a later desk of the number starts without a key.
+    Query(c, QStringLiteral("DELETE FROM GUESTKEY WHERE DESKNO = :NO"))
+        .bind(QStringLiteral(":NO"), deskNo)
+        .exec();
     // Its summed bills, like the views, have no department any more.
     FollowDeskDepartment(c, deskNo);
     log(c, operatorNo, QStringLiteral("删除"), QStringLiteral("DESK"), deskNo);

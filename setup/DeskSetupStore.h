@@ -78,11 +78,12 @@ QString AmountCaption(const QString &consumeTypeName);
 // updates fails nothing is written and the result says which table held it up.
 
 // A new desk starts free (STATUS '0'); its department must exist. The code is carried to the
-// current and archived open-desk records, DESKCONSUME, reservations and station assignments.
+// current and archived open-desk records, DESKCONSUME, reservations, station assignments, the
+// desk's key and its guests' orders.
 // Every save and delete writes its line of the operation log RZ under operatorNo.
 StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row, const QString &operatorNo);
 // Refused while OPENDESK holds a record of the desk (open, or closed but not yet moved by the
-// day close).
+// day close). The desk's key goes with it.
 StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &operatorNo);
 
 // Carried to the desks and to the stations that serve the department.

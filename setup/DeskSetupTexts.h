@@ -88,4 +88,37 @@ inline constexpr const char *SegmentEndNotAfterBegin =
 inline constexpr const char *SegmentOverlaps = "该时段与已有时段 %1-%2 重叠，同一时刻只能有一个小时价格！";
 inline constexpr const char *SaveModeFirst = "请先保存该消费方式，再设置价格！";
 
+// The desks' keys, the link base and the table cards on page "房台设置".
+inline constexpr const char *ColGuestKey = "桌码";
+inline constexpr const char *KeyMadeOn = "%1 生成";
+inline constexpr const char *KeyNone = "未生成";
+inline constexpr const char *LinkBaseLabel = "手机点餐地址";
+inline constexpr const char *LinkBaseHint =
+    "顾客手机在店内网络中访问点餐服务的地址，如 http://192.168.1.20:8080；桌牌二维码即“地址/t/桌码”";
+inline constexpr const char *SaveLinkBaseButton = "保存地址";
+inline constexpr const char *LinkBaseSaved = "手机点餐地址已保存：%1";
+inline constexpr const char *MakeKeysButton = "生成桌码";
+inline constexpr const char *RenewKeysButton = "更换桌码";
+inline constexpr const char *PrintCardsButton = "打印桌牌";
+inline constexpr const char *ChooseDesksFirst = "请先在房台列表中选择房台（按住 Ctrl 或 Shift 可多选）！";
+inline constexpr const char *SaveDeskFirst = "请先保存或取消正在编辑的房台！";
+inline constexpr const char *KeysMade = "已为 %1 个房台生成桌码：%2";
+inline constexpr const char *KeysAllThere = "所选房台都已有桌码，原有桌码保持不变。";
+inline constexpr const char *RenewConfirm = "更换桌码后，房台 %1 原来的桌牌立即失效，顾客扫描旧桌牌将无法点餐，"
+                                            "须打印新桌牌换上。确定更换桌码吗？";
+inline constexpr const char *KeysRenewed = "已更换 %1 个房台的桌码，请打印新桌牌换上。";
+inline constexpr const char *CardsNeedKeys = "房台 %1 还没有桌码，现在生成桌码并打印桌牌吗？";
+// A list of desks in a message: the first few, then how many in all.
+inline constexpr const char *DeskListSeparator = "、";
+inline constexpr const char *DeskListMore = "%1 等 %2 个";
+
+// The sheet of table cards.
+inline constexpr const char *CardsReportName = "frmRepTableCards";
+inline constexpr const char *CardsTitle = "桌牌";
+inline constexpr const char *CardDeskLine = "%1  %2";
+inline constexpr const char *CardScanLine = "扫码点餐";
+inline constexpr const char *CardNoKey = "房台“%1”还没有桌码，请先生成桌码！";
+inline constexpr const char *CardLinkTooLong = "房台“%1”的桌码链接过长，无法生成二维码，请缩短手机点餐地址！";
+inline constexpr const char *CardsNoDesk = "所选房台已不存在，没有可打印的桌牌！";
+
 } // namespace vz::texts

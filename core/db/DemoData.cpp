@@ -3,6 +3,7 @@
 #include "ClosedBusiness.h"
 #include "DaySummary.h"
 #include "DemoYesterday.h"
+#include "GuestKeys.h"
 #include "Operators.h"
 #include "Query.h"
 #include "Schema.h"
@@ -150,6 +151,20 @@ void registerDemoStations(Connection &c, const DemoWorkstation &here) {
     if (!SetSysVariable(c, QStringLiteral("AutoBar"), QStringLiteral("1")))
         throw DbError(QStringLiteral("无法打开自动出品小票"));
 }
+
+// The table cards print at once: every desk has its key, and the phones reach the guest server
+// on this computer (the link base is changed in the desk setup for a real network).
+void addDemoGuestKeys(Connection &c) {
+    SetSysVariable(c, QString::fromLatin1(GuestLinkBaseVariable), QStringLiteral("http://127.0.0.1:8080"));
+    QStringList desks;
+    {
+        Query q(c, QStringLiteral("SELECT DESKNO FROM DESK"));
+        q.exec();
+        while (q.next())
+            desks << q.text(QStringLiteral("DESKNO"));
+    }
+    GuestKeys(c).MakeMissing(desks);
+}
 } // namespace
 
 void CreateEmptyDatabase(Connection &c, const QString &password, const QString &venueName) {
@@ -194,6 +209,7 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
             !SetSysVariable(c, QStringLiteral("PrintPort"), here.ticketPrinter))
             throw DbError(QStringLiteral("无法设置帐单打印机"));
         SetSysVariable(c, QStringLiteral("Unit"), QStringLiteral("粤香楼酒家"));
+        addDemoGuestKeys(c);
         for (const auto &op : demoOperators)
             AddOperator(c, QString::fromUtf8(op.no), QString::fromUtf8(op.name), password,
                         QString::fromUtf8(op.level), QString::fromUtf8(op.remark));

@@ -51,13 +51,25 @@ const char *const venue[] = {
     "INSERT INTO OUTDESK (ID, OSNO, DESKNO) VALUES ('1-102', '1', '102')",
     "INSERT INTO TIMEPRICECONSUME (ID, CONSUMENO, BegTime, EndTime, Price) "
     "VALUES ('20240101120000', 'K1', '1899-12-30 12:00:00', '1899-12-30 18:00:00', 380000)",
+    "INSERT INTO GUESTKEY (DESKNO, KEYTEXT) VALUES ('101', 'key-of-101')",
+    "INSERT INTO GUESTKEY (DESKNO, KEYTEXT) VALUES ('102', 'key-of-102')",
+    "INSERT INTO GUESTORDER (DESKNO, CLIENTID, XFLSH) VALUES ('101', 'phone-1', 'Y1')",
+    "INSERT INTO GUESTORDERLINE (DESKNO, CLIENTID, LINENO, FOODNO, ORDERCOUNT) VALUES ('101', 'phone-1', 1, "
+    "'0101', 10000)",
 };
 
-// Where desk 101 is named: the desk itself and the five tables that follow its code.
+// Where desk 101 is named: the desk itself and the tables that follow its code.
 const char *const deskUses[] = {
-    "SELECT DESKNO FROM DESK WHERE NAME = '大厅01'",  "SELECT DESKNO FROM ALLOPENDESK WHERE XFLSH = 'Y0'",
-    "SELECT DESKNO FROM OPENDESK WHERE XFLSH = 'Y1'", "SELECT DeskNo FROM DESKCONSUME WHERE DeskNo <> '102'",
-    "SELECT deskNO FROM ORDERDISHES WHERE ID = 'R1'", "SELECT DESKNO FROM OUTDESK WHERE ID = '1-101'"};
+    "SELECT DESKNO FROM DESK WHERE NAME = '大厅01'",
+    "SELECT DESKNO FROM ALLOPENDESK WHERE XFLSH = 'Y0'",
+    "SELECT DESKNO FROM OPENDESK WHERE XFLSH = 'Y1'",
+    "SELECT DeskNo FROM DESKCONSUME WHERE DeskNo <> '102'",
+    "SELECT deskNO FROM ORDERDISHES WHERE ID = 'R1'",
+    "SELECT DESKNO FROM OUTDESK WHERE ID = '1-101'",
+    // Its card opens it under the new number, its guests' orders stay its own.
+    "SELECT DESKNO FROM GUESTKEY WHERE KEYTEXT = 'key-of-101'",
+    "SELECT DESKNO FROM GUESTORDER WHERE CLIENTID = 'phone-1'",
+    "SELECT DESKNO FROM GUESTORDERLINE WHERE CLIENTID = 'phone-1'"};
 
 const QString Op = QStringLiteral("001");
 
@@ -107,8 +119,9 @@ private slots:
 
     void failedCarryLeavesEverythingAsItWas_data() {
         QTest::addColumn<QString>("missingTable");
-        QTest::newRow("last update fails") << "OUTDESK";
+        QTest::newRow("station assignments fail") << "OUTDESK";
         QTest::newRow("first update fails") << "ALLOPENDESK";
+        QTest::newRow("last update fails") << "GUESTORDERLINE";
     }
     void failedCarryLeavesEverythingAsItWas() {
         QFETCH(QString, missingTable);
@@ -120,6 +133,7 @@ private slots:
         QCOMPARE(column(c(), QStringLiteral("SELECT DESKNO FROM DESK")), QStringLiteral("101,102"));
         QCOMPARE(column(c(), QStringLiteral("SELECT DESKNO FROM OPENDESK")), QStringLiteral("101,102"));
         QCOMPARE(column(c(), QStringLiteral("SELECT DeskNo FROM DESKCONSUME")), QStringLiteral("101,102"));
+        QCOMPARE(column(c(), QStringLiteral("SELECT DESKNO FROM GUESTKEY")), QStringLiteral("101,102"));
         QCOMPARE(column(c(), QStringLiteral("SELECT COUNT(*) FROM RZ")), QStringLiteral("0"));
     }
 
@@ -142,6 +156,9 @@ private slots:
         if (!deleted)
             QCOMPARE(r.message, u(texts::CannotDelete));
         QCOMPARE(column(c(), QStringLiteral("SELECT DESKNO FROM DESK")),
+                 deleted ? QStringLiteral("101") : QStringLiteral("101,102"));
+        // A deleted desk's card opens nothing, and a new desk of its number starts without a key.
+        QCOMPARE(column(c(), QStringLiteral("SELECT DESKNO FROM GUESTKEY")),
                  deleted ? QStringLiteral("101") : QStringLiteral("101,102"));
     }
 

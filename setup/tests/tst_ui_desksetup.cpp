@@ -1,6 +1,8 @@
 #include "DbGrid.h"
 #include "DeskSetupTexts.h"
 #include "EditableTable.h"
+#include "GuestKeyTexts.h"
+#include "GuestKeys.h"
 #include "HelpWindow.h"
 #include "Messages.h"
 #include "Query.h"
@@ -10,6 +12,8 @@
 #include "TfrmBaseDataModule.h"
 #include "TfrmInputfssz.h"
 #include "TfrmPageInputftsz.h"
+#include "TfrmPreview.h"
+#include "TfrmRepTableCards.h"
 #include "UiTest.h"
 
 #include <QApplication>
@@ -20,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vz;
@@ -262,6 +267,122 @@ private slots:
         QCOMPARE(values(db(), QStringLiteral("SELECT CONSUMENO FROM TIMEPRICECONSUME")),
                  QStringLiteral("K1,K1"));
         QCOMPARE(w.qy5()->text(QStringLiteral("CSNO")), QStringLiteral("K1")); // back on the mode priced
+    }
+
+    void keysForTheChosenDesks() {
+        MessageRecorder messages;
+        TfrmPageInputftsz w;
+        QVERIFY(activate(&w));
+        auto keyOf = [this](const char *desk) { return GuestKeys(db()).KeyOf(QLatin1String(desk)); };
+        QCOMPARE(cell(w.qy1(), 0, 4), u(texts::KeyNone));
+
+        // Both desks of the hall chosen: each gets its key.
+        w.deskGrid()->selectAll();
+        QCOMPARE(w.chosenDesks(), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+        w.btnMakeKeys()->click();
+        QCOMPARE(messages.lastText(), u(texts::KeysMade).arg(2).arg(u("101、102")));
+        const QString key101 = keyOf("101"), key102 = keyOf("102");
+        QVERIFY(!key101.isEmpty() && !key102.isEmpty());
+        QCOMPARE(cell(w.qy1(), 1, 4), u(texts::KeyMadeOn).arg(QDate::currentDate().toString(Qt::ISODate)));
+        // Asked again, the desks keep their cards.
+        w.deskGrid()->selectAll();
+        w.btnMakeKeys()->click();
+        QCOMPARE(messages.lastText(), u(texts::KeysAllThere));
+        QCOMPARE(keyOf("101"), key101);
+
+        // Renewing the current desk: after the question, and only on yes.
+        QVERIFY(w.qy1()->locate({QStringLiteral("101")}));
+        QCOMPARE(w.chosenDesks(), QStringList{QStringLiteral("101")});
+        messages.setAnswer(QMessageBox::No);
+        w.btnRenewKeys()->click();
+        QCOMPARE(messages.lastText(), u(texts::RenewConfirm).arg(QStringLiteral("101")));
+        QCOMPARE(keyOf("101"), key101);
+        messages.setAnswer(QMessageBox::Yes);
+        w.btnRenewKeys()->click();
+        QCOMPARE(messages.lastText(), u(texts::KeysRenewed).arg(1));
+        QVERIFY(keyOf("101") != key101);
+        QVERIFY(!GuestKeys(db()).DeskOfKey(key101));
+        QCOMPARE(keyOf("102"), key102);
+
+        // A desk being edited is saved or dropped first.
+        w.btnAdd()->click();
+        messages.clear();
+        for (QPushButton *b : {w.btnMakeKeys(), w.btnRenewKeys(), w.btnPrintCards()}) {
+            b->click();
+            QCOMPARE(messages.lastText(), u(texts::SaveDeskFirst));
+        }
+        QCOMPARE(values(db(), QStringLiteral("SELECT COUNT(*) FROM GUESTKEY")), QStringLiteral("2"));
+    }
+
+    void linkBaseSavedFromTheDeskPage() {
+        MessageRecorder messages;
+        TfrmPageInputftsz w;
+        QVERIFY(activate(&w));
+        QCOMPARE(w.edLinkBase()->text(), QString());
+        const QString withPath = QStringLiteral("http://192.168.1.20:8080/menu");
+        type(w.edLinkBase(), withPath);
+        w.btnSaveLinkBase()->click();
+        const QString example = QString::fromLatin1(texts::guestkey::LinkBaseExample);
+        QCOMPARE(messages.lastText(), u(texts::guestkey::LinkBaseExtra).arg(withPath, example));
+        QCOMPARE(ReadGuestLinkBase(db()), QString());
+        QCOMPARE(w.edLinkBase()->text(), withPath); // kept to be corrected
+
+        type(w.edLinkBase(), QStringLiteral(" HTTP://192.168.1.20:8080/"));
+        w.btnSaveLinkBase()->click();
+        QCOMPARE(ReadGuestLinkBase(db()), QStringLiteral("http://192.168.1.20:8080"));
+        QCOMPARE(w.edLinkBase()->text(), QStringLiteral("http://192.168.1.20:8080"));
+        QCOMPARE(messages.lastText(), u(texts::LinkBaseSaved).arg(ReadGuestLinkBase(db())));
+    }
+
+    void cardsPrintedForTheChosenDesks() {
+        RegisterTableCards();
+        MessageRecorder messages;
+        TfrmPageInputftsz w;
+        QVERIFY(activate(&w));
+        // Every preview that opens: the links of its cards, then it is closed.
+        QList<QStringList> previews;
+        QTimer catcher;
+        bool inPreview = false;
+        QObject::connect(&catcher, &QTimer::timeout, [&] {
+            auto *p = qobject_cast<TfrmPreview *>(QApplication::activeModalWidget());
+            if (inPreview || !p || !p->isVisible())
+                return;
+            inPreview = true;
+            QStringList links;
+            if (!QTest::qWaitFor([p] { return p->report() && !p->isGenerating(); }, 20000))
+                links << QStringLiteral("(still making pages)");
+            const auto *cards = qobject_cast<TfrmRepTableCards *>(p->report());
+            for (const char *desk : {"101", "102"})
+                links << (cards ? cards->linkOf(QLatin1String(desk)) : QStringLiteral("?"));
+            previews << links;
+            p->close();
+            inPreview = false;
+        });
+        catcher.start(10);
+
+        w.deskGrid()->selectAll();
+        w.btnPrintCards()->click();
+        QCOMPARE(messages.lastText(), u(texts::guestkey::LinkBaseMissing));
+        QCOMPARE(QApplication::focusWidget(), w.edLinkBase());
+
+        QVERIFY(SaveGuestLinkBase(db(), QStringLiteral("http://127.0.0.1:8080"), QStringLiteral("001")).ok);
+        const QString key101 = GuestKeys(db()).EnsureKey(QStringLiteral("101"));
+        messages.setAnswer(QMessageBox::No);
+        w.deskGrid()->selectAll();
+        w.btnPrintCards()->click();
+        QCOMPARE(messages.lastText(), u(texts::CardsNeedKeys).arg(QStringLiteral("102")));
+        QCOMPARE(GuestKeys(db()).KeyOf(QStringLiteral("102")), QString());
+        QVERIFY(previews.isEmpty());
+
+        // Yes: 102 gets its key, 101 keeps its own, and both cards carry their links.
+        messages.setAnswer(QMessageBox::Yes);
+        w.deskGrid()->selectAll();
+        w.btnPrintCards()->click();
+        const QString key102 = GuestKeys(db()).KeyOf(QStringLiteral("102"));
+        QVERIFY(!key102.isEmpty());
+        QCOMPARE(GuestKeys(db()).KeyOf(QStringLiteral("101")), key101);
+        QCOMPARE(previews, (QList<QStringList>{{QStringLiteral("http://127.0.0.1:8080/t/") + key101,
+                                                QStringLiteral("http://127.0.0.1:8080/t/") + key102}}));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "MenuScreens.h"
 #include "TfrmPageInputftsz.h"
+#include "TfrmRepTableCards.h"
 #include "TfrmpageInputFood.h"
 #include "TfrmpageInputqtsz.h"
 
@@ -12,6 +13,7 @@ void RegisterSetupScreens()
     MenuScreens::set(QStringLiteral("miFoodSet"), makeFoodSet);
     MenuScreens::set(QStringLiteral("miDeskSet"), makePageInputftsz);
     MenuScreens::set(QStringLiteral("miOtherSet"), makeOtherSet);
+    RegisterTableCards();
 }
 
 } // namespace vz

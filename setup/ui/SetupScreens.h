@@ -2,7 +2,7 @@
 
 namespace vz {
 
-// The menu and premises screens behind the main window's actions.
+// The menu and premises screens behind the main window's actions, and the table cards' sheet.
 void RegisterSetupScreens();
 
 } // namespace vz

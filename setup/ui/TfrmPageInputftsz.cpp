@@ -3,6 +3,8 @@
 #include "DbGrid.h"
 #include "DeskSetupTexts.h"
 #include "EditableTable.h"
+#include "GuestKeyTexts.h"
+#include "GuestKeys.h"
 #include "Messages.h"
 #include "ReportPreview.h"
 #include "SetupLimits.h"
@@ -11,16 +13,19 @@
 #include "TfrmInputfssz.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 namespace vz {
@@ -78,6 +83,23 @@ QString modeValue(const ConsumeModeRow &m, const QString &column) {
     if (const ModeField *f = modeField(column))
         return f->money ? (m.*f->money).toString() : QString::number(m.*f->rate);
     return {};
+}
+
+// When the desk's key was made; a desk without one says so.
+QString keyMadeText(const QVariant &made) {
+    if (made.isNull() || made.toString().isEmpty())
+        return tr8(texts::KeyNone);
+    const QString day = made.metaType() == QMetaType::fromType<QDateTime>()
+                            ? made.toDateTime().toString(QStringLiteral("yyyy-MM-dd"))
+                            : made.toString().left(10);
+    return tr8(texts::KeyMadeOn).arg(day);
+}
+
+// Desks named in a message: all of a few, the first of many with their number.
+QString deskListText(const QStringList &desks) {
+    constexpr int Shown = 8;
+    const QString first = desks.mid(0, Shown).join(tr8(texts::DeskListSeparator));
+    return desks.size() <= Shown ? first : tr8(texts::DeskListMore).arg(first).arg(desks.size());
 }
 
 } // namespace
@@ -178,8 +200,11 @@ void TfrmPageInputftsz::chainToButtons(QWidget *last) {
 }
 
 void TfrmPageInputftsz::buildDesksPage() {
-    m_desks = makeTable(QStringLiteral("qy1"), QStringLiteral("DESK"), QStringLiteral("DESKNO"),
-                        QStringLiteral("SELECT * FROM DESK WHERE DEPARTNO = :DEPARTNO ORDER BY DESKNO"));
+    // Each desk with the day its key was made: which of its cards is the one that works.
+    m_desks =
+        makeTable(QStringLiteral("qy1"), QStringLiteral("DESK"), QStringLiteral("DESKNO"),
+                  QStringLiteral("SELECT D.*, K.CZDATE AS KEYMADE FROM DESK D LEFT JOIN GUESTKEY K "
+                                 "ON K.DESKNO = D.DESKNO WHERE D.DEPARTNO = :DEPARTNO ORDER BY D.DESKNO"));
     m_desks->setColumns(
         {{.name = QStringLiteral("DESKNO"),
           .caption = tr8(texts::ColNumber),
@@ -192,6 +217,11 @@ void TfrmPageInputftsz::buildDesksPage() {
           .maxLength = limits::SetupCodeLength,
           .display = [this](const QVariant &v) { return deskTypeName(v.toString()); }},
          {.name = QStringLiteral("ORDERNO"), .caption = tr8(texts::ColOrderNo), .kind = ColumnKind::Integer},
+         {.name = QStringLiteral("KEYMADE"),
+          .caption = tr8(texts::ColGuestKey),
+          .gridEditable = false,
+          .stored = false,
+          .display = keyMadeText},
          {.name = QStringLiteral("DEPARTNO"), .maxLength = limits::SetupCodeLength, .inGrid = false}});
     m_desks->setParameters([this] {
         return SqlParams{{QStringLiteral(":DEPARTNO"), m_departList->value(QStringLiteral("DEPARTNO"))}};
@@ -204,14 +234,11 @@ void TfrmPageInputftsz::buildDesksPage() {
 
     const int n = addPage(tr8(texts::PageDesks), m_desks);
     QGroupBox *desks = wrapPageGrid(n, tr8(texts::BoxDesks));
-    pageGrid(n)->horizontalHeader()->setDefaultSectionSize(120);
-    m_print = new QPushButton(tr8(texts::PrintButton), desks);
-    m_print->setObjectName(QStringLiteral("btnPrint"));
-    auto *printRow = new QHBoxLayout;
-    printRow->addStretch(1);
-    printRow->addWidget(m_print);
-    static_cast<QVBoxLayout *>(desks->layout())->addLayout(printRow);
-    connect(m_print, &QPushButton::clicked, this, &TfrmPageInputftsz::PrintClick);
+    m_deskGrid = pageGrid(n);
+    m_deskGrid->horizontalHeader()->setDefaultSectionSize(120);
+    // Keys and cards are for the desks chosen in the list, one or many.
+    m_deskGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    buildCardRows(desks);
     auto *top = new QHBoxLayout;
     top->addWidget(listBox(page(n), tr8(texts::BoxDepartments), m_departList, 240));
     top->addWidget(desks, 1);
@@ -245,6 +272,140 @@ void TfrmPageInputftsz::buildDesksPage() {
         },
         [](const QString &key) { return DeleteDesk(database(), key, operatorNo()); });
     setPageButtons(n, store->buttons());
+}
+
+void TfrmPageInputftsz::buildCardRows(QGroupBox *desks) {
+    auto button = [desks](const char *caption, const char *name) {
+        auto *b = new QPushButton(tr8(caption), desks);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    m_linkBase = new QLineEdit(desks);
+    m_linkBase->setObjectName(QStringLiteral("edLinkBase"));
+    m_linkBase->setMaxLength(GuestLinkBaseMaxLength);
+    m_linkBase->setPlaceholderText(QString::fromLatin1(texts::guestkey::LinkBaseExample));
+    m_linkBase->setToolTip(tr8(texts::LinkBaseHint));
+    m_saveLinkBase = button(texts::SaveLinkBaseButton, "btnSaveLinkBase");
+    auto *linkRow = new QHBoxLayout;
+    linkRow->addWidget(new QLabel(tr8(texts::LinkBaseLabel), desks));
+    linkRow->addWidget(m_linkBase, 1);
+    linkRow->addWidget(m_saveLinkBase);
+
+    m_makeKeys = button(texts::MakeKeysButton, "btnMakeKeys");
+    m_renewKeys = button(texts::RenewKeysButton, "btnRenewKeys");
+    m_printCards = button(texts::PrintCardsButton, "btnPrintCards");
+    m_print = button(texts::PrintButton, "btnPrint");
+    auto *buttonRow = new QHBoxLayout;
+    for (QPushButton *b : {m_makeKeys, m_renewKeys, m_printCards})
+        buttonRow->addWidget(b);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(m_print);
+
+    auto *layout = static_cast<QVBoxLayout *>(desks->layout());
+    layout->addLayout(linkRow);
+    layout->addLayout(buttonRow);
+    connect(m_print, &QPushButton::clicked, this, &TfrmPageInputftsz::PrintClick);
+    connect(m_saveLinkBase, &QPushButton::clicked, this, &TfrmPageInputftsz::SaveLinkBaseClick);
+    connect(m_makeKeys, &QPushButton::clicked, this, &TfrmPageInputftsz::MakeKeysClick);
+    connect(m_renewKeys, &QPushButton::clicked, this, &TfrmPageInputftsz::RenewKeysClick);
+    connect(m_printCards, &QPushButton::clicked, this, &TfrmPageInputftsz::PrintCardsClick);
+}
+
+QStringList TfrmPageInputftsz::chosenDesks() const {
+    QList<int> rows;
+    for (const QModelIndex &i : m_deskGrid->selectionModel()->selectedRows())
+        rows << i.row();
+    if (rows.isEmpty() && m_desks->currentRow() >= 0)
+        rows << m_desks->currentRow();
+    std::sort(rows.begin(), rows.end());
+    QStringList desks;
+    for (int row : rows)
+        if (const QString no = m_desks->rowValue(row, QStringLiteral("DESKNO")).toString(); !no.isEmpty())
+            desks << no;
+    return desks;
+}
+
+std::optional<QStringList> TfrmPageInputftsz::desksForKeys() {
+    if (m_desks->isEditing()) {
+        Messages::info(this, tr8(texts::SaveDeskFirst));
+        return std::nullopt;
+    }
+    const QStringList desks = chosenDesks();
+    if (desks.isEmpty()) {
+        Messages::info(this, tr8(texts::ChooseDesksFirst));
+        return std::nullopt;
+    }
+    return desks;
+}
+
+void TfrmPageInputftsz::SaveLinkBaseClick() {
+    const ActivationHold hold(this);
+    guarded([this] {
+        const StepResult r = SaveGuestLinkBase(database(), m_linkBase->text(), operatorNo());
+        if (!r) {
+            Messages::info(this, r.message);
+            m_linkBase->setFocus();
+            return;
+        }
+        m_linkBase->setText(ReadGuestLinkBase(database()));
+        Messages::info(this, tr8(texts::LinkBaseSaved).arg(m_linkBase->text()));
+    });
+}
+
+void TfrmPageInputftsz::MakeKeysClick() {
+    const ActivationHold hold(this);
+    const auto desks = desksForKeys();
+    if (!desks)
+        return;
+    guarded([&] {
+        const QStringList made = GuestKeys(database(), operatorNo()).MakeMissing(*desks);
+        m_desks->reopen();
+        Messages::info(this, made.isEmpty() ? tr8(texts::KeysAllThere)
+                                            : tr8(texts::KeysMade).arg(made.size()).arg(deskListText(made)));
+    });
+}
+
+void TfrmPageInputftsz::RenewKeysClick() {
+    const ActivationHold hold(this);
+    const auto desks = desksForKeys();
+    if (!desks || !Messages::askYesNo(this, tr8(texts::RenewConfirm).arg(deskListText(*desks))))
+        return;
+    guarded([&] {
+        // One transaction: every chosen desk gets its new key, or none when one was deleted meanwhile.
+        const StepResult r = GuestKeys(database(), operatorNo()).Renew(*desks);
+        m_desks->reopen();
+        Messages::info(this, r ? tr8(texts::KeysRenewed).arg(desks->size()) : r.message);
+    });
+}
+
+void TfrmPageInputftsz::PrintCardsClick() {
+    const ActivationHold hold(this);
+    const auto desks = desksForKeys();
+    if (!desks)
+        return;
+    bool ready = false;
+    guarded([&] {
+        QString base;
+        if (const StepResult r = LoadGuestLinkBase(database(), &base); !r) {
+            Messages::info(this, r.message);
+            m_linkBase->setFocus();
+            return;
+        }
+        QStringList keyless;
+        for (const DeskCard &card : GuestKeys(database()).CardsOf(*desks))
+            if (card.key.isEmpty())
+                keyless << card.deskNo;
+        if (!keyless.isEmpty()) {
+            if (!Messages::askYesNo(this, tr8(texts::CardsNeedKeys).arg(deskListText(keyless))))
+                return;
+            GuestKeys(database(), operatorNo()).MakeMissing(keyless);
+            m_desks->reopen();
+        }
+        ready = true;
+    });
+    if (ready)
+        ShowReportPreview(QString::fromLatin1(texts::CardsReportName), this,
+                          {{QStringLiteral("Desks"), *desks}});
 }
 
 void TfrmPageInputftsz::buildDepartmentsPage() {
@@ -539,6 +700,9 @@ void TfrmPageInputftsz::reloadLists() {
 
 void TfrmPageInputftsz::FormActivate() {
     reloadLists();
+    // Typed and not saved, the address stays; otherwise it shows what another workstation saved.
+    if (!m_linkBase->isModified())
+        m_linkBase->setText(ReadGuestLinkBase(database()));
     TfrmBasePageInput::FormActivate();
 }
 

@@ -4,7 +4,9 @@
 #include "TfrmBasePageInput.h"
 
 #include <QList>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QDialog;
@@ -14,6 +16,7 @@ class QLineEdit;
 
 namespace vz {
 
+class DbGrid;
 class EditableTable;
 
 // The premises: desks by department, departments, desk types, the consumption mode of each desk
@@ -41,6 +44,15 @@ public:
     QPushButton *btnPriceSet() const { return m_priceSet; }
     QPushButton *btnPrint() const { return m_print; }
     QPushButton *btnHelp() const { return m_help; }
+    // The desks' keys and cards, for the desks chosen in the list of page 1.
+    QLineEdit *edLinkBase() const { return m_linkBase; }
+    QPushButton *btnSaveLinkBase() const { return m_saveLinkBase; }
+    QPushButton *btnMakeKeys() const { return m_makeKeys; }
+    QPushButton *btnRenewKeys() const { return m_renewKeys; }
+    QPushButton *btnPrintCards() const { return m_printCards; }
+    DbGrid *deskGrid() const { return m_deskGrid; }
+    // The desks selected in the list of page 1 in list order; the current one when none is.
+    QStringList chosenDesks() const;
     // The read-only detail of the mode chosen on page 4 ("房台消费"), by CONSUMESORT column.
     QLineEdit *modeDetail(const QString &column) const;
 
@@ -48,6 +60,14 @@ public:
     void PrintClick();
     // Opens the segment prices of the current mode.
     void PriceSetClick();
+    // Saves the typed link base, refused with the reason when it is no address of the server.
+    void SaveLinkBaseClick();
+    // Keys for the chosen desks that have none; the others keep theirs.
+    void MakeKeysClick();
+    // New keys for the chosen desks once the user agrees that their cards stop working.
+    void RenewKeysClick();
+    // Previews the sheet of the chosen desks' cards, keys made first for those without (asked).
+    void PrintCardsClick();
 
 protected:
     void FormActivate() override;
@@ -63,6 +83,9 @@ private:
     void bindCodeBox(QComboBox *box, EditableTable *table, const QString &column);
     void chainToButtons(QWidget *last);
     void buildDesksPage();
+    void buildCardRows(QGroupBox *desks);
+    // The chosen desks, or nothing (the user told why) while a desk is edited or none is chosen.
+    std::optional<QStringList> desksForKeys();
     void buildDepartmentsPage();
     void buildDeskTypesPage();
     void buildDeskTypeModesPage();
@@ -100,6 +123,12 @@ private:
     QPushButton *m_print = nullptr;
     QPushButton *m_help = nullptr;
     QLineEdit *m_deskNoEdit = nullptr;
+    DbGrid *m_deskGrid = nullptr;
+    QLineEdit *m_linkBase = nullptr;
+    QPushButton *m_saveLinkBase = nullptr;
+    QPushButton *m_makeKeys = nullptr;
+    QPushButton *m_renewKeys = nullptr;
+    QPushButton *m_printCards = nullptr;
 };
 
 // Main window action miDeskSet.

@@ -1,11 +1,18 @@
-// The desk setup screen, one picture per page, and the segment prices of the demo KTV mode.
+// The desk setup screen, one picture per page, the segment prices of the demo KTV mode and the
+// preview of the hall's table cards.
 
+#include "DeskSetupTexts.h"
 #include "EditableTable.h"
+#include "ReportArchive.h"
 #include "ShotRegistry.h"
 #include "TfrmInputfssz.h"
 #include "TfrmPageInputftsz.h"
+#include "TfrmPreview.h"
+#include "TfrmRepTableCards.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
 
 using namespace vz;
 
@@ -29,6 +36,24 @@ void addPage(const char *name, int n, std::function<EditableTable *(TfrmPageInpu
         });
 }
 
+// The cards of the demo hall's first eight desks: a full page and the start of the next.
+QWidget *cardsPreview() {
+    static QTemporaryDir documents; // the shot leaves no archive in the real documents folder
+    ReportArchive::setFolder(documents.path());
+    RegisterTableCards();
+    auto *w = new TfrmPreview;
+    w->setReportName(QString::fromLatin1(texts::CardsReportName));
+    QStringList desks;
+    for (int n = 101; n <= 108; ++n)
+        desks << QString::number(n);
+    w->setArguments({{QStringLiteral("Desks"), desks}});
+    QEventLoop loop;
+    QObject::connect(w, &TfrmPreview::generationFinished, &loop, &QEventLoop::quit);
+    w->Timer1Timer();
+    loop.exec();
+    return w;
+}
+
 const bool registered = [] {
     addPage(
         "desksetup-desks", 1, [](TfrmPageInputftsz *w) { return w->qyDepart(); }, "02");
@@ -40,6 +65,7 @@ const bool registered = [] {
         "desksetup-modes", 5, [](TfrmPageInputftsz *w) { return w->qy5(); }, "05");
     render::ShotRegistry::add(QStringLiteral("desksetup-prices"),
                               [] { return new TfrmInputfssz(nullptr, QStringLiteral("05")); });
+    render::ShotRegistry::add(QStringLiteral("desksetup-tablecards"), cardsPreview);
     return true;
 }();
 
