@@ -14,6 +14,7 @@
 
 #include <QtDebug>
 #include <optional>
+#include <tuple>
 
 namespace vz {
 
@@ -185,6 +186,56 @@ int dropOpenParts(Connection &c, const QString &key) {
     return next;
 }
 
+// The amounts a line's quantity carries, in the order moveLine shares them.
+const QString LineAmounts[] = {QStringLiteral("TOTALMONEY"), QStringLiteral("COST"), QStringLiteral("SERVICE"),
+                               QStringLiteral("REBATEMONEY"), QStringLiteral("REWARDMONEY")};
+
+// The rows a line was cut into by moving part of its quantity, back to one row each, wherever
+// they are on no part: the first row takes the quantity and the amounts of the others, which go.
+// A row still on a paid part stays as it is, being on that part's receipt.
+void joinCutLines(Connection &c, const QString &key) {
+    struct Row {
+        qint64 id = 0;
+        Money count;
+        QList<Money> amounts;
+    };
+    QMap<std::tuple<qint64, QString, qint64>, QList<Row>> cut;
+    {
+        Query q(c, QStringLiteral("SELECT ID, COALESCE(SPLITFROM, ID) AS ORIGIN, TYPE, PRICE, ORDERCOUNT, "
+                                  "TOTALMONEY, COST, SERVICE, REBATEMONEY, REWARDMONEY FROM DAYCONSUME WHERE ") +
+                       BillLines +
+                       QStringLiteral(" AND SPLITPART IS NULL AND Valid = :v ORDER BY ID"));
+        q.bind(QStringLiteral(":v"), true);
+        bindBillLines(q, key).exec();
+        while (q.next()) {
+            Row r{q.integer(QStringLiteral("ID")), q.money(QStringLiteral("ORDERCOUNT")), {}};
+            for (const QString &a : LineAmounts)
+                r.amounts << q.money(a);
+            // A row whose kind or price changed since the cut is a line of its own now.
+            cut[{q.integer(QStringLiteral("ORIGIN")), q.text(QStringLiteral("TYPE")).trimmed(),
+                 q.money(QStringLiteral("PRICE")).raw()}]
+                << r;
+        }
+    }
+    for (const QList<Row> &rows : std::as_const(cut)) {
+        if (rows.size() < 2)
+            continue;
+        Row whole = rows.first();
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            whole.count += rows[i].count;
+            for (qsizetype a = 0; a < whole.amounts.size(); ++a)
+                whole.amounts[a] += rows[i].amounts[a];
+            Query(c, QStringLiteral("DELETE FROM DAYCONSUME WHERE ID = :id")).bind(QStringLiteral(":id"), rows[i].id).exec();
+        }
+        Query upd(c, QStringLiteral("UPDATE DAYCONSUME SET ORDERCOUNT = :n, TOTALMONEY = :a0, COST = :a1, "
+                                    "SERVICE = :a2, REBATEMONEY = :a3, REWARDMONEY = :a4 WHERE ID = :id"));
+        upd.bind(QStringLiteral(":n"), whole.count);
+        for (qsizetype a = 0; a < whole.amounts.size(); ++a)
+            upd.bind(QStringLiteral(":a%1").arg(a), whole.amounts[a]);
+        upd.bind(QStringLiteral(":id"), whole.id).exec();
+    }
+}
+
 bool anyPaid(Connection &c, const QString &key) {
     Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM SPLITPART WHERE XFLSH = :k AND PAID = :yes"));
     q.bind(QStringLiteral(":k"), key).bind(QStringLiteral(":yes"), true).exec();
@@ -297,6 +348,7 @@ bool TakeBackSplit(Connection &c, const QString &deskNo, const QString &operator
     Query(c, QStringLiteral("DELETE FROM SPLITPART WHERE XFLSH = :k")).bind(QStringLiteral(":k"), key).exec();
     Query lines(c, QStringLiteral("UPDATE DAYCONSUME SET SPLITPART = NULL WHERE ") + BillLines);
     bindBillLines(lines, key).exec();
+    joinCutLines(c, key);
     return true;
 }
 
@@ -405,24 +457,22 @@ StepResult SplitStore::moveLine(const QString &key, int first, const LineMove &m
     // Part of the quantity: a second row with that quantity and its share of every amount; the
     // first row keeps the rest, so the two add up to the line exactly.
     const qint64 newId = NextOrderID(m_c);
-    static const QString amounts[] = {QStringLiteral("TOTALMONEY"), QStringLiteral("COST"),
-                                      QStringLiteral("SERVICE"), QStringLiteral("REBATEMONEY"),
-                                      QStringLiteral("REWARDMONEY")};
     QList<Money> moved;
     {
         Query q(m_c, QStringLiteral("SELECT TOTALMONEY, COST, SERVICE, REBATEMONEY, REWARDMONEY FROM DAYCONSUME "
                                     "WHERE ID = :id"));
         q.bind(QStringLiteral(":id"), m.lineId).exec();
         q.next();
-        for (const QString &a : amounts)
+        for (const QString &a : LineAmounts)
             moved << shareOf(q.money(a), m.count, count);
     }
     static const QString copied = QStringLiteral(
         "XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, TYPE, REMARK, REMARK1, ZYNO, TC, Valid, OldXFLSH, "
         "SendFlag, PrintFlag, DisplayFlag, OutFlag, STOCKSTNO, STOCKDATE, SEATNO");
+    // The new row names the line first cut, so undoing the split joins every piece of it.
     Query ins(m_c, QStringLiteral("INSERT INTO DAYCONSUME (ID, ORDERCOUNT, TOTALMONEY, COST, SERVICE, "
-                                  "REBATEMONEY, REWARDMONEY, SPLITPART, %1) SELECT :nid, :n, :a0, :a1, :a2, :a3, "
-                                  ":a4, :to, %1 FROM DAYCONSUME WHERE ID = :id")
+                                  "REBATEMONEY, REWARDMONEY, SPLITPART, SPLITFROM, %1) SELECT :nid, :n, :a0, :a1, "
+                                  ":a2, :a3, :a4, :to, COALESCE(SPLITFROM, ID), %1 FROM DAYCONSUME WHERE ID = :id")
                        .arg(copied));
     ins.bind(QStringLiteral(":nid"), newId).bind(QStringLiteral(":n"), m.count);
     for (int i = 0; i < moved.size(); ++i)
@@ -499,6 +549,7 @@ StepResult SplitStore::UndoSplit(const QString &deskNo) {
         if (readParts(m_c, key).isEmpty())
             return StepResult::refused(tr8(NotSplit));
         dropOpenParts(m_c, key);
+        joinCutLines(m_c, key);
         return StepResult::done();
     });
 }

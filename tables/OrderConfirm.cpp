@@ -258,13 +258,14 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
         QDateTime consumeTime;
         Money count;
         qint64 tc = 0;
+        int seatNo = 0;
         bool sendFlag = false, printFlag = false, displayFlag = true, outFlag = false;
     };
     QList<SetMeal> meals;
     {
         Query q(m_db,
                 QStringLiteral("SELECT D.FOODNO, C.NAME, D.CONSUMETIME, D.ORDERCOUNT, D.ZYNO, D.TC, "
-                               "D.OldXFLSH, D.SendFlag, D.PrintFlag, D.DisplayFlag, D.OutFlag "
+                               "D.OldXFLSH, D.SendFlag, D.PrintFlag, D.DisplayFlag, D.OutFlag, D.SEATNO "
                                "FROM DAYCONSUME D, CONTENTS C WHERE D.XFLSH = :XFLSH AND D.Valid = :valid "
                                "AND D.FOODNO = C.FOODNO AND C.FTNO = :FTNO ORDER BY D.ID"));
         q.bind(QStringLiteral(":XFLSH"), xflsh)
@@ -284,6 +285,7 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
             m.printFlag = q.flag(QStringLiteral("PrintFlag"));
             m.displayFlag = q.flag(QStringLiteral("DisplayFlag"));
             m.outFlag = q.flag(QStringLiteral("OutFlag"));
+            m.seatNo = int(q.integer(QStringLiteral("SEATNO")));
             meals << m;
         }
     }
@@ -292,10 +294,10 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
     Query ins(m_db,
               QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
                              "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, ZYNO, TC, REWARDMONEY, Valid, "
-                             "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag) VALUES (:ID, :XFLSH, "
+                             "OldXFLSH, SendFlag, PrintFlag, DisplayFlag, OutFlag, SEATNO) VALUES (:ID, :XFLSH, "
                              ":CONSUMETIME, :NO, :NAME, :UNIT, :PRICE, :COUNT, :MONEY, :COST, :TYPE, "
                              ":REMARK, :ZYNO, :TC, :REWARDMONEY, :Valid, :OldXFLSH, :SendFlag, :PrintFlag, "
-                             ":DisplayFlag, :OutFlag)"));
+                             ":DisplayFlag, :OutFlag, :SEATNO)"));
     for (const SetMeal &m : meals) {
         struct Part {
             QString foodNo, name, unit;
@@ -336,8 +338,10 @@ void OrderStore::explodeSetMeals(const QString &xflsh) {
             ins.bind(QStringLiteral(":SendFlag"), m.sendFlag)
                 .bind(QStringLiteral(":PrintFlag"), m.printFlag)
                 .bind(QStringLiteral(":DisplayFlag"), m.displayFlag)
-                .bind(QStringLiteral(":OutFlag"), m.outFlag)
-                .exec();
+                .bind(QStringLiteral(":OutFlag"), m.outFlag);
+            // The components are the set meal's guest's: a split by seat keeps the meal together.
+            bindSeat(ins, m.seatNo);
+            ins.exec();
         }
     }
 }

@@ -30,6 +30,8 @@ inline constexpr const char *StaffLabel = "提成";
 // The seat the lines ordered next are for; F11 steps to the next one.
 inline constexpr const char *SeatLabel = "座位[F11]";
 inline constexpr const char *NoSeat = "不分座位";
+// The pending lines' column of the seat each is for (empty: none).
+inline constexpr const char *SeatColumn = "座位";
 inline constexpr const char *AskDiscard = "确定要放弃未落单的酒菜吗？";
 
 } // namespace vz::texts::order

@@ -6,8 +6,10 @@
 #include "DemoData.h"
 #include "FigureCheck.h"
 #include "Query.h"
+#include "SplitTexts.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestHelpers.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -72,13 +74,16 @@ private slots:
     }
 
     // Yesterday is in the archives only, each party whole: a record, its lines, its receipt paid
-    // in full by its payment lines, none by card or on account.
+    // in full by its payment lines, none by card or on account. A share of a split bill paid
+    // before the last has a record of its own for its receipt, without guests or lines.
     void yesterdayArchivedWhole() {
-        const qint64 parties = number(QStringLiteral("SELECT COUNT(*) FROM ALLOPENDESK WHERE BusiDate = :y"));
+        const qint64 parties =
+            number(QStringLiteral("SELECT COUNT(*) FROM ALLOPENDESK WHERE BusiDate = :y AND CLIENTCOUNT > 0"));
         QVERIFY2(parties >= 12 && parties <= 20, qPrintable(QString::number(parties)));
+        const qint64 records = number(QStringLiteral("SELECT COUNT(*) FROM ALLOPENDESK WHERE BusiDate = :y"));
         QCOMPARE(
             number(QStringLiteral("SELECT COUNT(*) FROM ALLRECEMONEY WHERE BusiDate = :y AND PAYFLAG = 1")),
-            parties);
+            records);
         QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT DESKNO) FROM ALLOPENDESK WHERE BusiDate = :y")),
                  parties);
         const struct {
@@ -87,9 +92,12 @@ private slots:
             {"record not cleared or without its receipt",
              "SELECT COUNT(*) FROM ALLOPENDESK O WHERE O.BusiDate = :y AND (O.BALAFLAG <> 1 OR NOT EXISTS "
              "(SELECT 1 FROM ALLRECEMONEY R WHERE R.SKLSH = O.SKLSH AND R.BusiDate = O.BusiDate))"},
-            {"record without lines",
-             "SELECT COUNT(*) FROM ALLOPENDESK O WHERE O.BusiDate = :y AND NOT EXISTS "
+            {"party's record without lines",
+             "SELECT COUNT(*) FROM ALLOPENDESK O WHERE O.BusiDate = :y AND O.CLIENTCOUNT > 0 AND NOT EXISTS "
              "(SELECT 1 FROM CONSUME C WHERE C.XFLSH = O.XFLSH)"},
+            {"share's record with lines or not marked",
+             "SELECT COUNT(*) FROM ALLOPENDESK O WHERE O.BusiDate = :y AND O.CLIENTCOUNT = 0 AND (EXISTS "
+             "(SELECT 1 FROM CONSUME C WHERE C.XFLSH = O.XFLSH) OR O.REMARK NOT LIKE '分单 %')"},
             {"receipt not its payment lines",
              "SELECT COUNT(*) FROM ALLRECEMONEY R WHERE R.BusiDate = :y AND R.TRUEMONEY <> "
              "(SELECT SUM(S.SKMONEY) FROM ALLSKMXB S WHERE S.SKLSH = R.SKLSH)"},
@@ -119,10 +127,33 @@ private slots:
         // The party's evening lies within yesterday.
         QCOMPARE(
             number(QStringLiteral("SELECT COUNT(*) FROM ALLRECEMONEY WHERE BusiDate = :y AND CZDATE < :t")),
-            parties);
+            records);
         QCOMPARE(
             rows(QStringLiteral("SELECT DISTINCT BNNO FROM ALLRECEMONEY WHERE BusiDate = :y ORDER BY BNNO")),
             (QStringList{"002", "003"}));
+    }
+
+    // The colleagues at 103 paid AA: three receipts of one party, each its own serial, payment
+    // kind and record marked "分单 k/3", settled a few minutes apart; the party's guests on its
+    // own record only, so they count once; the shares equal to the yuan.
+    void yesterdaySplitParty() {
+        const QString parts = QStringLiteral("FROM ALLOPENDESK O, ALLRECEMONEY R, ALLSKMXB S WHERE "
+                                             "O.BusiDate = :y AND O.DESKNO = '103' AND R.SKLSH = O.SKLSH AND "
+                                             "S.SKLSH = R.SKLSH");
+        const QStringList got =
+            rows(QStringLiteral("SELECT O.REMARK, O.CLIENTCOUNT, S.PSNO ") + parts + QStringLiteral(" ORDER BY R.CZDATE"));
+        QCOMPARE(got, (QStringList{u8(texts::split::PartMark).arg(1).arg(3) + QStringLiteral(" 0 01"),
+                                   u8(texts::split::PartMark).arg(2).arg(3) + QStringLiteral(" 0 03"),
+                                   u8("同事聚餐，AA 3 04")}));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT R.SKLSH) ") + parts), qint64(3));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT R.CZDATE) ") + parts), qint64(3));
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT O.XFLSH) ") + parts), qint64(3));
+        const QStringList collected = rows(QStringLiteral("SELECT R.TRUEMONEY ") + parts + QStringLiteral(" ORDER BY R.TRUEMONEY"));
+        QCOMPARE(collected.size(), 3);
+        for (const QString &c : collected)
+            QCOMPARE(c.toLongLong() % Money::Scale, qint64(0));
+        QVERIFY2(collected.last().toLongLong() - collected.first().toLongLong() <= 2 * Money::Scale,
+                 qPrintable(collected.join(QLatin1Char(' '))));
     }
 
     // Each handover is the sum of its lines, and each line the payment lines of its cashier's
@@ -215,6 +246,7 @@ private slots:
 
     // Each receipt is what the bill gives for its record and lines at the moment it was paid:
     // the parties are put back at their desks (in a transaction that is rolled back) and billed.
+    // A party paid in shares is billed once, at its last share, and its receipts add up to it.
     void receiptsAreTheirBills() {
         Transaction replay(*m_c);
         for (const char *sql :
@@ -222,7 +254,7 @@ private slots:
               "INSERT INTO OPENDESK (XFLSH, BusiDate, SKLSH, DESKNO, CSNO, CLIENTCOUNT, Rebate, ISSCOT, "
               "isMainDesk, BALAFLAG, CZDATE) SELECT XFLSH, BusiDate, SKLSH, DESKNO, CSNO, CLIENTCOUNT, "
               "Rebate, "
-              "ISSCOT, isMainDesk, 0, CZDATE FROM ALLOPENDESK WHERE BusiDate = :y",
+              "ISSCOT, isMainDesk, 0, CZDATE FROM ALLOPENDESK WHERE BusiDate = :y AND CLIENTCOUNT > 0",
               "INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
               "TOTALMONEY, "
               "COST, SERVICE, REBATEMONEY, TYPE, TC, REWARDMONEY, Valid) SELECT L.ID, L.XFLSH, "
@@ -236,10 +268,15 @@ private slots:
         }
         const QString rounding = GetSysVariable(*m_c, QStringLiteral("BalaMoneyInt"));
         Query q(*m_c,
-                QStringLiteral("SELECT O.DESKNO, R.CZDATE, R.TOTALMONEY, R.TRUEMONEY, R.FOOD, R.SPEC, R.LOW, "
-                               "R.ROOM, R.SECIVE, R.REBATE, R.PRESENT, R.Cost, R.ORDERREWARD "
-                               "FROM ALLOPENDESK O, ALLRECEMONEY R WHERE O.SKLSH = R.SKLSH "
-                               "AND O.BusiDate = :y ORDER BY O.DESKNO"));
+                QStringLiteral("SELECT O.DESKNO, MAX(R.CZDATE) AS CZDATE, %1 FROM ALLOPENDESK O, ALLRECEMONEY R "
+                               "WHERE O.SKLSH = R.SKLSH AND O.BusiDate = :y GROUP BY O.DESKNO ORDER BY O.DESKNO")
+                    .arg([] {
+                        QStringList sums;
+                        for (const char *column : {"TOTALMONEY", "TRUEMONEY", "FOOD", "SPEC", "LOW", "ROOM", "SECIVE",
+                                                   "REBATE", "PRESENT", "Cost", "ORDERREWARD"})
+                            sums << QStringLiteral("CAST(SUM(R.%1) AS BIGINT) AS %1").arg(QLatin1String(column));
+                        return sums.join(QStringLiteral(", "));
+                    }()));
         run(q);
         int billed = 0;
         QSet<QString> rules;
@@ -275,7 +312,7 @@ private slots:
                     rules.insert(QLatin1String(name));
             ++billed;
         }
-        QCOMPARE(billed, int(number(QStringLiteral("SELECT COUNT(*) FROM ALLOPENDESK WHERE BusiDate = :y"))));
+        QCOMPARE(billed, int(number(QStringLiteral("SELECT COUNT(DISTINCT DESKNO) FROM ALLOPENDESK WHERE BusiDate = :y"))));
         QCOMPARE(rules.size(), 5);
     }
 };

@@ -320,6 +320,83 @@ private slots:
         QCOMPARE(store().UndoSplit(Desk).message, u8(texts::split::NotSplit));
     }
 
+    // A line cut over parts (part of its quantity moved, once, twice, or again in a second split)
+    // is one row again once the split is undone or taken back (续单, forced clear, after a part is
+    // paid too): its quantity and every amount whole, no empty or extra rows. The next split
+    // numbers its parts from 1 and its parts add up to the whole bill.
+    void undoJoinsCutLines_data() {
+        QTest::addColumn<int>("cuts"); // 1: one cut; 2: two cuts of one line; 3: cut again in a second split
+        QTest::addColumn<bool>("takeBack");
+        QTest::addColumn<int>("paidPart"); // settled before the split is taken back; 0: none
+        QTest::newRow("one cut, undone") << 1 << false << 0;
+        QTest::newRow("two cuts of a line, undone") << 2 << false << 0;
+        QTest::newRow("cut again in a second split, undone") << 3 << false << 0;
+        QTest::newRow("one cut, taken back") << 1 << true << 0;
+        QTest::newRow("cut part paid, taken back") << 2 << true << 3;
+        QTest::newRow("cut again, first part paid, taken back") << 3 << true << 1;
+    }
+    void undoJoinsCutLines() {
+        QFETCH(int, cuts);
+        QFETCH(bool, takeBack);
+        QFETCH(int, paidPart);
+        addParty({.csno = "02", .rebate = "10"});
+        // The line's amounts: quantity, money, cost, service, discount, commission.
+        exec(QStringLiteral("UPDATE DAYCONSUME SET SERVICE = TOTALMONEY / 10, REBATEMONEY = TOTALMONEY / 7"));
+        const QString amounts = QStringLiteral("SELECT ID, SPLITPART, ORDERCOUNT, TOTALMONEY, COST, SERVICE, "
+                                               "REBATEMONEY, REWARDMONEY FROM DAYCONSUME WHERE XFLSH = :x ORDER BY ID");
+        const auto rows = [&] {
+            Query q(*m_c, amounts);
+            q.bind(QStringLiteral(":x"), Party).exec();
+            QStringList out;
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.raw().record().count(); ++i)
+                    row << q.raw().value(i).toString();
+                out << row.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList whole = rows();
+        const Money wholeTotal = store().ReadSplit(Desk).bill.BillTotal;
+        const qint64 first = m_lineId - 6;
+        // Line 3 is 2 x 45.5, line 1 is 3 x 33.3.
+        const QList<LineMove> moves = cuts == 1   ? QList<LineMove>{{first + 1, 2, {}}, {first + 2, 3, yuan("1")}}
+                                      : cuts == 2 ? QList<LineMove>{{first + 2, 3, yuan("0.5")}, {first + 2, 2, yuan("0.7")}}
+                                                  : QList<LineMove>{{first, 2, yuan("1")}, {first + 2, 3, yuan("1")}};
+        QVERIFY(store().SplitByLines(Desk, 3, moves).ok);
+        if (cuts == 3) // the rest split again: line 1 cut a second time, line 3 cut as before
+            QVERIFY(store().SplitByLines(Desk, 3, {{first, 3, yuan("1.5")}, {first + 2, 2, yuan("0.5")}}).ok);
+        QVERIFY(rows().size() > whole.size());
+        if (paidPart > 0) {
+            const SplitView v = store().ReadSplit(Desk);
+            QVERIFY(settle(v.parts[paidPart - 1].partNo, v).ok);
+        }
+
+        if (takeBack) {
+            Transaction t(*m_c);
+            QVERIFY(TakeBackSplit(*m_c, Desk, Op));
+            t.commit();
+        } else {
+            QVERIFY(store().UndoSplit(Desk).ok);
+        }
+        QCOMPARE(rows(), whole);
+        QCOMPARE(store().ReadSplit(Desk).bill.BillTotal, wholeTotal);
+
+        QVERIFY(store().SplitByLines(Desk, 3, {{first + 1, 2, {}}, {first + 2, 3, yuan("1")}}).ok);
+        const SplitView again = store().ReadSplit(Desk);
+        QStringList numbers;
+        SplitFigures sum;
+        for (const SplitPartView &p : again.parts) {
+            numbers << QString::number(p.partNo);
+            sum = sum + p.figures;
+        }
+        QCOMPARE(numbers.join(QLatin1Char(' ')), QStringLiteral("1 2 3"));
+        QCOMPARE(sum, WholeBill(again.bill));
+        QCOMPARE(again.bill.BillTotal, wholeTotal);
+        QCOMPARE(linesOnParts(), QStringLiteral("1:1:3:99.9 2:2:1:58 3:1:1:45.5 4:1:1:25.55 5:1:1:40 6:1:1:12 "
+                                                "7:1:-1:-33.3 8:3:1:45.5"));
+    }
+
     // A part paid in several kinds, a part on a credit account, either of them the last: each
     // receipt is its payment lines, the receipts add up to the whole bill, and the account's debt
     // moves once, by the credit line, on the credit part's receipt only.

@@ -29,6 +29,9 @@ struct Party {
     int rebate; // percent off, 0 for none
     const char *order;
     const char *payments;
+    // Paid AA in this many equal shares, one payment kind each ("01 03 04"), each share on its
+    // own receipt as a split bill is settled; 0 for one receipt.
+    int shares = 0;
 };
 
 // 李晓燕 (002) kept the hall and the 雅座, 张伟 (003) the rooms and the KTV. Nobody paid by
@@ -61,6 +64,8 @@ const Party parties[] = {
     {"402", "05", 8, "小周", "生日派对", "", "003", "19:30", "22:30", 0,
      "5101*24 5202*6 2105*3 2104*2 3104*2 6003*2", "03"},
     {"403", "05", 6, "", "", "", "003", "20:00", "23:00", 0, "5103*12 5204*2 2007 2101*2", "04"},
+    {"103", "01", 3, "", "同事聚餐，AA", "", "002", "18:15", "20:05", 0, "2004 1006 1102 1303 3002 6101*3 5201*3",
+     "01 03 04", 3},
 };
 
 struct Dish {
@@ -177,6 +182,34 @@ struct Receipt {
     Money food, spec, low, room, service, rebate, total, collected, cost, orderReward;
 };
 
+// Share k of n of an amount as a split bill shares it: cut toward zero to the step, what the
+// cutting leaves on the first share.
+Money shareOf(Money amount, int n, int k, Money step) {
+    const Money each = Money::fromRaw(amount.raw() / n / step.raw() * step.raw());
+    return k == 0 ? amount - each.timesInt(n - 1) : each;
+}
+
+// Share k of n equal shares of a bill: every figure shared to the cent, the minimum's top-up with
+// them, the amount to collect in whole yuan (the venue collects without the odd jiao); the
+// total follows from the share's own figures, so the shares add up to the bill exactly.
+Receipt equalShare(const Receipt &r, int n, int k) {
+    const Money cent = Money::fromRaw(Money::Scale / 100);
+    const auto share = [&](Money m) { return shareOf(m, n, k, cent); };
+    Receipt s;
+    s.food = share(r.food);
+    s.spec = share(r.spec);
+    s.low = share(r.low);
+    s.room = share(r.room);
+    s.service = share(r.service);
+    s.rebate = share(r.rebate);
+    s.cost = share(r.cost);
+    s.orderReward = share(r.orderReward);
+    const Money topUp = share(std::max(r.low, r.food) - r.food);
+    s.total = s.food + topUp + s.spec + s.room + s.service - s.rebate;
+    s.collected = shareOf(r.collected, n, k, Money::units(1));
+    return s;
+}
+
 QStringList codes(Connection &c, const QString &sql) {
     Query q(c, sql);
     q.exec();
@@ -251,31 +284,38 @@ struct Evening {
 // at nothing (so the receipt's gift value is nothing too), the dishes ordered minutes apart.
 // The receipt's food, special consumption, cost and commission come back; the bases of the
 // service and the discount are added to.
-Receipt writeParty(Evening &e, const Party &p, const QString &xflsh, const QString &sklsh,
-                   const QDateTime &seated, const QDateTime &paid, Money &serviceBase, Money &percentBase) {
-    const QString cashier = QString::fromLatin1(p.cashier);
-    const QString waiter = QString::fromLatin1(p.waiter);
+// A record of the party. A share paid before the last has one of its own, as the checkout writes
+// it: no guests, no lines, marked "分单 k/n".
+void writeRecord(Evening &e, const Party &p, const QString &xflsh, const QString &sklsh, int guests,
+                 const QString &remark, const QDateTime &seated) {
     const QString desk = QString::fromLatin1(p.desk);
-    const QDate &day = e.day;
     const char docPrefix[] = {'A', 'B', 'C', 'K'};
     e.record.bind(QStringLiteral(":XFLSH"), xflsh)
-        .bind(QStringLiteral(":BusiDate"), day)
+        .bind(QStringLiteral(":BusiDate"), e.day)
         .bind(QStringLiteral(":SKLSH"), sklsh)
         .bind(QStringLiteral(":DESKNO"), desk)
         .bind(QStringLiteral(":CSNO"), QString::fromLatin1(p.csno))
         .bind(QStringLiteral(":DOCNO"),
               QLatin1Char(docPrefix[desk.left(1).toInt() - 1]) + desk + QLatin1Char('0'))
-        .bind(QStringLiteral(":CLIENTCOUNT"), p.guests)
+        .bind(QStringLiteral(":CLIENTCOUNT"), guests)
         .bindTextOrNull(QStringLiteral(":CLIENTNAME"), QString::fromUtf8(p.client))
-        .bindTextOrNull(QStringLiteral(":REMARK"), QString::fromUtf8(p.remark))
+        .bindTextOrNull(QStringLiteral(":REMARK"), remark)
         .bind(QStringLiteral(":yes"), true)
-        .bindTextOrNull(QStringLiteral(":ZYBH"), waiter)
+        .bindTextOrNull(QStringLiteral(":ZYBH"), QString::fromLatin1(p.waiter))
         .bindTextOrNull(QStringLiteral(":Rebate"), p.rebate ? QString::number(p.rebate) : QString())
         .bind(QStringLiteral(":no"), false)
         .bind(QStringLiteral(":yes2"), true)
-        .bind(QStringLiteral(":BNNO"), cashier)
+        .bind(QStringLiteral(":BNNO"), QString::fromLatin1(p.cashier))
         .bind(QStringLiteral(":CZDATE"), seated)
         .exec();
+}
+
+Receipt writeParty(Evening &e, const Party &p, const QString &xflsh, const QString &sklsh,
+                   const QDateTime &seated, const QDateTime &paid, Money &serviceBase, Money &percentBase) {
+    const QString waiter = QString::fromLatin1(p.waiter);
+    const QString desk = QString::fromLatin1(p.desk);
+    const QDate &day = e.day;
+    writeRecord(e, p, xflsh, sklsh, p.guests, QString::fromUtf8(p.remark), seated);
 
     Receipt r;
     const qint64 spanSecs = seated.secsTo(paid) * 2 / 3;
@@ -337,11 +377,11 @@ Receipt writeParty(Evening &e, const Party &p, const QString &xflsh, const QStri
 }
 
 // The party's payments and its receipt; the last payment kind takes what is left to collect.
-void writeReceipt(Evening &e, const Party &p, const QString &sklsh, const Receipt &r, const QDateTime &paid) {
+void writeReceipt(Evening &e, const Party &p, const QStringList &payments, const QString &sklsh, const Receipt &r,
+                  const QDateTime &paid) {
     const QString cashier = QString::fromLatin1(p.cashier);
     QString remark;
     Money rest = r.collected;
-    const QStringList payments = QString::fromLatin1(p.payments).split(QLatin1Char(' '));
     for (int k = 0; k < payments.size(); ++k) {
         const QString psno = payments[k].section(QLatin1Char(':'), 0, 0);
         const Money m =
@@ -398,7 +438,27 @@ void addParty(Evening &e, const Party &p) {
     // The venue collects without the odd jiao.
     r.collected = r.total.truncated();
 
-    writeReceipt(e, p, sklsh, r, paid);
+    const QStringList payments = QString::fromLatin1(p.payments).split(QLatin1Char(' '));
+    if (p.shares < 2) {
+        writeReceipt(e, p, payments, sklsh, r, paid);
+        return;
+    }
+    // Settled share by share a few minutes apart, the party's own record taking the last.
+    if (payments.size() != p.shares)
+        throw DbError(QStringLiteral("示例分单 %1 的付款方式与份数不符").arg(QString::fromLatin1(p.desk)));
+    for (int k = 0; k < p.shares; ++k) {
+        const bool last = k + 1 == p.shares;
+        const QDateTime at = paid.addSecs(-240 * (p.shares - 1 - k));
+        QString partSklsh = sklsh;
+        if (!last) {
+            const QString partSerial =
+                dateKey(e.day) + cashier + QStringLiteral("%1").arg(++e.drawn[cashier], 3, 10, QLatin1Char('0'));
+            partSklsh = QLatin1Char('S') + partSerial;
+            writeRecord(e, p, QLatin1Char('Y') + partSerial, partSklsh, 0,
+                        QStringLiteral("分单 %1/%2").arg(k + 1).arg(p.shares), seated);
+        }
+        writeReceipt(e, p, {payments[k]}, partSklsh, equalShare(r, p.shares, k), at);
+    }
 }
 
 // Each cashier handed over the evening's takings: a line for every payment kind.

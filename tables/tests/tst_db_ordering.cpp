@@ -488,7 +488,8 @@ private slots:
     }
 
     // A dish ordered for a seat lands on the bill with that seat, and a split by seat puts it on
-    // that seat's part; a dish ordered for no seat stays without one.
+    // that seat's part; a dish ordered for no seat stays without one. A set meal's components take
+    // the meal's seat, so a split by seat keeps the meal on one part.
     void seatCarriedIntoTheBill() {
         exec(QStringLiteral("INSERT INTO CONSUMESORT (CSNO, CSNAME, CONSUMENO) VALUES ('01', 'N', '01')"));
         exec(QStringLiteral("UPDATE OPENDESK SET CSNO = '01', CLIENTCOUNT = 3"));
@@ -496,7 +497,8 @@ private slots:
         const auto two = m_store->AddPendingLine(Serial, QStringLiteral("1002"), 2);
         const auto one = m_store->AddPendingLine(Serial, QStringLiteral("1004"), 1);
         const auto none = m_store->AddPendingLine(Serial, QStringLiteral("1001"));
-        QVERIFY(two && one && none);
+        const auto meal = m_store->AddPendingLine(Serial, QStringLiteral("4001"), 3);
+        QVERIFY(two && one && none && meal);
         const QList<PendingRow> pending = m_store->PendingLines(Serial);
         QCOMPARE(std::find_if(pending.cbegin(), pending.cend(), [&](const PendingRow &r) { return r.id == *two; })->seatNo,
                  2);
@@ -518,6 +520,28 @@ private slots:
         part.bind(QStringLiteral(":x"), Serial).exec();
         QVERIFY(part.next());
         QCOMPARE(seatAndPart(*two), QStringLiteral("2/%1").arg(part.integer(QStringLiteral("PARTNO"))));
+
+        // The meal and both its components on seat 3's part, and nothing else there.
+        Query seat3(*m_c, QStringLiteral("SELECT D.FOODNO, D.SEATNO FROM DAYCONSUME D, SPLITPART P WHERE "
+                                         "D.XFLSH = :x AND P.XFLSH = D.XFLSH AND P.PARTNO = D.SPLITPART AND "
+                                         "P.SEATNO = 3 ORDER BY D.FOODNO"));
+        seat3.bind(QStringLiteral(":x"), Serial).exec();
+        QStringList onSeat3;
+        while (seat3.next())
+            onSeat3 << seat3.text(QStringLiteral("FOODNO")) + QLatin1Char(':') + orNone(seat3, "SEATNO");
+        QCOMPARE(onSeat3, (QStringList{QStringLiteral("1001:3"), QStringLiteral("1002:3"), QStringLiteral("4001:3")}));
+    }
+
+    // A set meal ordered for no seat leaves its components without one: they are shared as the
+    // meal is.
+    void setMealWithoutSeat() {
+        QVERIFY(m_store->AddPendingLine(Serial, QStringLiteral("4001")));
+        QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        Query q(*m_c, QStringLiteral("SELECT COUNT(*) AS N, COUNT(SEATNO) AS SEATED FROM DAYCONSUME WHERE XFLSH = :x"));
+        q.bind(QStringLiteral(":x"), Serial).exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(QStringLiteral("N")), qint64(3));
+        QCOMPARE(q.integer(QStringLiteral("SEATED")), qint64(0));
     }
 
     // A scratch store kept from before lines had seats gains the column on open, keeping the

@@ -352,6 +352,12 @@ private slots:
         for (const PendingRow &r : pending())
             seats << r.foodNo + QLatin1Char(':') + QString::number(r.seatNo);
         QCOMPARE(seats, (QStringList{QStringLiteral("1001:0"), QStringLiteral("1002:2")}));
+        // The pending grid shows each line's seat, empty for none.
+        QCOMPARE(w.gridPending()->horizontalHeaderItem(5)->text(), u("座位"));
+        QStringList shown;
+        for (int row = 0; row < w.gridPending()->rowCount(); ++row)
+            shown << w.gridPending()->item(row, 0)->text() + QLatin1Char(':') + w.gridPending()->item(row, 5)->text();
+        QCOMPARE(shown, (QStringList{u("白切鸡:"), u("干炒牛河:2")}));
     }
 
     void confirmsOnce() {

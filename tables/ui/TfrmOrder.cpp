@@ -112,13 +112,15 @@ QGroupBox *TfrmOrder::buildPendingBox(QWidget *client) {
     auto *pendingLayout = new QVBoxLayout(pendingBox);
     m_grid =
         plainGrid(pendingBox, "gridOrder",
-                  {tr8("消费项目"), tr8("单位"), tr8(tt::Count), tr8("单价"), tr8(tt::Category), tr8("口味做法")});
+                  {tr8("消费项目"), tr8("单位"), tr8(tt::Count), tr8("单价"), tr8(tt::Category), tr8(ot::SeatColumn),
+                   tr8("口味做法")});
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnWidth(0, 150);
     m_grid->setColumnWidth(1, 50);
     m_grid->setColumnWidth(2, 60);
     m_grid->setColumnWidth(3, 70);
     m_grid->setColumnWidth(4, 50);
+    m_grid->setColumnWidth(5, 40);
     pendingLayout->addWidget(m_grid);
     return pendingBox;
 }
@@ -496,11 +498,14 @@ void TfrmOrder::reloadLines(qint64 selectId) {
                                    r.count.toString(),
                                    r.price.toString(2),
                                    r.type,
+                                   r.seatNo > 0 ? QString::number(r.seatNo) : QString(),
                                    (r.remark + QLatin1Char(' ') + r.remark1).trimmed()};
         for (int col = 0; col < cells.size(); ++col) {
             auto *item = new QTableWidgetItem(cells[col]);
             if (col == 2 || col == 3)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            else if (col == 5)
+                item->setTextAlignment(Qt::AlignCenter);
             m_grid->setItem(row, col, item);
         }
         if (r.id == selectId)

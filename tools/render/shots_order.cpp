@@ -1,4 +1,4 @@
-// The ordering window of a private room with a few dishes being ordered, and the line change of
+// The ordering window of a private room with a few dishes being ordered (two for a guest's seat), and the line change of
 // a confirmed market-price seafood line.
 
 #include "OrderStore.h"
@@ -36,8 +36,8 @@ void openDesk(const QString &serial, const QString &deskNo) {
 }
 
 qint64 pend(OrderStore &s, const QString &serial, const char *foodNo, const char *count, const char *type,
-            const char *remark = "", const char *remark1 = "", const char *zyno = "") {
-    const qint64 id = *s.AddPendingLine(serial, QLatin1String(foodNo));
+            const char *remark = "", const char *remark1 = "", const char *zyno = "", int seat = 0) {
+    const qint64 id = *s.AddPendingLine(serial, QLatin1String(foodNo), seat);
     PendingEdit e;
     for (const PendingRow &r : s.PendingLines(serial))
         if (r.id == id)
@@ -57,8 +57,9 @@ const bool registered = [] {
         openDesk(serial, QStringLiteral("201"));
         OrderStore s = OrderStore::forWorkstation(TfrmBaseDataModule::instance());
         pend(s, serial, "2002", "1", "点单", "", "", "0004");
-        pend(s, serial, "4002", "1.5", "点单", "少辣", "白灼", "0004");
-        pend(s, serial, "1301", "2", "点单", "", "清炒");
+        // Two guests' own dishes, for a split by seat.
+        pend(s, serial, "4002", "1.5", "点单", "少辣", "白灼", "0004", 1);
+        pend(s, serial, "1301", "2", "点单", "", "清炒", "", 2);
         pend(s, serial, "3001", "2", "赠单");
         pend(s, serial, "1201", "8", "点单");
         // Two limited dishes of the first category: one with three portions left, one sold out.
