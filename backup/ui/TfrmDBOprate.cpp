@@ -4,6 +4,7 @@
 #include "ArkwellTexts.h"
 #include "BackupJobs.h"
 #include "TfrmSelPathDlg.h"
+#include "TfrmStandby.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -73,6 +74,11 @@ TfrmDBOprate::TfrmDBOprate(const ArkwellSettings &settings, QWidget *parent)
     m_progress->hide();
 
     auto *buttons = new QHBoxLayout;
+    // A standby exists only beside a server.
+    m_standby = new QPushButton(u8(texts::StandbyButton), this);
+    m_standby->setObjectName(QStringLiteral("btStandby"));
+    m_standby->setVisible(m_settings.postgres);
+    buttons->addWidget(m_standby);
     buttons->addStretch(1);
     m_run = new QPushButton(u8(texts::Run), this);
     m_run->setObjectName(QStringLiteral("btRun"));
@@ -86,6 +92,11 @@ TfrmDBOprate::TfrmDBOprate(const ArkwellSettings &settings, QWidget *parent)
     connect(m_browse, &QPushButton::clicked, this, &TfrmDBOprate::BrowseClick);
     connect(m_run, &QPushButton::clicked, this, &TfrmDBOprate::RunClick);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_standby, &QPushButton::clicked, this, [this] {
+        TfrmStandby standby(m_settings, this);
+        standby.RefreshClick();
+        standby.exec();
+    });
     connect(m_backup, &QRadioButton::toggled, m_path, &QLineEdit::clear);
     connect(m_database, &QComboBox::currentIndexChanged, m_path, &QLineEdit::clear);
 

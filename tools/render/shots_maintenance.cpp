@@ -5,12 +5,16 @@
 #include "TfrmDBOprate.h"
 #include "TfrmNetManager.h"
 #include "TfrmSelPathDlg.h"
+#include "TfrmStandby.h"
 #include "TfrmSysMaintain.h"
+#include "ServerRoles.h"
 
 #include "Query.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -57,6 +61,48 @@ const bool registered = [] {
         station("BAR", 5, "吧厨出品");
         station("OFFICE", 90, "退出系统");
         return new TfrmNetManager;
+    });
+    // The monitor of a venue on a server with a synchronous standby (the shots run on SQLite,
+    // which has none: the lines are those a server gives).
+    render::ShotRegistry::add(QStringLiteral("netmanager-standby"), [] {
+        station("CASHIER-1", 2, "房台结帐");
+        auto *w = new TfrmNetManager;
+        ServerRoles roles;
+        roles.shown = true;
+        roles.primary = QStringLiteral("192.168.1.10:5432");
+        roles.standbys.append({QStringLiteral("vavazavi_standby"), QStringLiteral("192.168.1.11"),
+                               QStringLiteral("streaming"), QStringLiteral("sync"), QStringLiteral("0"),
+                               QStringLiteral("0.0")});
+        w->serversLabel()->setText(DescribeServerRoles(roles).join(QLatin1Char('\n')));
+        w->serversLabel()->show();
+        return w;
+    });
+    render::ShotRegistry::add(QStringLiteral("arkwell-standby"), [] {
+        arkwell::ArkwellSettings s;
+        s.postgres = true;
+        s.server.host = QStringLiteral("192.168.1.10");
+        auto *w = new arkwell::TfrmStandby(s);
+        w->standbyEdit()->setText(QStringLiteral("192.168.1.11:5432"));
+        arkwell::ServerState primary;
+        primary.answered = true;
+        primary.version = QStringLiteral("15.10");
+        primary.syncNames = QStringLiteral("*");
+        primary.standbys.append({QStringLiteral("vavazavi_standby"), QStringLiteral("192.168.1.11"),
+                                 QStringLiteral("streaming"), QStringLiteral("sync"), QStringLiteral("0"),
+                                 QStringLiteral("0.0")});
+        arkwell::ServerState standby;
+        standby.answered = true;
+        standby.standby = true;
+        standby.version = QStringLiteral("15.10");
+        standby.receiving = QStringLiteral("streaming");
+        standby.upstream = QStringLiteral("192.168.1.10:5432");
+        standby.unreplayedBytes = QStringLiteral("0");
+        standby.sinceLastReplay = QStringLiteral("3");
+        w->stateView()->setPlainText(
+            (arkwell::DescribeState({QStringLiteral("192.168.1.10"), 5432}, primary) << QString()
+             << arkwell::DescribeState({QStringLiteral("192.168.1.11"), 5432}, standby))
+                .join(QLatin1Char('\n')));
+        return w;
     });
     render::ShotRegistry::add(QStringLiteral("arkwell"), [] {
         arkwell::ArkwellSettings s;
