@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -282,8 +283,17 @@ private slots:
                  qPrintable(standby.out));
     }
 
-    // Synchronous replication is refused where no standby streams: every commit would wait.
-    void syncRefusedWithoutAStreamingStandby() {
+    // The mode is the primary's synchronous_standby_names; a standby has none to set.
+    void replicationModeSwitches() {
+        const ArkwellRun async = arkwell({QStringLiteral("--replication"), QStringLiteral("async")});
+        QVERIFY2(async.code == 0, qPrintable(async.err));
+        QVERIFY(arkwell({QStringLiteral("--standby-status")}).out.contains(u("复制方式：异步")));
+        const ArkwellRun sync = arkwell({QStringLiteral("--replication"), QStringLiteral("sync")});
+        QVERIFY2(sync.code == 0, qPrintable(sync.err));
+        const QString status = arkwell({QStringLiteral("--standby-status")}).out;
+        QVERIFY2(status.contains(u("复制方式：同步（synchronous_standby_names = *）")), qPrintable(status));
+        QVERIFY2(status.contains(u("streaming，sync")), qPrintable(status));
+
         const ArkwellRun onStandby = arkwell({QStringLiteral("--replication"), QStringLiteral("sync"),
                                               QStringLiteral("--primary"), m_standby.address()});
         QCOMPARE(onStandby.code, 1);
@@ -312,12 +322,21 @@ private slots:
             receipts << sklsh;
         }
 
+        // The standby carries a synchronous primary's setting (as a copy made after sync was set
+        // does): promoted as it is, every commit would wait for a standby it does not have.
+        {
+            auto standby = admin(m_standby.port);
+            QSqlQuery q(standby->db());
+            QVERIFY(q.exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '*'")));
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_reload_conf()")));
+        }
         QVERIFY(m_primary.crash());
         const ArkwellRun promoted = arkwell({QStringLiteral("--promote"), m_standby.address()});
         QVERIFY2(promoted.code == 0, qPrintable(promoted.err));
         QVERIFY2(promoted.out.contains(u("%1 已成为主服务器").arg(m_standby.address())), qPrintable(promoted.out));
         QVERIFY2(promoted.out.contains(u("Arkwell --standby-setup")), qPrintable(promoted.out));
         QVERIFY(!inRecovery(m_standby.port));
+        QVERIFY2(promoted.out.contains(u("已改为异步复制")), qPrintable(promoted.out));
 
         const QString after = settleParty(*c, *local);
         QVERIFY(!after.isEmpty());
@@ -330,6 +349,12 @@ private slots:
             found << q.text(QStringLiteral("SKLSH"));
         for (const QString &r : receipts)
             QVERIFY2(found.contains(r), qPrintable(r));
+
+        // The new primary has no standby yet: synchronous replication would stop every commit.
+        const ArkwellRun sync = arkwell({QStringLiteral("--replication"), QStringLiteral("sync"),
+                                         QStringLiteral("--primary"), m_standby.address()});
+        QCOMPARE(sync.code, 1);
+        QVERIFY2(sync.err.contains(u("没有备用服务器在复制")), qPrintable(sync.err));
     }
 };
 
