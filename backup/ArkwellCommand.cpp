@@ -170,8 +170,9 @@ std::optional<int> RunStandbyCommand(const Options &o, const ArkwellSettings &se
         const auto server = serverOf(o.primary, settings, err);
         if (!server)
             return 2;
-        return finish(SetReplicationMode(*server, o.mode == QLatin1String("sync") ? ReplicationMode::Synchronous
-                                                                                  : ReplicationMode::Asynchronous),
+        return finish(SetReplicationMode(*server, o.mode == QLatin1String("sync")
+                                                      ? ReplicationMode::Synchronous
+                                                      : ReplicationMode::Asynchronous),
                       out, err);
     }
     case Options::Action::Promote: {

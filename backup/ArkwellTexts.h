@@ -126,7 +126,8 @@ inline constexpr const char *PrimaryNotReady = "主服务器 %1 不能复制：%
 inline constexpr const char *SlotInUse = "复制槽 %1 正被另一台备用服务器使用，请换一个名称（--slot）。";
 inline constexpr const char *StandbyReady =
     "备用服务器的数据已准备好：%1（复制槽 %2）。\n"
-    "请用运行 PostgreSQL 的帐户启动这个数据文件夹的服务器，然后用“Arkwell --standby-status”查看它是否在复制。";
+    "请用运行 PostgreSQL 的帐户启动这个数据文件夹的服务器，然后用“Arkwell "
+    "--standby-status”查看它是否在复制。";
 inline constexpr const char *NoStreamingStandby =
     "没有备用服务器在复制：设为同步后每笔收款都会等不到备用服务器而一直等待。请先建立并启动备用服务器。";
 inline constexpr const char *CommitNotWaiting =

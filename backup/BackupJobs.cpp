@@ -1,6 +1,7 @@
 #include "BackupJobs.h"
 
 #include "ArkwellTexts.h"
+#include "JobSteps.h"
 #include "SqlSession.h"
 #include "ToolRunner.h"
 
@@ -19,18 +20,9 @@ namespace arkwell {
 
 namespace {
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-Outcome fail(const QString &message) {
-    return {false, message, {}, {}};
-}
-
-void report(const Progress &progress, const char *stage, int percent) {
-    if (progress)
-        progress(u8(stage), percent);
-}
+using steps::fail;
+using steps::report;
+using steps::u8;
 
 enum class Format { Unknown, Postgres, Sqlite };
 

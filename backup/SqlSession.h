@@ -33,7 +33,9 @@ public:
     // Every row, each column as text.
     QList<QStringList> rows(const QString &sql, const QVariantList &values = {});
     // PostgreSQL: the server's major version.
-    int serverMajor() { return scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt() / 10000; }
+    int serverMajor() {
+        return scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt() / 10000;
+    }
 
     // Empty when the database holds this system's tables with a schema version; else why not.
     QString checkSchema(const QString &shownName);

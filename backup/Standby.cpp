@@ -1,6 +1,7 @@
 #include "Standby.h"
 
 #include "ArkwellTexts.h"
+#include "JobSteps.h"
 #include "SqlSession.h"
 #include "ToolRunner.h"
 
@@ -14,21 +15,12 @@ namespace arkwell {
 
 namespace {
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-Outcome fail(const QString &message) {
-    return {false, message, {}, {}};
-}
+using steps::fail;
+using steps::report;
+using steps::u8;
 
 Outcome done(const QString &message) {
     return {true, message, {}, {}};
-}
-
-void report(const Progress &progress, const char *stage, int percent) {
-    if (progress)
-        progress(u8(stage), percent);
 }
 
 vz::ServerAddress addressOf(const PgServer &s) {
@@ -44,8 +36,8 @@ bool isTrue(const QVariant &v) {
 enum class Liveness { Gone, Answers, Unknown };
 Liveness liveness(const PgTools &tools, const vz::ServerAddress &a) {
     const ToolResult r = tools.run(QStringLiteral("pg_isready"),
-                                   {QStringLiteral("--host=%1").arg(a.host), QStringLiteral("--port=%1").arg(a.port),
-                                    QStringLiteral("--timeout=5")});
+                                   {QStringLiteral("--host=%1").arg(a.host),
+                                    QStringLiteral("--port=%1").arg(a.port), QStringLiteral("--timeout=5")});
     if (r.exitCode == 2)
         return Liveness::Gone;
     return r.exitCode == 0 || r.exitCode == 1 ? Liveness::Answers : Liveness::Unknown;
@@ -110,7 +102,8 @@ QList<vz::ServerAddress> ConninfoServers(const QString &conninfo) {
     if (hosts.isEmpty())
         return {};
     const QStringList hostList = hosts.split(QLatin1Char(','));
-    const QStringList portList = values.value(QStringLiteral("port"), QStringLiteral("5432")).split(QLatin1Char(','));
+    const QStringList portList =
+        values.value(QStringLiteral("port"), QStringLiteral("5432")).split(QLatin1Char(','));
     QList<vz::ServerAddress> out;
     for (int k = 0; k < hostList.size(); ++k) {
         const int port = (portList.size() == 1 ? portList.first() : portList.value(k)).toInt();
@@ -125,7 +118,8 @@ Outcome SetupStandby(const StandbySetup &setup, const Progress &progress) {
         return fail(u8(texts::BadSlot).arg(setup.slot));
     const QDir folder(setup.dataFolder);
     if (setup.dataFolder.trimmed().isEmpty() ||
-        (folder.exists() && !folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()))
+        (folder.exists() &&
+         !folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()))
         return fail(u8(texts::FolderNotEmpty).arg(QDir::toNativeSeparators(setup.dataFolder)));
 
     const QString shown = addressOf(setup.primary).shown();
@@ -136,14 +130,15 @@ Outcome SetupStandby(const StandbySetup &setup, const Progress &progress) {
         return fail(u8(texts::NotAPrimary).arg(shown));
     const QString walLevel = primary.scalar(QStringLiteral("SELECT current_setting('wal_level')")).toString();
     if (walLevel != QLatin1String("replica") && walLevel != QLatin1String("logical"))
-        return fail(u8(texts::PrimaryNotReady).arg(shown, QStringLiteral("wal_level"), walLevel,
-                                                    QStringLiteral("replica")));
-    const QString senders = primary.scalar(QStringLiteral("SELECT current_setting('max_wal_senders')")).toString();
+        return fail(u8(texts::PrimaryNotReady)
+                        .arg(shown, QStringLiteral("wal_level"), walLevel, QStringLiteral("replica")));
+    const QString senders =
+        primary.scalar(QStringLiteral("SELECT current_setting('max_wal_senders')")).toString();
     if (senders.toInt() < 1)
-        return fail(u8(texts::PrimaryNotReady).arg(shown, QStringLiteral("max_wal_senders"), senders,
-                                                    QStringLiteral("10")));
-    const QList<QStringList> slot =
-        primary.rows(QStringLiteral("SELECT active FROM pg_replication_slots WHERE slot_name = ?"), {setup.slot});
+        return fail(u8(texts::PrimaryNotReady)
+                        .arg(shown, QStringLiteral("max_wal_senders"), senders, QStringLiteral("10")));
+    const QList<QStringList> slot = primary.rows(
+        QStringLiteral("SELECT active FROM pg_replication_slots WHERE slot_name = ?"), {setup.slot});
     if (!slot.isEmpty() && slot.first().value(0) == QLatin1String("true"))
         return fail(u8(texts::SlotInUse).arg(setup.slot));
     const bool makeSlot = slot.isEmpty();
@@ -163,9 +158,10 @@ Outcome SetupStandby(const StandbySetup &setup, const Progress &progress) {
     if (!r.ok) {
         // A slot nobody streams from keeps the primary's WAL until its disk is full.
         if (makeSlot)
-            primary.exec(QStringLiteral("SELECT pg_drop_replication_slot(slot_name) FROM pg_replication_slots "
-                                        "WHERE slot_name = ? AND NOT active"),
-                         {setup.slot});
+            primary.exec(
+                QStringLiteral("SELECT pg_drop_replication_slot(slot_name) FROM pg_replication_slots "
+                               "WHERE slot_name = ? AND NOT active"),
+                {setup.slot});
         return fail(r.message);
     }
     report(progress, texts::StageDone, 100);
@@ -183,7 +179,8 @@ ServerState ReadServerState(const PgServer &server) {
     st.version = s.scalar(QStringLiteral("SELECT current_setting('server_version')")).toString();
     st.standby = isTrue(s.scalar(QStringLiteral("SELECT pg_is_in_recovery()")));
     if (!st.standby) {
-        st.syncNames = s.scalar(QStringLiteral("SELECT current_setting('synchronous_standby_names')")).toString();
+        st.syncNames =
+            s.scalar(QStringLiteral("SELECT current_setting('synchronous_standby_names')")).toString();
         // replay_lag is empty when nothing was sent lately: the standby has replayed it all.
         for (const QStringList &row : s.rows(QStringLiteral(
                  "SELECT application_name, COALESCE(host(client_addr), ''), COALESCE(state, ''), "
@@ -191,17 +188,20 @@ ServerState ReadServerState(const PgServer &server) {
                  "COALESCE(pg_wal_lsn_diff(pg_current_wal_lsn(), replay_lsn)::bigint::text, ''), "
                  "COALESCE(round(EXTRACT(EPOCH FROM replay_lag)::numeric, 1)::text, '0') "
                  "FROM pg_stat_replication ORDER BY application_name")))
-            st.standbys.append({row.value(0), row.value(1), row.value(2), row.value(3), row.value(4), row.value(5)});
+            st.standbys.append(
+                {row.value(0), row.value(1), row.value(2), row.value(3), row.value(4), row.value(5)});
         return st;
     }
-    const QList<QStringList> receiver = s.rows(QStringLiteral(
-        "SELECT status, COALESCE(sender_host, ''), COALESCE(sender_port::text, '') FROM pg_stat_wal_receiver"));
+    const QList<QStringList> receiver =
+        s.rows(QStringLiteral("SELECT status, COALESCE(sender_host, ''), COALESCE(sender_port::text, '') "
+                              "FROM pg_stat_wal_receiver"));
     if (!receiver.isEmpty()) {
         st.receiving = receiver.first().value(0);
         st.upstream = receiver.first().value(1) + QLatin1Char(':') + receiver.first().value(2);
     }
     const QList<QStringList> replay = s.rows(QStringLiteral(
-        "SELECT COALESCE(pg_wal_lsn_diff(pg_last_wal_receive_lsn(), pg_last_wal_replay_lsn())::bigint::text, ''), "
+        "SELECT COALESCE(pg_wal_lsn_diff(pg_last_wal_receive_lsn(), pg_last_wal_replay_lsn())::bigint::text, "
+        "''), "
         "COALESCE(round(EXTRACT(EPOCH FROM now() - pg_last_xact_replay_timestamp()))::text, '')"));
     if (!replay.isEmpty()) {
         st.unreplayedBytes = replay.first().value(0);
@@ -252,12 +252,14 @@ Outcome SetReplicationMode(const PgServer &server, ReplicationMode mode) {
     // The reload reaches this session at its next statement; a moment for the server to read it.
     const QString wanted = sync ? QStringLiteral("*") : QString();
     for (QDeadlineTimer until(5000); !until.hasExpired();) {
-        if (s.scalar(QStringLiteral("SELECT current_setting('synchronous_standby_names')")).toString() == wanted)
+        if (s.scalar(QStringLiteral("SELECT current_setting('synchronous_standby_names')")).toString() ==
+            wanted)
             break;
         QThread::msleep(100);
     }
     QString message = u8(sync ? texts::ModeSync : texts::ModeAsync);
-    const QString commit = s.scalar(QStringLiteral("SELECT current_setting('synchronous_commit')")).toString();
+    const QString commit =
+        s.scalar(QStringLiteral("SELECT current_setting('synchronous_commit')")).toString();
     if (sync && (commit == QLatin1String("off") || commit == QLatin1String("local")))
         message += QLatin1Char('\n') + u8(texts::CommitNotWaiting).arg(commit);
     return done(message);
@@ -276,7 +278,8 @@ Outcome Promote(const PromoteRequest &request, const Progress &progress) {
         const QVariant conninfo = s.scalar(QStringLiteral("SELECT current_setting('primary_conninfo')"));
         old = ConninfoServers(conninfo.toString());
         if (old.isEmpty())
-            return fail(u8(texts::NoOldPrimary).arg(shown, conninfo.isValid() ? u8(texts::Unknown) : s.error()));
+            return fail(
+                u8(texts::NoOldPrimary).arg(shown, conninfo.isValid() ? u8(texts::Unknown) : s.error()));
     }
     // Two primaries would each take receipts the other never sees.
     PgTools tools(request.standby);
@@ -315,7 +318,9 @@ Outcome Promote(const PromoteRequest &request, const Progress &progress) {
     QString message = u8(texts::Promoted).arg(shown, oldShown.join(QStringLiteral("、")));
     // A copy of a synchronous primary's settings would make every commit wait for a standby that
     // does not exist yet.
-    if (!s.scalar(QStringLiteral("SELECT current_setting('synchronous_standby_names')")).toString().isEmpty()) {
+    if (!s.scalar(QStringLiteral("SELECT current_setting('synchronous_standby_names')"))
+             .toString()
+             .isEmpty()) {
         if (s.exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names")) &&
             s.exec(QStringLiteral("SELECT pg_reload_conf()")))
             message += QLatin1Char('\n') + u8(texts::SyncResetAfterPromote);

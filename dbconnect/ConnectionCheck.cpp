@@ -37,8 +37,10 @@ ConnectionCheck checkOn(QSqlDatabase &db, const DbEndpoint &e, bool sqliteIsFold
         if (version.isEmpty())
             return {false, why, {}};
         const QString recovery = scalar(db, QStringLiteral("SELECT pg_is_in_recovery()"), &why);
-        return {true, QStringLiteral("PostgreSQL ") + version,
-                {HostCheck{{}, true, recovery == QLatin1String("true"), QStringLiteral("PostgreSQL ") + version}}};
+        return {true,
+                QStringLiteral("PostgreSQL ") + version,
+                {HostCheck{
+                    {}, true, recovery == QLatin1String("true"), QStringLiteral("PostgreSQL ") + version}}};
     }
     const QString version = scalar(db, QStringLiteral("SELECT sqlite_version()"), &why);
     // Reading the catalogue is what tells a database file from any other file.
@@ -90,7 +92,8 @@ ConnectionCheck checkList(const DbEndpoint &e, const QList<ServerAddress> &serve
         if (!h.answered)
             lines << QString::fromUtf8(texts::DbHostFailed).arg(s.shown(), h.detail);
         else
-            lines << QString::fromUtf8(h.standby ? texts::DbHostStandby : texts::DbHostPrimary).arg(s.shown(), h.detail);
+            lines << QString::fromUtf8(h.standby ? texts::DbHostStandby : texts::DbHostPrimary)
+                         .arg(s.shown(), h.detail);
         if (h.answered && !h.standby)
             primaries << s.shown();
     }

@@ -28,7 +28,8 @@ inline constexpr const char *DbNoFile = "数据库文件 %1 不存在";
 inline constexpr const char *DbNoFolder = "文件夹 %1 不存在";
 inline constexpr const char *DbNoServer = "没有填写服务器";
 // The server field holds one server or a comma-separated list (a standby after the primary).
-inline constexpr const char *DbServerHint = "一台或多台，用逗号分隔，可加“:端口”，例如 192.168.1.10, 192.168.1.11";
+inline constexpr const char *DbServerHint =
+    "一台或多台，用逗号分隔，可加“:端口”，例如 192.168.1.10, 192.168.1.11";
 inline constexpr const char *DbServerEmptyEntry = "服务器列表中有空项，请删去多余的逗号";
 inline constexpr const char *DbServerBadEntry =
     "服务器“%1”无效：请写主机名或 IP 地址，可加“:端口”，多台服务器用逗号分隔";

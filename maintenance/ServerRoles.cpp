@@ -18,18 +18,20 @@ ServerRoles LoadServerRoles(Connection &c) {
                                   "COALESCE(inet_server_port(), 0) AS P"));
         q.exec();
         if (q.next())
-            roles.primary = QStringLiteral("%1:%2").arg(q.text(QStringLiteral("H"))).arg(q.integer(QStringLiteral("P")));
+            roles.primary =
+                QStringLiteral("%1:%2").arg(q.text(QStringLiteral("H"))).arg(q.integer(QStringLiteral("P")));
     }
-    Query q(c, QStringLiteral("SELECT application_name AS N, COALESCE(host(client_addr), '') AS A, "
-                              "COALESCE(state, '') AS S, COALESCE(sync_state, '') AS Y, "
-                              "COALESCE(pg_wal_lsn_diff(pg_current_wal_lsn(), replay_lsn)::bigint::text, '') AS L, "
-                              "COALESCE(round(EXTRACT(EPOCH FROM replay_lag)::numeric, 1)::text, '0') AS R "
-                              "FROM pg_stat_replication ORDER BY application_name"));
+    Query q(c, QStringLiteral(
+                   "SELECT application_name AS N, COALESCE(host(client_addr), '') AS A, "
+                   "COALESCE(state, '') AS S, COALESCE(sync_state, '') AS Y, "
+                   "COALESCE(pg_wal_lsn_diff(pg_current_wal_lsn(), replay_lsn)::bigint::text, '') AS L, "
+                   "COALESCE(round(EXTRACT(EPOCH FROM replay_lag)::numeric, 1)::text, '0') AS R "
+                   "FROM pg_stat_replication ORDER BY application_name"));
     q.exec();
     while (q.next())
-        roles.standbys.append({q.text(QStringLiteral("N")), q.text(QStringLiteral("A")), q.text(QStringLiteral("S")),
-                               q.text(QStringLiteral("Y")), q.text(QStringLiteral("L")),
-                               q.text(QStringLiteral("R"))});
+        roles.standbys.append({q.text(QStringLiteral("N")), q.text(QStringLiteral("A")),
+                               q.text(QStringLiteral("S")), q.text(QStringLiteral("Y")),
+                               q.text(QStringLiteral("L")), q.text(QStringLiteral("R"))});
     return roles;
 }
 

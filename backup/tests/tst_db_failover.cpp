@@ -9,6 +9,7 @@
 #include "OrderStore.h"
 #include "Query.h"
 #include "Routing.h"
+#include "ServerRoles.h"
 #include "Standby.h"
 #include "TestDb.h"
 
@@ -17,8 +18,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace vz;
@@ -38,7 +39,8 @@ class ScriptServer {
 public:
     bool run(const QStringList &args) {
         QProcess p;
-        p.start(QStringLiteral("bash"), QStringList{QStringLiteral(VZ_SOURCE_DIR "/scripts/pg-test-server.sh")} + args);
+        p.start(QStringLiteral("bash"),
+                QStringList{QStringLiteral(VZ_SOURCE_DIR "/scripts/pg-test-server.sh")} + args);
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             qWarning("pg-test-server.sh %s: %s", qPrintable(args.join(QLatin1Char(' '))),
                      p.readAllStandardError().constData());
@@ -114,7 +116,9 @@ class TestFailover : public QObject {
             return false;
         auto standby = admin(m_standby.port);
         for (QDeadlineTimer until(30000); !until.hasExpired(); QThread::msleep(100)) {
-            Query q(*standby, QStringLiteral("SELECT pg_wal_lsn_diff(pg_last_wal_replay_lsn(), CAST(:l AS pg_lsn)) >= 0 AS D"));
+            Query q(*standby,
+                    QStringLiteral(
+                        "SELECT pg_wal_lsn_diff(pg_last_wal_replay_lsn(), CAST(:l AS pg_lsn)) >= 0 AS D"));
             q.bind(QStringLiteral(":l"), at.text(QStringLiteral("L"))).exec();
             if (q.next() && q.value(QStringLiteral("D")).toBool())
                 return true;
@@ -181,7 +185,8 @@ class TestFailover : public QObject {
         const BillFigures f = calc.figures();
         PayGrid grid;
         grid.rows << PayRow{QStringLiteral("01"), u("现金"), f.BillTrue.toString(2)};
-        const ReceiptResult r = CheckoutStore(c, Op, Ws).SaveReceipt(desk, true, {grid, f.BillTrue, f.BillTotal, {}, {}});
+        const ReceiptResult r =
+            CheckoutStore(c, Op, Ws).SaveReceipt(desk, true, {grid, f.BillTrue, f.BillTotal, {}, {}});
         if (!r.ok)
             qWarning() << "settle" << desk << r.message;
         return r.ok ? r.sklsh : QString();
@@ -238,16 +243,16 @@ private slots:
         QTest::addColumn<QStringList>("said");
         const QString primary = QStringLiteral("127.0.0.1:%1").arg(m_primary.port);
         const QString standby = QStringLiteral("127.0.0.1:%1").arg(m_standby.port);
-        QTest::newRow("primary and standby")
-            << primary + QStringLiteral(", ") + standby << true
-            << QStringList{u("%1：主服务器（可读写）").arg(primary), u("%1：备用服务器（只读）").arg(standby)};
+        QTest::newRow("primary and standby") << primary + QStringLiteral(", ") + standby << true
+                                             << QStringList{u("%1：主服务器（可读写）").arg(primary),
+                                                            u("%1：备用服务器（只读）").arg(standby)};
         QTest::newRow("standby alone in a list")
             << standby + QStringLiteral(",127.0.0.1:1") << false
-            << QStringList{u("%1：备用服务器（只读）").arg(standby), u("127.0.0.1:1：无法连接"), u("没有一台服务器可读写")};
+            << QStringList{u("%1：备用服务器（只读）").arg(standby), u("127.0.0.1:1：无法连接"),
+                           u("没有一台服务器可读写")};
         // One server under two names answers twice as a primary: as two primaries would.
-        QTest::newRow("two primaries")
-            << primary + QStringLiteral(",localhost:%1").arg(m_primary.port) << false
-            << QStringList{u("都是可读写的主服务器")};
+        QTest::newRow("two primaries") << primary + QStringLiteral(",localhost:%1").arg(m_primary.port)
+                                       << false << QStringList{u("都是可读写的主服务器")};
         QTest::newRow("bad port") << primary + QStringLiteral(",127.0.0.1:99999") << false
                                   << QStringList{u("的端口无效")};
     }
@@ -275,7 +280,8 @@ private slots:
         QCOMPARE(primary.code, 0);
         QVERIFY2(primary.out.contains(u("主服务器（可读写）")), qPrintable(primary.out));
         QVERIFY2(primary.out.contains(u("streaming，sync")), qPrintable(primary.out));
-        QVERIFY2(primary.out.contains(QRegularExpression(QStringLiteral("PostgreSQL \\d+"))), qPrintable(primary.out));
+        QVERIFY2(primary.out.contains(QRegularExpression(QStringLiteral("PostgreSQL \\d+"))),
+                 qPrintable(primary.out));
         const ArkwellRun standby = arkwell({QStringLiteral("--standby-status"), m_standby.address()});
         QCOMPARE(standby.code, 0);
         QVERIFY2(standby.out.contains(u("备用服务器（只读）")), qPrintable(standby.out));
@@ -315,6 +321,13 @@ private slots:
         auto local = m_db->connectLocal();
         CreateDemoDatabase(*c, QStringLiteral("demo"));
         QCOMPARE(serverPort(*c), m_primary.port);
+        // The workstation monitor: the primary and its synchronous standby, caught up.
+        const ServerRoles roles = LoadServerRoles(*c);
+        QCOMPARE(roles.primary, m_primary.address());
+        QCOMPARE(roles.standbys.size(), 1);
+        QCOMPARE(roles.standbys.first().state, QStringLiteral("streaming"));
+        QCOMPARE(roles.standbys.first().syncState, QStringLiteral("sync"));
+        QVERIFY(!roles.standbys.first().lagBytes.isEmpty());
         QStringList receipts;
         for (int i = 0; i < 3; ++i) {
             const QString sklsh = settleParty(*c, *local);
@@ -333,7 +346,8 @@ private slots:
         QVERIFY(m_primary.crash());
         const ArkwellRun promoted = arkwell({QStringLiteral("--promote"), m_standby.address()});
         QVERIFY2(promoted.code == 0, qPrintable(promoted.err));
-        QVERIFY2(promoted.out.contains(u("%1 已成为主服务器").arg(m_standby.address())), qPrintable(promoted.out));
+        QVERIFY2(promoted.out.contains(u("%1 已成为主服务器").arg(m_standby.address())),
+                 qPrintable(promoted.out));
         QVERIFY2(promoted.out.contains(u("Arkwell --standby-setup")), qPrintable(promoted.out));
         QVERIFY(!inRecovery(m_standby.port));
         QVERIFY2(promoted.out.contains(u("已改为异步复制")), qPrintable(promoted.out));

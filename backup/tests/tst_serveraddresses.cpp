@@ -30,24 +30,33 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("servers"); // as read, each host:port; empty when refused
         QTest::addColumn<QString>("error");
-        QTest::newRow("one host, the settings' port") << "db.venue" << "db.venue:5433" << QString();
-        QTest::newRow("old file with spaces") << "  192.168.1.10 " << "192.168.1.10:5433" << QString();
-        QTest::newRow("list, ports mixed") << "192.168.1.10, 192.168.1.11:6000" << "192.168.1.10:5433,192.168.1.11:6000"
-                                           << QString();
-        QTest::newRow("IPv6 in brackets") << "[fe80::1]:6000,[::1]" << "[fe80::1]:6000,[::1]:5433" << QString();
-        QTest::newRow("IPv6 bare") << "::1" << "[::1]:5433" << QString();
-        QTest::newRow("socket folder") << "/var/run/postgresql" << "/var/run/postgresql:5433" << QString();
+        QTest::newRow("one host, the settings' port") << "db.venue"
+                                                      << "db.venue:5433" << QString();
+        QTest::newRow("old file with spaces") << "  192.168.1.10 "
+                                              << "192.168.1.10:5433" << QString();
+        QTest::newRow("list, ports mixed") << "192.168.1.10, 192.168.1.11:6000"
+                                           << "192.168.1.10:5433,192.168.1.11:6000" << QString();
+        QTest::newRow("IPv6 in brackets") << "[fe80::1]:6000,[::1]"
+                                          << "[fe80::1]:6000,[::1]:5433" << QString();
+        QTest::newRow("IPv6 bare") << "::1"
+                                   << "[::1]:5433" << QString();
+        QTest::newRow("socket folder") << "/var/run/postgresql"
+                                       << "/var/run/postgresql:5433" << QString();
         QTest::newRow("trailing comma") << "a.venue," << QString() << u(texts::DbServerEmptyEntry);
         QTest::newRow("empty") << " " << QString() << u(texts::DbNoServer);
-        QTest::newRow("port not a number") << "a.venue:pg" << QString() << u(texts::DbServerBadPort).arg("a.venue:pg");
-        QTest::newRow("port out of range") << "a.venue:70000" << QString() << u(texts::DbServerBadPort).arg("a.venue:70000");
+        QTest::newRow("port not a number")
+            << "a.venue:pg" << QString() << u(texts::DbServerBadPort).arg("a.venue:pg");
+        QTest::newRow("port out of range")
+            << "a.venue:70000" << QString() << u(texts::DbServerBadPort).arg("a.venue:70000");
         QTest::newRow("port missing") << "a.venue:" << QString() << u(texts::DbServerBadPort).arg("a.venue:");
-        QTest::newRow("twice") << "a.venue, a.venue:5433" << QString() << u(texts::DbServerTwice).arg("a.venue:5433");
+        QTest::newRow("twice") << "a.venue, a.venue:5433" << QString()
+                               << u(texts::DbServerTwice).arg("a.venue:5433");
         // Text that would become connection options if it reached libpq.
         QTest::newRow("option smuggled") << "a.venue sslmode=disable" << QString()
                                          << u(texts::DbServerBadEntry).arg("a.venue sslmode=disable");
         QTest::newRow("quote") << "a'b" << QString() << u(texts::DbServerBadEntry).arg("a'b");
-        QTest::newRow("unclosed bracket") << "[::1:5432" << QString() << u(texts::DbServerBadEntry).arg("[::1:5432");
+        QTest::newRow("unclosed bracket")
+            << "[::1:5432" << QString() << u(texts::DbServerBadEntry).arg("[::1:5432");
     }
     void serverField() {
         QFETCH(QString, text);
@@ -66,13 +75,18 @@ private slots:
         QTest::addColumn<QString>("conninfo");
         QTest::addColumn<QString>("servers");
         QTest::newRow("as pg_basebackup -R writes it")
-            << "user=postgres passfile='/tmp/arkwell-pgpass-x' channel_binding=prefer host=127.0.0.1 port=54321 "
+            << "user=postgres passfile='/tmp/arkwell-pgpass-x' channel_binding=prefer host=127.0.0.1 "
+               "port=54321 "
                "sslmode=prefer sslcompression=0 target_session_attrs=any"
             << "127.0.0.1:54321";
-        QTest::newRow("quoted with escapes, default port") << "host='db\\'s' password='a b'" << "db's:5432";
-        QTest::newRow("hostaddr") << "hostaddr=10.0.0.5 port=6000" << "10.0.0.5:6000";
-        QTest::newRow("host list, one port") << "host=a,b port=6000" << "a:6000,b:6000";
-        QTest::newRow("host list, port list") << "host = a,b port = 6000,6001" << "a:6000,b:6001";
+        QTest::newRow("quoted with escapes, default port") << "host='db\\'s' password='a b'"
+                                                           << "db's:5432";
+        QTest::newRow("hostaddr") << "hostaddr=10.0.0.5 port=6000"
+                                  << "10.0.0.5:6000";
+        QTest::newRow("host list, one port") << "host=a,b port=6000"
+                                             << "a:6000,b:6000";
+        QTest::newRow("host list, port list") << "host = a,b port = 6000,6001"
+                                              << "a:6000,b:6001";
         QTest::newRow("no host") << "user=postgres" << QString();
     }
     void primaryConninfo() {

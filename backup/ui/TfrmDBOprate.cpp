@@ -3,11 +3,11 @@
 #include "ArkMessages.h"
 #include "ArkwellTexts.h"
 #include "BackupJobs.h"
+#include "RunAside.h"
 #include "TfrmSelPathDlg.h"
 #include "TfrmStandby.h"
 
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThread>
 
 namespace arkwell {
 
@@ -169,14 +168,7 @@ Outcome TfrmDBOprate::runWork(const Target &target, bool backup, const QString &
             Qt::BlockingQueuedConnection);
         return yes;
     };
-    QThread *worker = QThread::create(
-        [&] { result = backup ? Backup(target, path, progress) : Restore(target, path, ask, progress); });
-    QEventLoop wait;
-    connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
-    worker->start();
-    wait.exec();
-    worker->wait();
-    delete worker;
+    RunAside([&] { result = backup ? Backup(target, path, progress) : Restore(target, path, ask, progress); });
     setBusy(false);
     return result;
 }

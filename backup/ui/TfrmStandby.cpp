@@ -2,8 +2,8 @@
 
 #include "ArkMessages.h"
 #include "ArkwellTexts.h"
+#include "RunAside.h"
 
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace arkwell {
@@ -27,7 +26,8 @@ bool confirmed(QWidget *parent, const QString &question) {
 }
 } // namespace
 
-TfrmStandby::TfrmStandby(const ArkwellSettings &settings, QWidget *parent) : QDialog(parent), m_settings(settings) {
+TfrmStandby::TfrmStandby(const ArkwellSettings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmStandby"));
     setWindowTitle(u8(texts::StandbyCaption));
     auto *layout = new QVBoxLayout(this);
@@ -100,13 +100,7 @@ Outcome TfrmStandby::runAside(const std::function<Outcome()> &work) {
     Outcome result;
     for (QPushButton *b : {m_refresh, m_sync, m_async, m_setup, m_promote, m_exit})
         b->setEnabled(false);
-    QThread *worker = QThread::create([&] { result = work(); });
-    QEventLoop wait;
-    connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
-    worker->start();
-    wait.exec();
-    worker->wait();
-    delete worker;
+    RunAside([&] { result = work(); });
     for (QPushButton *b : {m_refresh, m_sync, m_async, m_setup, m_promote, m_exit})
         b->setEnabled(true);
     m_stage->hide();
@@ -122,14 +116,16 @@ void TfrmStandby::tell(const Outcome &o) {
 void TfrmStandby::RefreshClick() {
     const PgServer primary = m_settings.server;
     const std::optional<vz::ServerAddress> standby =
-        m_standby->text().trimmed().isEmpty() ? std::nullopt
-                                              : ParseAddress(m_standby->text().trimmed(), primary.port, nullptr);
-    const QString text = runAside([&] {
-                             QStringList out = DescribeState({primary.host, primary.port}, ReadServerState(primary));
-                             if (standby)
-                                 out << QString() << DescribeState(*standby, ReadServerState(AtAddress(primary, *standby)));
-                             return Outcome{true, out.join(QLatin1Char('\n')), {}, {}};
-                         }).message;
+        m_standby->text().trimmed().isEmpty()
+            ? std::nullopt
+            : ParseAddress(m_standby->text().trimmed(), primary.port, nullptr);
+    const QString text =
+        runAside([&] {
+            QStringList out = DescribeState({primary.host, primary.port}, ReadServerState(primary));
+            if (standby)
+                out << QString() << DescribeState(*standby, ReadServerState(AtAddress(primary, *standby)));
+            return Outcome{true, out.join(QLatin1Char('\n')), {}, {}};
+        }).message;
     m_state->setPlainText(text);
 }
 

@@ -189,7 +189,8 @@ std::unique_ptr<Connection> Connection::openPostgres(const PostgresParams &p) {
             // of its own; a list of them goes with the options (numbers only, nothing to quote).
             host = JoinedHosts(list.servers);
             port = -1;
-            options += QStringLiteral(";port=%1;target_session_attrs=read-write").arg(JoinedPorts(list.servers));
+            options +=
+                QStringLiteral(";port=%1;target_session_attrs=read-write").arg(JoinedPorts(list.servers));
             QStringList shown;
             for (const ServerAddress &s : list.servers)
                 shown << s.shown();

@@ -163,7 +163,8 @@ private slots:
             // A list is tested server by server: one that does not answer is named, and without
             // a read-write one the workstations could not work.
             QTest::newRow("list without a primary") << QStringLiteral("deadlist") << u(texts::DbNoPrimary);
-            QTest::newRow("list with a bad port") << QStringLiteral("badlist") << QStringLiteral("的端口无效");
+            QTest::newRow("list with a bad port")
+                << QStringLiteral("badlist") << QStringLiteral("的端口无效");
         } else {
             QTest::newRow("no file") << QStringLiteral("missing") << QStringLiteral("不存在");
             QTest::newRow("not a database") << QStringLiteral("text") << QStringLiteral("不是 SQLite 数据库");

@@ -1,23 +1,23 @@
 // The clean-up, the workstation monitor with a few workstations, and Arkwell's window and
 // folder dialog.
 
+#include "ServerRoles.h"
 #include "ShotRegistry.h"
 #include "TfrmDBOprate.h"
 #include "TfrmNetManager.h"
 #include "TfrmSelPathDlg.h"
 #include "TfrmStandby.h"
 #include "TfrmSysMaintain.h"
-#include "ServerRoles.h"
 
 #include "Query.h"
 #include "TfrmBaseDataModule.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 using namespace vz;
@@ -99,8 +99,8 @@ const bool registered = [] {
         standby.unreplayedBytes = QStringLiteral("0");
         standby.sinceLastReplay = QStringLiteral("3");
         w->stateView()->setPlainText(
-            (arkwell::DescribeState({QStringLiteral("192.168.1.10"), 5432}, primary) << QString()
-             << arkwell::DescribeState({QStringLiteral("192.168.1.11"), 5432}, standby))
+            (arkwell::DescribeState({QStringLiteral("192.168.1.10"), 5432}, primary)
+             << QString() << arkwell::DescribeState({QStringLiteral("192.168.1.11"), 5432}, standby))
                 .join(QLatin1Char('\n')));
         return w;
     });
