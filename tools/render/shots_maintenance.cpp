@@ -1,7 +1,6 @@
 // The clean-up, the workstation monitor with a few workstations, and Arkwell's window and
 // folder dialog.
 
-#include "ServerRoles.h"
 #include "ShotRegistry.h"
 #include "TfrmDBOprate.h"
 #include "TfrmNetManager.h"
@@ -15,7 +14,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -61,21 +59,6 @@ const bool registered = [] {
         station("BAR", 5, "吧厨出品");
         station("OFFICE", 90, "退出系统");
         return new TfrmNetManager;
-    });
-    // The monitor of a venue on a server with a synchronous standby (the shots run on SQLite,
-    // which has none: the lines are those a server gives).
-    render::ShotRegistry::add(QStringLiteral("netmanager-standby"), [] {
-        station("CASHIER-1", 2, "房台结帐");
-        auto *w = new TfrmNetManager;
-        ServerRoles roles;
-        roles.shown = true;
-        roles.primary = QStringLiteral("192.168.1.10:5432");
-        roles.standbys.append({QStringLiteral("vavazavi_standby"), QStringLiteral("192.168.1.11"),
-                               QStringLiteral("streaming"), QStringLiteral("sync"), QStringLiteral("0"),
-                               QStringLiteral("0.0")});
-        w->serversLabel()->setText(DescribeServerRoles(roles).join(QLatin1Char('\n')));
-        w->serversLabel()->show();
-        return w;
     });
     render::ShotRegistry::add(QStringLiteral("arkwell-standby"), [] {
         arkwell::ArkwellSettings s;
