@@ -3,6 +3,7 @@
 #include "ArkwellSettings.h"
 #include "ArkwellTexts.h"
 #include "BackupJobs.h"
+#include "Standby.h"
 
 #include <QDir>
 
@@ -17,11 +18,29 @@ QString u8(const char *s) {
 const char *const Usage = "用法：Arkwell [--settings 文件]\n"
                           "      Arkwell --backup [--to 文件夹] [--keep 份数] [--database 数据库]\n"
                           "      Arkwell --restore 备份文件 [--end-sessions] [--force] [--database 数据库]\n"
-                          "      Arkwell --verify 备份文件\n";
+                          "      Arkwell --verify 备份文件\n"
+                          "      Arkwell --standby-setup 数据文件夹 --primary 主机:端口 [--slot 名称]\n"
+                          "      Arkwell --standby-status [主机:端口]\n"
+                          "      Arkwell --replication sync|async [--primary 主机:端口]\n"
+                          "      Arkwell --promote 主机:端口 [--old-primary 主机:端口]\n";
 
 struct Options {
-    enum class Action { Window, Backup, Restore, Verify, Help } action = Action::Window;
+    enum class Action {
+        Window,
+        Backup,
+        Restore,
+        Verify,
+        StandbySetup,
+        StandbyStatus,
+        Replication,
+        Promote,
+        Help
+    } action = Action::Window;
     QString file;
+    QString primary;
+    QString oldPrimary;
+    QString slot = QString::fromLatin1(DefaultSlot);
+    QString mode;
     QString folder;
     QString database;
     QString settings;
@@ -35,7 +54,8 @@ Options parse(const QStringList &args) {
     Options o;
     auto setAction = [&o](Options::Action a) {
         if (o.action != Options::Action::Window && o.action != a)
-            o.error = QStringLiteral("--backup、--restore 和 --verify 只能选一个");
+            o.error = QStringLiteral("--backup、--restore、--verify、--standby-setup、--standby-status、"
+                                     "--replication 和 --promote 只能选一个");
         o.action = a;
     };
     for (int i = 1; i < args.size(); ++i) {
@@ -57,6 +77,28 @@ Options parse(const QStringList &args) {
         } else if (a == QLatin1String("--verify")) {
             setAction(Options::Action::Verify);
             o.file = value();
+        } else if (a == QLatin1String("--standby-setup")) {
+            setAction(Options::Action::StandbySetup);
+            o.folder = value();
+        } else if (a == QLatin1String("--standby-status")) {
+            setAction(Options::Action::StandbyStatus);
+            // The server is optional: Arkwell's own server when left out.
+            if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
+                o.file = args[++i];
+        } else if (a == QLatin1String("--replication")) {
+            setAction(Options::Action::Replication);
+            o.mode = value();
+            if (o.error.isEmpty() && o.mode != QLatin1String("sync") && o.mode != QLatin1String("async"))
+                o.error = QStringLiteral("--replication 需要 sync 或 async");
+        } else if (a == QLatin1String("--promote")) {
+            setAction(Options::Action::Promote);
+            o.file = value();
+        } else if (a == QLatin1String("--primary")) {
+            o.primary = value();
+        } else if (a == QLatin1String("--old-primary")) {
+            o.oldPrimary = value();
+        } else if (a == QLatin1String("--slot")) {
+            o.slot = value();
         } else if (a == QLatin1String("--to")) {
             o.folder = value();
         } else if (a == QLatin1String("--keep")) {
@@ -83,6 +125,77 @@ Options parse(const QStringList &args) {
     return o;
 }
 
+// A server named on the command line, else Arkwell's own; nullopt (and why) when not readable.
+std::optional<PgServer> serverOf(const QString &given, const ArkwellSettings &settings, QTextStream &err) {
+    if (given.isEmpty())
+        return settings.server;
+    QString why;
+    const auto address = ParseAddress(given, settings.server.port, &why);
+    if (!address) {
+        err << why << '\n';
+        return std::nullopt;
+    }
+    return AtAddress(settings.server, *address);
+}
+
+int finish(const Outcome &o, QTextStream &out, QTextStream &err) {
+    (o.ok ? out : err) << o.message << '\n';
+    return o.ok ? 0 : 1;
+}
+
+// The standby's uses; nothing when the action is another.
+std::optional<int> RunStandbyCommand(const Options &o, const ArkwellSettings &settings, QTextStream &out,
+                                     QTextStream &err) {
+    switch (o.action) {
+    case Options::Action::StandbySetup: {
+        if (o.primary.isEmpty()) {
+            err << QStringLiteral("--standby-setup 需要 --primary 主机:端口") << '\n';
+            return 2;
+        }
+        const auto primary = serverOf(o.primary, settings, err);
+        if (!primary)
+            return 2;
+        return finish(SetupStandby({o.folder, *primary, o.slot}), out, err);
+    }
+    case Options::Action::StandbyStatus: {
+        const auto server = serverOf(o.file, settings, err);
+        if (!server)
+            return 2;
+        const ServerState state = ReadServerState(*server);
+        for (const QString &line : DescribeState({server->host, server->port}, state))
+            (state.answered ? out : err) << line << '\n';
+        return state.answered ? 0 : 1;
+    }
+    case Options::Action::Replication: {
+        const auto server = serverOf(o.primary, settings, err);
+        if (!server)
+            return 2;
+        return finish(SetReplicationMode(*server, o.mode == QLatin1String("sync")
+                                                      ? ReplicationMode::Synchronous
+                                                      : ReplicationMode::Asynchronous),
+                      out, err);
+    }
+    case Options::Action::Promote: {
+        const auto standby = serverOf(o.file, settings, err);
+        if (!standby)
+            return 2;
+        PromoteRequest request{*standby, {}, 60};
+        if (!o.oldPrimary.isEmpty()) {
+            QString why;
+            const auto old = ParseAddress(o.oldPrimary, settings.server.port, &why);
+            if (!old) {
+                err << why << '\n';
+                return 2;
+            }
+            request.oldPrimaries << *old;
+        }
+        return finish(Promote(request), out, err);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QTextStream &err) {
@@ -99,6 +212,8 @@ std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QT
         return std::nullopt;
 
     const ArkwellSettings settings = ArkwellSettings::load(ArkwellSettings::resolvePath(arguments));
+    if (const std::optional<int> code = RunStandbyCommand(o, settings, out, err))
+        return *code;
     if (o.action == Options::Action::Verify) {
         const Outcome v = Verify(o.file, settings.server);
         (v.ok ? out : err) << (v.ok ? QStringLiteral("备份文件完好：%1").arg(v.file) : v.message) << '\n';

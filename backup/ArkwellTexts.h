@@ -80,4 +80,76 @@ inline constexpr const char *CannotRemove = "无法删除 %1：%2";
 inline constexpr const char *DatabaseUnknown = "找不到数据库 %1。";
 inline constexpr const char *NoDatabase = "没有可备份的数据库。";
 
+// The standby server and the switch to it.
+inline constexpr const char *StandbyCaption = "备用服务器";
+inline constexpr const char *StandbyButton = "备用服务器...";
+inline constexpr const char *PromoteChoice = "切换到备用服务器";
+inline constexpr const char *StandbyRefresh = "刷新";
+inline constexpr const char *StandbySetupChoice = "建立备用服务器...";
+inline constexpr const char *SyncChoice = "设为同步复制";
+inline constexpr const char *AsyncChoice = "设为异步复制";
+inline constexpr const char *StandbyAddress = "备用服务器地址：";
+inline constexpr const char *StandbyFolder = "备用服务器的数据文件夹：";
+inline constexpr const char *PrimaryAddress = "主服务器地址：";
+inline constexpr const char *StageBaseBackup = "正在从主服务器复制数据（pg_basebackup）...";
+inline constexpr const char *StagePromote = "正在把备用服务器切换为主服务器...";
+// %1 the standby.
+inline constexpr const char *AskPromote =
+    "确定要把 %1 切换为主服务器吗？\n只有在原主服务器已经坏掉或已关闭时才能这样做。";
+inline constexpr const char *AskSync =
+    "设为同步复制后，每笔收款要等备用服务器也保存了才算完成：稍慢，但主服务器坏掉时不丢任何已保存的数据。\n"
+    "备用服务器停止时，收款会一直等待，直到改回异步复制。确定吗？";
+inline constexpr const char *AskAsync = "设为异步复制后，主服务器坏掉时可能丢失最后几秒的数据。确定吗？";
+
+// What a server is. %1 the server, %2 its version.
+inline constexpr const char *StatePrimary = "%1：主服务器（可读写），PostgreSQL %2";
+inline constexpr const char *StateStandby = "%1：备用服务器（只读），PostgreSQL %2";
+inline constexpr const char *StateUnreachable = "%1：无法连接：%2";
+inline constexpr const char *StateSync = "复制方式：同步（synchronous_standby_names = %1）";
+inline constexpr const char *StateAsync = "复制方式：异步";
+// %1 name, %2 address, %3 state, %4 sync or async, %5 bytes behind, %6 seconds of replay lag.
+inline constexpr const char *StateLink = "备用服务器 %1（%2）：%3，%4，落后 %5 字节，重放延迟 %6 秒";
+inline constexpr const char *StateNoStandby = "没有备用服务器在复制。";
+inline constexpr const char *StateReceiving = "正在从主服务器 %1 接收数据（%2）";
+inline constexpr const char *StateNotReceiving = "没有连上主服务器：收不到新的数据";
+// %1 bytes received but not replayed, %2 seconds since the last replayed transaction.
+inline constexpr const char *StateReplay = "已收到未重放 %1 字节；最后重放的事务在 %2 秒前";
+inline constexpr const char *Unknown = "未知";
+
+// Why a standby step is refused or failed.
+inline constexpr const char *BadAddress = "地址“%1”无效：%2";
+inline constexpr const char *BadSlot = "复制槽名称“%1”无效：只能用小写字母、数字和下划线，最多 63 个字符。";
+inline constexpr const char *FolderNotEmpty =
+    "文件夹 %1 不是空的。备用服务器的数据要放进一个空文件夹，已有的数据不会被覆盖。";
+inline constexpr const char *NotAPrimary = "%1 不是主服务器（它本身在恢复或复制中）。";
+inline constexpr const char *PrimaryNotReady = "主服务器 %1 不能复制：%2 = %3。请设为 %4 并重新启动它。";
+inline constexpr const char *SlotInUse = "复制槽 %1 正被另一台备用服务器使用，请换一个名称（--slot）。";
+inline constexpr const char *StandbyReady =
+    "备用服务器的数据已准备好：%1（复制槽 %2）。\n"
+    "请用运行 PostgreSQL 的帐户启动这个数据文件夹的服务器，然后用“Arkwell "
+    "--standby-status”查看它是否在复制。";
+inline constexpr const char *NoStreamingStandby =
+    "没有备用服务器在复制：设为同步后每笔收款都会等不到备用服务器而一直等待。请先建立并启动备用服务器。";
+inline constexpr const char *CommitNotWaiting =
+    "注意：主服务器的 synchronous_commit 为 %1，收款不会等备用服务器；请把它设为 on。";
+inline constexpr const char *ModeSync = "已设为同步复制：每笔收款都保存在两台服务器上。";
+inline constexpr const char *ModeAsync = "已设为异步复制。";
+inline constexpr const char *AlreadyPrimary = "%1 已经是主服务器，不需要切换。";
+inline constexpr const char *NoOldPrimary =
+    "无法从 %1 读出原主服务器的地址（%2）。请用 --old-primary 主机:端口 指明原主服务器，以便确认它已停止。";
+// %1 the old primary.
+inline constexpr const char *OldPrimaryAnswers =
+    "原主服务器 %1 仍在运行，切换已取消。两台主服务器会把酒家的营业数据分成两份。\n"
+    "请先关闭原主服务器（或拔掉它的网线），再切换到备用服务器。";
+inline constexpr const char *PromoteTimedOut = "%1 在 %2 秒内没有成为主服务器：%3";
+// %1 the new primary, %2 the old one.
+inline constexpr const char *Promoted =
+    "%1 已成为主服务器，可以读写。各工作站的服务器列表含有它时，会自动连到它。\n"
+    "原主服务器 %2 不能再直接启动：它的数据已经过时，直接启动就会有两台主服务器。\n"
+    "请在那台电脑上停掉 PostgreSQL，把它的数据文件夹移走或清空，然后运行\n"
+    "  Arkwell --standby-setup 数据文件夹 --primary %1\n"
+    "把它重建为新的备用服务器，再按需要设为同步复制。";
+inline constexpr const char *SyncResetAfterPromote =
+    "新主服务器暂时没有备用服务器，已改为异步复制，以免收款一直等待。";
+
 } // namespace arkwell::texts

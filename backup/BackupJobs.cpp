@@ -1,6 +1,7 @@
 #include "BackupJobs.h"
 
 #include "ArkwellTexts.h"
+#include "JobSteps.h"
 #include "SqlSession.h"
 #include "ToolRunner.h"
 
@@ -19,18 +20,9 @@ namespace arkwell {
 
 namespace {
 
-QString u8(const char *s) {
-    return QString::fromUtf8(s);
-}
-
-Outcome fail(const QString &message) {
-    return {false, message, {}, {}};
-}
-
-void report(const Progress &progress, const char *stage, int percent) {
-    if (progress)
-        progress(u8(stage), percent);
-}
+using steps::fail;
+using steps::report;
+using steps::u8;
 
 enum class Format { Unknown, Postgres, Sqlite };
 
@@ -65,20 +57,6 @@ bool moveInto(const QString &from, const QString &to, QString &why) {
     return !ec;
 }
 
-int serverMajor(SqlSession &s) {
-    return s.scalar(QStringLiteral("SHOW server_version_num")).toInt() / 10000;
-}
-
-// The tool exists and is not older than the server it talks to.
-QString checkTool(PgTools &tools, const QString &program, int server) {
-    if (tools.find(program).isEmpty())
-        return u8(texts::ToolMissing).arg(program);
-    const int tool = tools.majorVersion(program);
-    if (tool < server)
-        return u8(texts::ToolTooOld).arg(program).arg(tool).arg(server);
-    return {};
-}
-
 Outcome verifyPostgres(const QString &file, const PgServer &server) {
     PgTools tools(server);
     const ToolResult r = tools.run(QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
@@ -110,10 +88,10 @@ Outcome backupPostgres(const Target &t, const QString &partial, const Progress &
         SqlSession s(t.server, t.database);
         if (!s.isOpen())
             return fail(u8(texts::CannotOpen).arg(t.database, s.error()));
-        major = serverMajor(s);
+        major = s.serverMajor();
     }
     PgTools tools(t.server);
-    if (const QString why = checkTool(tools, QStringLiteral("pg_dump"), major); !why.isEmpty())
+    if (const QString why = tools.checkTool(QStringLiteral("pg_dump"), major); !why.isEmpty())
         return fail(why);
     report(progress, texts::StageDump, 10);
     const ToolResult r = tools.run(QStringLiteral("pg_dump"),
@@ -165,7 +143,7 @@ Outcome restorePostgres(const Target &t, const QString &file, const AskEndSessio
     if (admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {t.database}).isNull())
         return fail(u8(texts::DatabaseUnknown).arg(t.database));
     PgTools tools(t.server);
-    if (const QString why = checkTool(tools, QStringLiteral("pg_restore"), serverMajor(admin));
+    if (const QString why = tools.checkTool(QStringLiteral("pg_restore"), admin.serverMajor());
         !why.isEmpty())
         return fail(why);
 

@@ -41,7 +41,7 @@ using AskEndSessions = std::function<bool(int sessions)>;
 
 struct Outcome {
     bool ok = false;
-    QString message; // why it failed; empty on success
+    QString message; // why it failed; empty on success (a standby step: what it did)
     QString file;    // the backup written
     QString kept;    // restore: the database or file that keeps the former data
 };

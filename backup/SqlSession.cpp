@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QSqlError>
+#include <QSqlRecord>
 
 namespace arkwell {
 
@@ -74,6 +75,13 @@ QVariant SqlSession::scalar(const QString &sql, const QVariantList &values) {
 
 QStringList SqlSession::column(const QString &sql, const QVariantList &values) {
     QStringList out;
+    for (const QStringList &row : rows(sql, values))
+        out << row.value(0);
+    return out;
+}
+
+QList<QStringList> SqlSession::rows(const QString &sql, const QVariantList &values) {
+    QList<QStringList> out;
     QSqlQuery q(m_db);
     if (!q.prepare(sql)) {
         m_error = q.lastError().text();
@@ -85,8 +93,13 @@ QStringList SqlSession::column(const QString &sql, const QVariantList &values) {
         m_error = q.lastError().text();
         return out;
     }
-    while (q.next())
-        out << q.value(0).toString();
+    const int columns = q.record().count();
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i)
+            row << q.value(i).toString();
+        out << row;
+    }
     return out;
 }
 

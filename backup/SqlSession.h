@@ -30,6 +30,12 @@ public:
     // The first column of the first row, or an invalid value.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     QStringList column(const QString &sql, const QVariantList &values = {});
+    // Every row, each column as text.
+    QList<QStringList> rows(const QString &sql, const QVariantList &values = {});
+    // PostgreSQL: the server's major version.
+    int serverMajor() {
+        return scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt() / 10000;
+    }
 
     // Empty when the database holds this system's tables with a schema version; else why not.
     QString checkSchema(const QString &shownName);

@@ -72,6 +72,15 @@ int PgTools::majorVersion(const QString &program) const {
     return r.ok && m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+QString PgTools::checkTool(const QString &program, int server) const {
+    if (find(program).isEmpty())
+        return u8(texts::ToolMissing).arg(program);
+    const int tool = majorVersion(program);
+    if (tool < server)
+        return u8(texts::ToolTooOld).arg(program).arg(tool).arg(server);
+    return {};
+}
+
 QStringList PgTools::connectionArgs() const {
     QStringList args;
     if (!m_server.host.isEmpty())

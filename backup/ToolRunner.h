@@ -33,6 +33,9 @@ public:
     // Options naming the server and the user (never the password).
     QStringList connectionArgs() const;
     ToolResult run(const QString &program, const QStringList &args) const;
+    // Empty when the program exists and is not older than the server (its major version) it
+    // talks to; else why not.
+    QString checkTool(const QString &program, int serverMajor) const;
 
     // For checks: called with the process id right after a child started.
     static void setStartedHook(std::function<void(qint64 pid)> hook);

@@ -38,5 +38,13 @@ inline constexpr const char *ColOperator = "员工";
 inline constexpr const char *ColWindow = "窗口";
 inline constexpr const char *ColAction = "操作";
 inline constexpr const char *ColDesk = "房台";
+// Which server the workstations use and how far its standby is behind. %1 the server.
+inline constexpr const char *ServerPrimary = "主服务器：%1";
+inline constexpr const char *ServerNoStandby = "没有备用服务器在复制：主服务器坏掉时没有副本可以接替";
+// %1 name, %2 address, %3 state, %4 sync or async, %5 bytes behind, %6 seconds.
+inline constexpr const char *ServerStandby = "备用服务器 %1（%2）：%3，%4，落后 %5 字节，重放延迟 %6 秒";
+inline constexpr const char *ServerSync = "同步";
+inline constexpr const char *ServerAsync = "异步";
+inline constexpr const char *ServerUnknown = "未知";
 
 } // namespace vz::texts::maintenance

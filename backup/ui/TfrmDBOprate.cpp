@@ -3,10 +3,11 @@
 #include "ArkMessages.h"
 #include "ArkwellTexts.h"
 #include "BackupJobs.h"
+#include "RunAside.h"
 #include "TfrmSelPathDlg.h"
+#include "TfrmStandby.h"
 
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThread>
 
 namespace arkwell {
 
@@ -73,6 +73,11 @@ TfrmDBOprate::TfrmDBOprate(const ArkwellSettings &settings, QWidget *parent)
     m_progress->hide();
 
     auto *buttons = new QHBoxLayout;
+    // A standby exists only beside a server.
+    m_standby = new QPushButton(u8(texts::StandbyButton), this);
+    m_standby->setObjectName(QStringLiteral("btStandby"));
+    m_standby->setVisible(m_settings.postgres);
+    buttons->addWidget(m_standby);
     buttons->addStretch(1);
     m_run = new QPushButton(u8(texts::Run), this);
     m_run->setObjectName(QStringLiteral("btRun"));
@@ -86,6 +91,11 @@ TfrmDBOprate::TfrmDBOprate(const ArkwellSettings &settings, QWidget *parent)
     connect(m_browse, &QPushButton::clicked, this, &TfrmDBOprate::BrowseClick);
     connect(m_run, &QPushButton::clicked, this, &TfrmDBOprate::RunClick);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_standby, &QPushButton::clicked, this, [this] {
+        TfrmStandby standby(m_settings, this);
+        standby.RefreshClick();
+        standby.exec();
+    });
     connect(m_backup, &QRadioButton::toggled, m_path, &QLineEdit::clear);
     connect(m_database, &QComboBox::currentIndexChanged, m_path, &QLineEdit::clear);
 
@@ -158,14 +168,7 @@ Outcome TfrmDBOprate::runWork(const Target &target, bool backup, const QString &
             Qt::BlockingQueuedConnection);
         return yes;
     };
-    QThread *worker = QThread::create(
-        [&] { result = backup ? Backup(target, path, progress) : Restore(target, path, ask, progress); });
-    QEventLoop wait;
-    connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
-    worker->start();
-    wait.exec();
-    worker->wait();
-    delete worker;
+    RunAside([&] { result = backup ? Backup(target, path, progress) : Restore(target, path, ask, progress); });
     setBusy(false);
     return result;
 }

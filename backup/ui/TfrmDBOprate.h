@@ -25,6 +25,7 @@ public:
     QRadioButton *restoreChoice() const { return m_restore; }
     QLineEdit *pathEdit() const { return m_path; }
     QPushButton *runButton() const { return m_run; }
+    QPushButton *standbyButton() const { return m_standby; }
     QProgressBar *progressBar() const { return m_progress; }
     QLabel *stageLabel() const { return m_stage; }
 
@@ -47,6 +48,7 @@ private:
     QPushButton *m_browse = nullptr;
     QPushButton *m_run = nullptr;
     QPushButton *m_exit = nullptr;
+    QPushButton *m_standby = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_stage = nullptr;
 };

@@ -2,12 +2,14 @@
 
 #include "DbHealth.h"
 #include "DbTexts.h"
+#include "ServerList.h"
 
 #include <QAtomicInt>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -167,18 +169,41 @@ std::unique_ptr<Connection> Connection::openSqlite(const QString &path, VerType 
 
 std::unique_ptr<Connection> Connection::openPostgres(const PostgresParams &p) {
     const QString name = uniqueName(QStringLiteral("pg"));
+    // Keepalives and the user time-out find a dead server or a pulled cable within seconds
+    // instead of the minutes TCP waits by itself.
+    QString options = QStringLiteral("sslmode=%1;connect_timeout=5;keepalives=1;keepalives_idle=5;"
+                                     "keepalives_interval=2;keepalives_count=2;tcp_user_timeout=9000")
+                          .arg(p.sslmode);
+    QString host = p.host;
+    int port = p.port;
+    QString where = QStringLiteral("%1（%2:%3）").arg(p.database, p.host).arg(p.port);
+    if (!p.host.trimmed().isEmpty()) {
+        const ServerList list = ParseServerList(p.host, p.port);
+        if (!list.ok())
+            throw DbError(QStringLiteral("无法打开数据库 %1：%2").arg(p.database, list.error));
+        host = list.servers.first().host;
+        port = list.servers.first().port;
+        if (list.servers.size() > 1) {
+            // libpq tries the servers in turn and keeps the one that takes writes: after a standby
+            // was promoted, reopening finds the new primary by itself. The driver takes one port
+            // of its own; a list of them goes with the options (numbers only, nothing to quote).
+            host = JoinedHosts(list.servers);
+            port = -1;
+            options +=
+                QStringLiteral(";port=%1;target_session_attrs=read-write").arg(JoinedPorts(list.servers));
+            QStringList shown;
+            for (const ServerAddress &s : list.servers)
+                shown << s.shown();
+            where = QStringLiteral("%1（%2）").arg(p.database, shown.join(QLatin1Char(',')));
+        }
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(p.host);
-    db.setPort(p.port);
+    db.setHostName(host);
+    db.setPort(port);
     db.setDatabaseName(p.database);
     db.setUserName(p.user);
     db.setPassword(p.password);
-    // Keepalives and the user time-out find a dead server or a pulled cable within seconds
-    // instead of the minutes TCP waits by itself.
-    db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=5;keepalives=1;keepalives_idle=5;"
-                                        "keepalives_interval=2;keepalives_count=2;tcp_user_timeout=9000")
-                             .arg(p.sslmode));
-    const QString where = QStringLiteral("%1（%2:%3）").arg(p.database, p.host).arg(p.port);
+    db.setConnectOptions(options);
     if (!db.open())
         failOpen(db, name, where);
     std::unique_ptr<Connection> c(new Connection(name, VerType::Net, true, where));

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "ServerList.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +77,14 @@ QString WorkstationSettings::validate() const
     const QString v = verType();
     if (!parseVerType(v))
         return QStringLiteral("设置文件 %1 中 [ServerQV] 的 VerType 值“%2”无效，应为 net 或 single。").arg(m_path, v);
+    // One server or a list of them (the primary and its standby), each host[:port].
+    const QString servers = serverValue(QStringLiteral("QorvanServer"));
+    if (v == QLatin1String("net") && !servers.trimmed().isEmpty()) {
+        const ServerList list =
+            ParseServerList(servers, serverValue(QStringLiteral("Port"), QStringLiteral("5432")).toInt());
+        if (!list.ok())
+            return QStringLiteral("设置文件 %1 中 [ServerQV] 的 QorvanServer：%2").arg(m_path, list.error);
+    }
     return {};
 }
 

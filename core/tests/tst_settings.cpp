@@ -55,6 +55,36 @@ private slots:
         QVERIFY(message.contains(QLatin1String("VerType")));
     }
 
+    // The server field of a "net" file: one server as always, or a list; a bad list stops the
+    // start with the file, the key and the entry named.
+    void serverListOfANetFile_data()
+    {
+        QTest::addColumn<QString>("servers");
+        QTest::addColumn<QString>("named"); // empty: accepted
+        QTest::newRow("one host") << QStringLiteral("192.168.1.10") << QString();
+        QTest::newRow("primary and standby") << QStringLiteral("192.168.1.10, 192.168.1.11:5433") << QString();
+        QTest::newRow("bad port") << QStringLiteral("192.168.1.10:0") << QStringLiteral("192.168.1.10:0");
+        QTest::newRow("stray option") << QStringLiteral("db host=evil") << QStringLiteral("db host=evil");
+    }
+    void serverListOfANetFile()
+    {
+        QFETCH(QString, servers);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        WorkstationSettings s(dir.filePath(QStringLiteral("Mezzor.ini")));
+        s.writeDefault();
+        s.setServerValue(QStringLiteral("VerType"), QStringLiteral("net"));
+        s.setServerValue(QStringLiteral("QorvanServer"), servers);
+        const QString message = s.validate();
+        if (named.isEmpty()) {
+            QCOMPARE(message, QString());
+            return;
+        }
+        QVERIFY(message.contains(s.path()));
+        QVERIFY(message.contains(QLatin1String("QorvanServer")));
+        QVERIFY2(message.contains(named), qPrintable(message));
+    }
+
     void statementFormFollowsVerType()
     {
         const SqlPair pair = SqlPair::build([](const Dialect &d) {

@@ -160,6 +160,11 @@ private slots:
                 << QStringLiteral("password") << QStringLiteral("password authentication failed");
             QTest::newRow("no database") << QStringLiteral("database") << QStringLiteral("does not exist");
             QTest::newRow("no server") << QStringLiteral("server") << u(texts::DbNoServer);
+            // A list is tested server by server: one that does not answer is named, and without
+            // a read-write one the workstations could not work.
+            QTest::newRow("list without a primary") << QStringLiteral("deadlist") << u(texts::DbNoPrimary);
+            QTest::newRow("list with a bad port")
+                << QStringLiteral("badlist") << QStringLiteral("的端口无效");
         } else {
             QTest::newRow("no file") << QStringLiteral("missing") << QStringLiteral("不存在");
             QTest::newRow("not a database") << QStringLiteral("text") << QStringLiteral("不是 SQLite 数据库");
@@ -192,6 +197,10 @@ private slots:
             e.database = QStringLiteral("vz_no_such_database");
         } else if (problem == QLatin1String("server")) {
             e.host.clear();
+        } else if (problem == QLatin1String("deadlist")) {
+            e.host = QStringLiteral("127.0.0.1:1, 127.0.0.1:2");
+        } else if (problem == QLatin1String("badlist")) {
+            e.host = QStringLiteral("127.0.0.1, 127.0.0.1:65536");
         } else if (problem == QLatin1String("text")) {
             e.sqlitePath = dir.filePath(QStringLiteral("notes.db"));
             QFile notes(e.sqlitePath);

@@ -106,6 +106,8 @@ QGridLayout *TfrmDbSettings::endpointForm(const ConnectionKeys &keys) {
     form->addWidget(m_net, row++, 0, 1, 3);
     m_server = new QLineEdit(this);
     m_server->setObjectName(QStringLiteral("edServer"));
+    m_server->setPlaceholderText(u(texts::DbServerHint));
+    m_server->setToolTip(u(texts::DbServerHint));
     addRow(texts::DbServer, m_server, m_netRows);
     m_port = new QSpinBox(this);
     m_port->setObjectName(QStringLiteral("edPort"));

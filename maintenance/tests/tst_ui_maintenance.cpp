@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -143,6 +144,16 @@ private slots:
         QCOMPARE(w->grid()->item(2, 3)->text(), u("网络管理"));
         QCOMPARE(w->grid()->item(0, 2)->text(), QStringLiteral("777"));
         QCOMPARE(w->grid()->item(1, 2)->text(), u("管理员"));
+        // A server says which one the workstations write to; the test server has no standby.
+        // An SQLite file has neither.
+        QCOMPARE(w->serversLabel()->isVisibleTo(w.get()), db().isPostgres());
+        if (db().isPostgres()) {
+            const QString servers = w->serversLabel()->text();
+            QVERIFY2(servers.startsWith(
+                         u("主服务器：%1:%2").arg(m_db->postgres().host).arg(m_db->postgres().port)),
+                     qPrintable(servers));
+            QVERIFY2(servers.contains(u("没有备用服务器在复制")), qPrintable(servers));
+        }
         QCOMPARE(w->bit(1)->text(), u("删除"));
         QCOMPARE(clickSaying(w->bit(1)), QStringList{});
         QCOMPARE(w->grid()->rowCount(), 2);

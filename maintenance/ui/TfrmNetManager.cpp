@@ -2,9 +2,11 @@
 
 #include "CleanupStore.h"
 #include "MaintenanceTexts.h"
+#include "ServerRoles.h"
 #include "StorePage.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +21,12 @@ TfrmNetManager::TfrmNetManager(QWidget *parent) : TfrmBasePage(parent, tr8(mt::M
 
     const int n = addPage(tr8(mt::MonitorPage));
     QWidget *p = page(n);
+    m_servers = new QLabel(p);
+    m_servers->setObjectName(QStringLiteral("lbServers"));
+    m_servers->setWordWrap(true);
+    m_servers->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_servers->hide();
+    p->layout()->addWidget(m_servers);
     m_grid = new QTableWidget(0, 6, p);
     m_grid->setObjectName(QStringLiteral("dgStations"));
     m_grid->setHorizontalHeaderLabels({tr8(mt::ColStation), tr8(mt::ColTime), tr8(mt::ColOperator),
@@ -42,6 +50,9 @@ void TfrmNetManager::FormActivate() {
 }
 
 void TfrmNetManager::RefreshClick() {
+    const QStringList servers = DescribeServerRoles(LoadServerRoles(database()));
+    m_servers->setText(servers.join(QLatin1Char('\n')));
+    m_servers->setVisible(!servers.isEmpty());
     const QList<WorkstationRow> rows = LoadWorkstations(database());
     const QString current = m_grid->currentRow() >= 0 && m_grid->item(m_grid->currentRow(), 0)
                                 ? m_grid->item(m_grid->currentRow(), 0)->text()

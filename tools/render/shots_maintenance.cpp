@@ -5,6 +5,7 @@
 #include "TfrmDBOprate.h"
 #include "TfrmNetManager.h"
 #include "TfrmSelPathDlg.h"
+#include "TfrmStandby.h"
 #include "TfrmSysMaintain.h"
 
 #include "Query.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 using namespace vz;
@@ -57,6 +59,33 @@ const bool registered = [] {
         station("BAR", 5, "吧厨出品");
         station("OFFICE", 90, "退出系统");
         return new TfrmNetManager;
+    });
+    render::ShotRegistry::add(QStringLiteral("arkwell-standby"), [] {
+        arkwell::ArkwellSettings s;
+        s.postgres = true;
+        s.server.host = QStringLiteral("192.168.1.10");
+        auto *w = new arkwell::TfrmStandby(s);
+        w->standbyEdit()->setText(QStringLiteral("192.168.1.11:5432"));
+        arkwell::ServerState primary;
+        primary.answered = true;
+        primary.version = QStringLiteral("15.10");
+        primary.syncNames = QStringLiteral("*");
+        primary.standbys.append({QStringLiteral("vavazavi_standby"), QStringLiteral("192.168.1.11"),
+                                 QStringLiteral("streaming"), QStringLiteral("sync"), QStringLiteral("0"),
+                                 QStringLiteral("0.0")});
+        arkwell::ServerState standby;
+        standby.answered = true;
+        standby.standby = true;
+        standby.version = QStringLiteral("15.10");
+        standby.receiving = QStringLiteral("streaming");
+        standby.upstream = QStringLiteral("192.168.1.10:5432");
+        standby.unreplayedBytes = QStringLiteral("0");
+        standby.sinceLastReplay = QStringLiteral("3");
+        w->stateView()->setPlainText(
+            (arkwell::DescribeState({QStringLiteral("192.168.1.10"), 5432}, primary)
+             << QString() << arkwell::DescribeState({QStringLiteral("192.168.1.11"), 5432}, standby))
+                .join(QLatin1Char('\n')));
+        return w;
     });
     render::ShotRegistry::add(QStringLiteral("arkwell"), [] {
         arkwell::ArkwellSettings s;
