@@ -87,8 +87,8 @@ QHttpServerResponse GuestServer::answered(const QHttpServerRequest &request, F &
 
 GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), m_store(store) {
     using Method = QHttpServerRequest::Method;
-    m_http.setMissingHandler([this](const QHttpServerRequest &r, QTcpSocket *socket) {
-        m_guard.unrouted(r, socket, PathForLog(r.url().path()));
+    m_http.setMissingHandler([this](const QHttpServerRequest &r, QHttpServerResponder &&responder) {
+        m_guard.unrouted(r, std::move(responder), PathForLog(r.url().path()));
     });
     m_http.route(QStringLiteral("/t/<arg>"), Method::Get, [this](const QString &key, const QHttpServerRequest &r) {
         return answered(r, [&] { return page(key); });

@@ -150,7 +150,7 @@ QHttpServerResponse OwnerServer::login(const QHttpServerRequest &request) {
         return ownerError(tr8(t::BadRequest), Status::BadRequest);
     const QString code = o.value(QStringLiteral("code")).toString().trimmed();
     const QString password = o.value(QStringLiteral("password")).toString();
-    const QString address = request.remoteAddress().toString();
+    const QString address = AddressKey(request);
     if (const qint64 left = m_lockout.lockedFor(code, address); left > 0)
         return ownerError(tr8(t::LockedOut).arg((left + 59999) / 60000), Status::TooManyRequests);
     // An over-long value is a wrong login like any other, never a slow hash of a page of text.

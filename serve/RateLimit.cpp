@@ -4,10 +4,8 @@
 #include "RateLimitTexts.h"
 #include "Sql.h"
 
-#include <QAbstractHttpServer>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QTcpSocket>
 #include <QTextStream>
 #include <algorithm>
 #include <memory>
@@ -16,11 +14,6 @@ namespace vz {
 
 namespace {
 using Status = QHttpServerResponse::StatusCode;
-
-// QHttpServer answers an unrouted request through a responder only its own kind may make.
-struct Responders : QAbstractHttpServer {
-    using QAbstractHttpServer::makeResponder;
-};
 
 QString methodName(QHttpServerRequest::Method m) {
     switch (m) {
@@ -41,14 +34,13 @@ void log(const QHttpServerRequest &request, const QString &logPath, int status, 
     QTextStream(stderr) << methodName(request.method()) << ' ' << request.remoteAddress().toString() << ' '
                         << logPath << ' ' << status << ' ' << ms << "ms" << Qt::endl;
 }
+} // namespace
 
-// The address's bucket key: an IPv4 address seen through an IPv6 socket is the same phone.
-QString addressKey(const QHttpServerRequest &request) {
+QString AddressKey(const QHttpServerRequest &request) {
     bool v4 = false;
     const quint32 ip4 = request.remoteAddress().toIPv4Address(&v4);
     return v4 ? QHostAddress(ip4).toString() : request.remoteAddress().toString();
 }
-} // namespace
 
 ServerClock SteadyClock() {
     auto timer = std::make_shared<QElapsedTimer>();
@@ -106,7 +98,7 @@ QHttpServerResponse RequestGuard::answer(const QHttpServerRequest &request, cons
     QHttpServerResponse response = [&] {
         // The key's bucket is spent only by an address that still has tokens: one phone cannot
         // use up a desk's share by being refused.
-        if (!m_address.take(addressKey(request)) || (!key.isEmpty() && !m_key.take(key)))
+        if (!m_address.take(AddressKey(request)) || (!key.isEmpty() && !m_key.take(key)))
             return JsonError(tr8(texts::limits::TooMany), Status::TooManyRequests);
         if (request.body().size() > MaxBody)
             return JsonError(tr8(texts::guest::TooLarge), Status::PayloadTooLarge);
@@ -123,13 +115,14 @@ QHttpServerResponse RequestGuard::answer(const QHttpServerRequest &request, cons
     return response;
 }
 
-void RequestGuard::unrouted(const QHttpServerRequest &request, QTcpSocket *socket, const QString &logPath) {
-    const bool allowed = m_address.take(addressKey(request));
+void RequestGuard::unrouted(const QHttpServerRequest &request, QHttpServerResponder &&responder,
+                            const QString &logPath) {
+    const bool allowed = m_address.take(AddressKey(request));
     const Status status = allowed ? Status::NotFound : Status::TooManyRequests;
     const QHttpServerResponse response =
         JsonError(tr8(allowed ? texts::limits::NotFound : texts::limits::TooMany), status);
     log(request, logPath, static_cast<int>(status), 0);
-    response.write(Responders::makeResponder(request, socket));
+    response.write(std::move(responder));
 }
 
 } // namespace vz

@@ -6,8 +6,6 @@
 #include <QString>
 #include <functional>
 
-class QTcpSocket;
-
 namespace vz {
 
 // Milliseconds of a steady clock; tests give their own.
@@ -38,19 +36,21 @@ private:
     QHash<QString, Bucket> m_buckets;
 };
 
+// Requests at once and then per second, per address and per key ([Serve] of the settings).
+struct RequestLimits {
+    int addressBurst = 60;
+    double addressRate = 20;
+    int keyBurst = 30;
+    double keyRate = 5;
+};
+
 // What every request of the venue's server passes, guests' and owner's alike: the rate limits per
 // address and per key, the bound on a body, the log line (without secrets), and a database outage
 // answered instead of ending the server.
 class RequestGuard {
 public:
     static constexpr qsizetype MaxBody = 16 * 1024;
-    // Requests at once and then per second, per address and per key ([Serve] of the settings).
-    struct Limits {
-        int addressBurst = 60;
-        double addressRate = 20;
-        int keyBurst = 30;
-        double keyRate = 5;
-    };
+    using Limits = RequestLimits;
     explicit RequestGuard(Limits limits = {}, ServerClock clock = SteadyClock());
 
     // The answer of one request: refused when a limit is spent or the body is too large, else
@@ -60,7 +60,7 @@ public:
                                const std::function<QHttpServerResponse()> &answer);
 
     // A request no route takes: 404 with a JSON message, logged; it spends the address's tokens.
-    void unrouted(const QHttpServerRequest &request, QTcpSocket *socket, const QString &logPath);
+    void unrouted(const QHttpServerRequest &request, QHttpServerResponder &&responder, const QString &logPath);
 
     RateLimit &perAddress() { return m_address; }
     RateLimit &perKey() { return m_key; }
@@ -69,6 +69,10 @@ private:
     RateLimit m_address;
     RateLimit m_key;
 };
+
+// The phone's address as the limits count it: an IPv4 address seen through an IPv6 socket is the
+// same phone.
+QString AddressKey(const QHttpServerRequest &request);
 
 // A JSON error: {"error": message}.
 QHttpServerResponse JsonError(const QString &message, QHttpServerResponse::StatusCode status);

@@ -585,6 +585,16 @@ private slots:
     // Every value the soak tool types, as a code, a password, a desk key and a cookie: a clear
     // refusal each time, and the server answers on.
     void hostileValues() {
+        const auto rows = [&] {
+            QStringList n;
+            for (const char *table : {"BMAN", "DESK", "SYSRIGHTSET", "MANLEVEL"}) {
+                Query q(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(QLatin1String(table)));
+                q.exec();
+                n << (q.next() ? q.text(QStringLiteral("N")) : QString());
+            }
+            return n;
+        };
+        const QStringList before = rows();
         const QString deskPath = QStringLiteral("/api/t/%1/menu");
         for (const HostileValue &v : HostileValues()) {
             const QByteArray name = v.name.toUtf8();
@@ -611,6 +621,7 @@ private slots:
         raw.abort();
         QCOMPARE(login(Manager, DemoPassword).status, 200);
         QCOMPARE(day().status, 200);
+        QCOMPARE(rows(), before);
     }
 
     // The log names each request, but never a password, a session token or a desk key.
