@@ -13,6 +13,7 @@
 #include "Query.h"
 #include "RateLimitTexts.h"
 #include "SalesStore.h"
+#include "SysVariables.h"
 #include "TestDb.h"
 
 #include <QCryptographicHash>
@@ -79,6 +80,7 @@ class TestDbOwner : public QObject {
     std::unique_ptr<QNetworkAccessManager> m_net;
     quint16 m_port = 0;
     qint64 m_now = 0;
+    QDate m_day; // the demo's business day
 
     ServerClock clock() {
         return [this] { return m_now; };
@@ -124,6 +126,7 @@ class TestDbOwner : public QObject {
     Reply dayWithToken(const QString &token) {
         QNetworkRequest req(url(QStringLiteral("/api/owner/day")));
         req.setRawHeader("Cookie", QByteArray(OwnerServer::CookieName) + '=' + token.toLatin1());
+        req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         return wait(m_net->get(req));
     }
     static QString tokenOf(const Reply &r) {
@@ -151,6 +154,8 @@ private slots:
         m_db = std::make_unique<TestDatabase>();
         m_c = m_db->connect();
         CreateDemoDatabase(*m_c, DemoPassword, true);
+        m_day = CurrentBusinessDay(*m_c);
+        QVERIFY(m_day.isValid());
     }
 
     void init() {
@@ -165,6 +170,7 @@ private slots:
         m_guest.reset();
         m_store.reset();
         setRight(QStringLiteral("001"), true);
+        SetSysVariable(*m_c, QStringLiteral("BusiDate"), m_day.toString(Qt::ISODate));
     }
 
     void cleanupTestCase() {
@@ -236,10 +242,10 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not json") << QByteArray("code=001&password=x");
         QTest::newRow("array") << QByteArray("[\"001\", \"x\"]");
-        QTest::newRow("number code") << QByteArray(R"({"code": 1, "password": "x"})");
-        QTest::newRow("password missing") << QByteArray(R"({"code": "001"})");
-        QTest::newRow("null password") << QByteArray(R"({"code": "001", "password": null})");
-        QTest::newRow("cut off") << QByteArray(R"({"code": "001", "passw)");
+        QTest::newRow("number code") << QByteArray("{\"code\": 1, \"password\": \"x\"}");
+        QTest::newRow("password missing") << QByteArray("{\"code\": \"001\"}");
+        QTest::newRow("null password") << QByteArray("{\"code\": \"001\", \"password\": null}");
+        QTest::newRow("cut off") << QByteArray("{\"code\": \"001\", \"passw");
     }
     void malformedLogin() {
         QFETCH(QByteArray, body);
@@ -281,6 +287,7 @@ private slots:
         QVERIFY(out.setCookie.contains("Max-Age=0"));
         QNetworkRequest req(url(QStringLiteral("/api/owner/logout")));
         req.setRawHeader("Cookie", QByteArray(OwnerServer::CookieName) + '=' + token.toLatin1());
+        req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         QCOMPARE(wait(m_net->post(req, QByteArray())).status, 200);
         QCOMPARE(dayWithToken(token).status, 401);
     }
@@ -308,7 +315,10 @@ private slots:
             if (i + 1 == minutes.size())
                 QCOMPARE(status, last);
         }
-        QCOMPARE(dayWithToken(QStringLiteral("x") + token.mid(1)).status, 401);
+        // One character off is no session.
+        QString other = token;
+        other[0] = token[0] == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+        QCOMPARE(dayWithToken(other).status, 401);
     }
 
     // A right taken away on the rights screen ends the session at the phone's next request.
@@ -395,7 +405,16 @@ private slots:
     }
 
     // The phone shows what the analysis windows show, to the cent, on the demo's figures.
+    void dayFiguresAgreeWithAnalyses_data() {
+        QTest::addColumn<int>("offset"); // the business day, from the demo's
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("today: desks open, nothing settled yet") << 0 << false;
+        QTest::newRow("yesterday: the demo's finished day") << -1 << true;
+    }
     void dayFiguresAgreeWithAnalyses() {
+        QFETCH(int, offset);
+        QFETCH(bool, settled);
+        QVERIFY(SetSysVariable(*m_c, QStringLiteral("BusiDate"), m_day.addDays(offset).toString(Qt::ISODate)));
         QCOMPARE(login(Manager, DemoPassword).status, 200);
         const Reply r = day();
         QCOMPARE(r.status, 200);
@@ -405,27 +424,29 @@ private slots:
         QCOMPARE(j.value(QStringLiteral("unit")).toString(), QStringLiteral("粤香楼酒家"));
 
         const auto money = [](const QJsonValue &v) { return Money::parse(v.toString()).value_or(Money::units(-1)); };
-        const auto checkPeriod = [&](const QString &name, const QDate &from, const QDate &to) {
-            const SalesTotals t = AnalyseSales(*m_c, AnalysisFilter{from, to, {}, {}}).totals;
+        const auto checkPeriod = [&](const QString &name, const QDate &from, const QDate &to, SalesTotals &t) {
+            t = AnalyseSales(*m_c, AnalysisFilter{from, to, {}, {}}).totals;
             const QJsonObject p = j.value(name).toObject();
             QCOMPARE(p.value(QStringLiteral("from")).toString(), from.toString(Qt::ISODate));
             QCOMPARE(p.value(QStringLiteral("to")).toString(), to.toString(Qt::ISODate));
             QCOMPARE(money(p.value(QStringLiteral("received"))), t.received);
             QCOMPARE(p.value(QStringLiteral("bills")).toInteger(), t.bills);
             QCOMPARE(p.value(QStringLiteral("guests")).toInteger(), t.guests);
-            return t;
         };
-        const SalesTotals t = checkPeriod(QStringLiteral("today"), today, today);
-        // The demo has settled bills today and yesterday: the comparison is not of zeros.
-        QVERIFY(t.bills > 0);
-        QVERIFY(checkPeriod(QStringLiteral("yesterday"), today.addDays(-1), today.addDays(-1)).bills > 0);
-        checkPeriod(QStringLiteral("lastWeek"), today.addDays(-7), today.addDays(-7));
-        checkPeriod(QStringLiteral("month"), QDate(today.year(), today.month(), 1), today);
+        SalesTotals t, other;
+        checkPeriod(QStringLiteral("today"), today, today, t);
+        checkPeriod(QStringLiteral("yesterday"), today.addDays(-1), today.addDays(-1), other);
+        checkPeriod(QStringLiteral("lastWeek"), today.addDays(-7), today.addDays(-7), other);
+        checkPeriod(QStringLiteral("month"), QDate(today.year(), today.month(), 1), today, other);
+        if (QTest::currentTestFailed())
+            return;
+        // On the demo's finished day the comparison is not of zeros.
+        QCOMPARE(t.bills > 0, settled);
 
         const SalesAnalysis sales = AnalyseSales(*m_c, AnalysisFilter{today, today, {}, {}});
         const QJsonArray income = j.value(QStringLiteral("income")).toArray();
         QCOMPARE(income.size(), sales.income.size());
-        QVERIFY(!sales.income.isEmpty());
+        QCOMPARE(!sales.income.isEmpty(), settled);
         for (int i = 0; i < income.size(); ++i) {
             const QJsonObject o = income.at(i).toObject();
             QCOMPARE(o.value(QStringLiteral("kind")).toString(), sales.income[i].psName);
@@ -443,11 +464,11 @@ private slots:
             hoursWithTakings += money(h) != Money();
         }
         QCOMPARE(hourSum, t.received);
-        QVERIFY(hoursWithTakings > 1);
+        QCOMPARE(hoursWithTakings > 1, settled);
 
-        const QList<NamedAmount> top = TopDishes(AnalyseDishes(*m_c, DishQuery{today, today}), OwnerTopDishes);
+        const QList<NamedAmount> top = TopDishes(AnalyseDishes(*m_c, DishQuery{today, today, DishFilterKind::None, {}, DishSort::FoodNo}), OwnerTopDishes);
         const QJsonArray dishes = j.value(QStringLiteral("topDishes")).toArray();
-        QVERIFY(!top.isEmpty());
+        QCOMPARE(!top.isEmpty(), settled);
         QCOMPARE(dishes.size(), top.size());
         for (int i = 0; i < dishes.size(); ++i) {
             QCOMPARE(dishes.at(i).toObject().value(QStringLiteral("name")).toString(), top[i].name);
@@ -574,8 +595,9 @@ private slots:
     }
     void oversizedBody() {
         QFETCH(QString, path);
-        path = path.arg(deskKey(0));
-        const QByteArray big = R"({"code": "001", "password": ")" + QByteArray(RequestGuard::MaxBody, 'x') + R"("})";
+        if (path.contains(QLatin1String("%1")))
+            path = path.arg(deskKey(0));
+        const QByteArray big = "{\"code\": \"001\", \"password\": \"" + QByteArray(RequestGuard::MaxBody, 'x') + "\"}";
         const Reply r = postRaw(path, big);
         QCOMPARE(r.status, 413);
         QCOMPARE(error(r), tr8(texts::guest::TooLarge));
