@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PACKAGE_BUILD_DIR:-$root/build-package}
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Mezzor Arkwell
+cmake --build "$build" -j"$(nproc)" --target Mezzor MezzorServe Arkwell
 rm -f "$build"/vavazavi-*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 echo "Packages:"

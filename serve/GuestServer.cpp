@@ -2,7 +2,6 @@
 
 #include "GuestTexts.h"
 
-#include <QElapsedTimer>
 #include <cmath>
 #include <QFile>
 #include <QJsonArray>
@@ -76,35 +75,21 @@ std::optional<GuestOrderRequest> readOrder(const QByteArray &body) {
     return r;
 }
 
-void log(const QHttpServerRequest &request, Status status, const QElapsedTimer &timer) {
-    static const QHash<QHttpServerRequest::Method, QString> names{
-        {QHttpServerRequest::Method::Get, QStringLiteral("GET")},
-        {QHttpServerRequest::Method::Post, QStringLiteral("POST")}};
-    QTextStream(stderr) << names.value(request.method(), QStringLiteral("OTHER")) << ' '
-                        << GuestServer::PathForLog(request.url().path()) << ' ' << static_cast<int>(status) << ' '
-                        << timer.elapsed() << "ms" << Qt::endl;
-}
-
-// Runs one request's answer, never letting a failure of the database end the server.
-template <typename F>
-QHttpServerResponse answered(const QHttpServerRequest &request, F &&answer) {
-    QElapsedTimer timer;
-    timer.start();
-    QHttpServerResponse response = [&] {
-        try {
-            return answer();
-        } catch (const DbError &e) {
-            QTextStream(stderr) << "database: " << e.message() << Qt::endl;
-            return jsonError(tr8(texts::guest::Busy), Status::ServiceUnavailable);
-        }
-    }();
-    log(request, response.statusCode(), timer);
-    return response;
-}
 } // namespace
+
+// Runs one request's answer behind the server's limits, never letting a failure of the database
+// end the server.
+template <typename F>
+QHttpServerResponse GuestServer::answered(const QHttpServerRequest &request, F &&answer) {
+    const QString path = request.url().path();
+    return m_guard.answer(request, DeskKeyOf(path), PathForLog(path), std::forward<F>(answer));
+}
 
 GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), m_store(store) {
     using Method = QHttpServerRequest::Method;
+    m_http.setMissingHandler([this](const QHttpServerRequest &r, QHttpServerResponder &&responder) {
+        m_guard.unrouted(r, std::move(responder), PathForLog(r.url().path()));
+    });
     m_http.route(QStringLiteral("/t/<arg>"), Method::Get, [this](const QString &key, const QHttpServerRequest &r) {
         return answered(r, [&] { return page(key); });
     });
@@ -118,6 +103,11 @@ GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), 
 
 quint16 GuestServer::listen(const QHostAddress &address, quint16 port) {
     return m_http.listen(address, port);
+}
+
+QString GuestServer::DeskKeyOf(const QString &path) {
+    static const QRegularExpression key(QStringLiteral("^/(?:api/)?t/([^/]*)"));
+    return key.match(path).captured(1);
 }
 
 QString GuestServer::PathForLog(const QString &path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GuestStore.h"
+#include "RateLimit.h"
 
 #include <QHostAddress>
 #include <QHttpServer>
@@ -21,14 +22,23 @@ public:
 
     // The path as logged: a desk key never reaches the log.
     static QString PathForLog(const QString &path);
+    // The desk key a path carries, empty for none.
+    static QString DeskKeyOf(const QString &path);
+
+    // For the other pages of the same server: its routes and the limits every request passes.
+    QHttpServer &http() { return m_http; }
+    RequestGuard &guard() { return m_guard; }
 
 private:
+    template <typename F>
+    QHttpServerResponse answered(const QHttpServerRequest &request, F &&answer);
     QHttpServerResponse page(const QString &key);
     QHttpServerResponse menu(const QString &key);
     QHttpServerResponse order(const QString &key, const QHttpServerRequest &request);
     QHttpServerResponse orders(const QString &key);
 
     GuestStore &m_store;
+    RequestGuard m_guard;
     QHttpServer m_http;
 };
 

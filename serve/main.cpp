@@ -4,13 +4,40 @@
 #include "Connection.h"
 #include "GuestServer.h"
 #include "GuestStore.h"
+#include "OwnerServer.h"
 #include "Routing.h"
 #include "Settings.h"
 #include "Workstation.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTextStream>
+
+namespace {
+// The venue's certificate and its key, PEM files named by [Serve] Certificate and Key; an RSA or an
+// EC key. Empty when both are set up, else what is wrong.
+QString setUpTls(QHttpServer &http, const QString &certificatePath, const QString &keyPath) {
+    QFile cf(certificatePath), kf(keyPath);
+    if (!cf.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取证书文件 %1").arg(certificatePath);
+    if (!kf.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取私钥文件 %1").arg(keyPath);
+    const QSslCertificate certificate(cf.readAll(), QSsl::Pem);
+    const QByteArray keyText = kf.readAll();
+    QSslKey key(keyText, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyText, QSsl::Ec, QSsl::Pem);
+    if (certificate.isNull())
+        return QStringLiteral("证书文件 %1 不是 PEM 格式的证书").arg(certificatePath);
+    if (key.isNull())
+        return QStringLiteral("私钥文件 %1 不是未加密的 PEM 私钥").arg(keyPath);
+    http.sslSetup(certificate, key);
+    return {};
+}
+} // namespace
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
@@ -40,11 +67,39 @@ int main(int argc, char *argv[]) {
     // Stock is read from the store this computer takes it from, as at its workstation.
     vz::GuestStore store(*c, vz::LocalHostName(), vz::LocalOutModeForStockAndList(&settings));
     vz::GuestServer server(store);
+    vz::RequestGuard::Limits limits;
+    limits.addressBurst = own.value(QStringLiteral("Serve/AddressBurst"), limits.addressBurst).toInt();
+    limits.addressRate = own.value(QStringLiteral("Serve/AddressRate"), limits.addressRate).toDouble();
+    limits.keyBurst = own.value(QStringLiteral("Serve/KeyBurst"), limits.keyBurst).toInt();
+    limits.keyRate = own.value(QStringLiteral("Serve/KeyRate"), limits.keyRate).toDouble();
+    if (limits.addressBurst < 1 || limits.keyBurst < 1 || limits.addressRate <= 0 || limits.keyRate <= 0) {
+        err << QStringLiteral("[Serve] 的请求限制无效：次数与每秒次数都须大于 0") << Qt::endl;
+        return 2;
+    }
+    server.guard() = vz::RequestGuard(limits);
+    const QString certificate = own.value(QStringLiteral("Serve/Certificate")).toString();
+    const QString key = own.value(QStringLiteral("Serve/Key")).toString();
+    if (certificate.isEmpty() != key.isEmpty()) {
+        err << QStringLiteral("[Serve] 的 Certificate 与 Key 须同时设置") << Qt::endl;
+        return 2;
+    }
+    const bool tls = !certificate.isEmpty();
+    if (tls) {
+        if (const QString problem = setUpTls(server.http(), certificate, key); !problem.isEmpty()) {
+            err << problem << Qt::endl;
+            return 2;
+        }
+    }
+    vz::OwnerServer owner(server, *c, tls);
     const quint16 listening = server.listen(address, static_cast<quint16>(port));
     if (listening == 0) {
         err << QStringLiteral("无法在 %1:%2 上监听").arg(address.toString()).arg(port) << Qt::endl;
         return 1;
     }
-    err << QStringLiteral("MezzorServe 在 %1:%2 上监听").arg(address.toString()).arg(listening) << Qt::endl;
+    err << QStringLiteral("MezzorServe 在 %1:%2 上监听（%3）")
+               .arg(address.toString())
+               .arg(listening)
+               .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+        << Qt::endl;
     return app.exec();
 }

@@ -99,14 +99,15 @@ private slots:
         QFETCH(bool, allowed);
         QFETCH(bool, written);
         const QString code = QStringLiteral("miRebate");
+        // The rows the schema gives the level (the phone page's) stay as they are.
+        const QString countRows = QStringLiteral("SELECT COUNT(*) FROM SYSRIGHTSET WHERE LNO = :LNO");
+        const int schemaRows = scalar(*m_c, countRows, QStringLiteral(":LNO"), QStringLiteral("001"));
         if (stored >= 0)
             QVERIFY(SaveRight(*m_c, QStringLiteral("001"), code, stored == 1, QStringLiteral("折扣")));
 
         QCOMPARE(SaveRight(*m_c, QStringLiteral("001"), code, allowed, QStringLiteral("折扣")), written);
         QCOMPARE(HasRight(*m_c, QStringLiteral("001"), code), allowed);
-        QCOMPARE(scalar(*m_c, QStringLiteral("SELECT COUNT(*) FROM SYSRIGHTSET WHERE LNO = :LNO"),
-                        QStringLiteral(":LNO"), QStringLiteral("001")),
-                 1);
+        QCOMPARE(scalar(*m_c, countRows, QStringLiteral(":LNO"), QStringLiteral("001")), schemaRows + 1);
     }
 
     void levelRightsRoundTrip()

@@ -4,7 +4,7 @@ INSERT INTO MANLEVEL(LNO, LNAME) VALUES('002', '收银员');
 INSERT INTO MANLEVEL(LNO, LNAME) VALUES('003', '服务员');
 INSERT INTO MANLEVEL(LNO, LNAME) VALUES('004', '库管员');
 -- Cashiers may not touch staff, rights, master data or maintenance.
-INSERT INTO SYSRIGHTSET(LNO, RSFUN, RSNAME, RSRIGHT) SELECT '002', MENUNO, MENUNAME, CASE WHEN MENUNO IN ('miRight', 'miOper', 'miFoodSet', 'miDeskSet', 'miOtherSet', 'miSysMantain', 'miNetManager', 'miWLUnit', 'miStore', 'miWL', 'miSupplyBalance', 'miBarSet', 'miDayOver') THEN 0 ELSE 1 END FROM MENU;
+INSERT INTO SYSRIGHTSET(LNO, RSFUN, RSNAME, RSRIGHT) SELECT '002', MENUNO, MENUNAME, CASE WHEN MENUNO IN ('miRight', 'miOper', 'miFoodSet', 'miDeskSet', 'miOtherSet', 'miSysMantain', 'miNetManager', 'miWLUnit', 'miStore', 'miWL', 'miSupplyBalance', 'miBarSet', 'miDayOver', 'miPhoneView') THEN 0 ELSE 1 END FROM MENU;
 -- Waiters take orders and watch the kitchen, nothing else.
 INSERT INTO SYSRIGHTSET(LNO, RSFUN, RSNAME, RSRIGHT) SELECT '003', MENUNO, MENUNAME, CASE WHEN MENUNO IN ('miOrderPos', 'miOrderDishs', 'miBarOut', 'miOutQuery', 'miOrderFood', 'miDestoryOper', 'miRelogin', 'miUpdatePass', 'miExit', 'miHelp', 'miRefreshHelp') THEN 1 ELSE 0 END FROM MENU;
 -- Storekeepers keep the stock and its suppliers.

@@ -1,0 +1,128 @@
+#include "RateLimit.h"
+
+#include "GuestTexts.h"
+#include "RateLimitTexts.h"
+#include "Sql.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QTextStream>
+#include <algorithm>
+#include <memory>
+
+namespace vz {
+
+namespace {
+using Status = QHttpServerResponse::StatusCode;
+
+QString methodName(QHttpServerRequest::Method m) {
+    switch (m) {
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Head:
+        return QStringLiteral("HEAD");
+    default:
+        return QStringLiteral("OTHER");
+    }
+}
+
+// One line per request: method, path as logPath shows it, status, time. No query, no body, no
+// cookie: they may hold a desk key, a password or a session.
+void log(const QHttpServerRequest &request, const QString &logPath, int status, qint64 ms) {
+    QTextStream(stderr) << methodName(request.method()) << ' ' << request.remoteAddress().toString() << ' '
+                        << logPath << ' ' << status << ' ' << ms << "ms" << Qt::endl;
+}
+} // namespace
+
+QString AddressKey(const QHttpServerRequest &request) {
+    bool v4 = false;
+    const quint32 ip4 = request.remoteAddress().toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip4).toString() : request.remoteAddress().toString();
+}
+
+ServerClock SteadyClock() {
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [timer] { return timer->elapsed(); };
+}
+
+QHttpServerResponse JsonError(const QString &message, Status status) {
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("error"), message}}, status);
+}
+
+RateLimit::RateLimit(int burst, double perSecond, ServerClock clock, int maxKeys)
+    : m_burst(std::max(1, burst)), m_perSecond(std::max(0.0, perSecond)), m_clock(std::move(clock)),
+      m_maxKeys(std::max(1, maxKeys)) {}
+
+bool RateLimit::take(const QString &key) {
+    const qint64 now = m_clock();
+    auto it = m_buckets.find(key);
+    if (it == m_buckets.end()) {
+        if (m_buckets.size() >= m_maxKeys)
+            makeRoom();
+        it = m_buckets.insert(key, Bucket{double(m_burst), now});
+    } else {
+        it->tokens = std::min(double(m_burst), it->tokens + double(now - it->at) * m_perSecond / 1000.0);
+        it->at = now;
+    }
+    // A refill of exact fractions must make a whole token, whatever the rounding of the sums.
+    if (it->tokens < 1 - 1e-9)
+        return false;
+    it->tokens -= 1;
+    return true;
+}
+
+void RateLimit::makeRoom() {
+    const qint64 now = m_clock();
+    const double full = m_perSecond > 0 ? 1000.0 * m_burst / m_perSecond : 0;
+    // A bucket that has refilled is the same as none.
+    m_buckets.removeIf([&](const auto &b) {
+        return m_perSecond > 0 && double(now - b.value().at) >= full;
+    });
+    if (m_buckets.size() < m_maxKeys)
+        return;
+    auto oldest = std::min_element(m_buckets.begin(), m_buckets.end(),
+                                   [](const Bucket &a, const Bucket &b) { return a.at < b.at; });
+    m_buckets.erase(oldest);
+}
+
+RequestGuard::RequestGuard(Limits limits, ServerClock clock)
+    : m_address(limits.addressBurst, limits.addressRate, clock), m_key(limits.keyBurst, limits.keyRate, clock) {}
+
+QHttpServerResponse RequestGuard::answer(const QHttpServerRequest &request, const QString &key, const QString &logPath,
+                                         const std::function<QHttpServerResponse()> &answer) {
+    QElapsedTimer timer;
+    timer.start();
+    QHttpServerResponse response = [&] {
+        // The key's bucket is spent only by an address that still has tokens: one phone cannot
+        // use up a desk's share by being refused.
+        if (!m_address.take(AddressKey(request)) || (!key.isEmpty() && !m_key.take(key)))
+            return JsonError(tr8(texts::limits::TooMany), Status::TooManyRequests);
+        if (request.body().size() > MaxBody)
+            return JsonError(tr8(texts::guest::TooLarge), Status::PayloadTooLarge);
+        try {
+            return answer();
+        } catch (const DbError &e) {
+            QTextStream(stderr) << "database: " << e.message() << Qt::endl;
+            return JsonError(tr8(texts::guest::Busy), Status::ServiceUnavailable);
+        }
+    }();
+    if (response.statusCode() == Status::TooManyRequests)
+        response.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("1"));
+    log(request, logPath, static_cast<int>(response.statusCode()), timer.elapsed());
+    return response;
+}
+
+void RequestGuard::unrouted(const QHttpServerRequest &request, QHttpServerResponder &&responder,
+                            const QString &logPath) {
+    const bool allowed = m_address.take(AddressKey(request));
+    const Status status = allowed ? Status::NotFound : Status::TooManyRequests;
+    const QHttpServerResponse response =
+        JsonError(tr8(allowed ? texts::limits::NotFound : texts::limits::TooMany), status);
+    log(request, logPath, static_cast<int>(status), 0);
+    response.write(std::move(responder));
+}
+
+} // namespace vz

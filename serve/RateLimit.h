@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QHash>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QString>
+#include <functional>
+
+namespace vz {
+
+// Milliseconds of a steady clock; tests give their own.
+using ServerClock = std::function<qint64()>;
+ServerClock SteadyClock();
+
+// A token bucket per key: `burst` requests at once, then `perSecond` more each second. Keys come
+// from outside (addresses, desk keys), so the buckets are bounded: a full table forgets the ones
+// that have refilled, and when none has, the oldest.
+class RateLimit {
+public:
+    RateLimit(int burst, double perSecond, ServerClock clock, int maxKeys = 4096);
+    // Takes one token from the key's bucket; false when it is empty.
+    bool take(const QString &key);
+    qsizetype keys() const { return m_buckets.size(); }
+
+private:
+    struct Bucket {
+        double tokens = 0;
+        qint64 at = 0; // when tokens was worked out
+    };
+    void makeRoom();
+
+    int m_burst;
+    double m_perSecond;
+    ServerClock m_clock;
+    int m_maxKeys;
+    QHash<QString, Bucket> m_buckets;
+};
+
+// Requests at once and then per second, per address and per key ([Serve] of the settings).
+struct RequestLimits {
+    int addressBurst = 60;
+    double addressRate = 20;
+    int keyBurst = 30;
+    double keyRate = 5;
+};
+
+// What every request of the venue's server passes, guests' and owner's alike: the rate limits per
+// address and per key, the bound on a body, the log line (without secrets), and a database outage
+// answered instead of ending the server.
+class RequestGuard {
+public:
+    static constexpr qsizetype MaxBody = 16 * 1024;
+    using Limits = RequestLimits;
+    explicit RequestGuard(Limits limits = {}, ServerClock clock = SteadyClock());
+
+    // The answer of one request: refused when a limit is spent or the body is too large, else
+    // answer()'s. key is a desk key or an operator code (empty: none); logPath is the path as the
+    // log may show it.
+    QHttpServerResponse answer(const QHttpServerRequest &request, const QString &key, const QString &logPath,
+                               const std::function<QHttpServerResponse()> &answer);
+
+    // A request no route takes: 404 with a JSON message, logged; it spends the address's tokens.
+    void unrouted(const QHttpServerRequest &request, QHttpServerResponder &&responder, const QString &logPath);
+
+    RateLimit &perAddress() { return m_address; }
+    RateLimit &perKey() { return m_key; }
+
+private:
+    RateLimit m_address;
+    RateLimit m_key;
+};
+
+// The phone's address as the limits count it: an IPv4 address seen through an IPv6 socket is the
+// same phone.
+QString AddressKey(const QHttpServerRequest &request);
+
+// A JSON error: {"error": message}.
+QHttpServerResponse JsonError(const QString &message, QHttpServerResponse::StatusCode status);
+
+} // namespace vz
