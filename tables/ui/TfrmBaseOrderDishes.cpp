@@ -119,6 +119,8 @@ private:
         }
         if (d.GuestCall)
             badge(QColor(0xe6, 0x51, 0x00), texts::guestinbox::CallBadge);
+        // The selection's frame is drawn after: it must not be filled.
+        p->setBrush(Qt::NoBrush);
     }
 
     TfrmBaseOrderDishes *m_map;

@@ -269,8 +269,11 @@ TfrmOrderDishesPos::~TfrmOrderDishesPos() = default;
 
 void TfrmOrderDishesPos::rebuilt() {
     m_opening->refresh();
-    showGuestNews();
-    showGuestAuto();
+    // The first build runs before the constructor has made the guests' panel.
+    if (m_guestNews) {
+        showGuestNews();
+        showGuestAuto();
+    }
     if (mode() == QLatin1String("1"))
         showTotals();
 }
