@@ -1,5 +1,6 @@
 #include "GuestServer.h"
 
+#include "DeskTabTexts.h"
 #include "GuestTexts.h"
 
 #include <cmath>
@@ -34,19 +35,54 @@ QByteArray notice(const QString &text) {
     return resource(QStringLiteral(":/serve/notice.html")).replace("{{TEXT}}", text.toHtmlEscaped().toUtf8());
 }
 
-QJsonObject orderJson(const GuestOrderView &o) {
+// The state as the page styles it; the text beside it is the one the staff read.
+QString stateCode(GuestOrderState s) {
+    switch (s) {
+    case GuestOrderState::Pending:
+        return QStringLiteral("pending");
+    case GuestOrderState::Confirmed:
+        return QStringLiteral("confirmed");
+    case GuestOrderState::Served:
+        return QStringLiteral("served");
+    case GuestOrderState::Refused:
+        return QStringLiteral("refused");
+    }
+    return {};
+}
+
+QJsonObject orderJson(const GuestInboxOrder &o) {
     QJsonArray lines;
-    for (const GuestOrderLineView &l : o.lines)
+    for (const GuestInboxLine &l : o.lines)
         lines.append(QJsonObject{{QStringLiteral("dish"), l.foodNo},
                                  {QStringLiteral("name"), l.name},
                                  {QStringLiteral("unit"), l.unit},
                                  {QStringLiteral("price"), l.price.toString(2)},
                                  {QStringLiteral("qty"), l.quantity},
-                                 {QStringLiteral("taste"), l.taste}});
+                                 {QStringLiteral("taste"), l.taste},
+                                 {QStringLiteral("served"), l.served}});
     return QJsonObject{{QStringLiteral("clientOrderId"), o.clientOrderId},
                        {QStringLiteral("state"), GuestOrderStateText(o.state)},
-                       {QStringLiteral("time"), o.time},
+                       {QStringLiteral("stateCode"), stateCode(o.state)},
+                       {QStringLiteral("time"), o.time.toString(QStringLiteral("HH:mm"))},
                        {QStringLiteral("lines"), lines}};
+}
+
+// The running bill with the desk bill window's captions: the amounts that are not zero, and the
+// amount to collect apart.
+QJsonObject billJson(const DeskRunningBill &bill) {
+    if (!bill.problem.isEmpty())
+        return QJsonObject{{QStringLiteral("problem"), bill.problem}};
+    constexpr int ToCollect = 6;
+    // "房 间 费" is spaced out for the window's column of captions.
+    const auto caption = [](int i) { return tr8(texts::desktab::BillCaptions[i]).remove(QLatin1Char(' ')); };
+    QJsonArray amounts;
+    for (int i = 0; i < DeskRunningBill::Count; ++i)
+        if (i != ToCollect && !bill.amounts[size_t(i)].isZero())
+            amounts.append(QJsonObject{{QStringLiteral("name"), caption(i)},
+                                       {QStringLiteral("amount"), bill.amounts[size_t(i)].toString(2)}});
+    return QJsonObject{{QStringLiteral("amounts"), amounts},
+                       {QStringLiteral("totalName"), caption(ToCollect)},
+                       {QStringLiteral("total"), bill.amounts[ToCollect].toString(2)}};
 }
 
 // The request as the phone sent it, or nothing when it is not of that shape.
@@ -97,6 +133,8 @@ GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), 
                  [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return menu(key); }); });
     m_http.route(QStringLiteral("/api/t/<arg>/orders"), Method::Get,
                  [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return orders(key); }); });
+    m_http.route(QStringLiteral("/api/t/<arg>/call"), Method::Post,
+                 [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return call(key); }); });
     m_http.route(QStringLiteral("/api/t/<arg>/order"), Method::Post,
                  [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return order(key, r); }); });
 }
@@ -171,10 +209,22 @@ QHttpServerResponse GuestServer::orders(const QString &key) {
     const auto desk = m_store.DeskOfKey(key);
     if (!desk)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
+    const GuestDeskView view = m_store.DeskView(*desk);
     QJsonArray list;
-    for (const GuestOrderView &o : m_store.OrdersOf(*desk))
+    for (const GuestInboxOrder &o : view.orders)
         list.append(orderJson(o));
-    return QHttpServerResponse(QJsonObject{{QStringLiteral("orders"), list}});
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("orders"), list},
+                                           {QStringLiteral("bill"), billJson(view.bill)},
+                                           {QStringLiteral("called"), view.called}});
+}
+
+QHttpServerResponse GuestServer::call(const QString &key) {
+    const auto desk = m_store.DeskOfKey(key);
+    if (!desk)
+        return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
+    if (const StepResult r = m_store.CallWaiter(*desk); !r)
+        return jsonError(r.message, Status::Conflict);
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("message"), tr8(texts::guest::WaiterComing)}});
 }
 
 } // namespace vz

@@ -36,6 +36,7 @@ private:
     QHttpServerResponse menu(const QString &key);
     QHttpServerResponse order(const QString &key, const QHttpServerRequest &request);
     QHttpServerResponse orders(const QString &key);
+    QHttpServerResponse call(const QString &key);
 
     GuestStore &m_store;
     RequestGuard m_guard;

@@ -8,23 +8,14 @@
 #include "OrderStore.h"
 #include "OrderTexts.h"
 #include "Query.h"
+#include "Schema.h"
+#include "BillCalc.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QTextStream>
 
 namespace vz {
-
-QString GuestOrderStateText(GuestOrderState s) {
-    switch (s) {
-    case GuestOrderState::Pending:
-        return tr8(texts::guest::StatePending);
-    case GuestOrderState::Confirmed:
-        return tr8(texts::guest::StateConfirmed);
-    case GuestOrderState::Refused:
-        return tr8(texts::guest::StateRefused);
-    }
-    return {};
-}
 
 GuestStore::GuestStore(Connection &c, QString wsname, LocalOutMode stockMode)
     : m_c(c), m_wsname(std::move(wsname)), m_stockMode(stockMode) {}
@@ -188,95 +179,45 @@ GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderR
         result.state = *found;
         result.repeated = true;
     }
+    // After the commit: the confirmation takes the day before the desk, as every confirmation.
+    if (!result.repeated && GuestInbox(m_c).AutoConfirms(deskNo))
+        confirmByItself(deskNo, request.clientOrderId, result);
     return result;
 }
 
-StepResult GuestStore::ConfirmGuestOrder(OrderStore &orders, const QString &deskNo, const QString &clientId) {
-    QString xflsh;
-    {
-        Query q(m_c, QStringLiteral("SELECT XFLSH, STATE FROM GUESTORDER WHERE DESKNO = :d AND CLIENTID = :c"));
-        q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":c"), clientId).exec();
-        if (!q.next())
-            return StepResult::refused(tr8(texts::guest::NoSuchOrder));
-        if (q.integer(QStringLiteral("STATE")) != static_cast<int>(GuestOrderState::Pending))
-            return StepResult::refused(tr8(texts::guest::AlreadyHandled));
-        xflsh = q.text(QStringLiteral("XFLSH"));
+void GuestStore::confirmByItself(const QString &deskNo, const QString &clientId, GuestOrderResult &result) {
+    if (!m_scratch) {
+        m_scratch = Connection::openSqlite(QStringLiteral(":memory:"));
+        Schema::openLocal(*m_scratch);
     }
-    if (orders.PendingCount(xflsh) > 0)
-        return StepResult::refused(tr8(texts::guest::OwnPendingLines));
-
-    // The guest's lines become pending lines of the workstation, at the price the guest saw.
-    QList<PendingEdit> edits;
-    QStringList foods;
-    {
-        Query q(m_c, QStringLiteral("SELECT FOODNO, PRICE, ORDERCOUNT, REMARK FROM GUESTORDERLINE "
-                                    "WHERE DESKNO = :d AND CLIENTID = :c ORDER BY LINENO"));
-        q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":c"), clientId).exec();
-        while (q.next()) {
-            foods << q.text(QStringLiteral("FOODNO"));
-            edits << PendingEdit{q.money(QStringLiteral("ORDERCOUNT")), q.money(QStringLiteral("PRICE")),
-                                 tr8(linekind::Ordered), q.text(QStringLiteral("REMARK")), {}, {}};
-        }
+    OrderStore orders(m_c, *m_scratch, m_wsname, m_stockMode);
+    // The order is in whatever happens here: refused or cut off, it waits for a waiter.
+    try {
+        const StepResult r = GuestInbox(m_c).Confirm(orders, deskNo, clientId);
+        if (r)
+            result.state = GuestOrderState::Confirmed;
+        else
+            QTextStream(stderr) << "auto-confirm: " << r.message << Qt::endl;
+    } catch (const DbError &e) {
+        QTextStream(stderr) << "auto-confirm: " << e.message() << Qt::endl;
     }
-    for (qsizetype i = 0; i < foods.size(); ++i) {
-        const auto id = orders.AddPendingLine(xflsh, foods.at(i));
-        const StepResult r = id ? orders.UpdatePendingLine(*id, edits.at(i))
-                                : StepResult::refused(tr8(texts::guest::NoSuchDish).arg(foods.at(i)));
-        if (!r) {
-            orders.DiscardPending(xflsh);
-            return r;
-        }
-    }
-
-    Transaction t(m_c);
-    // Inside this transaction, so that the lines and the mark commit together.
-    if (StepResult r = orders.ConfirmOrder(xflsh); !r) {
-        orders.DiscardPending(xflsh);
-        return r;
-    }
-    Query claim(m_c, QStringLiteral("UPDATE GUESTORDER SET STATE = :to WHERE DESKNO = :d AND CLIENTID = :c "
-                                    "AND STATE = :from"));
-    claim.bind(QStringLiteral(":to"), static_cast<int>(GuestOrderState::Confirmed))
-        .bind(QStringLiteral(":d"), deskNo)
-        .bind(QStringLiteral(":c"), clientId)
-        .bind(QStringLiteral(":from"), static_cast<int>(GuestOrderState::Pending))
-        .exec();
-    if (claim.rowsAffected() != 1)
-        return StepResult::refused(tr8(texts::guest::AlreadyHandled));
-    NotifyChange(m_c, ChangeKind::Desk, deskNo);
-    t.commit();
-    return StepResult::done();
 }
 
-QList<GuestOrderView> GuestStore::OrdersOf(const QString &deskNo) {
-    const QString xflsh = OpenRecordOf(deskNo);
-    QList<GuestOrderView> out;
-    if (xflsh.isEmpty())
-        return out;
-    Query q(m_c, QStringLiteral("SELECT G.CLIENTID, G.STATE, G.CZDATE, L.FOODNO, L.NAME, L.UNIT, L.PRICE, "
-                                "L.ORDERCOUNT, L.REMARK FROM GUESTORDER G, GUESTORDERLINE L "
-                                "WHERE G.XFLSH = :x AND G.DESKNO = :d AND L.DESKNO = G.DESKNO "
-                                "AND L.CLIENTID = G.CLIENTID ORDER BY G.CZDATE, G.CLIENTID, L.LINENO"));
-    q.bind(QStringLiteral(":x"), xflsh).bind(QStringLiteral(":d"), deskNo).exec();
-    while (q.next()) {
-        const QString id = q.text(QStringLiteral("CLIENTID"));
-        if (out.isEmpty() || out.last().clientOrderId != id) {
-            GuestOrderView v;
-            v.clientOrderId = id;
-            v.state = static_cast<GuestOrderState>(q.integer(QStringLiteral("STATE")));
-            v.time = q.dateTime(QStringLiteral("CZDATE")).toString(QStringLiteral("HH:mm"));
-            out << v;
-        }
-        GuestOrderLineView l;
-        l.foodNo = q.text(QStringLiteral("FOODNO"));
-        l.name = q.text(QStringLiteral("NAME"));
-        l.unit = q.text(QStringLiteral("UNIT"));
-        l.taste = q.text(QStringLiteral("REMARK"));
-        l.price = q.money(QStringLiteral("PRICE"));
-        l.quantity = q.money(QStringLiteral("ORDERCOUNT")).raw() / Money::Scale;
-        out.last().lines << l;
-    }
-    return out;
+GuestDeskView GuestStore::DeskView(const QString &deskNo) {
+    GuestDeskView view;
+    GuestInbox inbox(m_c);
+    view.orders = inbox.Orders(deskNo);
+    BillCalc calc(m_c);
+    view.bill = DeskTabStore(m_c).RunningBill(calc, deskNo);
+    view.called = inbox.CallOf(deskNo).has_value();
+    return view;
+}
+
+StepResult GuestStore::CallWaiter(const QString &deskNo) {
+    if (OpenRecordOf(deskNo).isEmpty())
+        return StepResult::refused(tr8(texts::guest::DeskNotOpen));
+    GuestInbox(m_c).RaiseCall(deskNo);
+    return StepResult::done();
 }
 
 } // namespace vz

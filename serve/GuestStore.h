@@ -2,6 +2,8 @@
 
 #include "CodeName.h"
 #include "Connection.h"
+#include "DeskTabStore.h"
+#include "GuestInbox.h"
 #include "Money.h"
 #include "OrderStore.h"
 #include "Routing.h"
@@ -9,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace vz {
@@ -19,9 +22,6 @@ inline constexpr int MaxLines = 50;
 inline constexpr int MaxQuantity = 99;
 inline constexpr int MaxClientIdLength = 64;
 } // namespace guestlimits
-
-enum class GuestOrderState { Pending = 0, Confirmed = 1, Refused = 2 };
-QString GuestOrderStateText(GuestOrderState s);
 
 struct GuestLine {
     QString foodNo;
@@ -48,17 +48,12 @@ struct GuestMenuCategory {
     QList<DishListItem> dishes;
 };
 
-struct GuestOrderLineView {
-    QString foodNo, name, unit, taste;
-    Money price;
-    qint64 quantity = 0;
-};
-
-struct GuestOrderView {
-    QString clientOrderId;
-    GuestOrderState state = GuestOrderState::Pending;
-    QString time;
-    QList<GuestOrderLineView> lines;
+// The orders of a desk as the guest's phone shows them, with the running bill the desk bill window
+// shows.
+struct GuestDeskView {
+    QList<GuestInboxOrder> orders;
+    DeskRunningBill bill;
+    bool called = false; // a call for a waiter not yet cleared
 };
 
 // The desk keys and the orders sent from guests' phones, on the shared database. The orders are
@@ -84,18 +79,16 @@ public:
 
     // Checks the request (shape, dishes, sold out, stock left) and writes it as a pending guest
     // order of the desk's open record, in one transaction holding the desk. A client id already
-    // used at the desk returns that order untouched, however often it is sent.
+    // used at the desk returns that order untouched, however often it is sent. A desk whose
+    // department confirms by itself has the new order confirmed right after (GuestInbox::Confirm);
+    // should that be refused, the order waits for a waiter.
     GuestOrderResult PlaceOrder(const QString &deskNo, const GuestOrderRequest &request);
 
-    // A waiter confirms a pending guest order: its lines go the way of any order of the
-    // workstation (orders, on this store's connection, is the confirming workstation's), and the
-    // order is marked confirmed in the same transaction. Refused when it is not pending any more,
-    // when the workstation has lines of the record not yet confirmed (they would go with it), or
-    // for whatever OrderStore::ConfirmOrder refuses.
-    StepResult ConfirmGuestOrder(OrderStore &orders, const QString &deskNo, const QString &clientId);
+    // The desk's guest orders with their states, the running bill and the call mark.
+    GuestDeskView DeskView(const QString &deskNo);
 
-    // The guest orders of the desk's open record, oldest first.
-    QList<GuestOrderView> OrdersOf(const QString &deskNo);
+    // "呼叫服务员": refused when the desk is not open; a desk already calling stays as it was.
+    StepResult CallWaiter(const QString &deskNo);
 
     // Refusals that need no database: the id, the line count, quantities.
     static StepResult CheckShape(const GuestOrderRequest &request);
@@ -106,9 +99,14 @@ private:
     StepResult checkDishes(const GuestOrderRequest &request);
     void write(const QString &deskNo, const QString &xflsh, const GuestOrderRequest &request);
 
+    // A department that confirms its guests' orders by itself: confirmed as any order of this
+    // server's workstation, through a scratch store of its own.
+    void confirmByItself(const QString &deskNo, const QString &clientId, GuestOrderResult &result);
+
     Connection &m_c;
     QString m_wsname;
     LocalOutMode m_stockMode;
+    std::unique_ptr<Connection> m_scratch;
 };
 
 } // namespace vz

@@ -15,10 +15,5 @@ inline constexpr const char *TooManyLines = "一次最多点 %1 个菜品";
 inline constexpr const char *BadRequest = "请求无效";
 inline constexpr const char *TooLarge = "请求过大";
 inline constexpr const char *Busy = "系统正忙，请稍后再试";
-inline constexpr const char *NoSuchOrder = "该手机点单不存在";
-inline constexpr const char *AlreadyHandled = "该手机点单已经处理过了";
-inline constexpr const char *OwnPendingLines = "本桌还有未落单的菜品，请先落单或放弃，再确认手机点单";
-inline constexpr const char *StatePending = "待确认";
-inline constexpr const char *StateConfirmed = "已下单";
-inline constexpr const char *StateRefused = "已拒绝";
+inline constexpr const char *WaiterComing = "已通知服务员，请稍候";
 } // namespace vz::texts::guest

@@ -188,7 +188,8 @@ StepResult SaveDesk(Connection &c, const QString &originalNo, const DeskRow &row
          {"DESKCONSUME", "DESKNO"},
          {"ORDERDISHES", "DESKNO"},
          {"OUTDESK", "DESKNO"},
-         // The desk's card keeps working under the new number, with the phones' orders.
+         // The desk's card keeps working under the new number, with the phones' orders and calls.
+         {"GUESTCALL", "DESKNO"},
          {"GUESTKEY", "DESKNO"},
          {"GUESTORDER", "DESKNO"},
          {"GUESTORDERLINE", "DESKNO"}},
@@ -211,9 +212,10 @@ StepResult DeleteDesk(Connection &c, const QString &deskNo, const QString &opera
     if (q.rowsAffected() != 1)
         return missing(texts::RowDesk, deskNo);
     // Its card opens nothing any more, and a later desk of the number starts without a key.
-    Query(c, QStringLiteral("DELETE FROM GUESTKEY WHERE DESKNO = :NO"))
-        .bind(QStringLiteral(":NO"), deskNo)
-        .exec();
+    for (const char *table : {"GUESTKEY", "GUESTCALL"})
+        Query(c, QStringLiteral("DELETE FROM %1 WHERE DESKNO = :NO").arg(QLatin1String(table)))
+            .bind(QStringLiteral(":NO"), deskNo)
+            .exec();
     // Its summed bills, like the views, have no department any more.
     FollowDeskDepartment(c, deskNo);
     log(c, operatorNo, QStringLiteral("删除"), QStringLiteral("DESK"), deskNo);

@@ -1,5 +1,6 @@
 #include "DeskMapStore.h"
 
+#include "GuestInbox.h"
 #include "Query.h"
 
 #include <QHash>
@@ -15,6 +16,12 @@ QString reservedAt(const Dialect &d, const QString &alias) {
                                   : QStringLiteral("date(%1.ORDERDATE)").arg(alias);
     return d.concat({day, QStringLiteral("' '"), alias + QStringLiteral(".ORDERTIME")});
 }
+// A desk D's guest orders waiting for a waiter (:gpending) on its open record (:gopen), and its
+// calls for a waiter, as columns of a statement on DESK D.
+constexpr const char *GuestOrdersOfDesk =
+    "(SELECT COUNT(*) FROM GUESTORDER G, OPENDESK GO WHERE G.DESKNO = D.DESKNO AND G.STATE = :gpending "
+    "AND GO.XFLSH = G.XFLSH AND GO.DESKNO = D.DESKNO AND GO.BALAFLAG = :gopen) AS GUESTORDERS";
+constexpr const char *GuestCallOfDesk = "(SELECT COUNT(*) FROM GUESTCALL C WHERE C.DESKNO = D.DESKNO) AS GUESTCALLS";
 } // namespace
 
 std::array<int, 6> CountDesksByStatus(const QList<TDeskStatus> &desks) {
@@ -121,6 +128,20 @@ DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reserv
             d->OpenParts = int(p.integer(QStringLiteral("OPENPARTS")));
     }
 
+    // What the guests' phones sent: orders of the open records waiting for a waiter, and calls.
+    Query g(m_c, QStringLiteral("SELECT D.DESKNO, %1, %2 FROM DESK D WHERE D.DEPARTNO = :DepartNo")
+                     .arg(QLatin1String(GuestOrdersOfDesk), QLatin1String(GuestCallOfDesk)));
+    g.bind(depart, departNo)
+        .bind(QStringLiteral(":gopen"), false)
+        .bind(QStringLiteral(":gpending"), static_cast<int>(GuestOrderState::Pending))
+        .exec();
+    while (g.next()) {
+        if (TDeskStatus *d = entry(g)) {
+            d->GuestOrders = int(g.integer(QStringLiteral("GUESTORDERS")));
+            d->GuestCall = g.integer(QStringLiteral("GUESTCALLS")) > 0;
+        }
+    }
+
     Query t(m_c, QStringLiteral("SELECT D.DESKNO, T.DSName AS TYPENAME, T.ManCount AS CONTAINCOUNT "
                                 "FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND D.DEPARTNO = :DepartNo"));
     t.bind(depart, departNo).exec();
@@ -150,7 +171,7 @@ QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional
                    "T.ManCount AS CONTAINCOUNT, %1 AS OPENTIME, O.CLIENTNAME, O.CLIENTCOUNT, "
                    "(SELECT SUM(L.TOTALMONEY) FROM OPENDESK P, DAYCONSUME L WHERE P.DESKNO = D.DESKNO "
                    "AND P.XFLSH = L.XFLSH AND P.BALAFLAG = :open2 AND L.Valid = :valid1) AS TALMONEY, "
-                   "%2 AS RESERVETIME, R.CLIENTNAME AS RESERVENAME, R.MANCOUNT AS RESERVECOUNT "
+                   "%2 AS RESERVETIME, R.CLIENTNAME AS RESERVENAME, R.MANCOUNT AS RESERVECOUNT, %5, %6 "
                    "FROM DESK D LEFT JOIN DESKSORT T ON T.DSNO = D.TYPE "
                    "LEFT JOIN OPENDESK O ON O.DESKNO = D.DESKNO AND O.BALAFLAG = :open1 "
                    "LEFT JOIN ORDERDISHES R ON R.ID = (SELECT Q.ID FROM ORDERDISHES Q "
@@ -160,9 +181,10 @@ QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional
                  reservationDay ? QStringLiteral(" AND ") +
                                       d.sameDay(QStringLiteral("Q.ORDERDATE"), QStringLiteral(":day"))
                                 : QString(),
-                 marks.join(QStringLiteral(", ")));
+                 marks.join(QStringLiteral(", ")), QLatin1String(GuestOrdersOfDesk), QLatin1String(GuestCallOfDesk));
     });
     Query q(m_c, tile);
+    q.bind(QStringLiteral(":gopen"), false).bind(QStringLiteral(":gpending"), static_cast<int>(GuestOrderState::Pending));
     q.bind(QStringLiteral(":open1"), false)
         .bind(QStringLiteral(":open2"), false)
         .bind(QStringLiteral(":valid1"), true)
@@ -187,6 +209,8 @@ QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional
         d.OpenTime = q.text(QStringLiteral("OPENTIME"));
         d.ClientName = q.text(QStringLiteral("CLIENTNAME"));
         d.ClientCount = q.text(QStringLiteral("CLIENTCOUNT"));
+        d.GuestOrders = int(q.integer(QStringLiteral("GUESTORDERS")));
+        d.GuestCall = q.integer(QStringLiteral("GUESTCALLS")) > 0;
         if (!q.value(QStringLiteral("TALMONEY")).isNull())
             d.Amount = q.money(QStringLiteral("TALMONEY")).toString();
         if (!q.value(QStringLiteral("RESERVETIME")).isNull()) {

@@ -29,6 +29,8 @@ struct TDeskStatus {
     QString ReserveName;
     QString ReserveCount;
     int OpenParts = 0; // parts of a split bill still to be paid
+    int GuestOrders = 0; // orders from the guests' phones waiting for a waiter
+    bool GuestCall = false; // a guest called for a waiter from the phone
 };
 
 } // namespace vz

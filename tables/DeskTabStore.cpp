@@ -1,4 +1,5 @@
 #include "DeskTabStore.h"
+#include "BillCalc.h"
 
 #include "ChangeNotice.h"
 
@@ -191,6 +192,20 @@ Money DeskTabStore::ReceivedAmount(const QString &deskNo, Money billTrue) {
                            "WHERE O.SKLSH = R.SKLSH AND O.DESKNO = :DESKNO AND O.BALAFLAG = :balaflag"));
     q.bind(P_DeskNo, deskNo).bind(P_BalaFlag, false).exec();
     return q.next() ? q.money(QStringLiteral("TRUEMONEY")) : billTrue;
+}
+
+DeskRunningBill DeskTabStore::RunningBill(BillCalc &calc, const QString &deskNo) {
+    DeskRunningBill bill;
+    const BillCalcResult r = calc.CalcBill(deskNo, QStringLiteral("0"));
+    if (r.outcome == BillCalcResult::Outcome::NotANumber) {
+        bill.problem = r.message;
+        return bill;
+    }
+    const BillFigures none;
+    const BillFigures &f = r.ok() ? calc.figures() : none;
+    bill.amounts = {f.BillFood,    f.BillSpec,   f.BillLow,   f.BillRoom,
+                    f.BillService, f.BillRebate, f.BillTotal, ReceivedAmount(deskNo, f.BillTrue)};
+    return bill;
 }
 
 StepResult DeskTabStore::update(const QString &deskNo, const QString &assignment,

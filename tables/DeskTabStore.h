@@ -6,6 +6,7 @@
 #include "StepResult.h"
 
 #include <QDateTime>
+#include <array>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -13,6 +14,7 @@
 
 namespace vz {
 
+class BillCalc;
 class Query;
 
 // The desk's open record as tab "房台信息" shows it.
@@ -73,6 +75,16 @@ struct DeskTabLine {
     QString operatorName; // who opened the desk
 };
 
+// The running bill as the desk bill window shows it, in the order of its captions
+// (texts::desktab::BillCaptions): food, special, minimum, room, service, discount, to collect,
+// received.
+struct DeskRunningBill {
+    static constexpr int Count = 8;
+    // A discount or tax setting that is no number: the sentence, and no amounts to show.
+    QString problem;
+    std::array<Money, Count> amounts{};
+};
+
 // What a function key of the desk bill window may do in a desk status.
 enum class DeskAction { Open, Continue, Order, Move, Combine, CombineBills, Settle };
 
@@ -106,6 +118,9 @@ public:
     QString DeskName(const QString &deskNo);
     // "实收金额": TRUEMONEY of the open record's receipt when it has one, otherwise billTrue.
     Money ReceivedAmount(const QString &deskNo, Money billTrue);
+    // The desk's own record's bill (calc's CalcBill of combine "0") with the amount received;
+    // a desk without an open record owes nothing. Database errors throw DbError.
+    DeskRunningBill RunningBill(BillCalc &calc, const QString &deskNo);
 
     // Field saves on the open record. Texts longer than their column are refused; "人数" must be
     // a whole number from 0 to the guest limit. Each save changes exactly the desk's one open

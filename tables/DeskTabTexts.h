@@ -3,6 +3,10 @@
 // Messages and captions of the desk bill window, kept once for the store and the window.
 namespace vz::texts::desktab {
 
+// The running bill, amount by amount, as the window and the guest's phone show it.
+inline constexpr const char *BillCaptions[] = {"酒菜消费", "特殊消费", "最低消费", "房 间 费",
+                                               "服 务 费", "折扣金额", "应收金额", "实收金额"};
+
 inline constexpr const char *GridHint = "双击鼠标左键可以修改点单";
 inline constexpr const char *DocNoHint = "服务员手写单据的编号";
 

@@ -103,6 +103,9 @@ void spreadEveningTimes(Connection &c) {
             .exec();
         paid.bind(QStringLiteral(":T"), now).bind(QStringLiteral(":X"), serials[i]).exec();
     }
+    // The phones' order and call came in the last few minutes.
+    Query(c, QStringLiteral("UPDATE GUESTORDER SET CZDATE = :T")).bind(QStringLiteral(":T"), now.addSecs(-4 * 60)).exec();
+    Query(c, QStringLiteral("UPDATE GUESTCALL SET CALLTIME = :T")).bind(QStringLiteral(":T"), now.addSecs(-2 * 60)).exec();
 }
 } // namespace
 

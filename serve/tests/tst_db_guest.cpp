@@ -1,12 +1,20 @@
 // The guests' phones against the running server: menu, orders sent once however often they are
 // sent, refusals, keys, and the desk map hearing of a new order. Both back ends.
+#include "BillCalc.h"
 #include "ChangeNotice.h"
 #include "ChangeSpy.h"
+#include "DeskMapStore.h"
+#include "DeskTabStore.h"
+#include "DeskTabTexts.h"
+#include "GuestInbox.h"
+#include "GuestInboxTexts.h"
 #include "GuestServer.h"
 #include "GuestStore.h"
 #include "GuestTexts.h"
+#include "KitchenStore.h"
 #include "OrderStore.h"
 #include "Query.h"
+#include "Schema.h"
 #include "SysVariables.h"
 #include "TestDb.h"
 
@@ -18,6 +26,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+#include <latch>
 
 using namespace vz;
 using namespace vz::test;
@@ -65,6 +74,47 @@ private:
 QJsonObject line(const QString &dish, int qty) {
     return QJsonObject{{QStringLiteral("dish"), dish}, {QStringLiteral("qty"), qty}};
 }
+
+const QString Serial = QStringLiteral("Y20261213001001");
+const QString Serial3 = QStringLiteral("Y20261213001003");
+
+// A waiter's workstation: its own scratch store, on the connection given.
+struct Waiter {
+    std::unique_ptr<Connection> scratch = Connection::openSqlite(QStringLiteral(":memory:"));
+    OrderStore orders;
+    explicit Waiter(Connection &db) : orders(db, openScratch(*scratch), QStringLiteral("WAITER"), LocalOutMode::All) {}
+    static Connection &openScratch(Connection &c) {
+        Schema::openLocal(c);
+        return c;
+    }
+};
+
+// The record's confirmed lines: "dish count price taste", by dish.
+QStringList confirmedLines(Connection &c, const QString &xflsh) {
+    Query q(c, QStringLiteral("SELECT FOODNO, ORDERCOUNT, PRICE, REMARK FROM DAYCONSUME "
+                              "WHERE XFLSH = :x AND Valid = :v ORDER BY FOODNO, ID"));
+    q.bind(QStringLiteral(":x"), xflsh).bind(QStringLiteral(":v"), true).exec();
+    QStringList got;
+    while (q.next())
+        got << QStringLiteral("%1 %2 %3 %4").arg(q.text(QStringLiteral("FOODNO")),
+                                                  q.money(QStringLiteral("ORDERCOUNT")).toString(),
+                                                  q.money(QStringLiteral("PRICE")).toString(2),
+                                                  q.text(QStringLiteral("REMARK")));
+    return got;
+}
+
+int storedState(Connection &c, const QString &desk, const QString &id) {
+    Query q(c, QStringLiteral("SELECT STATE FROM GUESTORDER WHERE DESKNO = :d AND CLIENTID = :c"));
+    q.bind(QStringLiteral(":d"), desk).bind(QStringLiteral(":c"), id).exec();
+    return q.next() ? int(q.integer(QStringLiteral("STATE"))) : -1;
+}
+
+const TDeskStatus *tileOf(const DeskMap &map, const QString &desk) {
+    for (const TDeskStatus &d : map.desks)
+        if (d.DeskNo == desk)
+            return &d;
+    return nullptr;
+}
 } // namespace
 
 class TestDbGuest : public QObject {
@@ -102,6 +152,30 @@ class TestDbGuest : public QObject {
     }
     QString keyOf(const QString &desk) { return m_store->KeyFor(desk); }
     QString orderPath(const QString &desk) { return QStringLiteral("/api/t/%1/order").arg(keyOf(desk)); }
+    Reply place(const QString &desk, const QString &id, const QJsonArray &lines) {
+        return post(orderPath(desk), order(id, lines));
+    }
+    Reply ordersReply(const QString &desk) { return get(QStringLiteral("/api/t/%1/orders").arg(keyOf(desk))); }
+    // The states the phone shows, oldest order first: "待确认/pending" and so on.
+    QStringList phoneStates(const QString &desk) {
+        QStringList states;
+        for (const QJsonValue &o : ordersReply(desk).json.value(QStringLiteral("orders")).toArray())
+            states << o.toObject().value(QStringLiteral("state")).toString() + QLatin1Char('/') +
+                          o.toObject().value(QStringLiteral("stateCode")).toString();
+        return states;
+    }
+    void openThird() {
+        exec(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('A03', 'A03', '01', '01', '1')"));
+        Query(*m_c, QStringLiteral("INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, BALAFLAG, isMainDesk) "
+                                   "VALUES (:x, :d, 'A03', :open, :main)"))
+            .bind(QStringLiteral(":x"), Serial3)
+            .bind(QStringLiteral(":d"), Day)
+            .bind(QStringLiteral(":open"), false)
+            .bind(QStringLiteral(":main"), true)
+            .exec();
+    }
+    static QString pending() { return tr8(texts::guestinbox::StatePending) + QStringLiteral("/pending"); }
+    static QString confirmed() { return tr8(texts::guestinbox::StateConfirmed) + QStringLiteral("/confirmed"); }
 
 private slots:
     void init() {
@@ -168,7 +242,7 @@ private slots:
         const QJsonObject body = order(QStringLiteral("phone-order-1"), {line(QStringLiteral("101"), 2), line(QStringLiteral("102"), 1)});
         const Reply first = post(orderPath(Open), body);
         QCOMPARE(first.status, 201);
-        QCOMPARE(first.json.value(QStringLiteral("state")).toString(), tr8(texts::guest::StatePending));
+        QCOMPARE(first.json.value(QStringLiteral("state")).toString(), tr8(texts::guestinbox::StatePending));
         const Reply again = post(orderPath(Open), body);
         QCOMPARE(again.status, 200);
         QCOMPARE(again.json.value(QStringLiteral("repeated")).toBool(), true);
@@ -299,13 +373,14 @@ private slots:
         auto local = m_db->connectLocal();
         OrderStore orders(*m_c, *local, QStringLiteral("CASHIER1"), LocalOutMode::All);
         const QString xflsh = QStringLiteral("Y20261213001001");
+        GuestInbox inbox(*m_c);
 
         // The waiter's own lines not yet confirmed would go with the guest's: refused.
         QVERIFY(orders.AddPendingLine(xflsh, QStringLiteral("101")));
-        QCOMPARE(m_store->ConfirmGuestOrder(orders, Open, id).message, tr8(texts::guest::OwnPendingLines));
+        QCOMPARE(inbox.Confirm(orders, Open, id).message, tr8(texts::guestinbox::OwnPendingLines));
         orders.DiscardPending(xflsh);
 
-        const StepResult done = m_store->ConfirmGuestOrder(orders, Open, id);
+        const StepResult done = inbox.Confirm(orders, Open, id);
         QVERIFY2(done.ok, qPrintable(done.message));
         Query lines(*m_c, QStringLiteral("SELECT FOODNO, ORDERCOUNT, PRICE, REMARK FROM DAYCONSUME "
                                          "WHERE XFLSH = :x AND Valid = :v ORDER BY FOODNO"));
@@ -322,10 +397,237 @@ private slots:
 
         const Reply list = get(QStringLiteral("/api/t/%1/orders").arg(keyOf(Open)));
         QCOMPARE(list.json.value(QStringLiteral("orders")).toArray().at(0).toObject().value(QStringLiteral("state")).toString(),
-                 tr8(texts::guest::StateConfirmed));
-        QCOMPARE(m_store->ConfirmGuestOrder(orders, Open, id).message, tr8(texts::guest::AlreadyHandled));
-        QCOMPARE(m_store->ConfirmGuestOrder(orders, Open, QStringLiteral("no-such-order")).message,
-                 tr8(texts::guest::NoSuchOrder));
+                 tr8(texts::guestinbox::StateConfirmed));
+        QCOMPARE(inbox.Confirm(orders, Open, id).message, tr8(texts::guestinbox::AlreadyHandled));
+        QCOMPARE(inbox.Confirm(orders, Open, QStringLiteral("no-such-order")).message,
+                 tr8(texts::guestinbox::NoSuchOrder));
+    }
+
+    // "取消": the phone reads the order refused, nothing reaches the bill, and neither a confirm
+    // nor a second refusal acts on it afterwards.
+    void waiterRefuses() {
+        const QString id = QStringLiteral("refused-order-1");
+        QCOMPARE(place(Open, id, {line(QStringLiteral("101"), 1)}).status, 201);
+        GuestInbox inbox(*m_c);
+        QVERIFY(inbox.Refuse(Open, id).ok);
+        QCOMPARE(phoneStates(Open), QStringList{tr8(texts::guestinbox::StateRefused) + QStringLiteral("/refused")});
+        Waiter waiter(*m_c);
+        QCOMPARE(inbox.Confirm(waiter.orders, Open, id).message, tr8(texts::guestinbox::AlreadyHandled));
+        QCOMPARE(inbox.Refuse(Open, id).message, tr8(texts::guestinbox::AlreadyHandled));
+        QCOMPARE(inbox.Refuse(Open, QStringLiteral("no-such-order")).message, tr8(texts::guestinbox::NoSuchOrder));
+        QCOMPARE(confirmedLines(*m_c, Serial), QStringList());
+        QCOMPARE(waiter.orders.PendingCount(Serial), 0);
+    }
+
+    // Two waiters confirm the same order at the same moment, each on a connection and scratch
+    // store of their own: it is confirmed once, its lines and stock taken once.
+    void twoWaitersConfirmOnce() {
+        for (int round = 1; round <= 2; ++round) {
+            const QString id = QStringLiteral("raced-order-%1").arg(round);
+            QCOMPARE(place(Open, id, {line(QStringLiteral("101"), 2), line(QStringLiteral("102"), 1)}).status, 201);
+            std::latch start(2);
+            StepResult results[2];
+            QList<QThread *> threads;
+            for (int i = 0; i < 2; ++i)
+                threads << QThread::create([&, i] {
+                    try {
+                        auto c = m_db->connect();
+                        Waiter w(*c);
+                        start.arrive_and_wait();
+                        results[i] = GuestInbox(*c).Confirm(w.orders, Open, id);
+                    } catch (const DbError &e) {
+                        results[i] = StepResult::refused(e.message());
+                    }
+                });
+            for (QThread *t : threads)
+                t->start();
+            for (QThread *t : threads) {
+                QVERIFY(t->wait(30000));
+                delete t;
+            }
+            QVERIFY2(results[0].ok != results[1].ok,
+                     qPrintable(results[0].message + QStringLiteral(" | ") + results[1].message));
+            QCOMPARE(storedState(*m_c, Open, id), int(GuestOrderState::Confirmed));
+        }
+        QCOMPARE(confirmedLines(*m_c, Serial),
+                 (QStringList{QStringLiteral("101 2 38.00 "), QStringLiteral("101 2 38.00 "),
+                              QStringLiteral("102 1 88.00 "), QStringLiteral("102 1 88.00 ")}));
+        QCOMPARE(Waiter(*m_c).orders.GetDayStock(QStringLiteral("102")), Money());
+    }
+
+    // A department set to confirm by itself: the order is confirmed as it arrives, by the same
+    // routine, and the phone is told so at once.
+    void departmentConfirmsByItself() {
+        exec(QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('01', '大厅')"));
+        GuestInbox inbox(*m_c);
+        QCOMPARE(inbox.SetAutoConfirm(QStringLiteral("99"), true).message, tr8(texts::guestinbox::DepartmentGone));
+        QVERIFY(!inbox.AutoConfirms(Open));
+        QVERIFY(inbox.SetAutoConfirm(QStringLiteral("01"), true).ok);
+        QVERIFY(inbox.AutoConfirms(Open));
+
+        const Reply r = place(Open, QStringLiteral("auto-order-1"), {line(QStringLiteral("102"), 1)});
+        QCOMPARE(r.status, 201);
+        QCOMPARE(r.json.value(QStringLiteral("state")).toString(), tr8(texts::guestinbox::StateConfirmed));
+        QCOMPARE(storedState(*m_c, Open, QStringLiteral("auto-order-1")), int(GuestOrderState::Confirmed));
+        QCOMPARE(confirmedLines(*m_c, Serial), QStringList{QStringLiteral("102 1 88.00 ")});
+        QCOMPARE(Waiter(*m_c).orders.GetDayStock(QStringLiteral("102")), Money::units(1));
+        QCOMPARE(phoneStates(Open), QStringList{confirmed()});
+
+        // Off again: the next one waits for a waiter.
+        QVERIFY(inbox.SetAutoConfirm(QStringLiteral("01"), false).ok);
+        QCOMPARE(place(Open, QStringLiteral("auto-order-2"), {line(QStringLiteral("101"), 1)}).status, 201);
+        QCOMPARE(phoneStates(Open), (QStringList{confirmed(), pending()}));
+    }
+
+    // 已上菜 once the kitchen has served every line of the order, not before.
+    void servedWhenEveryLineIsOut() {
+        const QString id = QStringLiteral("served-order-1");
+        QCOMPARE(place(Open, id, {line(QStringLiteral("101"), 1), line(QStringLiteral("102"), 1)}).status, 201);
+        Waiter waiter(*m_c);
+        QVERIFY(GuestInbox(*m_c).Confirm(waiter.orders, Open, id).ok);
+        QList<qint64> ids;
+        {
+            Query q(*m_c, QStringLiteral("SELECT ID FROM DAYCONSUME WHERE XFLSH = :x ORDER BY FOODNO"));
+            q.bind(QStringLiteral(":x"), Serial).exec();
+            while (q.next())
+                ids << q.integer(QStringLiteral("ID"));
+        }
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(phoneStates(Open), QStringList{confirmed()});
+        QCOMPARE(BumpLines(*m_c, {ids.at(0)}), 1);
+        QCOMPARE(phoneStates(Open), QStringList{confirmed()});
+        const QJsonArray lines =
+            ordersReply(Open).json.value(QStringLiteral("orders")).toArray().at(0).toObject().value(QStringLiteral("lines")).toArray();
+        QCOMPARE(lines.at(0).toObject().value(QStringLiteral("served")).toBool(), true);
+        QCOMPARE(lines.at(1).toObject().value(QStringLiteral("served")).toBool(), false);
+        QCOMPARE(BumpLines(*m_c, {ids.at(1)}), 1);
+        QCOMPARE(phoneStates(Open), QStringList{tr8(texts::guestinbox::StateServed) + QStringLiteral("/served")});
+    }
+
+    // An order waiting for a waiter holds no stock: another desk may order what is left. The
+    // stock is taken at confirming, which refuses when the dish ran out meanwhile.
+    void pendingHoldsNoStock_data() {
+        QTest::addColumn<int>("otherTakes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ran out") << 2 << tr8(texts::guestinbox::RanOut).arg(QStringLiteral("清蒸鲈鱼"));
+        QTest::newRow("too few left") << 1
+                                      << tr8(texts::guestinbox::TooFewLeft)
+                                             .arg(QStringLiteral("清蒸鲈鱼"), QStringLiteral("1"), QStringLiteral("条"));
+    }
+    void pendingHoldsNoStock() {
+        QFETCH(int, otherTakes);
+        QFETCH(QString, message);
+        openThird();
+        QCOMPARE(place(Open, QStringLiteral("first-fish-1"), {line(QStringLiteral("102"), 2)}).status, 201);
+        const Reply menu = get(QStringLiteral("/api/t/%1/menu").arg(keyOf(QStringLiteral("A03"))));
+        const QJsonArray dishes =
+            menu.json.value(QStringLiteral("categories")).toArray().at(0).toObject().value(QStringLiteral("dishes")).toArray();
+        for (const QJsonValue &d : dishes)
+            if (d.toObject().value(QStringLiteral("dish")).toString() == QStringLiteral("102"))
+                QCOMPARE(d.toObject().value(QStringLiteral("left")).toString(), QStringLiteral("2"));
+        QCOMPARE(place(QStringLiteral("A03"), QStringLiteral("other-fish-1"), {line(QStringLiteral("102"), otherTakes)}).status, 201);
+
+        Waiter waiter(*m_c);
+        GuestInbox inbox(*m_c);
+        QVERIFY(inbox.Confirm(waiter.orders, QStringLiteral("A03"), QStringLiteral("other-fish-1")).ok);
+        const Money left = Money::units(2 - otherTakes);
+        QCOMPARE(waiter.orders.GetDayStock(QStringLiteral("102")), left);
+
+        QCOMPARE(inbox.Confirm(waiter.orders, Open, QStringLiteral("first-fish-1")).message, message);
+        QCOMPARE(storedState(*m_c, Open, QStringLiteral("first-fish-1")), int(GuestOrderState::Pending));
+        QCOMPARE(confirmedLines(*m_c, Serial), QStringList());
+        QCOMPARE(waiter.orders.GetDayStock(QStringLiteral("102")), left);
+        QCOMPARE(waiter.orders.PendingCount(Serial), 0);
+    }
+
+    // The phone's running bill is the desk bill window's, figure by figure, before and after
+    // the waiter confirms (a pending order is not on the bill yet).
+    void runningBillAgreesWithDeskBill() {
+        const auto agree = [&](const QString &expectedTotal) {
+            const QJsonObject bill = ordersReply(Open).json.value(QStringLiteral("bill")).toObject();
+            BillCalc calc(*m_c);
+            const DeskRunningBill desk = DeskTabStore(*m_c).RunningBill(calc, Open);
+            QVERIFY2(desk.problem.isEmpty(), qPrintable(desk.problem));
+            QCOMPARE(bill.value(QStringLiteral("total")).toString(), desk.amounts[6].toString(2));
+            QCOMPARE(bill.value(QStringLiteral("total")).toString(), expectedTotal);
+            QStringList phone, window;
+            for (const QJsonValue &a : bill.value(QStringLiteral("amounts")).toArray())
+                phone << a.toObject().value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
+                             a.toObject().value(QStringLiteral("amount")).toString();
+            for (int i = 0; i < DeskRunningBill::Count; ++i)
+                if (i != 6 && !desk.amounts[size_t(i)].isZero())
+                    window << tr8(texts::desktab::BillCaptions[i]).remove(QLatin1Char(' ')) + QLatin1Char(' ') +
+                                  desk.amounts[size_t(i)].toString(2);
+            QCOMPARE(phone, window);
+        };
+        QCOMPARE(place(Open, QStringLiteral("bill-order-1"), {line(QStringLiteral("101"), 2), line(QStringLiteral("102"), 1)}).status, 201);
+        agree(QStringLiteral("0.00"));
+        Waiter waiter(*m_c);
+        QVERIFY(GuestInbox(*m_c).Confirm(waiter.orders, Open, QStringLiteral("bill-order-1")).ok);
+        agree(QStringLiteral("164.00"));
+    }
+
+    // "呼叫服务员": one mark however often it is tapped, told once, cleared by a waiter; a desk
+    // not in use cannot call.
+    void callRaisesOneMark() {
+        auto listening = m_db->connect();
+        QSignalSpy spy(&ChangesOn(*listening), &ChangeListener::changed);
+        const QString call = QStringLiteral("/api/t/%1/call").arg(keyOf(Open));
+        const Reply first = post(call, {});
+        QCOMPARE(first.status, 200);
+        QCOMPARE(first.json.value(QStringLiteral("message")).toString(), tr8(texts::guest::WaiterComing));
+        const QStringList heard = OnlyChangeSignal(spy);
+        QVERIFY2(ChangeListener::names(heard, ChangeKind::Desk, Open), qPrintable(heard.join(QLatin1Char(','))));
+        spy.clear();
+        for (int tap = 0; tap < 3; ++tap)
+            QCOMPARE(post(call, {}).status, 200);
+        QTest::qWait(5 * ChangeListener::GatherMs);
+        QCOMPARE(spy.count(), 0);
+        Query rows(*m_c, QStringLiteral("SELECT COUNT(*) AS N FROM GUESTCALL"));
+        rows.exec();
+        QVERIFY(rows.next());
+        QCOMPARE(rows.integer(QStringLiteral("N")), 1);
+        rows.raw().finish();
+        QCOMPARE(ordersReply(Open).json.value(QStringLiteral("called")).toBool(), true);
+        QVERIFY(tileOf(DeskMapStore(*m_c).Build(QStringLiteral("01")), Open)->GuestCall);
+
+        GuestInbox inbox(*m_c);
+        QVERIFY(inbox.ClearCall(Open));
+        QVERIFY(!inbox.ClearCall(Open));
+        QVERIFY(!tileOf(DeskMapStore(*m_c).Build(QStringLiteral("01")), Open)->GuestCall);
+        QCOMPARE(ordersReply(Open).json.value(QStringLiteral("called")).toBool(), false);
+
+        const Reply closed = post(QStringLiteral("/api/t/%1/call").arg(keyOf(Closed)), {});
+        QCOMPARE(closed.status, 409);
+        QCOMPARE(closed.json.value(QStringLiteral("error")).toString(), tr8(texts::guest::DeskNotOpen));
+        QCOMPARE(post(QStringLiteral("/api/t/%1/call").arg(QString(43, QLatin1Char('x'))), {}).status, 404);
+        QVERIFY(!inbox.CallOf(Closed));
+    }
+
+    // The desk map counts the orders waiting on the desk's open record, whole map and single
+    // tiles alike; handled ones and those of a record no longer open do not count.
+    void deskMapCountsWaitingOrders() {
+        const auto counts = [&] {
+            const TDeskStatus *built = tileOf(DeskMapStore(*m_c).Build(QStringLiteral("01")), Open);
+            const QList<TDeskStatus> tiles = DeskMapStore(*m_c).Tiles({Open});
+            return QStringLiteral("%1 %2").arg(built ? built->GuestOrders : -1).arg(tiles.isEmpty() ? -1 : tiles.at(0).GuestOrders);
+        };
+        QCOMPARE(counts(), QStringLiteral("0 0"));
+        for (const QString &id : {QStringLiteral("map-order-1"), QStringLiteral("map-order-2"), QStringLiteral("map-order-3")})
+            QCOMPARE(place(Open, id, {line(QStringLiteral("101"), 1)}).status, 201);
+        QCOMPARE(counts(), QStringLiteral("3 3"));
+        Waiter waiter(*m_c);
+        GuestInbox inbox(*m_c);
+        QVERIFY(inbox.Confirm(waiter.orders, Open, QStringLiteral("map-order-1")).ok);
+        QVERIFY(inbox.Refuse(Open, QStringLiteral("map-order-2")).ok);
+        QCOMPARE(counts(), QStringLiteral("1 1"));
+        QCOMPARE(inbox.Orders(Open, true).size(), 1);
+        Query(*m_c, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = :t WHERE XFLSH = :x"))
+            .bind(QStringLiteral(":t"), true)
+            .bind(QStringLiteral(":x"), Serial)
+            .exec();
+        QCOMPARE(counts(), QStringLiteral("0 0"));
+        QCOMPARE(inbox.Orders(Open, true).size(), 0);
     }
 
     void logHidesTheKey() {

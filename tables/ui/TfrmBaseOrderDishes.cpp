@@ -2,6 +2,7 @@
 
 #include "DeskMapTexts.h"
 #include "DeskStatusLook.h"
+#include "GuestInboxTexts.h"
 #include "SysVariables.h"
 #include "TfrmBaseDataModule.h"
 
@@ -67,6 +68,8 @@ public:
             }
         }
         p->setClipping(false);
+        if (const TDeskStatus *d = m_map->deskAt(index))
+            paintGuestMarks(p, r, *d, option.font);
         if (option.state & QStyle::State_Selected) {
             QPen pen(m_map->cellTextColour(index), 2, Qt::DotLine);
             p->setPen(pen);
@@ -80,7 +83,7 @@ public:
                    const QModelIndex &index) override {
         if (event->type() != QEvent::ToolTip)
             return QStyledItemDelegate::helpEvent(event, view, option, index);
-        QStringList lines = m_map->cellLines(index);
+        QStringList lines = m_map->cellLines(index) + m_map->cellMarks(index);
         if (!view->toolTip().isEmpty())
             lines << view->toolTip();
         QToolTip::showText(event->globalPos(), lines.join(QLatin1Char('\n')), view);
@@ -88,6 +91,38 @@ public:
     }
 
 private:
+    // What the guests' phones sent, on the tile's top right corner: a red frame and "单" for
+    // orders waiting, an orange "呼" for a call. Drawn over the status colour, so seen on any.
+    static void paintGuestMarks(QPainter *p, const QRect &r, const TDeskStatus &d, const QFont &font) {
+        if (d.GuestOrders == 0 && !d.GuestCall)
+            return;
+        constexpr int Badge = 18;
+        QFont f = font;
+        f.setPixelSize(12);
+        f.setBold(true);
+        p->setFont(f);
+        int right = r.right() - 3;
+        const auto badge = [&](const QColor &colour, const char *text) {
+            const QRect box(right - Badge + 1, r.top() + 3, Badge, Badge);
+            p->setPen(Qt::NoPen);
+            p->setBrush(colour);
+            p->drawRoundedRect(box, 4, 4);
+            p->setPen(Qt::white);
+            p->drawText(box, Qt::AlignCenter, tr8(text));
+            right -= Badge + 2;
+        };
+        if (d.GuestOrders > 0) {
+            p->setPen(QPen(QColor(0xc6, 0x28, 0x28), 3));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(r.adjusted(1, 1, -2, -2));
+            badge(QColor(0xc6, 0x28, 0x28), texts::guestinbox::OrderBadge);
+        }
+        if (d.GuestCall)
+            badge(QColor(0xe6, 0x51, 0x00), texts::guestinbox::CallBadge);
+        // The selection's frame is drawn after: it must not be filled.
+        p->setBrush(Qt::NoBrush);
+    }
+
     TfrmBaseOrderDishes *m_map;
 };
 
@@ -542,6 +577,16 @@ QStringList TfrmBaseOrderDishes::cellLines(const QModelIndex &cell) const {
     const QString no =
         d->OpenParts > 0 ? d->DeskNo + tr8(texts::deskmap::OpenParts).arg(d->OpenParts) : d->DeskNo;
     return {no, d->DeskName, third};
+}
+
+QStringList TfrmBaseOrderDishes::cellMarks(const QModelIndex &cell) const {
+    const TDeskStatus *d = deskAt(cell);
+    QStringList marks;
+    if (d && d->GuestOrders > 0)
+        marks << tr8(texts::guestinbox::NewOrders);
+    if (d && d->GuestCall)
+        marks << tr8(texts::guestinbox::WaiterCalled);
+    return marks;
 }
 
 void TfrmBaseOrderDishes::showInfo() {

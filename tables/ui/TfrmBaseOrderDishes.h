@@ -112,6 +112,8 @@ public:
     QColor cellTextColour(const QModelIndex &cell) const;
     // Desk number, desk name and the mode's third line; empty for a spare cell.
     QStringList cellLines(const QModelIndex &cell) const;
+    // "新的手机点单" and "呼叫服务员" when the desk has them; the tile draws them as marks.
+    QStringList cellMarks(const QModelIndex &cell) const;
     // The box each of the three lines of a cell is drawn in, relative to the cell's corner.
     static QRect cellLineBox(int line);
 

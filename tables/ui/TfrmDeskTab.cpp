@@ -6,6 +6,9 @@
 #include "DeskMoveStore.h"
 #include "DeskStatusLook.h"
 #include "DeskTabTexts.h"
+#include "GuestInbox.h"
+#include "GuestInboxTexts.h"
+#include "TfrmGuestOrders.h"
 #include "FrontDeskLimits.h"
 #include "Messages.h"
 #include "Sql.h"
@@ -65,8 +68,8 @@ enum LineColumn {
     ColOperator
 };
 
-const char *const BillCaptions[] = {"酒菜消费", "特殊消费", "最低消费", "房 间 费",
-                                    "服 务 费", "折扣金额", "应收金额", "实收金额"};
+using texts::desktab::BillCaptions;
+static_assert(std::size(BillCaptions) == DeskRunningBill::Count);
 
 // Draws a tick centred in the "处理" cell of a printed line.
 class TickDelegate : public QStyledItemDelegate {
@@ -293,6 +296,19 @@ void TfrmDeskTab::buildPanels(QWidget *info, QWidget *bill) {
         g->addWidget(new QLabel(tr8(caption), info), row, 0);
         g->addWidget(label, row++, 1);
     }
+    // What the guests' phones sent to this desk, with the way to the confirm window.
+    m_lbGuestNews = new QLabel(info);
+    m_lbGuestNews->setObjectName(QStringLiteral("lbGuestNews"));
+    m_lbGuestNews->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c62828; padding: 2px 4px; "
+                                                "font-weight: bold; }"));
+    m_lbGuestNews->hide();
+    g->addWidget(m_lbGuestNews, row++, 0, 1, 2);
+    m_btnGuestOrders = new QPushButton(tr8(texts::guestinbox::OpenInbox), info);
+    m_btnGuestOrders->setObjectName(QStringLiteral("btnGuestOrders"));
+    m_btnGuestOrders->setAutoDefault(false);
+    m_btnGuestOrders->setFocusPolicy(Qt::NoFocus);
+    g->addWidget(m_btnGuestOrders, row++, 0, 1, 2);
+    connect(m_btnGuestOrders, &QPushButton::clicked, this, [this] { guarded([this] { GuestOrdersClick(); }); });
     g->setRowStretch(row, 1);
 
     auto *outer = new QVBoxLayout(bill);
@@ -399,26 +415,39 @@ void TfrmDeskTab::RefreshAmounts() {
 
     QString why;
     try {
-        const BillCalcResult r = m_calc->CalcBill(m_deskNo, QStringLiteral("0"));
-        if (r.outcome == BillCalcResult::Outcome::NotANumber) {
-            why = r.message;
-        } else {
-            // A desk without an open record owes nothing.
-            const BillFigures none;
-            const BillFigures &f = r.ok() ? m_calc->figures() : none;
-            const Money values[] = {f.BillFood,    f.BillSpec,   f.BillLow,   f.BillRoom,
-                                    f.BillService, f.BillRebate, f.BillTotal, Money()};
-            const Money received = store().ReceivedAmount(m_deskNo, f.BillTrue);
-            for (int i = 0; i < Received; ++i)
-                m_bill[i]->setText(values[i].toString());
-            m_bill[Received]->setText(received.toString());
-        }
+        const DeskRunningBill bill = store().RunningBill(*m_calc, m_deskNo);
+        why = bill.problem;
+        if (why.isEmpty())
+            for (int i = 0; i < BillAmountCount; ++i)
+                m_bill[i]->setText(bill.amounts[size_t(i)].toString());
     } catch (const DbError &e) {
         why = e.message();
     }
     showBillProblem(why);
+    showGuestNews();
     loadLines();
     m_lbOrdered->setText(QString::number(store().OrderedCount(m_deskNo)));
+}
+
+void TfrmDeskTab::showGuestNews() {
+    GuestInbox inbox(TfrmBaseDataModule::instance().db());
+    QStringList news;
+    if (!inbox.Orders(m_deskNo, true).isEmpty())
+        news << tr8(texts::guestinbox::NewOrders);
+    if (inbox.CallOf(m_deskNo))
+        news << tr8(texts::guestinbox::WaiterCalled);
+    m_lbGuestNews->setText(news.join(QLatin1Char('\n')));
+    m_lbGuestNews->setVisible(!news.isEmpty());
+}
+
+void TfrmDeskTab::GuestOrdersClick() {
+    TfrmGuestOrders inbox(this, m_deskNo);
+    inbox.exec();
+    if (inbox.changedAny()) {
+        RefreshAmounts();
+        if (m_deskChanged)
+            m_deskChanged();
+    }
 }
 
 void TfrmDeskTab::showBillProblem(const QString &why) {

@@ -75,6 +75,9 @@ public:
     // A bill that cannot be computed says why here.
     QLabel *lbBillMessage() const { return m_lbBillMessage; }
     QStandardItemModel *lines() const { return m_lines; }
+    // "新的手机点单" / "呼叫服务员" of this desk; hidden when the guests want nothing.
+    QLabel *lbGuestNews() const { return m_lbGuestNews; }
+    QPushButton *btnGuestOrders() const { return m_btnGuestOrders; }
 
     // Grid roles: the line's ID on every cell, and on the "处理" cell whether it was printed.
     static constexpr int IdRole = Qt::UserRole + 1;
@@ -88,6 +91,8 @@ public:
     void SettleClick();
     void ClearClick();
     void HurryClick(); // "催菜" (TfrmDeskTabHurry.cpp)
+    // "手机点单": the confirm window of this desk.
+    void GuestOrdersClick();
     // Double click or Enter on a grid row.
     void UpdateLineClick();
 
@@ -122,6 +127,7 @@ private:
     void loadLines();
     void saveEdits();
     void showBillProblem(const QString &why);
+    void showGuestNews();
     // The keys and boxes that change the record.
     void setEditsEnabled(bool on);
     void saveField(QLineEdit *edit, const std::function<StepResult(DeskTabStore &, const QString &)> &save,
@@ -159,6 +165,8 @@ private:
     QLabel *m_lbDeskName = nullptr;
     QLabel *m_bill[BillAmountCount] = {};
     QLabel *m_lbBillMessage = nullptr;
+    QLabel *m_lbGuestNews = nullptr;
+    QPushButton *m_btnGuestOrders = nullptr;
     QStandardItemModel *m_lines = nullptr;
 };
 

@@ -2,7 +2,12 @@
 
 #include "AutoTicketRunner.h"
 #include "DeskMapTexts.h"
+#include "GuestInbox.h"
+#include "Rights.h"
+#include "GuestInboxTexts.h"
+#include "TfrmGuestOrders.h"
 #include "MenuScreens.h"
+#include "Messages.h"
 #include "OpeningChecklistPanel.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
@@ -11,6 +16,7 @@
 #include "TfrmSelDesk.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -56,6 +62,13 @@ TfrmOrderDishesPos::TfrmOrderDishesPos(QWidget *parent)
     // A kitchen that gets no ticket must not go unnoticed at the front desk: the lines stay
     // unprinted for the next run, and the map says which printer failed.
     sidePanel()->addWidget(buildTicketFailure());
+    sidePanel()->addWidget(buildGuestNews());
+    m_chkGuestAuto = new QCheckBox(tr8(texts::guestinbox::AutoConfirm), pnBaseHint());
+    m_chkGuestAuto->setObjectName(QStringLiteral("chkGuestAuto"));
+    m_chkGuestAuto->setToolTip(tr8(texts::guestinbox::AutoConfirmHint));
+    m_chkGuestAuto->setFocusPolicy(Qt::NoFocus);
+    sidePanel()->addWidget(m_chkGuestAuto);
+    connect(m_chkGuestAuto, &QCheckBox::clicked, this, [this](bool on) { guarded([this, on] { GuestAutoClicked(on); }); });
     startTicketRunner();
 
     resize(1000, 640);
@@ -135,7 +148,11 @@ void TfrmOrderDishesPos::buildButtonBar() {
     connect(help, &QPushButton::clicked, this,
             [this] { OpenHelpTopic(QStringLiteral("main"), helpTopic()); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    for (auto *b : {sel, stat, query})
+    m_btnGuestOrders = DeskMapButton(pnBaseHint(), "btnGuestOrders", tr8(texts::guestinbox::OpenInbox));
+    m_btnClearCall = DeskMapButton(pnBaseHint(), "btnClearCall", tr8(texts::guestinbox::ClearCall));
+    connect(m_btnGuestOrders, &QPushButton::clicked, this, [this] { guarded([this] { GuestOrdersClick(); }); });
+    connect(m_btnClearCall, &QPushButton::clicked, this, [this] { guarded([this] { ClearCallClick(); }); });
+    for (auto *b : {sel, stat, query, m_btnGuestOrders, m_btnClearCall})
         bar->addWidget(b);
     bar->addStretch(1);
     bar->addWidget(help);
@@ -166,10 +183,97 @@ void TfrmOrderDishesPos::showTicketRun(const TicketRunResult &result) {
     m_ticketFailure->setVisible(!result.ok());
 }
 
+QLabel *TfrmOrderDishesPos::buildGuestNews() {
+    m_guestNews = new QLabel(pnBaseHint());
+    m_guestNews->setObjectName(QStringLiteral("lbGuestNews"));
+    m_guestNews->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c62828; padding: 4px; "
+                                              "font-weight: bold; }"));
+    m_guestNews->setWordWrap(true);
+    m_guestNews->hide();
+    return m_guestNews;
+}
+
+void TfrmOrderDishesPos::showGuestNews() {
+    QStringList ordering, calling;
+    for (int i = 0; i < deskCount(); ++i) {
+        const TDeskStatus &d = desks().at(i);
+        if (d.GuestOrders > 0)
+            ordering << d.DeskNo;
+        if (d.GuestCall)
+            calling << d.DeskNo;
+    }
+    QStringList lines;
+    if (!ordering.isEmpty())
+        lines << tr8(texts::guestinbox::NewOrdersOf).arg(ordering.join(QStringLiteral("、")));
+    if (!calling.isEmpty())
+        lines << tr8(texts::guestinbox::CallsOf).arg(calling.join(QStringLiteral("、")));
+    m_guestNews->setText(lines.join(QLatin1Char('\n')));
+    m_guestNews->setVisible(!lines.isEmpty());
+}
+
+QString TfrmOrderDishesPos::guestDesk() const {
+    // The desk chosen on the map, else the first desk the guests are waiting at.
+    if (const TDeskStatus *d = currentDesk(); d && (d->GuestOrders > 0 || d->GuestCall))
+        return d->DeskNo;
+    for (int i = 0; i < deskCount(); ++i)
+        if (desks().at(i).GuestOrders > 0 || desks().at(i).GuestCall)
+            return desks().at(i).DeskNo;
+    const TDeskStatus *d = currentDesk();
+    return d ? d->DeskNo : QString();
+}
+
+void TfrmOrderDishesPos::GuestOrdersClick() {
+    const QString deskNo = guestDesk();
+    if (deskNo.isEmpty())
+        return;
+    TfrmGuestOrders inbox(this, deskNo);
+    inbox.exec();
+    if (inbox.changedAny())
+        Rebuild();
+}
+
+void TfrmOrderDishesPos::showGuestAuto() {
+    auto &dm = TfrmBaseDataModule::instance();
+    const QString depart = departNo();
+    const bool known = dm.Database && !depart.isEmpty();
+    m_chkGuestAuto->setChecked(known && GuestInbox(dm.db()).DepartmentAutoConfirms(depart));
+    // A setting of the department: for those who may set up the desks.
+    m_chkGuestAuto->setEnabled(known && HasRight(dm.db(), dm.Context.LevelNo, QStringLiteral("miDeskSet")));
+}
+
+void TfrmOrderDishesPos::GuestAutoClicked(bool on) {
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!dm.Database || departNo().isEmpty())
+        return;
+    const StepResult r = GuestInbox(dm.db()).SetAutoConfirm(departNo(), on);
+    if (!r) {
+        ActivationHold hold(this);
+        Messages::info(this, r.message);
+    }
+    showGuestAuto();
+}
+
+void TfrmOrderDishesPos::ClearCallClick() {
+    const TDeskStatus *d = currentDesk();
+    auto &dm = TfrmBaseDataModule::instance();
+    if (!d || !dm.Database)
+        return;
+    if (!GuestInbox(dm.db()).ClearCall(d->DeskNo)) {
+        ActivationHold hold(this);
+        Messages::info(this, tr8(texts::guestinbox::NoCall));
+    }
+    Rebuild();
+}
+
 TfrmOrderDishesPos::~TfrmOrderDishesPos() = default;
 
 void TfrmOrderDishesPos::rebuilt() {
     m_opening->refresh();
+    // The first build runs before the constructor has made the guests' panel.
+    if (m_guestNews) {
+        showGuestNews();
+        showGuestAuto();
+    }
     if (mode() == QLatin1String("1"))
         showTotals();
 }

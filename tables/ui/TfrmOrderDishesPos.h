@@ -5,6 +5,7 @@
 #include <memory>
 
 class QActionGroup;
+class QCheckBox;
 class QGroupBox;
 class QMenu;
 class QPushButton;
@@ -35,6 +36,13 @@ public:
     // Opens the desk bill window for a desk of a known status, then rebuilds the map.
     void OpenDesk(const QString &deskNo);
     void ShiftChosen(int index);
+    // "手机点单": the confirm window of the chosen desk, or of the first desk with guest orders
+    // or a call when the chosen one has none.
+    void GuestOrdersClick();
+    // "清除呼叫" of the chosen desk.
+    void ClearCallClick();
+    // "手机点单自动确认" of the department shown, for an operator with the right of the desk setup.
+    void GuestAutoClicked(bool on);
 
     QPushButton *btnMode() const { return m_btnMode; }
     QToolButton *btnModeMenu() const { return m_btnModeMenu; }
@@ -47,6 +55,11 @@ public:
     // Which printers failed in the last automatic ticket run; hidden when all printed.
     QLabel *lbTicketFailure() const { return m_ticketFailure; }
     OpeningChecklistPanel *openingChecklist() const { return m_opening; }
+    // "新的手机点单：…" and "呼叫服务员：…" with the desks; hidden when the guests want nothing.
+    QLabel *lbGuestNews() const { return m_guestNews; }
+    QPushButton *btnGuestOrders() const { return m_btnGuestOrders; }
+    QPushButton *btnClearCall() const { return m_btnClearCall; }
+    QCheckBox *chkGuestAuto() const { return m_chkGuestAuto; }
 
 protected:
     void cellDoubleClicked(const TDeskStatus &desk) override;
@@ -66,6 +79,10 @@ private:
     void applyMode(const QString &mode);
     void showTotals();
     void loadShift();
+    QLabel *buildGuestNews();
+    void showGuestNews();
+    QString guestDesk() const;
+    void showGuestAuto();
 
     QPushButton *m_btnMode = nullptr;
     QToolButton *m_btnModeMenu = nullptr;
@@ -78,6 +95,10 @@ private:
     AutoTicketRunner *m_runner = nullptr;
     QLabel *m_ticketFailure = nullptr;
     OpeningChecklistPanel *m_opening = nullptr;
+    QLabel *m_guestNews = nullptr;
+    QPushButton *m_btnGuestOrders = nullptr;
+    QPushButton *m_btnClearCall = nullptr;
+    QCheckBox *m_chkGuestAuto = nullptr;
 };
 
 // Main-window action miOrderPos.

@@ -1,9 +1,12 @@
 // The point-of-sale desk map over the demo evening, in each display mode: the hall with its open,
-// settled, continued, reserved and disabled desks.
+// settled, continued, reserved and disabled desks, and the marks of the guests' phones; the
+// confirm window and the desk bill window of the desk with a phone's order waiting.
 
 #include "Query.h"
 #include "ShotRegistry.h"
 #include "TfrmBaseDataModule.h"
+#include "TfrmDeskTab.h"
+#include "TfrmGuestOrders.h"
 #include "TfrmOrderDishesPos.h"
 
 #include <QTableView>
@@ -41,6 +44,9 @@ const bool registered = [] {
     render::ShotRegistry::add(QStringLiteral("deskmap-mode1"), [] { return inMode(1); });
     render::ShotRegistry::add(QStringLiteral("deskmap-mode3"), [] { return inMode(2); });
     render::ShotRegistry::add(QStringLiteral("deskmap-longtype"), longTypeName);
+    // The demo's phones: 大厅03 has an order waiting, 大厅02 called for a waiter.
+    render::ShotRegistry::add(QStringLiteral("guestorders"), [] { return new TfrmGuestOrders(nullptr, QStringLiteral("103")); });
+    render::ShotRegistry::add(QStringLiteral("desktab-guest"), [] { return new TfrmDeskTab(nullptr, QStringLiteral("103")); });
     return true;
 }();
 
