@@ -28,15 +28,15 @@ def main(url, shots):
     try:
         wait = WebDriverWait(d, 20)
         d.get(url)
-        wait.until(ec.presence_of_element_located((By.CSS_SELECTOR, "#menu .dish .qty button")))
+        wait.until(ec.presence_of_element_located((By.CSS_SELECTOR, "#menu .dish .plus")))
         d.save_screenshot(os.path.join(shots, "guest-menu.png"))
-        # The first two dishes that can be ordered: the last button of a row is "+".
-        rows = [r for r in d.find_elements(By.CSS_SELECTOR, "#menu .dish") if r.find_elements(By.CSS_SELECTOR, ".qty")][:2]
+        # The first two dishes that can be ordered (a sold-out one has no buttons).
+        rows = [r for r in d.find_elements(By.CSS_SELECTOR, "#menu .dish") if r.find_elements(By.CSS_SELECTOR, ".plus")][:2]
         if len(rows) < 2:
             sys.exit("fewer than two dishes can be ordered")
         names = []
         for r in rows:
-            plus = r.find_elements(By.CSS_SELECTOR, ".qty button")[-1]
+            plus = r.find_element(By.CSS_SELECTOR, ".plus")
             d.execute_script("arguments[0].scrollIntoView({block: 'center'});", plus)
             plus.click()
             names.append(r.find_element(By.CSS_SELECTOR, ".n").text)
@@ -45,8 +45,10 @@ def main(url, shots):
             sys.exit("cart shows " + total)
         d.save_screenshot(os.path.join(shots, "guest-cart.png"))
         d.find_element(By.ID, "send").click()
-        # The page reloads after a sent order and lists it under 已点.
+        # The page reloads after a sent order and lists it, waiting for a waiter to confirm it.
         wait.until(lambda drv: all(n in drv.find_element(By.ID, "orders").text for n in names))
+        if not d.find_elements(By.CSS_SELECTOR, '#orders .order[data-state="pending"]'):
+            sys.exit("the order is not shown as waiting: " + d.find_element(By.ID, "orders").text)
         d.save_screenshot(os.path.join(shots, "guest-ordered.png"))
         print("\n".join(names))
     finally:
