@@ -2,6 +2,7 @@
 // the workstation settings name.
 #include "CommandLine.h"
 #include "Connection.h"
+#include "GuestKeys.h"
 #include "GuestServer.h"
 #include "GuestStore.h"
 #include "OwnerServer.h"
@@ -17,6 +18,24 @@
 #include <QTextStream>
 
 namespace {
+// The phone link of a desk, as its table card carries it (a key is made for a desk without one):
+// for opening a desk's page by hand, or from a script.
+int printLink(vz::Connection &c, const QString &deskNo) {
+    QTextStream out(stdout), err(stderr);
+    QString base;
+    if (const vz::StepResult r = vz::LoadGuestLinkBase(c, &base); !r) {
+        err << r.message << Qt::endl;
+        return 1;
+    }
+    const QString key = vz::GuestKeys(c).EnsureKey(deskNo);
+    if (key.isEmpty()) {
+        err << QStringLiteral("没有房台 %1").arg(deskNo) << Qt::endl;
+        return 1;
+    }
+    out << vz::GuestDeskLink(base, key) << Qt::endl;
+    return 0;
+}
+
 // The venue's certificate and its key, PEM files named by [Serve] Certificate and Key; an RSA or an
 // EC key. Empty when both are set up, else what is wrong.
 QString setUpTls(QHttpServer &http, const QString &certificatePath, const QString &keyPath) {
@@ -63,6 +82,18 @@ int main(int argc, char *argv[]) {
     } catch (const vz::DbError &e) {
         err << e.message() << Qt::endl;
         return 1;
+    }
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--link")); at >= 0) {
+        if (at + 1 >= arguments.size()) {
+            err << QStringLiteral("--link 后须给出房台编号") << Qt::endl;
+            return 2;
+        }
+        try {
+            return printLink(*c, arguments.at(at + 1));
+        } catch (const vz::DbError &e) {
+            err << e.message() << Qt::endl;
+            return 1;
+        }
     }
     // Stock is read from the store this computer takes it from, as at its workstation.
     vz::GuestStore store(*c, vz::LocalHostName(), vz::LocalOutModeForStockAndList(&settings));
