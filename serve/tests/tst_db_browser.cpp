@@ -87,7 +87,7 @@ private slots:
                                      "AND NOT EXISTS (SELECT 1 FROM GUESTORDER g WHERE g.DESKNO = o.DESKNO)"));
         q.bind(QStringLiteral(":open"), false).bind(QStringLiteral(":main"), true).exec();
         QVERIFY(q.next());
-        const QString desk = q.string(QStringLiteral("DESKNO"));
+        const QString desk = q.text(QStringLiteral("DESKNO"));
         QVERIFY(!desk.isEmpty());
 
         const QString result = runScript(QStringLiteral("guest_order.py"),
