@@ -154,6 +154,8 @@ private slots:
             }
         }
 
+        // Rows the schema itself gives a level (a right refused unless a row allows it) stay when a save is refused.
+        const QString rowsBefore = one(db(), QStringLiteral("SELECT COUNT(*) FROM SYSRIGHTSET WHERE LNO = :K"), level);
         MessageRecorder messages;
         TfrmPgRight w;
         QVERIFY(activate(&w));
@@ -176,7 +178,7 @@ private slots:
         QCOMPARE(messages.messages().last().caption,
                  u(saved || untick == "*" ? texts::InfoCaption : texts::ErrorCaption));
         QCOMPARE(one(db(), QStringLiteral("SELECT COUNT(*) FROM SYSRIGHTSET WHERE LNO = :K"), level),
-                 saved ? QString::number(w.rightBoxes().size()) : QStringLiteral("0"));
+                 saved ? QString::number(w.rightBoxes().size()) : rowsBefore);
         QCOMPARE(HasRight(db(), level, untick == "*" ? RightManagerCode : untick), !saved);
 
         // "取消" reads the boxes back from the database.
