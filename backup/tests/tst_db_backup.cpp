@@ -299,13 +299,22 @@ private slots:
 
         auto other = m_db->connect();
         Query(*other, QStringLiteral("SELECT COUNT(*) AS N FROM DESK")).exec();
+        const bool postgres = backendUnderTest() == VerType::Net;
+        // The server lets a closed session's process go a moment after its client left (the
+        // backup's, the fingerprints'): on a busy machine it may still be counted.
+        if (postgres)
+            QVERIFY(QTest::qWaitFor([&] {
+                Query q(*other, QStringLiteral("SELECT COUNT(*) AS N FROM pg_stat_activity "
+                                               "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+                q.exec();
+                return q.next() && q.integer(QStringLiteral("N")) == 0;
+            }, 10000));
         int asked = 0;
         const arkwell::Outcome r = arkwell::Restore(target(), b.file, [&](int sessions) {
             asked = sessions;
             return endSessions;
         });
         other.reset();
-        const bool postgres = backendUnderTest() == VerType::Net;
         QCOMPARE(asked, postgres ? 1 : 0);
         QCOMPARE(r.ok, postgres && endSessions);
         QCOMPARE(liveFingerprint(), r.ok ? original : changed);

@@ -10,6 +10,7 @@
 #include "MaterialReports.h"
 #include "Messages.h"
 #include "PageStore.h"
+#include "PdfText.h"
 #include "PreviewDialogs.h"
 #include "Query.h"
 #include "ReportArchive.h"
@@ -29,49 +30,12 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-struct PrintedWord {
-    QString text;
-    QRectF box; // points from the sheet's top left corner
-};
-
-struct PrintedSheet {
-    QSizeF size; // points
-    QList<PrintedWord> words;
-};
-
-// The sheets of a PDF as `pdftotext -bbox` reads them; empty with a reason when it cannot.
-QList<PrintedSheet> readPdf(const QString &path, QString *why) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        *why = QStringLiteral("pdftotext %1: %2").arg(path, QString::fromLocal8Bit(p.readAllStandardError()));
-        return {};
-    }
-    QList<PrintedSheet> sheets;
-    QXmlStreamReader xml(p.readAllStandardOutput());
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        auto number = [&](const char *name) { return a.value(QLatin1String(name)).toDouble(); };
-        if (xml.name() == QLatin1String("page")) {
-            sheets.append({QSizeF(number("width"), number("height")), {}});
-        } else if (xml.name() == QLatin1String("word") && !sheets.isEmpty()) {
-            const QRectF box(QPointF(number("xMin"), number("yMin")), QPointF(number("xMax"), number("yMax")));
-            // poppler gives some ideographs as their radicals (⼀ for 一).
-            sheets.last().words.append({xml.readElementText().normalized(QString::NormalizationForm_KC), box});
-        }
-    }
-    return sheets;
-}
 
 // The figures of a page as the preview shows them: cells that are a number, "1,234.50" or "12%".
 QStringList figuresOf(const QStringList &pageText) {
@@ -87,7 +51,7 @@ QStringList figuresOf(const QStringList &pageText) {
 // What is wrong with a printed file against the pages the preview made; empty when nothing.
 QString compare(const QString &path, const PageStore &store, const QString &title) {
     QString why;
-    const QList<PrintedSheet> sheets = readPdf(path, &why);
+    const QList<PrintedSheet> sheets = ReadPdf(path, &why);
     if (!why.isEmpty())
         return why;
     if (sheets.size() != store.count())

@@ -6,6 +6,7 @@
 #include "GuestKeys.h"
 #include "Messages.h"
 #include "PageStore.h"
+#include "PdfText.h"
 #include "PreviewDialogs.h"
 #include "ReportArchive.h"
 #include "TfraRpView.h"
@@ -21,7 +22,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 #include <qrencode.h>
 
@@ -54,27 +54,6 @@ const char *const venue[] = {
     "INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS, ORDERNO) VALUES ('203', '荷花厅', '', '02', "
     "'0', 3)",
 };
-
-// The words of each sheet as poppler reads them; empty with a reason when it cannot.
-QList<QStringList> pdfWords(const QString &path, QString *why) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        *why = QStringLiteral("pdftotext: ") + QString::fromLocal8Bit(p.readAllStandardError());
-        return {};
-    }
-    QList<QStringList> sheets;
-    QXmlStreamReader xml(p.readAllStandardOutput());
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("page"))
-            sheets.append(QStringList());
-        else if (xml.name() == QLatin1String("word") && !sheets.isEmpty())
-            sheets.last() << xml.readElementText().normalized(QString::NormalizationForm_KC);
-    }
-    return sheets;
-}
 
 // One sheet of the PDF at Dpi, in grey; null when pdftoppm fails.
 QImage pdfSheet(const QString &path, int sheet, const QString &dir) {
@@ -231,7 +210,9 @@ private slots:
             QFile::copy(printed, keep + QStringLiteral("/tablecards.pdf"));
 
         QString why;
-        const QList<QStringList> sheets = pdfWords(printed, &why);
+        QList<QStringList> sheets;
+        for (const PrintedSheet &sheet : ReadPdf(printed, &why))
+            sheets << sheet.texts();
         QVERIFY2(why.isEmpty(), qPrintable(why));
         QCOMPARE(sheets.size(), 2);
         const auto *report = qobject_cast<TfrmRepTableCards *>(w.report());
