@@ -7,6 +7,7 @@ import os
 import sys
 
 from selenium import webdriver
+from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support import expected_conditions as ec
@@ -45,10 +46,11 @@ def main(url, shots):
             sys.exit("cart shows " + total)
         d.save_screenshot(os.path.join(shots, "guest-cart.png"))
         d.find_element(By.ID, "send").click()
-        # The page reloads after a sent order and lists it, waiting for a waiter to confirm it.
-        wait.until(lambda drv: all(n in drv.find_element(By.ID, "orders").text for n in names))
-        if not d.find_elements(By.CSS_SELECTOR, '#orders .order[data-state="pending"]'):
-            sys.exit("the order is not shown as waiting: " + d.find_element(By.ID, "orders").text)
+        # The page reloads after a sent order and lists it, waiting for a waiter to confirm it; while
+        # it reloads, the list read a moment ago is gone.
+        reloading = WebDriverWait(d, 20, ignored_exceptions=(NoSuchElementException, StaleElementReferenceException))
+        reloading.until(lambda drv: all(n in drv.find_element(By.ID, "orders").text for n in names))
+        reloading.until(lambda drv: drv.find_elements(By.CSS_SELECTOR, '#orders .order[data-state="pending"]'))
         d.save_screenshot(os.path.join(shots, "guest-ordered.png"))
         print("\n".join(names))
     finally:
