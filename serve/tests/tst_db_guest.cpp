@@ -10,6 +10,7 @@
 #include "GuestInboxTexts.h"
 #include "GuestServer.h"
 #include "GuestStore.h"
+#include "HttpReply.h"
 #include "GuestTexts.h"
 #include "KitchenStore.h"
 #include "OrderStore.h"
@@ -35,12 +36,6 @@ namespace {
 const QString Open = QStringLiteral("A01");
 const QString Closed = QStringLiteral("A02");
 const QDate Day(2026, 12, 13);
-
-struct Reply {
-    int status = 0;
-    QJsonObject json;
-    QByteArray body;
-};
 
 // The guest order lines the database holds for a desk.
 qint64 guestLines(Connection &c, const QString &desk) {
@@ -131,16 +126,7 @@ class TestDbGuest : public QObject {
 
     QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)); }
 
-    static Reply wait(QNetworkReply *r) {
-        if (!r->isFinished())
-            QSignalSpy(r, &QNetworkReply::finished).wait(10000);
-        Reply out;
-        out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out.body = r->readAll();
-        out.json = QJsonDocument::fromJson(out.body).object();
-        r->deleteLater();
-        return out;
-    }
+    static Reply wait(QNetworkReply *r) { return WaitForReply(r); }
     Reply get(const QString &path) { return wait(m_net.get(QNetworkRequest(url(path)))); }
     QNetworkReply *startPost(const QString &path, const QByteArray &body) {
         QNetworkRequest req(url(path));

@@ -6,6 +6,7 @@
 #include "DeskMapStore.h"
 #include "GuestServer.h"
 #include "GuestStore.h"
+#include "HttpReply.h"
 #include "GuestTexts.h"
 #include "Hostile.h"
 #include "OwnerServer.h"
@@ -39,13 +40,6 @@ const QString Cashier = QStringLiteral("002"); // 李晓燕, 收银员
 const QString Waiter = QStringLiteral("004");  // 陈静, 服务员
 const QString DemoPassword = QStringLiteral("demo-owner-pw");
 constexpr qint64 Minute = 60 * 1000;
-
-struct Reply {
-    int status = 0;
-    QJsonObject json;
-    QByteArray body;
-    QByteArray setCookie;
-};
 
 QString error(const Reply &r) {
     return r.json.value(QStringLiteral("error")).toString();
@@ -99,17 +93,7 @@ class TestDbOwner : public QObject {
 
     QUrl url(const QString &path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)); }
 
-    static Reply wait(QNetworkReply *r) {
-        if (!r->isFinished())
-            QSignalSpy(r, &QNetworkReply::finished).wait(20000);
-        Reply out;
-        out.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out.body = r->readAll();
-        out.json = QJsonDocument::fromJson(out.body).object();
-        out.setCookie = r->rawHeader("Set-Cookie");
-        r->deleteLater();
-        return out;
-    }
+    static Reply wait(QNetworkReply *r) { return WaitForReply(r); }
     Reply get(const QString &path) { return wait(m_net->get(QNetworkRequest(url(path)))); }
     Reply postRaw(const QString &path, const QByteArray &body) {
         QNetworkRequest req(url(path));
