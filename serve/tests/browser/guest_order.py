@@ -7,7 +7,7 @@ import os
 import sys
 
 from selenium import webdriver
-from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support import expected_conditions as ec
@@ -46,9 +46,9 @@ def main(url, shots):
             sys.exit("cart shows " + total)
         d.save_screenshot(os.path.join(shots, "guest-cart.png"))
         d.find_element(By.ID, "send").click()
-        # The page reloads after a sent order and lists it, waiting for a waiter to confirm it; while
-        # it reloads, the list read a moment ago is gone.
-        reloading = WebDriverWait(d, 20, ignored_exceptions=(NoSuchElementException, StaleElementReferenceException))
+        # The page reloads after a sent order and lists it, waiting for a waiter to confirm it. While it
+        # reloads any read may fail (element gone, stale, page context destroyed): keep polling.
+        reloading = WebDriverWait(d, 20, ignored_exceptions=(WebDriverException,))
         reloading.until(lambda drv: all(n in drv.find_element(By.ID, "orders").text for n in names))
         reloading.until(lambda drv: drv.find_elements(By.CSS_SELECTOR, '#orders .order[data-state="pending"]'))
         d.save_screenshot(os.path.join(shots, "guest-ordered.png"))
