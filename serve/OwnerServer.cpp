@@ -1,13 +1,17 @@
 #include "OwnerServer.h"
 
+#include "GuestTexts.h"
 #include "OwnerTexts.h"
+#include "RateLimitTexts.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vz {
 
@@ -52,6 +56,14 @@ QByteArray policyOf(const QByteArray &page) {
                              "frame-ancestors 'none'; script-src 'sha256-") +
            hash + QByteArrayLiteral("'");
 }
+// An unknown code is verified against this hash, so the time of the answer does not tell which
+// codes exist. Made once, on the hashing thread.
+const QString &DecoyHash() {
+    static const QString hash = HashPassword(QStringLiteral("no operator has this password"));
+    return hash;
+}
+
+enum class Verdict { Matched, Wrong, Failed };
 } // namespace
 
 QJsonObject OwnerDayJson(const OwnerDay &d) {
@@ -103,7 +115,9 @@ QString OwnerTokenOf(const QHttpServerRequest &request) {
 }
 
 OwnerServer::OwnerServer(GuestServer &server, Connection &c, bool secure, ServerClock clock, QObject *parent)
-    : QObject(parent), m_c(c), m_secure(secure), m_lockout(clock), m_sessions(clock) {
+    : QObject(parent), m_c(c), m_guard(server.guard()), m_secure(secure), m_lockout(clock), m_sessions(clock) {
+    // One hash at a time: the database server shares this computer's cores, and logins are rare.
+    m_hashing.setMaxThreadCount(1);
     QFile f(QStringLiteral(":/serve/owner.html"));
     if (f.open(QIODevice::ReadOnly))
         m_page = f.readAll();
@@ -117,9 +131,8 @@ OwnerServer::OwnerServer(GuestServer &server, Connection &c, bool secure, Server
     server.http().route(QStringLiteral("/owner"), Method::Get, [this, guarded](const QHttpServerRequest &r) {
         return guarded(r, [this] { return page(); });
     });
-    server.http().route(QStringLiteral("/api/owner/login"), Method::Post, [this, guarded](const QHttpServerRequest &r) {
-        return guarded(r, [&] { return login(r); });
-    });
+    server.http().route(QStringLiteral("/api/owner/login"), Method::Post,
+                        [this](const QHttpServerRequest &r) { return login(r); });
     server.http().route(QStringLiteral("/api/owner/logout"), Method::Post, [this, guarded](const QHttpServerRequest &r) {
         return guarded(r, [&] { return logout(r); });
     });
@@ -140,39 +153,105 @@ QHttpServerResponse OwnerServer::page() {
     return r;
 }
 
-QHttpServerResponse OwnerServer::login(const QHttpServerRequest &request) {
+// The password's hash is verified on a thread of its own and the answer follows: the guests'
+// requests go on meanwhile.
+QFuture<QHttpServerResponse> OwnerServer::login(const QHttpServerRequest &request) {
+    QElapsedTimer timer;
+    timer.start();
+    const RequestLine line = LineOf(request, request.url().path());
+    const auto logged = [line, timer](QHttpServerResponse r) {
+        LogRequest(line, static_cast<int>(r.statusCode()), timer.elapsed());
+        return r;
+    };
+    const auto now = [&](QHttpServerResponse r) { return QtFuture::makeReadyFuture(logged(std::move(r))); };
+
+    if (std::optional<QHttpServerResponse> refused = m_guard.refusal(request, {}))
+        return now(std::move(*refused));
     namespace t = texts::owner;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(request.body(), &error);
     const QJsonObject o = doc.object();
     if (error.error != QJsonParseError::NoError || !doc.isObject() || !o.value(QStringLiteral("code")).isString() ||
         !o.value(QStringLiteral("password")).isString())
-        return ownerError(tr8(t::BadRequest), Status::BadRequest);
+        return now(ownerError(tr8(t::BadRequest), Status::BadRequest));
     const QString code = o.value(QStringLiteral("code")).toString().trimmed();
     const QString password = o.value(QStringLiteral("password")).toString();
     const QString address = AddressKey(request);
+    QMutexLocker lock(&m_access);
     if (const qint64 left = m_lockout.lockedFor(code, address); left > 0)
-        return ownerError(tr8(t::LockedOut).arg((left + 59999) / 60000), Status::TooManyRequests);
+        return now(ownerError(tr8(t::LockedOut).arg((left + 59999) / 60000), Status::TooManyRequests));
     // An over-long value is a wrong login like any other, never a slow hash of a page of text.
     const bool shaped = !code.isEmpty() && code.size() <= MaxCodeLength && password.size() <= MaxPasswordLength &&
                         !code.contains(QChar(0));
-    const OwnerLoginResult r = shaped ? CheckOwnerLogin(m_c, code, password) : OwnerLoginResult{};
-    if (r.status == OwnerLoginStatus::Wrong) {
+    if (!shaped) {
         m_lockout.failed(code.left(MaxCodeLength), address);
+        return now(ownerError(tr8(t::WrongLogin), Status::Unauthorized));
+    }
+    // Tries wait for their verdict one by one per code and per address, so the lockout counts
+    // every one of them before the next is tried.
+    if (m_verifying.contains(code) || m_verifying.contains(address))
+        return now(ownerError(tr8(texts::limits::TooMany), Status::TooManyRequests));
+    m_verifying.insert(code);
+    m_verifying.insert(address);
+    lock.unlock();
+    OwnerCandidate candidate;
+    try {
+        candidate = ReadOwnerCandidate(m_c, code);
+    } catch (const DbError &e) {
+        lock.relock();
+        m_verifying.remove(code);
+        m_verifying.remove(address);
+        return now(OutageAnswer(e));
+    }
+    const QString hash = candidate.op ? candidate.op->hash : QString();
+    // The verdict is given on the hashing thread too: Qt HttpServer 6.4 cannot answer from a
+    // continuation on this thread. What the verdict changes is shared under m_access.
+    return QtConcurrent::run(&m_hashing, [this, check = m_check, hash, password, candidate, code, address, logged] {
+        Verdict verdict = Verdict::Wrong;
+        try {
+            const bool match = check(hash.isEmpty() ? DecoyHash() : hash, password);
+            verdict = match && !hash.isEmpty() ? Verdict::Matched : Verdict::Wrong;
+        } catch (const DbError &) {
+            verdict = Verdict::Failed;
+        }
+        const QMutexLocker lock(&m_access);
+        m_verifying.remove(code);
+        m_verifying.remove(address);
+        return logged(finishLogin(candidate, verdict == Verdict::Matched, verdict == Verdict::Failed, code, address));
+    });
+}
+
+QHttpServerResponse OwnerServer::finishLogin(const OwnerCandidate &candidate, bool matched, bool failed,
+                                             const QString &code, const QString &address) {
+    namespace t = texts::owner;
+    if (failed)
+        return ownerError(tr8(texts::guest::Busy), Status::ServiceUnavailable);
+    const OwnerLoginStatus status = JudgeOwnerLogin(candidate, matched);
+    if (status == OwnerLoginStatus::Wrong) {
+        m_lockout.failed(code, address);
         return ownerError(tr8(t::WrongLogin), Status::Unauthorized);
     }
     m_lockout.succeeded(code);
-    if (r.status == OwnerLoginStatus::NoRight)
+    if (status == OwnerLoginStatus::NoRight)
         return ownerError(tr8(t::NoRight), Status::Forbidden);
-    const QString token = m_sessions.open(r.who.OperatorNo, r.who.OperatorName, r.who.LevelNo);
-    QHttpServerResponse ok(QJsonObject{{QStringLiteral("name"), r.who.OperatorName}});
+    const LoginContext &who = candidate.op->who;
+    QString token;
+    try {
+        token = m_sessions.open(who.OperatorNo, who.OperatorName, who.LevelNo);
+    } catch (const DbError &e) {
+        return OutageAnswer(e);
+    }
+    QHttpServerResponse ok(QJsonObject{{QStringLiteral("name"), who.OperatorName}});
     privateHeaders(ok);
     ok.setHeader(QByteArrayLiteral("Set-Cookie"), cookie(token, OwnerSessions::MaxAgeMs / 1000));
     return ok;
 }
 
 QHttpServerResponse OwnerServer::logout(const QHttpServerRequest &request) {
-    m_sessions.close(OwnerTokenOf(request));
+    {
+        const QMutexLocker lock(&m_access);
+        m_sessions.close(OwnerTokenOf(request));
+    }
     QHttpServerResponse r(QJsonObject{{QStringLiteral("ok"), true}});
     privateHeaders(r);
     r.setHeader(QByteArrayLiteral("Set-Cookie"), cookie(QString(), 0));
@@ -182,11 +261,14 @@ QHttpServerResponse OwnerServer::logout(const QHttpServerRequest &request) {
 QHttpServerResponse OwnerServer::day(const QHttpServerRequest &request) {
     namespace t = texts::owner;
     const QString token = OwnerTokenOf(request);
+    QMutexLocker lock(&m_access);
     const std::optional<OwnerSession> session = m_sessions.touch(token);
+    lock.unlock();
     if (!session)
         return ownerError(tr8(t::NotLoggedIn), Status::Unauthorized);
     // A right taken away on the rights screen ends the phone's session at its next request.
     if (!HasPhoneView(m_c, session->levelNo)) {
+        lock.relock();
         m_sessions.close(token);
         return ownerError(tr8(t::NoRight), Status::Forbidden);
     }

@@ -60,12 +60,17 @@ bool HasPhoneView(Connection &c, const QString &levelNo) {
     return q.next() && q.flag(QStringLiteral("RSRIGHT"));
 }
 
-OwnerLoginResult CheckOwnerLogin(Connection &c, const QString &operatorNo, const QString &password) {
-    OwnerLoginResult r;
-    if (!CheckOperatorLogin(c, r.who, operatorNo, password))
-        return r;
-    r.status = HasPhoneView(c, r.who.LevelNo) ? OwnerLoginStatus::Ok : OwnerLoginStatus::NoRight;
+OwnerCandidate ReadOwnerCandidate(Connection &c, const QString &operatorNo) {
+    OwnerCandidate r;
+    r.op = ReadLoginCandidate(c, operatorNo);
+    r.phoneRight = r.op && HasPhoneView(c, r.op->who.LevelNo);
     return r;
+}
+
+OwnerLoginStatus JudgeOwnerLogin(const OwnerCandidate &candidate, bool passwordMatched) {
+    if (!candidate.op || !passwordMatched)
+        return OwnerLoginStatus::Wrong;
+    return candidate.phoneRight ? OwnerLoginStatus::Ok : OwnerLoginStatus::NoRight;
 }
 
 } // namespace vz

@@ -4,12 +4,14 @@
 #include "LoginContext.h"
 #include "Money.h"
 #include "NamedAmount.h"
+#include "Operators.h"
 #include "SalesStore.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace vz {
 
@@ -54,14 +56,18 @@ OwnerDay ReadOwnerDay(Connection &c, const QDate &day);
 OwnerPeriod ReadOwnerPeriod(Connection &c, const QDate &from, const QDate &to);
 
 enum class OwnerLoginStatus { Ok, Wrong, NoRight };
-struct OwnerLoginResult {
-    OwnerLoginStatus status = OwnerLoginStatus::Wrong;
-    LoginContext who; // filled when the password matched
-};
 
-// The operator's code and password against the same hashes as the workstation's login; a match
-// without the phone right is NoRight.
-OwnerLoginResult CheckOwnerLogin(Connection &c, const QString &operatorNo, const QString &password);
+// What an owner's login needs from the database, read on the server's thread: the operator's row
+// (none for an unknown code) and whether the level may see the phone page. The slow hash is
+// verified apart, so the server keeps answering the guests meanwhile.
+struct OwnerCandidate {
+    std::optional<LoginCandidate> op;
+    bool phoneRight = false;
+};
+OwnerCandidate ReadOwnerCandidate(Connection &c, const QString &operatorNo);
+// The login's outcome once the password was verified against the candidate's hash: the same
+// hashes as the workstation's login; a match without the phone right is NoRight.
+OwnerLoginStatus JudgeOwnerLogin(const OwnerCandidate &candidate, bool passwordMatched);
 
 // The phone page reaches the day's money from outside the venue's desks, so unlike a window's
 // right it needs a row that allows it: a level nobody saved a choice for has no phone page.

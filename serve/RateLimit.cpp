@@ -28,11 +28,27 @@ QString methodName(QHttpServerRequest::Method m) {
     }
 }
 
+} // namespace
+
+RequestLine LineOf(const QHttpServerRequest &request, const QString &logPath) {
+    return RequestLine{methodName(request.method()), request.remoteAddress().toString(), logPath};
+}
+
 // One line per request: method, path as logPath shows it, status, time. No query, no body, no
 // cookie: they may hold a desk key, a password or a session.
+void LogRequest(const RequestLine &line, int status, qint64 ms) {
+    QTextStream(stderr) << line.method << ' ' << line.address << ' ' << line.path << ' ' << status << ' ' << ms
+                        << "ms" << Qt::endl;
+}
+
+QHttpServerResponse OutageAnswer(const DbError &e) {
+    QTextStream(stderr) << "database: " << e.message() << Qt::endl;
+    return JsonError(tr8(texts::guest::Busy), Status::ServiceUnavailable);
+}
+
+namespace {
 void log(const QHttpServerRequest &request, const QString &logPath, int status, qint64 ms) {
-    QTextStream(stderr) << methodName(request.method()) << ' ' << request.remoteAddress().toString() << ' '
-                        << logPath << ' ' << status << ' ' << ms << "ms" << Qt::endl;
+    LogRequest(LineOf(request, logPath), status, ms);
 }
 } // namespace
 
@@ -91,25 +107,33 @@ void RateLimit::makeRoom() {
 RequestGuard::RequestGuard(Limits limits, ServerClock clock)
     : m_address(limits.addressBurst, limits.addressRate, clock), m_key(limits.keyBurst, limits.keyRate, clock) {}
 
+std::optional<QHttpServerResponse> RequestGuard::refusal(const QHttpServerRequest &request, const QString &key) {
+    // The key's bucket is spent only by an address that still has tokens: one phone cannot use
+    // up a desk's share by being refused.
+    if (!m_address.take(AddressKey(request)) || (!key.isEmpty() && !m_key.take(key))) {
+        QHttpServerResponse r = JsonError(tr8(texts::limits::TooMany), Status::TooManyRequests);
+        r.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("1"));
+        return r;
+    }
+    if (request.body().size() > MaxBody)
+        return JsonError(tr8(texts::guest::TooLarge), Status::PayloadTooLarge);
+    return std::nullopt;
+}
+
 QHttpServerResponse RequestGuard::answer(const QHttpServerRequest &request, const QString &key, const QString &logPath,
                                          const std::function<QHttpServerResponse()> &answer) {
     QElapsedTimer timer;
     timer.start();
     QHttpServerResponse response = [&] {
-        // The key's bucket is spent only by an address that still has tokens: one phone cannot
-        // use up a desk's share by being refused.
-        if (!m_address.take(AddressKey(request)) || (!key.isEmpty() && !m_key.take(key)))
-            return JsonError(tr8(texts::limits::TooMany), Status::TooManyRequests);
-        if (request.body().size() > MaxBody)
-            return JsonError(tr8(texts::guest::TooLarge), Status::PayloadTooLarge);
+        if (std::optional<QHttpServerResponse> refused = refusal(request, key))
+            return std::move(*refused);
         try {
             return answer();
         } catch (const DbError &e) {
-            QTextStream(stderr) << "database: " << e.message() << Qt::endl;
-            return JsonError(tr8(texts::guest::Busy), Status::ServiceUnavailable);
+            return OutageAnswer(e);
         }
     }();
-    if (response.statusCode() == Status::TooManyRequests)
+    if (response.statusCode() == Status::TooManyRequests && response.headers("Retry-After").isEmpty())
         response.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("1"));
     log(request, logPath, static_cast<int>(response.statusCode()), timer.elapsed());
     return response;

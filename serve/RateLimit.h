@@ -5,8 +5,11 @@
 #include <QHttpServerResponse>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vz {
+
+class DbError;
 
 // Milliseconds of a steady clock; tests give their own.
 using ServerClock = std::function<qint64()>;
@@ -58,6 +61,9 @@ public:
     // log may show it.
     QHttpServerResponse answer(const QHttpServerRequest &request, const QString &key, const QString &logPath,
                                const std::function<QHttpServerResponse()> &answer);
+    // The refusal answer() would give before answering (limits spent, body too large), for an
+    // answer that comes later; none when the request may be answered.
+    std::optional<QHttpServerResponse> refusal(const QHttpServerRequest &request, const QString &key);
 
     // A request no route takes: 404 with a JSON message, logged; it spends the address's tokens.
     void unrouted(const QHttpServerRequest &request, QHttpServerResponder &&responder, const QString &logPath);
@@ -73,6 +79,15 @@ private:
 // The phone's address as the limits count it: an IPv4 address seen through an IPv6 socket is the
 // same phone.
 QString AddressKey(const QHttpServerRequest &request);
+
+// What the log shows of a request, kept for an answer that comes later.
+struct RequestLine {
+    QString method, address, path;
+};
+RequestLine LineOf(const QHttpServerRequest &request, const QString &logPath);
+void LogRequest(const RequestLine &line, int status, qint64 ms);
+// A database that went away: logged for the venue, a "busy" JSON error for the phone.
+QHttpServerResponse OutageAnswer(const DbError &e);
 
 // A JSON error: {"error": message}.
 QHttpServerResponse JsonError(const QString &message, QHttpServerResponse::StatusCode status);

@@ -230,10 +230,12 @@ StepResult SaveDepartment(Connection &c, const QString &originalNo, const Depart
         return r;
     return saveMaster(
         c, QStringLiteral("DEPARTSORT"), originalNo, row.DEPARTNO,
-        QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES (:NEW, :DSName)"),
-        QStringLiteral("UPDATE DEPARTSORT SET DEPARTNO = :NEW, DSName = :DSName WHERE DEPARTNO = :OLD"),
+        QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName, GUESTAUTO) VALUES (:NEW, :DSName, :GUESTAUTO)"),
+        QStringLiteral("UPDATE DEPARTSORT SET DEPARTNO = :NEW, DSName = :DSName, GUESTAUTO = :GUESTAUTO "
+                       "WHERE DEPARTNO = :OLD"),
         {{"DESK", "DEPARTNO"}, {"OUTROOMSET", "DEPARTNO"}},
-        [&](Query &q) { q.bind(QStringLiteral(":DSName"), row.DSName); }, texts::RowDepartment, operatorNo);
+        [&](Query &q) { q.bind(QStringLiteral(":DSName"), row.DSName).bind(QStringLiteral(":GUESTAUTO"), row.GUESTAUTO); },
+        texts::RowDepartment, operatorNo);
 }
 
 StepResult SaveDeskType(Connection &c, const QString &originalNo, const DeskTypeRow &row,

@@ -23,6 +23,7 @@ struct DeskRow {
 struct DepartmentRow {
     QString DEPARTNO{};
     QString DSName{};
+    bool GUESTAUTO = false; // guests' phone orders confirm themselves
 };
 
 struct DeskTypeRow {

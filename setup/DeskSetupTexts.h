@@ -21,6 +21,8 @@ inline constexpr const char *BoxDeskTypes = "房台类别";
 inline constexpr const char *BoxMode = "消费方式";
 
 inline constexpr const char *ColDepartmentName = "部门名称";
+inline constexpr const char *ColGuestAuto = "手机点单自动确认";
+inline constexpr const char *GuestAutoHint = "勾选后，本部门房台的手机点单一到即自动确认下单，不必服务员确认";
 inline constexpr const char *ColDeskName = "房台名";
 inline constexpr const char *ColDeskType = "房台类别";
 inline constexpr const char *ColOrderNo = "排序";

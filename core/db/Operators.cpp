@@ -61,24 +61,31 @@ bool PasswordNeedsRehash(const QString &storedHash, PasswordUse use)
     return crypto_pwhash_str_needs_rehash(h.constData(), cost.ops, cost.mem) != 0;
 }
 
+std::optional<LoginCandidate> ReadLoginCandidate(Connection &c, const QString &operatorNo)
+{
+    Query op(c, QStringLiteral("SELECT B.BNNO, B.BNNAME, B.BNPASSWORD, B.LNO, L.LNAME FROM BMAN B "
+                               "LEFT JOIN MANLEVEL L ON L.LNO = B.LNO WHERE B.BNNO = :BNNO"));
+    op.bind(QStringLiteral(":BNNO"), operatorNo).exec();
+    if (!op.next())
+        return std::nullopt;
+    LoginCandidate r;
+    r.hash = op.text(QStringLiteral("BNPASSWORD"));
+    r.who.OperatorNo = op.text(QStringLiteral("BNNO"));
+    r.who.OperatorName = op.text(QStringLiteral("BNNAME"));
+    r.who.LevelNo = op.text(QStringLiteral("LNO"));
+    r.who.LevelName = op.text(QStringLiteral("LNAME"));
+    return r;
+}
+
 bool CheckOperatorLogin(Connection &c, LoginContext &ctx, const QString &operatorNo, const QString &password)
 {
-    Query op(c, QStringLiteral("SELECT BNNO, BNNAME, BNPASSWORD, LNO FROM BMAN WHERE BNNO = :BNNO"));
-    op.bind(QStringLiteral(":BNNO"), operatorNo).exec();
-    if (!op.next() || !VerifyPassword(op.text(QStringLiteral("BNPASSWORD")), password))
+    const std::optional<LoginCandidate> found = ReadLoginCandidate(c, operatorNo);
+    if (!found || !VerifyPassword(found->hash, password))
         return false;
-    const QString no = op.text(QStringLiteral("BNNO"));
-    const QString name = op.text(QStringLiteral("BNNAME"));
-    const QString level = op.text(QStringLiteral("LNO"));
-
-    Query lv(c, QStringLiteral("SELECT LNAME FROM MANLEVEL WHERE LNO = :LNO"));
-    lv.bind(QStringLiteral(":LNO"), level).exec();
-    const QString levelName = lv.next() ? lv.text(QStringLiteral("LNAME")) : QString();
-
-    ctx.OperatorNo = no;
-    ctx.OperatorName = name;
-    ctx.LevelNo = level;
-    ctx.LevelName = levelName;
+    ctx.OperatorNo = found->who.OperatorNo;
+    ctx.OperatorName = found->who.OperatorName;
+    ctx.LevelNo = found->who.LevelNo;
+    ctx.LevelName = found->who.LevelName;
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "LoginContext.h"
 
+#include <optional>
+
 namespace vz {
 
 // What a password guards, which sets the cost of its hash. An operator's password is typed at
@@ -16,6 +18,15 @@ QString HashPassword(const QString &password, PasswordUse use = PasswordUse::Ope
 bool VerifyPassword(const QString &storedHash, const QString &password);
 // True when the stored hash was made at another cost than the one of its use today.
 bool PasswordNeedsRehash(const QString &storedHash, PasswordUse use);
+
+// An operator's row as a login reads it: the stored hash and the operator fields (LevelName empty
+// when the level row is missing). None for an unknown code. Verifying the hash is left to the
+// caller, who may do it off the thread of the connection.
+struct LoginCandidate {
+    QString hash;
+    LoginContext who;
+};
+std::optional<LoginCandidate> ReadLoginCandidate(Connection &c, const QString &operatorNo);
 
 // Verifies the pair against the stored hash and fills the operator fields of ctx from the
 // matched row. On a mismatch ctx stays as it was. Database errors propagate.

@@ -9,6 +9,7 @@
 #include "HttpReply.h"
 #include "GuestTexts.h"
 #include "Hostile.h"
+#include "Operators.h"
 #include "OwnerServer.h"
 #include "OwnerTexts.h"
 #include "Query.h"
@@ -19,6 +20,8 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QMutex>
+#include <QSemaphore>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -315,6 +318,58 @@ private slots:
         QCOMPARE(error(r), tr8(texts::owner::NoRight));
         setRight(QStringLiteral("001"), true);
         QCOMPARE(day().status, 401);
+    }
+
+    // The slow hash of a login is verified aside: while it runs the guests' pages are answered,
+    // and another try from the same code or address waits its turn instead of slipping past the
+    // lockout's count. An unknown code is verified too (against a decoy), so its answer takes as
+    // long as a known one's.
+    void loginVerifiedAside() {
+        QSemaphore release;
+        const auto unblock = qScopeGuard([&] { release.release(8); }); // a failed check leaves none waiting
+        QStringList hashes; // what the check was given, in order
+        QMutex seen;
+        m_owner->setPasswordCheck([&](const QString &hash, const QString &password) {
+            {
+                QMutexLocker lock(&seen);
+                hashes.append(hash);
+            }
+            release.acquire();
+            return VerifyPassword(hash, password);
+        });
+        const auto send = [&](const QString &code, const QString &password) {
+            QNetworkRequest req(url(QStringLiteral("/api/owner/login")));
+            req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            return m_net->post(req, QJsonDocument(QJsonObject{{QStringLiteral("code"), code},
+                                                              {QStringLiteral("password"), password}})
+                                        .toJson(QJsonDocument::Compact));
+        };
+
+        QNetworkReply *pending = send(Manager, DemoPassword);
+        QTRY_VERIFY(m_owner->verifying(Manager));
+        QCOMPARE(get(QStringLiteral("/owner")).status, 200);
+        QVERIFY(!pending->isFinished());
+        for (const QString &code : {Manager, Cashier}) {
+            const Reply waits = login(code, DemoPassword);
+            QCOMPARE(waits.status, 429);
+            QCOMPARE(error(waits), tr8(texts::limits::TooMany));
+        }
+        release.release();
+        const Reply done = wait(pending);
+        QCOMPARE(done.status, 200);
+        QVERIFY(!tokenOf(done).isEmpty());
+        QVERIFY(!m_owner->verifying(Manager));
+
+        QNetworkReply *unknown = send(QStringLiteral("999"), DemoPassword);
+        const auto given = [&] {
+            QMutexLocker lock(&seen);
+            return hashes;
+        };
+        QTRY_COMPARE(given().size(), 2);
+        QVERIFY(!hashes.last().isEmpty());
+        QVERIFY(hashes.last() != hashes.first());
+        release.release();
+        QCOMPARE(error(wait(unknown)), tr8(texts::owner::WrongLogin));
     }
 
     // Five wrong passwords lock the code, whatever the address, and the address, whatever the

@@ -211,6 +211,26 @@ private slots:
                  QStringLiteral("00"));
     }
 
+    // Whether guests' phone orders confirm themselves is the department's own setting: saved with
+    // it and kept when its code is renamed, so desk 101 follows it.
+    void guestAutoSavedWithTheDepartment() {
+        const auto deskAuto = [&] {
+            return column(c(), QStringLiteral("SELECT S.GUESTAUTO FROM DESK D, DEPARTSORT S "
+                                              "WHERE D.DESKNO = '101' AND S.DEPARTNO = D.DEPARTNO"));
+        };
+        QCOMPARE(deskAuto(), QStringLiteral("0"));
+        struct Save {
+            const char *oldNo, *newNo;
+            bool on;
+        };
+        for (const Save &s : {Save{"01", "01", true}, Save{"01", "X9", true}, Save{"X9", "X9", false}}) {
+            const StepResult r = SaveDepartment(c(), QString::fromLatin1(s.oldNo),
+                                                {QString::fromLatin1(s.newNo), u("大厅"), s.on}, Op);
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QCOMPARE(deskAuto(), s.on ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+    }
+
     // A department, desk type or consumption mode that other rows name is kept; once unused it
     // goes, with one line in the operation log.
     void deleteInUseRefused_data() {

@@ -1,5 +1,7 @@
 #include "TfrmPageInputftsz.h"
 
+#include "FoodPageKit.h"
+
 #include "DbGrid.h"
 #include "DeskSetupTexts.h"
 #include "EditableTable.h"
@@ -12,6 +14,7 @@
 #include "Texts.h"
 #include "TfrmInputfssz.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFormLayout>
@@ -416,22 +419,25 @@ void TfrmPageInputftsz::buildDepartmentsPage() {
                             .maxLength = limits::SetupCodeLength},
                            {.name = QStringLiteral("DSName"),
                             .caption = tr8(texts::ColDepartmentName),
-                            .maxLength = limits::SetupNameLength}});
+                            .maxLength = limits::SetupNameLength},
+                           foodpage::tickColumn(QStringLiteral("GUESTAUTO"), texts::ColGuestAuto)});
     const int n = addPage(tr8(texts::PageDepartments), m_departs);
     pageLayout(n)->insertWidget(0, wrapPageGrid(n, tr8(texts::BoxDeskDepartments)), 1);
     pageGrid(n)->horizontalHeader()->setDefaultSectionSize(120);
     QLineEdit *code = addEntry(n, QStringLiteral("DEPARTNO"));
     code->setMaximumWidth(EntryWidth);
     addEntry(n, QStringLiteral("DSName"), tr8(texts::EntryName))->setMaximumWidth(EntryWidth);
+    addCheckEntry(n, QStringLiteral("GUESTAUTO"))->setToolTip(tr8(texts::GuestAutoHint));
     m_departs->setOnNewRecord([code] { code->setFocus(); });
 
     auto *store = new StorePage(
         this, m_departs, QStringLiteral("DEPARTNO"),
         [this](const QString &original) {
-            return SaveDepartment(
-                database(), original,
-                {m_departs->text(QStringLiteral("DEPARTNO")), m_departs->text(QStringLiteral("DSName"))},
-                operatorNo());
+            return SaveDepartment(database(), original,
+                                  {m_departs->text(QStringLiteral("DEPARTNO")),
+                                   m_departs->text(QStringLiteral("DSName")),
+                                   m_departs->value(QStringLiteral("GUESTAUTO")).toBool()},
+                                  operatorNo());
         },
         [](const QString &key) { return DeleteDepartment(database(), key, operatorNo()); });
     store->setAfterChange([this] { m_departList->reopen(); });
