@@ -1,5 +1,6 @@
 #include "GuestServer.h"
 
+#include "ChangeNotice.h"
 #include "DeskTabTexts.h"
 #include "GuestTexts.h"
 
@@ -123,6 +124,12 @@ QHttpServerResponse GuestServer::answered(const QHttpServerRequest &request, F &
 
 GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), m_store(store) {
     using Method = QHttpServerRequest::Method;
+    // The menu kept for the phones goes with a change of the dishes or the stock at any workstation.
+    connect(&ChangesOn(store.connection()), &ChangeListener::changed, this, [this](const QStringList &keys) {
+        if (ChangeListener::names(keys, ChangeKind::Master, MasterKey::Food) ||
+            ChangeListener::names(keys, ChangeKind::Master, MasterKey::Stock))
+            m_store.ForgetMenu();
+    });
     m_http.setMissingHandler([this](const QHttpServerRequest &r, QHttpServerResponder &&responder) {
         m_guard.unrouted(r, std::move(responder), PathForLog(r.url().path()));
     });

@@ -52,6 +52,8 @@ OrderStore GuestStore::orderReads() {
 }
 
 QList<GuestMenuCategory> GuestStore::Menu() {
+    if (m_menuRead.isValid() && m_menuRead.elapsed() < m_menuMaxAge)
+        return m_menu;
     OrderStore orders = orderReads();
     QList<GuestMenuCategory> menu;
     for (const CodeName &category : orders.DishCategories()) {
@@ -59,6 +61,8 @@ QList<GuestMenuCategory> GuestStore::Menu() {
         if (!dishes.isEmpty())
             menu.append({category, dishes});
     }
+    m_menu = menu;
+    m_menuRead.start();
     return menu;
 }
 
@@ -194,10 +198,12 @@ void GuestStore::confirmByItself(const QString &deskNo, const QString &clientId,
     // The order is in whatever happens here: refused or cut off, it waits for a waiter.
     try {
         const StepResult r = GuestInbox(m_c).Confirm(orders, deskNo, clientId);
-        if (r)
+        if (r) {
             result.state = GuestOrderState::Confirmed;
-        else
+            ForgetMenu(); // the day stock moved
+        } else {
             QTextStream(stderr) << "auto-confirm: " << r.message << Qt::endl;
+        }
     } catch (const DbError &e) {
         QTextStream(stderr) << "auto-confirm: " << e.message() << Qt::endl;
     }

@@ -9,6 +9,7 @@
 #include "Routing.h"
 #include "StepResult.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -73,8 +74,15 @@ public:
     QString OpenRecordOf(const QString &deskNo);
 
     // The dishes guests may order, by category (empty categories left out), as the ordering
-    // window lists them, with the day stock of this server's store.
+    // window lists them, with the day stock of this server's store. Every phone at every desk
+    // asks for it, so it is read once and kept until a change of the dishes or the stock is heard
+    // (ForgetMenu), this store changed the stock itself, or the menu's age passed: stock moves
+    // without a notice show that late, and an order is checked against the stock anyway.
     QList<GuestMenuCategory> Menu();
+    void ForgetMenu() { m_menuRead = {}; }
+    static constexpr qint64 MenuMaxAgeMs = 3000;
+    void setMenuMaxAge(qint64 ms) { m_menuMaxAge = ms; }
+    Connection &connection() { return m_c; }
     QStringList Tastes();
 
     // Checks the request (shape, dishes, sold out, stock left) and writes it as a pending guest
@@ -107,6 +115,9 @@ private:
     QString m_wsname;
     LocalOutMode m_stockMode;
     std::unique_ptr<Connection> m_scratch;
+    QList<GuestMenuCategory> m_menu;
+    QElapsedTimer m_menuRead; // invalid: the menu is to be read again
+    qint64 m_menuMaxAge = MenuMaxAgeMs;
 };
 
 } // namespace vz

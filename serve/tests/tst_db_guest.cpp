@@ -465,6 +465,37 @@ private slots:
         QCOMPARE(phoneStates(Open), (QStringList{confirmed(), pending()}));
     }
 
+    // The menu is read once for all the phones and kept: a dish marked sold out at another
+    // workstation shows once its notice is heard, and a limited dish ordered through a department
+    // that confirms by itself shows its new stock at the next read.
+    void keptMenuFollowsChanges() {
+        const auto dish = [&](const QString &no) {
+            const Reply r = get(QStringLiteral("/api/t/%1/menu").arg(keyOf(Open)));
+            for (const QJsonValue &c : r.json.value(QStringLiteral("categories")).toArray())
+                for (const QJsonValue &d : c.toObject().value(QStringLiteral("dishes")).toArray())
+                    if (d.toObject().value(QStringLiteral("dish")).toString() == no)
+                        return d.toObject();
+            return QJsonObject();
+        };
+        m_store->setMenuMaxAge(3600 * 1000); // only a notice or the store's own change reads it again
+        QCOMPARE(dish(QStringLiteral("101")).value(QStringLiteral("soldOut")).toBool(), false);
+        QCOMPARE(dish(QStringLiteral("102")).value(QStringLiteral("left")).toString(), QStringLiteral("2"));
+
+        const std::unique_ptr<Connection> other = m_db->connect();
+        {
+            Transaction t(*other);
+            Query(*other, QStringLiteral("UPDATE CONTENTS SET \"limit\" = '不供应' WHERE FOODNO = '101'")).exec();
+            NotifyChange(*other, ChangeKind::Master, MasterKey::Stock);
+            t.commit();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dish(QStringLiteral("101")).value(QStringLiteral("soldOut")).toBool(), 10000);
+
+        exec(QStringLiteral("INSERT INTO DEPARTSORT (DEPARTNO, DSName) VALUES ('01', '大厅')"));
+        QVERIFY(GuestInbox(*m_c).SetAutoConfirm(QStringLiteral("01"), true).ok);
+        QCOMPARE(place(Open, QStringLiteral("kept-menu-1"), {line(QStringLiteral("102"), 1)}).status, 201);
+        QCOMPARE(dish(QStringLiteral("102")).value(QStringLiteral("left")).toString(), QStringLiteral("1"));
+    }
+
     // 已上菜 once the kitchen has served every line of the order, not before.
     void servedWhenEveryLineIsOut() {
         const QString id = QStringLiteral("served-order-1");

@@ -15,6 +15,7 @@
 #include "Schema.h"
 #include "LoopbackPrinter.h"
 #include "PayGrid.h"
+#include "Phones.h"
 #include "Printers.h"
 #include "Query.h"
 #include "ShiftStore.h"
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<Connection> m_c;
     std::unique_ptr<Invariants> m_inv;
     std::optional<PgServer> m_server;
+    std::unique_ptr<PhoneCrowd> m_crowd;
     // The receipt printer of the odd workstations' stations.
     bench::LoopbackPrinter m_receipts;
     QList<Worker> m_workers;
@@ -494,6 +496,8 @@ void Evening::printFigures() {
     }
     for (qsizetype i = 0; i < std::min<qsizetype>(20, m_failures.size()); ++i)
         m_out << "FAILED " << m_failures.at(i) << Qt::endl;
+    if (m_crowd)
+        m_crowd->print(m_out);
     m_out << "invariants (most violations at any check):" << Qt::endl;
     for (const QString &name : m_invariantOrder)
         m_out << "  " << qSetFieldWidth(44) << Qt::left << name << qSetFieldWidth(0) << m_worst.value(name)
@@ -558,6 +562,22 @@ int Evening::run() {
         m_workers[k].index = k;
         startWorker(m_workers[k]);
     }
+    if (m_o.phones > 0) {
+        PhoneCrowd::Setup s;
+        s.phones = m_o.phones;
+        s.seconds = m_o.seconds;
+        s.seed = m_o.seed;
+        s.soakProgram = m_o.program;
+        s.serveProgram = m_o.serveProgram;
+        s.dir = m_dir.path();
+        s.stopFile = m_dir.filePath(QStringLiteral("stop"));
+        s.verType = m_o.postgres ? QStringLiteral("net") : QStringLiteral("single");
+        s.sqliteFile = m_o.postgres ? QString() : m_venue.spec.mid(QStringLiteral("sqlite:").size());
+        s.pg = m_pg;
+        m_crowd = std::make_unique<PhoneCrowd>(s);
+        if (QString why; !m_crowd->start(*m_c, &why))
+            m_failures << QStringLiteral("phones: ") + why;
+    }
     QElapsedTimer clock;
     clock.start();
     qint64 downUntil = -1;
@@ -613,6 +633,10 @@ int Evening::run() {
             w.proc->kill();
         w.proc->waitForFinished(5000);
         readWorker(w);
+    }
+    if (m_crowd) {
+        m_crowd->finish(*m_c);
+        m_failures << m_crowd->failures;
     }
     checkInvariants(QStringLiteral("at the end of the evening"));
     try {

@@ -17,6 +17,8 @@ struct SoakOptions {
     bool hostile = false; // drive every hostile value through the business classes first
     quint32 seed = 1;
     QString program; // this program, re-executed as each workstation
+    int phones = 0;       // guests' phones ordering through the venue's server meanwhile
+    QString serveProgram; // that server, MezzorServe
 };
 
 // The evening: a scratch demo venue, the workstation processes, the kills and server stops

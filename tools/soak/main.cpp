@@ -2,18 +2,23 @@
 // lost or doubled.
 //   vz_soak [--backend postgres|sqlite] [--workers N] [--minutes T | --seconds S] [--kills K]
 //           [--server-stops M --pg-datadir DIR] [--think-ms MS] [--seed S] [--keep] [--short] [--hostile]
+//           [--phones N]
 // PostgreSQL is the server of VZ_TEST_PG_HOST/PORT/USER, as for the tests; a scratch demo venue is
 // made on it (or in an SQLite file) and dropped afterwards unless --keep. --short is the test's
 // evening: 4 workstations, 40 s, 3 kills, one server stop when the data folder is given.
 // Defaults otherwise: 30 workstations, 10 minutes, 1,000 kills, 5 stops with a data folder, and
 // each operator pausing 0–1 s between steps (--think-ms is the mean pause). --hostile first drives
 // every hostile value through the business classes of the venue, before the workstations start.
-// Each workstation is this program again: --worker K --seed S --venue SPEC --scratch DIR
-// --stop-file FILE.
+// --phones N: N guests' phones order meanwhile through the venue's server (MezzorServe, or
+// --serve-program PATH), each from its own loopback address; every order they sent is checked
+// against the lines the venue kept. Each workstation is this program again: --worker K --seed S
+// --venue SPEC --scratch DIR --stop-file FILE; the phones are too: --phones-worker N.
 #include "Query.h"
+#include "Phones.h"
 #include "SoakRun.h"
 #include "SoakWorker.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -51,6 +56,18 @@ int main(int argc, char *argv[]) {
         return RunWorker(w);
     }
 
+    if (args.contains(QStringLiteral("--phones-worker"))) {
+        PhoneOptions p;
+        p.phones = intOption(args, QStringLiteral("--phones-worker"), 200);
+        p.port = quint16(intOption(args, QStringLiteral("--port"), 0));
+        p.keysFile = textOption(args, QStringLiteral("--keys"));
+        p.reportFile = textOption(args, QStringLiteral("--report"));
+        p.stopFile = textOption(args, QStringLiteral("--stop-file"));
+        p.seconds = intOption(args, QStringLiteral("--seconds"), 60);
+        p.seed = textOption(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt();
+        return RunPhones(p);
+    }
+
     const bool shortRun = args.contains(QStringLiteral("--short"));
     SoakOptions o;
     o.program = QCoreApplication::applicationFilePath();
@@ -72,5 +89,8 @@ int main(int argc, char *argv[]) {
     o.seed = textOption(args, QStringLiteral("--seed"), QStringLiteral("20261213")).toUInt();
 
     o.hostile = args.contains(QStringLiteral("--hostile"));
+    o.phones = intOption(args, QStringLiteral("--phones"), 0);
+    o.serveProgram = textOption(args, QStringLiteral("--serve-program"),
+                                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../serve/MezzorServe")));
     return RunSoak(o, out);
 }

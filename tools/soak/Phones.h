@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTextStream>
+
+namespace vz::soak {
+
+// The guests' phones of an evening: a process of its own beside the workstations, each phone a
+// keep-alive connection from an address of its own on loopback to the venue's server, browsing
+// the menu, ordering now and then (a double tap sends an order twice) and watching its orders.
+struct PhoneOptions {
+    quint16 port = 0;
+    QString keysFile;   // "desk key" per line
+    QString reportFile; // the phones' figures and every order sent, as JSON
+    QString stopFile;   // the phones stop when it exists (or after seconds)
+    int phones = 200;
+    int seconds = 60;
+    int thinkMs = 2000; // mean pause of a phone between its requests
+    quint32 seed = 1;
+};
+int RunPhones(const PhoneOptions &options);
+
+// One order a phone sent and what the server answered the first time: created, or refused.
+struct SentOrder {
+    QString clientOrderId;
+    int lines = 0;
+    bool created = false;  // a try was answered 201, or 200 as already taken
+    bool answered = false; // a try had an answer at all
+    int createdAnswers = 0; // tries answered 201: more than one is an order taken twice
+};
+
+// The phones' report, as RunPhones writes it.
+struct PhoneReport {
+    struct Kind {
+        QList<double> ms;
+        QMap<int, qint64> statuses; // HTTP status -> count; 0: no answer
+    };
+    QMap<QString, Kind> kinds; // menu, order, order again, orders
+    QList<SentOrder> orders;
+    qint64 reconnects = 0;
+    bool read(const QString &path, QString *why);
+};
+
+// The evening's side of the phones: keys for every desk, the venue's server (MezzorServe) on a
+// port of loopback, the phones' process; after the evening every order sent is checked against
+// the lines the venue kept: none lost, none doubled.
+class PhoneCrowd {
+public:
+    struct Setup {
+        int phones = 0;
+        int seconds = 60;
+        quint32 seed = 1;
+        QString soakProgram;  // vz_soak, re-executed as the phones
+        QString serveProgram; // MezzorServe
+        QString dir;          // the evening's scratch folder
+        QString stopFile;
+        QString verType;      // "single" or "net"
+        QString sqliteFile;   // single
+        PostgresParams pg;    // net
+    };
+    explicit PhoneCrowd(Setup setup) : m_s(std::move(setup)) {}
+    ~PhoneCrowd();
+    bool start(Connection &c, QString *why);
+    void finish(Connection &c);
+    void print(QTextStream &out) const;
+    QStringList failures;
+
+private:
+    Setup m_s;
+    QProcess *m_serve = nullptr;
+    QProcess *m_phones = nullptr;
+    PhoneReport m_report;
+    qint64 m_lost = 0, m_doubled = 0, m_created = 0;
+};
+
+} // namespace vz::soak
