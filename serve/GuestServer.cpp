@@ -124,6 +124,7 @@ QHttpServerResponse GuestServer::answered(const QHttpServerRequest &request, F &
 
 GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), m_store(store) {
     using Method = QHttpServerRequest::Method;
+    m_guard.countStatements([&c = store.connection()] { return c.statementsSent(); });
     // The menu kept for the phones goes with a change of the dishes or the stock at any workstation.
     connect(&ChangesOn(store.connection()), &ChangeListener::changed, this, [this](const QStringList &keys) {
         if (ChangeListener::names(keys, ChangeKind::Master, MasterKey::Food) ||

@@ -34,11 +34,14 @@ RequestLine LineOf(const QHttpServerRequest &request, const QString &logPath) {
     return RequestLine{methodName(request.method()), request.remoteAddress().toString(), logPath};
 }
 
-// One line per request: method, path as logPath shows it, status, time. No query, no body, no
-// cookie: they may hold a desk key, a password or a session.
-void LogRequest(const RequestLine &line, int status, qint64 ms) {
-    QTextStream(stderr) << line.method << ' ' << line.address << ' ' << line.path << ' ' << status << ' ' << ms
-                        << "ms" << Qt::endl;
+// One line per request: method, path as logPath shows it, status, time, and the statements it
+// sent where known. No query, no body, no cookie: they may hold a desk key, a password or a session.
+void LogRequest(const RequestLine &line, int status, qint64 ms, qint64 statements) {
+    QTextStream log(stderr);
+    log << line.method << ' ' << line.address << ' ' << line.path << ' ' << status << ' ' << ms << "ms";
+    if (statements >= 0)
+        log << ' ' << statements << "st";
+    log << Qt::endl;
 }
 
 QHttpServerResponse OutageAnswer(const DbError &e) {
@@ -124,6 +127,7 @@ QHttpServerResponse RequestGuard::answer(const QHttpServerRequest &request, cons
                                          const std::function<QHttpServerResponse()> &answer) {
     QElapsedTimer timer;
     timer.start();
+    const qint64 sentBefore = m_sent ? m_sent() : -1;
     QHttpServerResponse response = [&] {
         if (std::optional<QHttpServerResponse> refused = refusal(request, key))
             return std::move(*refused);
@@ -135,7 +139,8 @@ QHttpServerResponse RequestGuard::answer(const QHttpServerRequest &request, cons
     }();
     if (response.statusCode() == Status::TooManyRequests && response.headers("Retry-After").isEmpty())
         response.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("1"));
-    log(request, logPath, static_cast<int>(response.statusCode()), timer.elapsed());
+    LogRequest(LineOf(request, logPath), static_cast<int>(response.statusCode()), timer.elapsed(),
+               m_sent ? m_sent() - sentBefore : -1);
     return response;
 }
 

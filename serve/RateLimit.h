@@ -68,12 +68,16 @@ public:
     // A request no route takes: 404 with a JSON message, logged; it spends the address's tokens.
     void unrouted(const QHttpServerRequest &request, QHttpServerResponder &&responder, const QString &logPath);
 
+    // The statements sent so far on the server's connection: each log line shows what its
+    // request sent.
+    void countStatements(std::function<qint64()> sent) { m_sent = std::move(sent); }
     RateLimit &perAddress() { return m_address; }
     RateLimit &perKey() { return m_key; }
 
 private:
     RateLimit m_address;
     RateLimit m_key;
+    std::function<qint64()> m_sent;
 };
 
 // The phone's address as the limits count it: an IPv4 address seen through an IPv6 socket is the
@@ -85,7 +89,7 @@ struct RequestLine {
     QString method, address, path;
 };
 RequestLine LineOf(const QHttpServerRequest &request, const QString &logPath);
-void LogRequest(const RequestLine &line, int status, qint64 ms);
+void LogRequest(const RequestLine &line, int status, qint64 ms, qint64 statements = -1);
 // A database that went away: logged for the venue, a "busy" JSON error for the phone.
 QHttpServerResponse OutageAnswer(const DbError &e);
 

@@ -108,6 +108,7 @@ int main(int argc, char *argv[]) {
         return 2;
     }
     server.guard() = vz::RequestGuard(limits);
+    server.guard().countStatements([&c] { return c->statementsSent(); });
     const QString certificate = own.value(QStringLiteral("Serve/Certificate")).toString();
     const QString key = own.value(QStringLiteral("Serve/Key")).toString();
     if (certificate.isEmpty() != key.isEmpty()) {
