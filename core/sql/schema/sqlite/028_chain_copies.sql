@@ -1,0 +1,2 @@
+-- A venue ships its day sums to a chain's head office through PostgreSQL's logical replication;
+-- an SQLite venue has none, and its venue code lives in SYSVARIABLE like any other setting.
