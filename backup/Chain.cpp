@@ -6,6 +6,7 @@
 #include "Standby.h"
 
 #include <QRegularExpression>
+#include <memory>
 
 namespace arkwell {
 
@@ -28,6 +29,20 @@ bool fitVenueCode(const QString &code) {
     static const QRegularExpression fit(QStringLiteral("^[A-Z0-9]{2,10}$"));
     return fit.match(code).hasMatch();
 }
+
+std::unique_ptr<SqlSession> sessionOf(const Target &t) {
+    return t.kind == Target::Kind::Postgres ? std::make_unique<SqlSession>(t.server, t.database)
+                                            : std::make_unique<SqlSession>(t.database);
+}
+
+bool published(SqlSession &s) {
+    return s.db().driverName() == QLatin1String("QPSQL") &&
+           s.scalar(QStringLiteral("SELECT count(*) FROM pg_publication WHERE pubname = ?"),
+                    {QString::fromLatin1(ChainPublication)})
+                   .toInt() == 1;
+}
+
+const char *const ReadCode = "SELECT vrvalue FROM SYSVARIABLE WHERE vrname = 'VenueCode'";
 
 QString subscriptionOf(const QString &venueCode) {
     return QStringLiteral("chain_") + venueCode.toLower();
@@ -79,6 +94,35 @@ QString tableDefinition(SqlSession &venue, const QString &schema, const QString 
 
 } // namespace
 
+QString ReadVenueCode(const Target &venue, QString *error) {
+    const auto s = sessionOf(venue);
+    if (!s->isOpen()) {
+        if (error)
+            *error = u8(texts::ChainCannotOpen).arg(venue.displayName(), s->error());
+        return {};
+    }
+    return s->scalar(QString::fromLatin1(ReadCode)).toString();
+}
+
+Outcome SaveVenueCode(const Target &venue, const QString &typed) {
+    const QString code = typed.trimmed().toUpper();
+    if (!fitVenueCode(code))
+        return fail(u8(texts::ChainCodeForm));
+    const auto s = sessionOf(venue);
+    if (!s->isOpen())
+        return fail(u8(texts::ChainCannotOpen).arg(venue.displayName(), s->error()));
+    if (s->scalar(QString::fromLatin1(ReadCode)).toString() == code)
+        return done(u8(texts::ChainCodeSaved).arg(code));
+    // The database refuses it as well once published (a trigger), whoever writes.
+    if (published(*s))
+        return fail(u8(texts::ChainCodePublished));
+    if (!s->exec(QStringLiteral("INSERT INTO SYSVARIABLE (vrname, vrvalue) VALUES ('VenueCode', ?) "
+                                "ON CONFLICT (vrname) DO UPDATE SET vrvalue = excluded.vrvalue"),
+                 {code}))
+        return fail(s->error());
+    return done(u8(texts::ChainCodeSaved).arg(code));
+}
+
 QStringList ChainSettingFixes(SqlSession &s, bool publisher) {
     QStringList fixes;
     if (publisher) {
@@ -121,16 +165,14 @@ Outcome PublishChain(const Target &venue) {
         return fail(u8(texts::ChainSettingsNeeded)
                         .arg(QStringLiteral("%1:%2").arg(venue.server.host).arg(venue.server.port),
                              fixes.join(QLatin1Char('\n'))));
-    const QString code =
-        s.scalar(QStringLiteral("SELECT vrvalue FROM SYSVARIABLE WHERE vrname = 'VenueCode'")).toString();
+    const QString code = s.scalar(QString::fromLatin1(ReadCode)).toString();
     if (code.isEmpty())
         return fail(u8(texts::ChainNoVenueCode));
     if (!fitVenueCode(code))
         return fail(u8(texts::ChainBadVenueCode).arg(code));
 
     const QStringList tables = chainTables(s);
-    if (s.scalar(QStringLiteral("SELECT count(*) FROM pg_publication WHERE pubname = ?"), {publication()}).toInt() ==
-        1) {
+    if (published(s)) {
         const QStringList published = s.column(
             QStringLiteral("SELECT tablename FROM pg_publication_tables WHERE pubname = ?"), {publication()});
         for (const QString &t : tables)
@@ -199,11 +241,9 @@ Outcome SubscribeChain(const ChainSubscribeRequest &r) {
     SqlSession venue(venueServer, venueDb, options.join(QLatin1Char(';')));
     if (!venue.isOpen())
         return fail(u8(texts::ChainVenueUnreachable).arg(venueShown, venue.error()));
-    if (venue.scalar(QStringLiteral("SELECT count(*) FROM pg_publication WHERE pubname = ?"), {publication()})
-            .toInt() != 1)
+    if (!published(venue))
         return fail(u8(texts::ChainVenueNotPublished).arg(venueShown));
-    const QString code =
-        venue.scalar(QStringLiteral("SELECT vrvalue FROM SYSVARIABLE WHERE vrname = 'VenueCode'")).toString();
+    const QString code = venue.scalar(QString::fromLatin1(ReadCode)).toString();
     if (!fitVenueCode(code))
         return fail(u8(texts::ChainBadVenueCode).arg(code));
     QStringList definitions;

@@ -27,6 +27,13 @@ QStringList ChainSettingFixes(SqlSession &server, bool publisher);
 // brought. An SQLite venue is refused.
 Outcome PublishChain(const Target &venue);
 
+// The venue code of a database of the system (empty when none); error tells why it could not be
+// read.
+QString ReadVenueCode(const Target &venue, QString *error = nullptr);
+// Sets it (small letters raised to capitals); refused when not two to ten letters or digits, or
+// once the venue published.
+Outcome SaveVenueCode(const Target &venue, const QString &code);
+
 struct ChainSubscribeRequest {
     PgServer head;
     QString headDatabase = QString::fromLatin1(DefaultHeadDatabase);

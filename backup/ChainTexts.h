@@ -49,4 +49,19 @@ inline constexpr const char *ChainLastHeard = "（最后联系 %1）";
 inline constexpr const char *ChainNotConnected = "（现在连不上门店，恢复后自动补齐）";
 inline constexpr const char *ChainNoVenues = "总部数据库还没有订阅任何门店。";
 
+// The window.
+inline constexpr const char *ChainButton = "总部汇总...";
+inline constexpr const char *ChainCaption = "总部汇总";
+inline constexpr const char *ChainDatabase = "数据库：";
+inline constexpr const char *ChainVenueCode = "门店代码：";
+inline constexpr const char *ChainSaveCode = "保存门店代码";
+inline constexpr const char *ChainPublishChoice = "发布到总部";
+inline constexpr const char *ChainHint =
+    "发布后，每个营业日日结时的汇总由数据库服务器自动送到总部；总部连不上时门店照常营业，恢复后自动补齐。"
+    "门店代码发布后不能再改。";
+// %1 the code.
+inline constexpr const char *ChainCodeSaved = "门店代码已保存为 %1。";
+inline constexpr const char *ChainCodePublished = "门店代码已发布到总部，不能再改！";
+inline constexpr const char *ChainCodeForm = "门店代码须为 2 到 10 位字母或数字！";
+
 } // namespace arkwell::texts
