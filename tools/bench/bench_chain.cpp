@@ -7,6 +7,7 @@
 // delay is not measured here (it needs three servers: see the chain test). Nothing asserts a speed.
 #include "BenchSupport.h"
 #include "ChainStore.h"
+#include "DaySummary.h"
 #include "Query.h"
 #include "Schema.h"
 
@@ -100,6 +101,8 @@ int main(int argc, char *argv[]) {
         QElapsedTimer made;
         made.start();
         {
+            // Generating a year of fifty venues is far past a workstation step's time limit.
+            StatementTimeout limit(*c, SummingTimeoutMs);
             Transaction t(*c);
             generate(*c, venues, LastDay.addYears(-1).addDays(1), LastDay, dishes);
             generate(*c, venues, LastDay.addYears(-2).addDays(1), LastDay.addYears(-1), 0);

@@ -6,132 +6,22 @@
 -- publication vavazavi_chain and fills them); from then on triggers keep them equal to the sums
 -- in the transaction that writes the sums, so a day closed, reopened by a late bill or summed
 -- again is shipped as it stands when that transaction commits.
+-- Each copy is its sum table's columns (as they are now) after the venue code and the number.
 -- The script runner ends a statement at a semicolon closing a line: the function bodies below
 -- put their semicolons first.
-CREATE TABLE CHAIN_SUMDAY (
-    VENUECODE TEXT NOT NULL,
-    BusiDate DATE NOT NULL,
-    SEQ BIGINT NOT NULL,
-    PENDING SMALLINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (VENUECODE, BusiDate, SEQ)
-);
+-- The sum tables copied.
+CREATE FUNCTION chain_sum_tables() RETURNS TEXT[] LANGUAGE sql IMMUTABLE AS
+$$ SELECT ARRAY['sumday', 'sumbill', 'sumpay', 'sumband', 'sumsettled', 'sumfood', 'sumstaff'] $$;
 
-CREATE TABLE CHAIN_SUMBILL (
-    VENUECODE TEXT NOT NULL,
-    BusiDate DATE NOT NULL,
-    SEQ BIGINT NOT NULL,
-    NMNO TEXT NOT NULL DEFAULT '',
-    DEPARTNO TEXT NOT NULL DEFAULT '',
-    BILLS BIGINT NOT NULL DEFAULT 0,
-    GUESTS BIGINT NOT NULL DEFAULT 0,
-    FOOD BIGINT NOT NULL DEFAULT 0,
-    SPEC BIGINT NOT NULL DEFAULT 0,
-    LOW BIGINT NOT NULL DEFAULT 0,
-    ROOM BIGINT NOT NULL DEFAULT 0,
-    SERVICE BIGINT NOT NULL DEFAULT 0,
-    REBATE BIGINT NOT NULL DEFAULT 0,
-    TOTAL BIGINT NOT NULL DEFAULT 0,
-    RECEIVED BIGINT NOT NULL DEFAULT 0,
-    SCOT BIGINT NOT NULL DEFAULT 0,
-    REWARD BIGINT NOT NULL DEFAULT 0,
-    COST BIGINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (VENUECODE, BusiDate, SEQ)
-);
-
-CREATE TABLE CHAIN_SUMPAY (
-    VENUECODE TEXT NOT NULL,
-    BusiDate DATE NOT NULL,
-    SEQ BIGINT NOT NULL,
-    NMNO TEXT NOT NULL DEFAULT '',
-    DEPARTNO TEXT NOT NULL DEFAULT '',
-    PSNO TEXT NOT NULL DEFAULT '',
-    PAYS BIGINT NOT NULL DEFAULT 0,
-    AMOUNT BIGINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (VENUECODE, BusiDate, SEQ)
-);
-
-CREATE TABLE CHAIN_SUMBAND (
-    VENUECODE TEXT NOT NULL,
-    BusiDate DATE NOT NULL,
-    SEQ BIGINT NOT NULL,
-    NMNO TEXT NOT NULL DEFAULT '',
-    DEPARTNO TEXT NOT NULL DEFAULT '',
-    BSNO TEXT NOT NULL DEFAULT '',
-    AMOUNT BIGINT NOT NULL DEFAULT 0,
-    COST BIGINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (VENUECODE, BusiDate, SEQ)
-);
-
-CREATE TABLE CHAIN_SUMSETTLED (
-    VENUECODE TEXT NOT NULL,
-    BusiDate DATE NOT NULL,
-    SEQ BIGINT NOT NULL,
-    SKLSH VARCHAR(15) NOT NULL,
-    NMNO TEXT,
-    BNNO VARCHAR(3),
-    CARDNO VARCHAR(15),
-    VIPNO VARCHAR(15),
-    CZDATE TIMESTAMP(0),
-    TOTALMONEY BIGINT NOT NULL DEFAULT 0,
-    TRUEMONEY BIGINT NOT NULL DEFAULT 0,
-    FOOD BIGINT NOT NULL DEFAULT 0,
-    SPEC BIGINT NOT NULL DEFAULT 0,
-    LOW BIGINT NOT NULL DEFAULT 0,
-    ROOM BIGINT NOT NULL DEFAULT 0,
-    SECIVE BIGINT NOT NULL DEFAULT 0,
-    REBATE BIGINT NOT NULL DEFAULT 0,
-    PRESENT BIGINT NOT NULL DEFAULT 0,
-    SCOT BIGINT NOT NULL DEFAULT 0,
-    REWARDMONEY BIGINT NOT NULL DEFAULT 0,
-    ORDERREWARD BIGINT NOT NULL DEFAULT 0,
-    COST BIGINT NOT NULL DEFAULT 0,
-    Remark VARCHAR(50),
-    XFLSH VARCHAR(15),
-    DESKNO VARCHAR(3),
-    DEPARTNO VARCHAR(3),
-    CLIENTCOUNT BIGINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (VENUECODE, BusiDate, SEQ)
-);
-
-CREATE TABLE CHAIN_SUMFOOD (
-    VENUECODE TEXT NOT NULL,
-    BusiDate DATE NOT NULL,
-    SEQ BIGINT NOT NULL,
-    MONTHLY SMALLINT NOT NULL DEFAULT 0,
-    BNNO TEXT,
-    FOODNO TEXT,
-    NAME TEXT,
-    UNIT TEXT,
-    DEPARTNO TEXT,
-    NMNO TEXT,
-    CNT BIGINT NOT NULL DEFAULT 0,
-    ORDERCNT BIGINT NOT NULL DEFAULT 0,
-    PRESENTCNT BIGINT NOT NULL DEFAULT 0,
-    RETRUNCNT BIGINT NOT NULL DEFAULT 0,
-    RETRUNPRESENTCNT BIGINT NOT NULL DEFAULT 0,
-    PRESENTMONEY BIGINT NOT NULL DEFAULT 0,
-    TOTALMONEY BIGINT NOT NULL DEFAULT 0,
-    CHARGED BIGINT NOT NULL DEFAULT 0,
-    SELLMONEY BIGINT NOT NULL DEFAULT 0,
-    COST BIGINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (VENUECODE, BusiDate, SEQ)
-);
-
-CREATE TABLE CHAIN_SUMSTAFF (
-    VENUECODE TEXT NOT NULL,
-    BusiDate DATE NOT NULL,
-    SEQ BIGINT NOT NULL,
-    MONTHLY SMALLINT NOT NULL DEFAULT 0,
-    ZYNO TEXT,
-    FOODNO TEXT,
-    NAME TEXT,
-    UNIT TEXT,
-    CNT BIGINT NOT NULL DEFAULT 0,
-    TOTALMONEY BIGINT NOT NULL DEFAULT 0,
-    SELLMONEY BIGINT NOT NULL DEFAULT 0,
-    TC BIGINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (VENUECODE, BusiDate, SEQ)
-);
+DO $$
+DECLARE
+  t TEXT
+; BEGIN
+  FOREACH t IN ARRAY chain_sum_tables() LOOP
+    EXECUTE format('CREATE TABLE %I (VENUECODE TEXT NOT NULL, SEQ BIGINT NOT NULL, LIKE %I INCLUDING DEFAULTS, '
+                   'PRIMARY KEY (VENUECODE, BusiDate, SEQ))', 'chain_' || t, t)
+  ; END LOOP
+; END $$;
 
 -- The names as the venue has them now: a dish renamed at the venue is renamed in every day the
 -- head office shows, as the venue's own analyses show it. PARENT: a dish's small category, a small
@@ -159,7 +49,7 @@ CREATE FUNCTION chain_venue() RETURNS TEXT LANGUAGE sql STABLE AS
 $$ SELECT vrvalue FROM SYSVARIABLE WHERE vrname = 'VenueCode' AND vrvalue <> '' AND EXISTS (SELECT 1 FROM pg_publication WHERE pubname = 'vavazavi_chain') $$;
 
 -- Copies `days` of the sum table `sums` whole: its rows of those days replace the copy's. The
--- columns are the copy's own, so a column added to the sums later is simply not shipped.
+-- columns are those both tables have, so a column added to the sums later is simply not shipped.
 CREATE FUNCTION chain_copy_days(sums TEXT, days DATE[]) RETURNS VOID LANGUAGE plpgsql AS $$
 DECLARE
   venue TEXT := chain_venue()
@@ -170,6 +60,8 @@ DECLARE
   ; SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO cols FROM pg_attribute
      WHERE attrelid = ('chain_' || sums)::regclass AND attnum > 0 AND NOT attisdropped
        AND attname NOT IN ('venuecode', 'seq')
+       AND attname IN (SELECT S.attname FROM pg_attribute S WHERE S.attrelid = sums::regclass AND S.attnum > 0
+                         AND NOT S.attisdropped)
   ; EXECUTE format('DELETE FROM %I WHERE VENUECODE = $1 AND BusiDate = ANY($2)', 'chain_' || sums)
       USING venue, days
   ; EXECUTE format('INSERT INTO %I (VENUECODE, SEQ, %s) SELECT $1, row_number() OVER (PARTITION BY BusiDate), %s '
@@ -221,7 +113,7 @@ DECLARE
 ; BEGIN
   IF chain_venue() IS NULL THEN RAISE EXCEPTION 'no venue code or no publication'
   ; END IF
-  ; FOREACH sums IN ARRAY ARRAY['sumday', 'sumbill', 'sumpay', 'sumband', 'sumsettled', 'sumfood', 'sumstaff'] LOOP
+  ; FOREACH sums IN ARRAY chain_sum_tables() LOOP
       EXECUTE format('DELETE FROM %I', 'chain_' || sums)
       ; EXECUTE format('SELECT chain_copy_days(%L, ARRAY(SELECT DISTINCT BusiDate FROM %I))', sums, sums)
   ; END LOOP
@@ -247,7 +139,7 @@ DO $$
 DECLARE
   t TEXT
 ; BEGIN
-  FOREACH t IN ARRAY ARRAY['sumday', 'sumbill', 'sumpay', 'sumband', 'sumsettled', 'sumfood', 'sumstaff'] LOOP
+  FOREACH t IN ARRAY chain_sum_tables() LOOP
     EXECUTE format('CREATE TRIGGER chain_ins AFTER INSERT ON %I REFERENCING NEW TABLE AS chain_new '
                    'FOR EACH STATEMENT EXECUTE FUNCTION chain_sums_changed()', t)
     ; EXECUTE format('CREATE TRIGGER chain_upd AFTER UPDATE ON %I REFERENCING OLD TABLE AS chain_old '
