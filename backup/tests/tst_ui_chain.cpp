@@ -4,6 +4,7 @@
 #include "DemoData.h"
 #include "SysVariables.h"
 #include "TestDb.h"
+#include "TestTarget.h"
 #include "TfrmChain.h"
 
 #include <QLineEdit>
@@ -24,22 +25,7 @@ class TestChainWindow : public QObject {
 
     std::unique_ptr<TestDatabase> m_db;
 
-    arkwell::Target target() const {
-        arkwell::Target t;
-        if (backendUnderTest() == VerType::Net) {
-            const PostgresParams &p = m_db->postgres();
-            t.kind = arkwell::Target::Kind::Postgres;
-            t.server.host = p.host;
-            t.server.port = p.port;
-            t.server.user = p.user;
-            t.server.password = p.password;
-            t.server.sslmode = p.sslmode;
-            t.database = p.database;
-        } else {
-            t.database = m_db->dir() + QStringLiteral("/Zozorurar.db");
-        }
-        return t;
-    }
+    arkwell::Target target() const { return ArkwellTarget(*m_db); }
 
 private slots:
     void init() {

@@ -25,10 +25,17 @@ const QDate LastDay(2024, 12, 31);
 
 void run(Connection &c, const QString &sql, const QVariantList &values) {
     QSqlQuery q(c.db());
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
+    // The server prepares no ANALYZE: a statement without values goes as it is.
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
         throw DbError(q.lastError().text() + QLatin1Char('\n') + sql);
 }
 
