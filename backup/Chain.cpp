@@ -142,9 +142,10 @@ QStringList ChainSettingFixes(SqlSession &s, bool publisher) {
         const int needed = venues + 1 + setting(s, "max_sync_workers_per_subscription");
         if (setting(s, "max_logical_replication_workers") < needed)
             fixes << alterSystem("max_logical_replication_workers", QString::number(needed + 2));
-        const int workers = std::max(needed + 2, setting(s, "max_logical_replication_workers")) + 8;
-        if (setting(s, "max_worker_processes") < workers)
-            fixes << alterSystem("max_worker_processes", QString::number(workers));
+        // They are background workers, beside the launcher and a few for parallel queries.
+        const int workers = std::max(needed + 2, setting(s, "max_logical_replication_workers"));
+        if (setting(s, "max_worker_processes") < workers + 3)
+            fixes << alterSystem("max_worker_processes", QString::number(workers + 8));
     }
     return fixes;
 }
