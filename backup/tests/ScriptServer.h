@@ -12,6 +12,15 @@ namespace vz::test {
 
 class ScriptServer {
 public:
+    ScriptServer() = default;
+    // A test that stopped half-way (a failed initTestCase skips cleanupTestCase) leaves no
+    // server running over a removed folder.
+    ~ScriptServer() {
+        if (port != 0)
+            stop();
+    }
+    ScriptServer(const ScriptServer &) = delete;
+    ScriptServer &operator=(const ScriptServer &) = delete;
     bool run(const QStringList &args) {
         QProcess p;
         p.start(QStringLiteral("bash"),
