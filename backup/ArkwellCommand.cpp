@@ -3,6 +3,8 @@
 #include "ArkwellSettings.h"
 #include "ArkwellTexts.h"
 #include "BackupJobs.h"
+#include "Chain.h"
+#include "ChainTexts.h"
 #include "Standby.h"
 
 #include <QDir>
@@ -22,7 +24,10 @@ const char *const Usage = "用法：Arkwell [--settings 文件]\n"
                           "      Arkwell --standby-setup 数据文件夹 --primary 主机:端口 [--slot 名称]\n"
                           "      Arkwell --standby-status [主机:端口]\n"
                           "      Arkwell --replication sync|async [--primary 主机:端口]\n"
-                          "      Arkwell --promote 主机:端口 [--old-primary 主机:端口]\n";
+                          "      Arkwell --promote 主机:端口 [--old-primary 主机:端口]\n"
+                          "      Arkwell --chain-publish [--database 数据库]\n"
+                          "      Arkwell --chain-subscribe 门店连接串 [--database 总部数据库]\n"
+                          "      Arkwell --chain-status [--database 总部数据库]\n";
 
 struct Options {
     enum class Action {
@@ -34,6 +39,9 @@ struct Options {
         StandbyStatus,
         Replication,
         Promote,
+        ChainPublish,
+        ChainSubscribe,
+        ChainStatus,
         Help
     } action = Action::Window;
     QString file;
@@ -55,7 +63,7 @@ Options parse(const QStringList &args) {
     auto setAction = [&o](Options::Action a) {
         if (o.action != Options::Action::Window && o.action != a)
             o.error = QStringLiteral("--backup、--restore、--verify、--standby-setup、--standby-status、"
-                                     "--replication 和 --promote 只能选一个");
+                                     "--replication、--promote 和 --chain-… 只能选一个");
         o.action = a;
     };
     for (int i = 1; i < args.size(); ++i) {
@@ -93,6 +101,13 @@ Options parse(const QStringList &args) {
         } else if (a == QLatin1String("--promote")) {
             setAction(Options::Action::Promote);
             o.file = value();
+        } else if (a == QLatin1String("--chain-publish")) {
+            setAction(Options::Action::ChainPublish);
+        } else if (a == QLatin1String("--chain-subscribe")) {
+            setAction(Options::Action::ChainSubscribe);
+            o.file = value();
+        } else if (a == QLatin1String("--chain-status")) {
+            setAction(Options::Action::ChainStatus);
         } else if (a == QLatin1String("--primary")) {
             o.primary = value();
         } else if (a == QLatin1String("--old-primary")) {
@@ -196,6 +211,32 @@ std::optional<int> RunStandbyCommand(const Options &o, const ArkwellSettings &se
     }
 }
 
+// The head office's uses; nothing when the action is another.
+std::optional<int> RunHeadOfficeCommand(const Options &o, const ArkwellSettings &settings, QTextStream &out,
+                                        QTextStream &err) {
+    const QString headDatabase = o.database.isEmpty() ? QString::fromLatin1(DefaultHeadDatabase) : o.database;
+    switch (o.action) {
+    case Options::Action::ChainSubscribe:
+        if (!settings.postgres) {
+            err << u8(texts::ChainNeedsServer) << '\n';
+            return 1;
+        }
+        return finish(SubscribeChain({settings.server, headDatabase, o.file}), out, err);
+    case Options::Action::ChainStatus: {
+        if (!settings.postgres) {
+            err << u8(texts::ChainNeedsServer) << '\n';
+            return 1;
+        }
+        const ChainState state = ReadChainState(settings.server, headDatabase);
+        for (const QString &line : DescribeChainState(state))
+            (state.answered ? out : err) << line << '\n';
+        return state.answered ? 0 : 1;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QTextStream &err) {
@@ -213,6 +254,8 @@ std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QT
 
     const ArkwellSettings settings = ArkwellSettings::load(ArkwellSettings::resolvePath(arguments));
     if (const std::optional<int> code = RunStandbyCommand(o, settings, out, err))
+        return *code;
+    if (const std::optional<int> code = RunHeadOfficeCommand(o, settings, out, err))
         return *code;
     if (o.action == Options::Action::Verify) {
         const Outcome v = Verify(o.file, settings.server);
@@ -241,6 +284,8 @@ std::optional<int> RunCommand(const QStringList &arguments, QTextStream &out, QT
         target = all.first();
     }
 
+    if (o.action == Options::Action::ChainPublish)
+        return finish(PublishChain(target), out, err);
     if (o.action == Options::Action::Backup) {
         const QString folder = o.folder.isEmpty() ? settings.backupFolder : o.folder;
         QDir().mkpath(folder);

@@ -18,14 +18,16 @@ QString uniqueName() {
 const char *const KeyTables[] = {"SCHEMAINFO", "SYSVARIABLE", "BMAN", "DESK", "OPENDESK", "CONTENTS"};
 } // namespace
 
-SqlSession::SqlSession(const PgServer &server, const QString &database) : m_name(uniqueName()) {
+SqlSession::SqlSession(const PgServer &server, const QString &database, const QString &options)
+    : m_name(uniqueName()) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     m_db.setHostName(server.host);
     m_db.setPort(server.port);
     m_db.setDatabaseName(database);
     m_db.setUserName(server.user);
     m_db.setPassword(server.password);
-    m_db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=10").arg(server.sslmode));
+    m_db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=10").arg(server.sslmode) +
+                           (options.isEmpty() ? QString() : QLatin1Char(';') + options));
     if (!m_db.open())
         m_error = m_db.lastError().text();
 }

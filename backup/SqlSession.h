@@ -13,8 +13,9 @@ namespace arkwell {
 // thread created it.
 class SqlSession {
 public:
-    // A database on the server (the maintenance database "postgres" for server-wide steps).
-    SqlSession(const PgServer &server, const QString &database);
+    // A database on the server (the maintenance database "postgres" for server-wide steps);
+    // options: more libpq keyword=value pairs, separated by ';' (passfile, ...).
+    SqlSession(const PgServer &server, const QString &database, const QString &options = {});
     // An SQLite file; readOnly opens it without ever writing.
     explicit SqlSession(const QString &sqliteFile, bool readOnly = false);
     ~SqlSession();

@@ -62,7 +62,7 @@ PgServer AtAddress(const PgServer &server, const vz::ServerAddress &address) {
     return s;
 }
 
-QList<vz::ServerAddress> ConninfoServers(const QString &conninfo) {
+QMap<QString, QString> ConninfoValues(const QString &conninfo) {
     // keyword = value, value bare or in single quotes with backslash escapes.
     QMap<QString, QString> values;
     qsizetype i = 0;
@@ -98,6 +98,11 @@ QList<vz::ServerAddress> ConninfoServers(const QString &conninfo) {
         }
         values.insert(key, value);
     }
+    return values;
+}
+
+QList<vz::ServerAddress> ConninfoServers(const QString &conninfo) {
+    const QMap<QString, QString> values = ConninfoValues(conninfo);
     const QString hosts = values.value(QStringLiteral("host"), values.value(QStringLiteral("hostaddr")));
     if (hosts.isEmpty())
         return {};

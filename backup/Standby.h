@@ -4,6 +4,7 @@
 #include "ServerList.h"
 
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <optional>
 
@@ -80,6 +81,8 @@ struct PromoteRequest {
 // (it has no standby yet) and says what to do with the old primary.
 Outcome Promote(const PromoteRequest &request, const Progress &progress = {});
 
+// The keyword = value pairs of a libpq connection string, quotes and escapes undone.
+QMap<QString, QString> ConninfoValues(const QString &conninfo);
 // host and port entries of a libpq connection string (primary_conninfo).
 QList<vz::ServerAddress> ConninfoServers(const QString &conninfo);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops a private PostgreSQL server on loopback for the tests.
 #   pg-test-server.sh start DIR [PORT]   prints "export VZ_TEST_PG_PORT=..." lines
+#   pg-test-server.sh logical DIR [PORT] the same with wal_level=logical: a chain's venue or head office
 #   pg-test-server.sh stop DIR           stops it; the data folder stays
 #   pg-test-server.sh resume DIR         starts a stopped server again on its port and data
 #   pg-test-server.sh standby DIR PRIMARY_DIR [sync]
@@ -41,7 +42,7 @@ sql_on() { # port, statement: as the superuser, on loopback
 }
 
 case "$cmd" in
-start)
+start|logical)
   mkdir -p "$dir"
   [ "$(id -u)" = 0 ] && chown postgres "$dir"
   [ -n "$port" ] || port=$(free_port)
@@ -51,6 +52,11 @@ start)
   # connection settings need a server that refuses a wrong one.
   as_owner "sed -i '1i host all vz_pw_check 127.0.0.1/32 scram-sha-256' '$dir/data/pg_hba.conf'"
   echo "$port" >"$dir/port"
+  # Publications and subscriptions: a slot and a sender per subscriber, a worker per subscription
+  # and one more per table being copied at first.
+  [ "$cmd" = logical ] && echo "-c wal_level=logical -c max_replication_slots=20 -c max_wal_senders=20 \
+-c max_logical_replication_workers=16 -c max_worker_processes=24 -c wal_sender_timeout=10s \
+-c wal_receiver_timeout=10s -c wal_retrieve_retry_interval=500ms" >"$dir/server.opts"
   run_server "$port"
   echo "export VZ_TEST_PG_HOST=127.0.0.1 VZ_TEST_PG_PORT=$port VZ_TEST_PG_USER=postgres"
   ;;
@@ -105,5 +111,5 @@ standby)
 promote)
   as_owner "'$bindir/pg_ctl' -D '$dir/data' -w -t 60 promote" >/dev/null
   ;;
-*) echo "usage: $0 start|stop|resume|crash|promote DIR [PORT] | standby DIR PRIMARY_DIR [sync|async [PORT]]" >&2; exit 2 ;;
+*) echo "usage: $0 start|logical|stop|resume|crash|promote DIR [PORT] | standby DIR PRIMARY_DIR [sync|async [PORT]]" >&2; exit 2 ;;
 esac

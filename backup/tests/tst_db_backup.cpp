@@ -8,6 +8,7 @@
 #include "BackupJobs.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "TestTarget.h"
 #include "TfrmDBOprate.h"
 #include "ToolRunner.h"
 
@@ -65,22 +66,7 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_files;
 
-    arkwell::Target target() const {
-        arkwell::Target t;
-        if (backendUnderTest() == VerType::Net) {
-            const PostgresParams &p = m_db->postgres();
-            t.kind = arkwell::Target::Kind::Postgres;
-            t.server.host = p.host;
-            t.server.port = p.port;
-            t.server.user = p.user;
-            t.server.sslmode = QStringLiteral("disable");
-            t.database = p.database;
-        } else {
-            t.kind = arkwell::Target::Kind::Sqlite;
-            t.database = m_db->dir() + QStringLiteral("/Zozorurar.db");
-        }
-        return t;
-    }
+    arkwell::Target target() const { return ArkwellTarget(*m_db); }
 
     Fingerprint liveFingerprint() {
         auto c = m_db->connect();

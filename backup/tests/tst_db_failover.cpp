@@ -9,14 +9,13 @@
 #include "OrderStore.h"
 #include "Query.h"
 #include "Routing.h"
+#include "ScriptServer.h"
 #include "ServerRoles.h"
 #include "Standby.h"
 #include "TestDb.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,42 +32,6 @@ const QString Ws = QStringLiteral("CASHIER1");
 QString u(const char *text) {
     return QString::fromUtf8(text);
 }
-
-// A server of the test script in a folder of its own: the shared test server is not touched.
-class ScriptServer {
-public:
-    bool run(const QStringList &args) {
-        QProcess p;
-        p.start(QStringLiteral("bash"),
-                QStringList{QStringLiteral(VZ_SOURCE_DIR "/scripts/pg-test-server.sh")} + args);
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            qWarning("pg-test-server.sh %s: %s", qPrintable(args.join(QLatin1Char(' '))),
-                     p.readAllStandardError().constData());
-            return false;
-        }
-        const auto m = QRegularExpression(QStringLiteral("VZ_TEST_PG_PORT=(\\d+)"))
-                           .match(QString::fromUtf8(p.readAllStandardOutput()));
-        if (m.hasMatch())
-            port = m.captured(1).toInt();
-        return true;
-    }
-    bool start() { return run({QStringLiteral("start"), dir.path()}); }
-    bool standbyOf(const ScriptServer &primary) {
-        return run({QStringLiteral("standby"), dir.path(), primary.dir.path(), QStringLiteral("sync")});
-    }
-    bool crash() { return run({QStringLiteral("crash"), dir.path()}); }
-    void stop() { run({QStringLiteral("stop"), dir.path()}); }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
-
-    QTemporaryDir dir;
-    int port = 0;
-};
-
-struct ArkwellRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 } // namespace
 
@@ -125,26 +88,7 @@ class TestFailover : public QObject {
         }
         return false;
     }
-    ArkwellRun arkwell(const QStringList &args) {
-        const QString settings = m_work.filePath(QStringLiteral("Arkwell.ini"));
-        {
-            QSettings ini(settings, QSettings::IniFormat);
-            ini.setValue(QStringLiteral("QorvanSoft/VerType"), QStringLiteral("net"));
-            ini.setValue(QStringLiteral("QorvanSoft/qvsoftserver"), QStringLiteral("127.0.0.1"));
-            ini.setValue(QStringLiteral("QorvanSoft/Port"), m_primary.port);
-            ini.setValue(QStringLiteral("QorvanSoft/User"), QStringLiteral("postgres"));
-            ini.setValue(QStringLiteral("QorvanSoft/SslMode"), QStringLiteral("disable"));
-        }
-        QProcess p;
-        p.start(QStringLiteral(ARKWELL_BINARY), QStringList{QStringLiteral("--settings"), settings} + args);
-        ArkwellRun r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.code = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
+    ArkwellRun arkwell(const QStringList &args) { return RunArkwell(m_work.path(), m_primary.port, args); }
 
     // A party from the free desk to its settled receipt, as the cashier's workstation runs it.
     QString settleParty(Connection &c, Connection &local) {

@@ -2,9 +2,11 @@
 
 #include "ArkMessages.h"
 #include "ArkwellTexts.h"
+#include "ChainTexts.h"
 #include "BackupJobs.h"
 #include "RunAside.h"
 #include "TfrmSelPathDlg.h"
+#include "TfrmChain.h"
 #include "TfrmStandby.h"
 
 #include <QComboBox>
@@ -78,6 +80,9 @@ TfrmDBOprate::TfrmDBOprate(const ArkwellSettings &settings, QWidget *parent)
     m_standby->setObjectName(QStringLiteral("btStandby"));
     m_standby->setVisible(m_settings.postgres);
     buttons->addWidget(m_standby);
+    auto *chain = new QPushButton(u8(texts::ChainButton), this);
+    chain->setObjectName(QStringLiteral("btChain"));
+    buttons->addWidget(chain);
     buttons->addStretch(1);
     m_run = new QPushButton(u8(texts::Run), this);
     m_run->setObjectName(QStringLiteral("btRun"));
@@ -95,6 +100,11 @@ TfrmDBOprate::TfrmDBOprate(const ArkwellSettings &settings, QWidget *parent)
         TfrmStandby standby(m_settings, this);
         standby.RefreshClick();
         standby.exec();
+    });
+    connect(chain, &QPushButton::clicked, this, [this] {
+        TfrmChain window(currentTarget(), this);
+        window.Load();
+        window.exec();
     });
     connect(m_backup, &QRadioButton::toggled, m_path, &QLineEdit::clear);
     connect(m_database, &QComboBox::currentIndexChanged, m_path, &QLineEdit::clear);

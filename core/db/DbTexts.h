@@ -27,4 +27,8 @@ inline constexpr const char *SerialSupplierPay = "付款单号";
 inline constexpr const char *SerialLedger = "结算单号";
 inline constexpr const char *SerialOther = "单号";
 
+// The venue code of a chain.
+inline constexpr const char *VenueCodeForm = "门店代码须为 2 到 10 位字母或数字！";
+inline constexpr const char *VenueCodePublished = "门店代码已发布到总部，不能再改！";
+
 } // namespace vz::dbtexts

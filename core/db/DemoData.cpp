@@ -212,6 +212,8 @@ void CreateDemoDatabase(Connection &c, const QString &password, bool withSampleR
             !SetSysVariable(c, QStringLiteral("PrintPort"), here.ticketPrinter))
             throw DbError(QStringLiteral("无法设置帐单打印机"));
         SetSysVariable(c, QStringLiteral("Unit"), QStringLiteral("粤香楼酒家"));
+        // Its code in a chain, should it publish its sums to a head office.
+        SetSysVariable(c, QLatin1String(VenueCodeVariable), QStringLiteral("SH01"));
         addDemoGuestKeys(c);
         for (const auto &op : demoOperators)
             AddOperator(c, QString::fromUtf8(op.no), QString::fromUtf8(op.name), password,

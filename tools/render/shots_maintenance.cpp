@@ -2,6 +2,8 @@
 // folder dialog.
 
 #include "ShotRegistry.h"
+#include "ChainTexts.h"
+#include "TfrmChain.h"
 #include "TfrmDBOprate.h"
 #include "TfrmNetManager.h"
 #include "TfrmSelPathDlg.h"
@@ -93,6 +95,18 @@ const bool registered = [] {
         s.backupFolder = QStringLiteral("/home/cashier/备份");
         auto *w = new arkwell::TfrmDBOprate(s);
         w->pathEdit()->setText(QStringLiteral("/home/cashier/备份/Zozorurar2026-12-13.dat"));
+        return w;
+    });
+    // A venue's server not yet set for logical replication: what to change.
+    render::ShotRegistry::add(QStringLiteral("arkwell-chain"), [] {
+        arkwell::Target venue;
+        venue.kind = arkwell::Target::Kind::Postgres;
+        venue.database = QStringLiteral("Zozorurar");
+        auto *w = new arkwell::TfrmChain(venue);
+        w->codeEdit()->setText(QStringLiteral("SH01"));
+        w->answerView()->setPlainText(QString::fromUtf8(arkwell::texts::ChainSettingsNeeded)
+                                          .arg(QStringLiteral("192.168.1.10:5432"),
+                                               QStringLiteral("ALTER SYSTEM SET wal_level = logical;")));
         return w;
     });
     render::ShotRegistry::add(QStringLiteral("arkwell-folder"), [] {

@@ -1,0 +1,219 @@
+#include "ChainStore.h"
+
+#include "Query.h"
+#include "ReadSnapshot.h"
+#include "SalesStore.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace vz {
+
+namespace {
+
+// The rows of closed days in the range, of the chosen venues: `alias` is the sum table's.
+QString rangeSql(const ChainFilter &f, const QString &alias) {
+    QString sql = QStringLiteral(" %1.BusiDate >= :f AND %1.BusiDate <= :t AND EXISTS (SELECT 1 FROM CHAIN_SUMDAY D "
+                                 "WHERE D.VENUECODE = %1.VENUECODE AND D.BusiDate = %1.BusiDate AND D.PENDING = 0)")
+                      .arg(alias);
+    if (!f.venues.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < f.venues.size(); ++i)
+            marks << QStringLiteral(":v%1").arg(i);
+        sql += QStringLiteral(" AND %1.VENUECODE IN (%2)").arg(alias, marks.join(QStringLiteral(", ")));
+    }
+    return sql;
+}
+
+void bindRange(Query &q, const ChainFilter &f) {
+    q.bind(QStringLiteral(":f"), f.from).bind(QStringLiteral(":t"), f.to);
+    for (int i = 0; i < f.venues.size(); ++i)
+        q.bind(QStringLiteral(":v%1").arg(i), f.venues[i]);
+}
+
+ChainFilter yearBefore(ChainFilter f) {
+    f.from = f.from.addYears(-1);
+    f.to = f.to.addYears(-1);
+    return f;
+}
+
+VenueTakings takingsOf(Query &q) {
+    VenueTakings t;
+    t.venue = q.text(QStringLiteral("VENUECODE"));
+    t.bills = q.integer(QStringLiteral("BILLS"));
+    t.guests = q.integer(QStringLiteral("GUESTS"));
+    t.total = q.money(QStringLiteral("TOTAL"));
+    t.received = q.money(QStringLiteral("RECEIVED"));
+    t.cost = q.money(QStringLiteral("COST"));
+    return t;
+}
+
+const char *const TakingsColumns = "SUM(S.BILLS) AS BILLS, SUM(S.GUESTS) AS GUESTS, SUM(S.TOTAL) AS TOTAL, "
+                                   "SUM(S.RECEIVED) AS RECEIVED, SUM(S.COST) AS COST";
+
+// Takings by venue over the range.
+QList<VenueTakings> takingsByVenue(Connection &c, const ChainFilter &f) {
+    Query q(c, QStringLiteral("SELECT S.VENUECODE, %1 FROM CHAIN_SUMBILL S WHERE%2 GROUP BY S.VENUECODE "
+                              "ORDER BY S.VENUECODE")
+                   .arg(QLatin1String(TakingsColumns), rangeSql(f, QStringLiteral("S"))));
+    bindRange(q, f);
+    q.exec();
+    QList<VenueTakings> out;
+    while (q.next())
+        out << takingsOf(q);
+    return out;
+}
+
+} // namespace
+
+std::optional<Money> PercentChange(Money now, Money before) {
+    // (b − (2b − n)) / b is (n − b) / b: the margin's exact division serves.
+    return GrossMarginPercent(before, before + before - now);
+}
+
+QList<VenueArrived> ChainStore::Arrived() {
+    Query q(m_c, QStringLiteral("SELECT VENUECODE, MAX(BusiDate) AS LASTDAY FROM CHAIN_SUMDAY WHERE PENDING = 0 "
+                                "GROUP BY VENUECODE ORDER BY VENUECODE"));
+    q.exec();
+    QList<VenueArrived> out;
+    while (q.next())
+        out << VenueArrived{q.text(QStringLiteral("VENUECODE")), q.date(QStringLiteral("LASTDAY"))};
+    return out;
+}
+
+QList<VenueTakings> ChainStore::TakingsByDay(const ChainFilter &f) {
+    Query q(m_c, QStringLiteral("SELECT S.VENUECODE, S.BusiDate, %1 FROM CHAIN_SUMBILL S WHERE%2 "
+                                "GROUP BY S.VENUECODE, S.BusiDate ORDER BY S.VENUECODE, S.BusiDate")
+                     .arg(QLatin1String(TakingsColumns), rangeSql(f, QStringLiteral("S"))));
+    bindRange(q, f);
+    q.exec();
+    QList<VenueTakings> out;
+    while (q.next()) {
+        out << takingsOf(q);
+        out.last().day = q.date(QStringLiteral("BusiDate"));
+    }
+    return out;
+}
+
+QList<VenueTakings> ChainStore::TakingsByMonth(const ChainFilter &f) {
+    // The days folded here: the same sums on both back ends, no date functions of either.
+    QList<VenueTakings> out;
+    for (VenueTakings d : TakingsByDay(f)) {
+        d.day = QDate(d.day.year(), d.day.month(), 1);
+        if (!out.isEmpty() && out.last().venue == d.venue && out.last().day == d.day) {
+            VenueTakings &m = out.last();
+            m.bills += d.bills;
+            m.guests += d.guests;
+            m.total += d.total;
+            m.received += d.received;
+            m.cost += d.cost;
+        } else {
+            out << d;
+        }
+    }
+    return out;
+}
+
+QList<VenueKeyAmount> ChainStore::ByPayKind(const ChainFilter &f) {
+    Query q(m_c, QStringLiteral("SELECT S.VENUECODE, S.PSNO, N.NAME, SUM(S.PAYS) AS CNT, SUM(S.AMOUNT) AS AMOUNT "
+                                "FROM CHAIN_SUMPAY S LEFT JOIN CHAIN_NAME N ON N.VENUECODE = S.VENUECODE "
+                                "AND N.KIND = 'PAY' AND N.CODE = S.PSNO WHERE%1 "
+                                "GROUP BY S.VENUECODE, S.PSNO, N.NAME ORDER BY S.VENUECODE, S.PSNO")
+                     .arg(rangeSql(f, QStringLiteral("S"))));
+    bindRange(q, f);
+    q.exec();
+    QList<VenueKeyAmount> out;
+    while (q.next())
+        out << VenueKeyAmount{q.text(QStringLiteral("VENUECODE")), q.text(QStringLiteral("PSNO")),
+                              q.text(QStringLiteral("NAME")), q.integer(QStringLiteral("CNT")),
+                              q.money(QStringLiteral("AMOUNT"))};
+    return out;
+}
+
+QList<VenueKeyAmount> ChainStore::ByDepartment(const ChainFilter &f) {
+    Query q(m_c, QStringLiteral("SELECT S.VENUECODE, S.DEPARTNO, N.NAME, SUM(S.BILLS) AS CNT, "
+                                "SUM(S.RECEIVED) AS AMOUNT FROM CHAIN_SUMBILL S LEFT JOIN CHAIN_NAME N "
+                                "ON N.VENUECODE = S.VENUECODE AND N.KIND = 'DEPART' AND N.CODE = S.DEPARTNO WHERE%1 "
+                                "GROUP BY S.VENUECODE, S.DEPARTNO, N.NAME ORDER BY S.VENUECODE, S.DEPARTNO")
+                     .arg(rangeSql(f, QStringLiteral("S"))));
+    bindRange(q, f);
+    q.exec();
+    QList<VenueKeyAmount> out;
+    while (q.next())
+        out << VenueKeyAmount{q.text(QStringLiteral("VENUECODE")), q.text(QStringLiteral("DEPARTNO")),
+                              q.text(QStringLiteral("NAME")), q.integer(QStringLiteral("CNT")),
+                              q.money(QStringLiteral("AMOUNT"))};
+    return out;
+}
+
+QList<DishRank> ChainStore::DishRanking(const ChainFilter &f, bool perVenue, int top) {
+    // The day rows: a month's rows repeat them. A dish the venue no longer has keeps the name its
+    // lines had.
+    Query q(m_c, QStringLiteral("SELECT S.VENUECODE, S.FOODNO, COALESCE(N.NAME, MAX(S.NAME)) AS NAME, "
+                                "SUM(S.CNT) AS CNT, SUM(S.SELLMONEY) AS SALES FROM CHAIN_SUMFOOD S "
+                                "LEFT JOIN CHAIN_NAME N ON N.VENUECODE = S.VENUECODE AND N.KIND = 'DISH' "
+                                "AND N.CODE = S.FOODNO WHERE S.MONTHLY = 0 AND%1 "
+                                "GROUP BY S.VENUECODE, S.FOODNO, N.NAME")
+                     .arg(rangeSql(f, QStringLiteral("S"))));
+    bindRange(q, f);
+    q.exec();
+    QList<DishRank> rows;
+    QHash<QString, qsizetype> byName;
+    while (q.next()) {
+        DishRank r{q.text(QStringLiteral("VENUECODE")), q.text(QStringLiteral("FOODNO")),
+                   q.text(QStringLiteral("NAME")), q.money(QStringLiteral("CNT")), q.money(QStringLiteral("SALES"))};
+        if (r.name.isEmpty())
+            r.name = r.code;
+        if (perVenue) {
+            rows << r;
+            continue;
+        }
+        const auto at = byName.constFind(r.name);
+        if (at == byName.constEnd()) {
+            byName.insert(r.name, rows.size());
+            rows << DishRank{QString(), QString(), r.name, r.count, r.sales};
+        } else {
+            rows[*at].count += r.count;
+            rows[*at].sales += r.sales;
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const DishRank &a, const DishRank &b) {
+        if (a.sales != b.sales)
+            return b.sales < a.sales;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.venue < b.venue;
+    });
+    if (top > 0 && rows.size() > top)
+        rows.resize(top);
+    return rows;
+}
+
+QList<VenueComparison> ChainStore::CompareVenues(const ChainFilter &f) {
+    // Both ranges read one state of the head office: a venue's day arriving in between would
+    // count in one and not the other.
+    const ReadSnapshot snapshot(m_c);
+    const QList<VenueTakings> now = takingsByVenue(m_c, f);
+    QHash<QString, Money> before;
+    for (const VenueTakings &t : takingsByVenue(m_c, yearBefore(f)))
+        before.insert(t.venue, t.received);
+    Money chain;
+    for (const VenueTakings &t : now)
+        chain += t.received;
+    QList<VenueComparison> out;
+    for (const VenueTakings &t : now) {
+        VenueComparison v;
+        v.venue = t.venue;
+        v.received = t.received;
+        v.bills = t.bills;
+        v.guests = t.guests;
+        v.lastYear = before.value(t.venue);
+        v.change = PercentChange(v.received, v.lastYear);
+        // n / c × 100 is (c − (c − n)) / c × 100.
+        v.share = GrossMarginPercent(chain, chain - t.received);
+        out << v;
+    }
+    return out;
+}
+
+} // namespace vz
