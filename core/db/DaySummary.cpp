@@ -145,6 +145,11 @@ bool ReopenSummedDay(Connection &c, const QDate &day) {
     Query mark(c, QStringLiteral("UPDATE SUMDAY SET PENDING = 2 WHERE BusiDate = :d AND PENDING = 0"));
     if (mark.bind(QStringLiteral(":d"), day).exec().rowsAffected() == 0)
         return false;
+    DropDaySums(c, day);
+    return true;
+}
+
+void DropDaySums(Connection &c, const QDate &day) {
     for (const char *table : {"SUMBILL", "SUMPAY", "SUMBAND", "SUMSETTLED"})
         Query(c, QStringLiteral("DELETE FROM %1 WHERE BusiDate = :d").arg(QLatin1String(table)))
             .bind(QStringLiteral(":d"), day)
@@ -158,7 +163,6 @@ bool ReopenSummedDay(Connection &c, const QDate &day) {
             .bind(QStringLiteral(":f"), first)
             .exec();
     Query(c, QStringLiteral("DELETE FROM SUMMONTH WHERE FIRSTDAY = :f")).bind(QStringLiteral(":f"), first).exec();
-    return true;
 }
 
 QList<QDate> UnsummedDays(Connection &c, const QDate &through) {
