@@ -270,29 +270,12 @@ BillCalcResult computeBill(Connection &c, BillReading b, const std::optional<QSt
                            const QDateTime &at, Money reward, BillFigures &out) {
     readLineSums(c, b.records);
     BillFigures bill;
-    bool first = true;
     for (const RecordFacts &r : std::as_const(b.records)) {
         DeskInputs in;
         if (BillCalcResult res = deskInputs(c, r, b, at, in); !res)
             return res;
         const DeskFigures desk = ComputeDeskFigures(in);
         static_cast<DeskFigures &>(bill) = desk;
-        if (first) {
-            bill.BillFood = desk.DeskFood;
-            bill.BillSpec = desk.DeskSpec;
-            bill.BillLow = desk.DeskLow;
-            bill.BillRoom = desk.DeskRoom;
-            bill.BillService = desk.DeskService;
-            bill.BillRebate = desk.DeskRebate;
-            bill.BillScot = desk.DeskScot;
-            bill.BillConsume = desk.DeskConsume;
-            bill.BillTotal = desk.DeskTotal;
-            bill.BillCost = desk.DeskCost;
-            bill.BillPresent = desk.DeskPresent;
-            bill.BillOrderReward = desk.DeskOrderReward;
-            first = false;
-            continue;
-        }
         bill.BillFood += desk.DeskFood;
         bill.BillSpec += desk.DeskSpec;
         bill.BillLow += desk.DeskLow;

@@ -246,6 +246,28 @@ ReceiptFacts CheckoutStore::readReceiptFacts(const QString &deskNo, bool settle,
 
 namespace {
 
+// The values of a receipt row but its serial, date and cashier.
+Query &bindReceiptValues(Query &q, const QString &cardNo, const ReceiptEntries &e, const BillFigures &fig,
+                         const QString &remark, const QString &workstation) {
+    return q.bindTextOrNull(QStringLiteral(":CARDNO"), cardNo)
+        .bindTextOrNull(QStringLiteral(":VIPNO"), e.vipNo.trimmed())
+        .bind(QStringLiteral(":TOTALMONEY"), fig.BillTotal)
+        .bind(QStringLiteral(":TRUEMONEY"), e.trueMoney)
+        .bind(QStringLiteral(":FOOD"), fig.BillFood)
+        .bind(QStringLiteral(":SPEC"), fig.BillSpec)
+        .bind(QStringLiteral(":LOW"), fig.BillLow)
+        .bind(QStringLiteral(":ROOM"), fig.BillRoom)
+        .bind(QStringLiteral(":SECIVE"), fig.BillService)
+        .bind(QStringLiteral(":REBATE"), fig.BillRebate)
+        .bind(QStringLiteral(":SCOT"), fig.BillScot)
+        .bind(QStringLiteral(":PRESENT"), fig.BillPresent)
+        .bind(QStringLiteral(":REWARDMONEY"), fig.BillReward)
+        .bind(QStringLiteral(":COST"), fig.BillCost)
+        .bind(QStringLiteral(":OrderReward"), fig.BillOrderReward)
+        .bindTextOrNull(QStringLiteral(":Remark"), remark)
+        .bind(QStringLiteral(":WSNAME"), workstation);
+}
+
 // The receipt row (RECEMONEY) of the plan's figures.
 void insertReceiptRow(Connection &c, const QString &sklsh, const QDate &busiDate, const QString &cardNo,
                       const ReceiptEntries &e, const BillFigures &fig, const QString &remark,
@@ -268,25 +290,7 @@ void insertReceiptRow(Connection &c, const QString &sklsh, const QDate &busiDate
         q.bind(QStringLiteral(":BusiDate"), busiDate);
     else
         q.bindNull(QStringLiteral(":BusiDate"));
-    q.bindTextOrNull(QStringLiteral(":CARDNO"), cardNo)
-        .bindTextOrNull(QStringLiteral(":VIPNO"), e.vipNo.trimmed())
-        .bind(QStringLiteral(":TOTALMONEY"), fig.BillTotal)
-        .bind(QStringLiteral(":TRUEMONEY"), e.trueMoney)
-        .bind(QStringLiteral(":FOOD"), fig.BillFood)
-        .bind(QStringLiteral(":SPEC"), fig.BillSpec)
-        .bind(QStringLiteral(":LOW"), fig.BillLow)
-        .bind(QStringLiteral(":ROOM"), fig.BillRoom)
-        .bind(QStringLiteral(":SECIVE"), fig.BillService)
-        .bind(QStringLiteral(":REBATE"), fig.BillRebate)
-        .bind(QStringLiteral(":SCOT"), fig.BillScot)
-        .bind(QStringLiteral(":PRESENT"), fig.BillPresent)
-        .bind(QStringLiteral(":REWARDMONEY"), fig.BillReward)
-        .bind(QStringLiteral(":COST"), fig.BillCost)
-        .bind(QStringLiteral(":OrderReward"), fig.BillOrderReward)
-        .bindTextOrNull(QStringLiteral(":Remark"), remark)
-        .bind(QStringLiteral(":WSNAME"), workstation)
-        .bind(QStringLiteral(":BNNO"), operatorNo)
-        .exec();
+    bindReceiptValues(q, cardNo, e, fig, remark, workstation).bind(QStringLiteral(":BNNO"), operatorNo).exec();
 }
 
 // The payment lines (SKMXB) in one statement.
@@ -373,7 +377,6 @@ ReceiptResult CheckoutStore::writeNewReceiptAtOnce(const ReceiptRecord &rec, con
             "(SELECT COUNT(*) FROM reopened) AS REOPENED FROM drawn D")
             .arg(SerialDrawSql(m_c.dialect()), SerialUnusedSql(receipt, QStringLiteral("drawn.SSERIAL")),
                  m_c.dialect().now(), pays);
-    const BillFigures &fig = plan.figures;
     for (;;) {
         Query q(m_c, sql);
         BindSerialDraw(q, m_operatorNo, receipt, busiDate);
@@ -381,24 +384,8 @@ ReceiptResult CheckoutStore::writeNewReceiptAtOnce(const ReceiptRecord &rec, con
             .bind(QStringLiteral(":bx"), rec.xflsh)
             .bindTextOrNull(QStringLiteral(":br"), rec.relationNo)
             .bind(QStringLiteral(":rday"), busiDate)
-            .bindTextOrNull(QStringLiteral(":CARDNO"), rec.cardNo)
-            .bindTextOrNull(QStringLiteral(":VIPNO"), e.vipNo.trimmed())
-            .bind(QStringLiteral(":TOTALMONEY"), fig.BillTotal)
-            .bind(QStringLiteral(":TRUEMONEY"), e.trueMoney)
-            .bind(QStringLiteral(":FOOD"), fig.BillFood)
-            .bind(QStringLiteral(":SPEC"), fig.BillSpec)
-            .bind(QStringLiteral(":LOW"), fig.BillLow)
-            .bind(QStringLiteral(":ROOM"), fig.BillRoom)
-            .bind(QStringLiteral(":SECIVE"), fig.BillService)
-            .bind(QStringLiteral(":REBATE"), fig.BillRebate)
-            .bind(QStringLiteral(":SCOT"), fig.BillScot)
-            .bind(QStringLiteral(":PRESENT"), fig.BillPresent)
-            .bind(QStringLiteral(":REWARDMONEY"), fig.BillReward)
-            .bind(QStringLiteral(":COST"), fig.BillCost)
-            .bind(QStringLiteral(":OrderReward"), fig.BillOrderReward)
-            .bindTextOrNull(QStringLiteral(":Remark"), check.remark)
-            .bind(QStringLiteral(":WSNAME"), m_workstation)
-            .bind(QStringLiteral(":cashier"), m_operatorNo)
+            .bind(QStringLiteral(":cashier"), m_operatorNo);
+        bindReceiptValues(q, rec.cardNo, e, plan.figures, check.remark, m_workstation)
             .bind(QStringLiteral(":sday"), busiDate);
         for (int i = 0; i < plan.lines.size(); ++i)
             q.bind(QStringLiteral(":p%1").arg(i), plan.lines[i].psno)
