@@ -15,6 +15,8 @@ namespace billtexts {
 inline constexpr const char *RebateNotNumber = "折扣率“%1”不是有效的数字，请重新输入！";
 inline constexpr const char *ScotRateNotNumber = "收税比率“%1”不是有效的数字，请在收银设置中修改！";
 inline constexpr const char *ScotPerGuestNotMoney = "每人收税“%1”不是有效的金额，请在收银设置中修改！";
+// The record and its settings are read together, so a failure names every setting read with it.
+inline constexpr const char *BillReadFailed = "台单及系统变量“ScotType”“Scot”“BalaMoneyInt”读取失败：%1";
 } // namespace billtexts
 
 // Outcome of a bill calculation. Only Done changes the figures.
@@ -60,9 +62,6 @@ public:
     QDateTime now() const;
 
 private:
-    BillCalcResult computeDesk(const QString &xflsh, const QString &deskNo, DeskFigures &out);
-    BillCalcResult computeBill(const QString &deskNo, const QString &xflsh, const QString &relationNo,
-                               bool combine, const std::optional<QString> &balaMoneyInt);
     Connection &m_c;
     Clock m_clock;
     BillFigures m_fig;

@@ -1,6 +1,7 @@
 #include "CheckoutStore.h"
 
 #include "AccountMoves.h"
+#include "ChangeNotice.h"
 #include "CheckoutTexts.h"
 #include "DayLock.h"
 #include "DaySummary.h"
@@ -85,6 +86,28 @@ void refreshRebateLines(Connection &c, const BillKey &k, int rebate) {
     }
 }
 
+// The checkout's status change on PostgreSQL with the notices of the desk and its records in the
+// same statement: in use (occupied or continued) to settled, one row or nothing.
+bool settleDeskTold(Connection &c, const QString &deskNo) {
+    Query q(c, QStringLiteral(
+                   "WITH changed AS (UPDATE DESK SET STATUS = :to WHERE DESKNO = :desk "
+                   "AND STATUS IN (:occupied, :continued) RETURNING DESKNO) "
+                   "SELECT (SELECT COUNT(*) FROM changed) AS N, (SELECT COUNT(pg_notify(:channel, P)) FROM "
+                   "(SELECT CAST(:deskkind AS VARCHAR) || DESKNO AS P FROM changed UNION ALL "
+                   "SELECT CAST(:recordkind AS VARCHAR) || XFLSH FROM OPENDESK WHERE DESKNO IN "
+                   "(SELECT DESKNO FROM changed) AND BALAFLAG = :open) T) AS TOLD"));
+    q.bind(QStringLiteral(":to"), DeskStatusCode::Settled)
+        .bind(QStringLiteral(":desk"), deskNo)
+        .bind(QStringLiteral(":occupied"), DeskStatusCode::Occupied)
+        .bind(QStringLiteral(":continued"), DeskStatusCode::Continued)
+        .bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel))
+        .bind(QStringLiteral(":deskkind"), ChangeKind::Desk + QLatin1Char(':'))
+        .bind(QStringLiteral(":recordkind"), ChangeKind::Record + QLatin1Char(':'))
+        .bind(QStringLiteral(":open"), false)
+        .exec();
+    return q.next() && q.integer(QStringLiteral("N")) == 1;
+}
+
 std::optional<int> parseRebate(const QString &text) {
     static const QRegularExpression re(QStringLiteral("^[0-9]{0,3}$"));
     const QString t = text.trimmed();
@@ -130,7 +153,7 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         // the date it left, never the day it has just closed.
         const QDate busiDate = LockBusinessDay(m_c, DayLockMode::Shared).busiDate;
         const ReceiptFacts facts = readReceiptFacts(deskNo, settle, e);
-        if (facts.records == 1 && BillIsSplit(m_c, facts.record))
+        if (facts.records == 1 && facts.split)
             return refusedReceipt(tr8(texts::split::IsSplit));
         const ReceiptPlan plan = PlanReceipt(e, check, facts);
         if (!plan.refusal.isEmpty()) {
@@ -158,8 +181,9 @@ ReceiptFacts CheckoutStore::readReceiptFacts(const QString &deskNo, bool settle,
     // The desk, then its record: the order every step of the desk keeps. The checkout's status
     // change holds the desk row as the lock does; a refusal later rolls it back.
     const QStringList inUse{DeskStatusCode::Occupied, DeskStatusCode::Continued};
-    f.deskInUse = settle ? ChangeDeskStatus(m_c, deskNo, inUse, DeskStatusCode::Settled)
-                         : inUse.contains(LockDeskStatus(m_c, deskNo));
+    f.deskInUse = !settle                ? inUse.contains(LockDeskStatus(m_c, deskNo))
+                  : m_c.isPostgres() ? settleDeskTold(m_c, deskNo)
+                                     : ChangeDeskStatus(m_c, deskNo, inUse, DeskStatusCode::Settled);
     if (!f.deskInUse)
         return f;
     {
@@ -168,7 +192,9 @@ ReceiptFacts CheckoutStore::readReceiptFacts(const QString &deskNo, bool settle,
             QStringLiteral("SELECT O.XFLSH, O.RELATIONNO, O.CARDNO, O.ZYBH, O.REWARD, O.SKLSH, "
                            "C.MINMONEY, C.RATE, C.OVERRATE, "
                            "C.SPECRATE, C.SPECOVERRATE, C.MANARATE, C.MANAOVERRATE, "
-                           "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v2) AS BALAMONEYINT "
+                           "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v2) AS BALAMONEYINT, "
+                           "(SELECT COUNT(*) FROM SPLITPART P WHERE P.XFLSH = "
+                           "COALESCE(NULLIF(TRIM(O.RELATIONNO), ''), O.XFLSH)) AS SPLITPARTS "
                            "FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO WHERE O.DESKNO = "
                            ":d AND O.BALAFLAG = 0");
         Query q(m_c, SqlPair{record + QStringLiteral(" FOR UPDATE OF O"), record});
@@ -188,6 +214,7 @@ ReceiptFacts CheckoutStore::readReceiptFacts(const QString &deskNo, bool settle,
                  int(q.integer(QStringLiteral("OVERRATE"))), int(q.integer(QStringLiteral("SPECRATE"))),
                  int(q.integer(QStringLiteral("SPECOVERRATE"))), int(q.integer(QStringLiteral("MANARATE"))),
                  int(q.integer(QStringLiteral("MANAOVERRATE")))}};
+            f.split = q.integer(QStringLiteral("SPLITPARTS")) > 0;
         }
     }
     if (f.records != 1)
@@ -219,6 +246,28 @@ ReceiptFacts CheckoutStore::readReceiptFacts(const QString &deskNo, bool settle,
 
 namespace {
 
+// The values of a receipt row but its serial, date and cashier.
+Query &bindReceiptValues(Query &q, const QString &cardNo, const ReceiptEntries &e, const BillFigures &fig,
+                         const QString &remark, const QString &workstation) {
+    return q.bindTextOrNull(QStringLiteral(":CARDNO"), cardNo)
+        .bindTextOrNull(QStringLiteral(":VIPNO"), e.vipNo.trimmed())
+        .bind(QStringLiteral(":TOTALMONEY"), fig.BillTotal)
+        .bind(QStringLiteral(":TRUEMONEY"), e.trueMoney)
+        .bind(QStringLiteral(":FOOD"), fig.BillFood)
+        .bind(QStringLiteral(":SPEC"), fig.BillSpec)
+        .bind(QStringLiteral(":LOW"), fig.BillLow)
+        .bind(QStringLiteral(":ROOM"), fig.BillRoom)
+        .bind(QStringLiteral(":SECIVE"), fig.BillService)
+        .bind(QStringLiteral(":REBATE"), fig.BillRebate)
+        .bind(QStringLiteral(":SCOT"), fig.BillScot)
+        .bind(QStringLiteral(":PRESENT"), fig.BillPresent)
+        .bind(QStringLiteral(":REWARDMONEY"), fig.BillReward)
+        .bind(QStringLiteral(":COST"), fig.BillCost)
+        .bind(QStringLiteral(":OrderReward"), fig.BillOrderReward)
+        .bindTextOrNull(QStringLiteral(":Remark"), remark)
+        .bind(QStringLiteral(":WSNAME"), workstation);
+}
+
 // The receipt row (RECEMONEY) of the plan's figures.
 void insertReceiptRow(Connection &c, const QString &sklsh, const QDate &busiDate, const QString &cardNo,
                       const ReceiptEntries &e, const BillFigures &fig, const QString &remark,
@@ -241,25 +290,7 @@ void insertReceiptRow(Connection &c, const QString &sklsh, const QDate &busiDate
         q.bind(QStringLiteral(":BusiDate"), busiDate);
     else
         q.bindNull(QStringLiteral(":BusiDate"));
-    q.bindTextOrNull(QStringLiteral(":CARDNO"), cardNo)
-        .bindTextOrNull(QStringLiteral(":VIPNO"), e.vipNo.trimmed())
-        .bind(QStringLiteral(":TOTALMONEY"), fig.BillTotal)
-        .bind(QStringLiteral(":TRUEMONEY"), e.trueMoney)
-        .bind(QStringLiteral(":FOOD"), fig.BillFood)
-        .bind(QStringLiteral(":SPEC"), fig.BillSpec)
-        .bind(QStringLiteral(":LOW"), fig.BillLow)
-        .bind(QStringLiteral(":ROOM"), fig.BillRoom)
-        .bind(QStringLiteral(":SECIVE"), fig.BillService)
-        .bind(QStringLiteral(":REBATE"), fig.BillRebate)
-        .bind(QStringLiteral(":SCOT"), fig.BillScot)
-        .bind(QStringLiteral(":PRESENT"), fig.BillPresent)
-        .bind(QStringLiteral(":REWARDMONEY"), fig.BillReward)
-        .bind(QStringLiteral(":COST"), fig.BillCost)
-        .bind(QStringLiteral(":OrderReward"), fig.BillOrderReward)
-        .bindTextOrNull(QStringLiteral(":Remark"), remark)
-        .bind(QStringLiteral(":WSNAME"), workstation)
-        .bind(QStringLiteral(":BNNO"), operatorNo)
-        .exec();
+    bindReceiptValues(q, cardNo, e, fig, remark, workstation).bind(QStringLiteral(":BNNO"), operatorNo).exec();
 }
 
 // The payment lines (SKMXB) in one statement.
@@ -292,6 +323,8 @@ ReceiptResult CheckoutStore::writeReceipt(const ReceiptRecord &rec, const Receip
                                           const ReceiptEntryCheck &check, const ReceiptEntries &e,
                                           const QDate &busiDate) {
     QString sklsh = rec.sklsh;
+    if (sklsh.isEmpty() && m_c.isPostgres() && busiDate.isValid())
+        return writeNewReceiptAtOnce(rec, plan, check, e, busiDate);
     if (!sklsh.isEmpty())
         takeBackReceipt(m_c, sklsh, m_operatorNo); // a pre-bill before
     else
@@ -309,6 +342,67 @@ ReceiptResult CheckoutStore::writeReceipt(const ReceiptRecord &rec, const Receip
     return WriteReceiptRows(sklsh, rec, plan, check, e, busiDate);
 }
 
+// A bill's first receipt on PostgreSQL in one statement: the number drawn, and unless a receipt
+// has it already (then the next is drawn) the bill's records stamped with it, the receipt and its
+// payment lines written and a summed day of the receipt's date marked as reopened.
+ReceiptResult CheckoutStore::writeNewReceiptAtOnce(const ReceiptRecord &rec, const ReceiptPlan &plan,
+                                                   const ReceiptEntryCheck &check, const ReceiptEntries &e,
+                                                   const QDate &busiDate) {
+    const QChar receipt = QLatin1Char('S');
+    QStringList values;
+    for (int i = 0; i < plan.lines.size(); ++i)
+        values << QStringLiteral("(CAST(:p%1 AS VARCHAR), CAST(:m%1 AS BIGINT))").arg(i);
+    const QString pays =
+        values.isEmpty() ? QString()
+                         : QStringLiteral("pays AS (INSERT INTO SKMXB (SKLSH, PSNO, SKMONEY) SELECT F.SSERIAL, "
+                                          "V.PSNO, V.SKMONEY FROM fresh F, (VALUES %1) V (PSNO, SKMONEY)), ")
+                               .arg(values.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral(
+            "WITH drawn AS (%1), fresh AS (SELECT SSERIAL FROM drawn WHERE %2), "
+            "stamped AS (UPDATE OPENDESK SET SKLSH = (SELECT SSERIAL FROM fresh) WHERE BALAFLAG = :bf "
+            "AND (XFLSH = :bx OR RELATIONNO = :br) AND EXISTS (SELECT 1 FROM fresh)), "
+            "bill AS (INSERT INTO RECEMONEY (SKLSH, BusiDate, CARDNO, VIPNO, TOTALMONEY, TRUEMONEY, FOOD, SPEC, "
+            "LOW, ROOM, SECIVE, REBATE, SCOT, PRESENT, REWARDMONEY, COST, OrderReward, Remark, NMNO, BNNO, CZDATE) "
+            "SELECT SSERIAL, CAST(:rday AS DATE), CAST(:CARDNO AS VARCHAR), CAST(:VIPNO AS VARCHAR), "
+            "CAST(:TOTALMONEY AS BIGINT), CAST(:TRUEMONEY AS BIGINT), CAST(:FOOD AS BIGINT), "
+            "CAST(:SPEC AS BIGINT), CAST(:LOW AS BIGINT), CAST(:ROOM AS BIGINT), CAST(:SECIVE AS BIGINT), "
+            "CAST(:REBATE AS BIGINT), CAST(:SCOT AS BIGINT), CAST(:PRESENT AS BIGINT), "
+            "CAST(:REWARDMONEY AS BIGINT), CAST(:COST AS BIGINT), CAST(:OrderReward AS BIGINT), "
+            "CAST(:Remark AS VARCHAR), (SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME), "
+            "CAST(:cashier AS VARCHAR), %3 FROM fresh), %4"
+            "reopened AS (UPDATE SUMDAY SET PENDING = 2 WHERE BusiDate = :sday AND PENDING = 0 "
+            "AND EXISTS (SELECT 1 FROM fresh) RETURNING BusiDate) "
+            "SELECT D.SSERIAL, (SELECT COUNT(*) FROM fresh) AS WRITTEN, "
+            "(SELECT COUNT(*) FROM reopened) AS REOPENED FROM drawn D")
+            .arg(SerialDrawSql(m_c.dialect()), SerialUnusedSql(receipt, QStringLiteral("drawn.SSERIAL")),
+                 m_c.dialect().now(), pays);
+    for (;;) {
+        Query q(m_c, sql);
+        BindSerialDraw(q, m_operatorNo, receipt, busiDate);
+        q.bind(QStringLiteral(":bf"), false)
+            .bind(QStringLiteral(":bx"), rec.xflsh)
+            .bindTextOrNull(QStringLiteral(":br"), rec.relationNo)
+            .bind(QStringLiteral(":rday"), busiDate)
+            .bind(QStringLiteral(":cashier"), m_operatorNo);
+        bindReceiptValues(q, rec.cardNo, e, plan.figures, check.remark, m_workstation)
+            .bind(QStringLiteral(":sday"), busiDate);
+        for (int i = 0; i < plan.lines.size(); ++i)
+            q.bind(QStringLiteral(":p%1").arg(i), plan.lines[i].psno)
+                .bind(QStringLiteral(":m%1").arg(i), plan.lines[i].amount);
+        q.exec();
+        if (!q.next())
+            ThrowSerialsUsedUp(m_c, m_operatorNo, receipt);
+        // The number was on a receipt already: nothing was written, the next one is drawn.
+        if (q.integer(QStringLiteral("WRITTEN")) == 0)
+            continue;
+        const QString sklsh = q.text(QStringLiteral("SSERIAL"));
+        if (q.integer(QStringLiteral("REOPENED")) > 0)
+            DropDaySums(m_c, busiDate);
+        return postReceiptMoves(sklsh, rec, plan, check, e);
+    }
+}
+
 ReceiptResult CheckoutStore::WriteReceiptRows(const QString &sklsh, const ReceiptRecord &rec,
                                               const ReceiptPlan &plan, const ReceiptEntryCheck &check,
                                               const ReceiptEntries &e, const QDate &busiDate) {
@@ -320,7 +414,13 @@ ReceiptResult CheckoutStore::WriteReceiptRows(const QString &sklsh, const Receip
     // back to its rows until the next close sums it again.
     if (busiDate.isValid())
         ReopenSummedDay(m_c, busiDate);
+    return postReceiptMoves(sklsh, rec, plan, check, e);
+}
 
+ReceiptResult CheckoutStore::postReceiptMoves(const QString &sklsh, const ReceiptRecord &rec,
+                                              const ReceiptPlan &plan, const ReceiptEntryCheck &check,
+                                              const ReceiptEntries &e) {
+    using namespace texts::checkout;
     // One visit per receipt on the desk's card and on the chosen account, even when they pay
     // nothing: a re-save takes the previous visit back with the rest.
     if (!rec.cardNo.isEmpty()) {

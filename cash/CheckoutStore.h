@@ -95,6 +95,12 @@ private:
     ReceiptResult writeReceipt(const ReceiptRecord &rec, const ReceiptPlan &plan,
                                const ReceiptEntryCheck &check, const ReceiptEntries &e,
                                const QDate &busiDate);
+    ReceiptResult writeNewReceiptAtOnce(const ReceiptRecord &rec, const ReceiptPlan &plan,
+                                        const ReceiptEntryCheck &check, const ReceiptEntries &e,
+                                        const QDate &busiDate);
+    // The card's and the credit account's moves of a written receipt.
+    ReceiptResult postReceiptMoves(const QString &sklsh, const ReceiptRecord &rec, const ReceiptPlan &plan,
+                                   const ReceiptEntryCheck &check, const ReceiptEntries &e);
 
     Connection &m_c;
     QString m_operatorNo;

@@ -47,45 +47,39 @@ QString prefixed(const QString &cols, const QString &alias) {
     return out.join(QStringLiteral(", "));
 }
 
-void runFlags(Connection &c, const QString &sql) {
-    Query(c, sql).bind(YES, true).bind(NO, false).exec();
-}
-
-// Copy and delete under the same predicate. On PostgreSQL one statement deletes and feeds the
-// archive from what it deleted, so a row finished by another workstation meanwhile is neither
-// copied nor deleted; SQLite's immediate transaction keeps every other writer out.
-QList<QString> receiptSteps(const Dialect &d) {
+// Copy and delete under the same predicate. On PostgreSQL one statement deletes the finished
+// receipts and records and feeds the archive from what it deleted, so a row finished by another
+// workstation meanwhile is neither copied nor deleted; SQLite's immediate transaction keeps every
+// other writer out. The two predicates do not touch each other's rows (a finished receipt is
+// handed over, a finished record cleared), so one snapshot serves both.
+QList<QString> archiveSteps(const Dialect &d) {
     if (d.isNet())
         return {QStringLiteral("WITH bills AS (DELETE FROM RECEMONEY R WHERE %1 RETURNING %2), "
                                "bills_kept AS (INSERT INTO ALLRECEMONEY (%3) SELECT %3 FROM bills), "
-                               "pays AS (DELETE FROM SKMXB S WHERE S.SKLSH IN (SELECT SKLSH FROM bills) RETURNING %4) "
-                               "INSERT INTO ALLSKMXB (%5) SELECT %5 FROM pays")
-                    .arg(ReceiptDone, prefixed(ReceiptCols, QStringLiteral("R")), ReceiptCols,
-                         prefixed(PayCols, QStringLiteral("S")), PayCols)};
-    const QString done = QStringLiteral("(SELECT R.SKLSH FROM RECEMONEY R WHERE %1)").arg(ReceiptDone);
-    return {QStringLiteral("INSERT INTO ALLSKMXB (%1) SELECT %1 FROM SKMXB WHERE SKLSH IN %2").arg(PayCols, done),
-            QStringLiteral("INSERT INTO ALLRECEMONEY (%1) SELECT %2 FROM RECEMONEY R WHERE %3")
-                .arg(ReceiptCols, prefixed(ReceiptCols, QStringLiteral("R")), ReceiptDone),
-            QStringLiteral("DELETE FROM SKMXB WHERE SKLSH IN %1").arg(done),
-            QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH IN %1").arg(done)};
-}
-
-QList<QString> deskSteps(const Dialect &d) {
-    if (d.isNet())
-        return {QStringLiteral("WITH desks AS (DELETE FROM OPENDESK O WHERE %1 RETURNING %2), "
+                               "pays AS (DELETE FROM SKMXB S WHERE S.SKLSH IN (SELECT SKLSH FROM bills) RETURNING %4), "
+                               "pays_kept AS (INSERT INTO ALLSKMXB (%5) SELECT %5 FROM pays), ")
+                        .arg(ReceiptDone, prefixed(ReceiptCols, QStringLiteral("R")), ReceiptCols,
+                             prefixed(PayCols, QStringLiteral("S")), PayCols) +
+                QStringLiteral("desks AS (DELETE FROM OPENDESK O WHERE %1 RETURNING %2), "
                                "desks_kept AS (INSERT INTO ALLOPENDESK (%3) SELECT %3 FROM desks), "
                                "lines AS (DELETE FROM DAYCONSUME D WHERE D.Valid = :yes2 "
                                "AND D.XFLSH IN (SELECT XFLSH FROM desks) RETURNING %4) "
                                "INSERT INTO CONSUME (%5) SELECT %5 FROM lines")
                     .arg(DeskDone, prefixed(DeskCols, QStringLiteral("O")), DeskCols,
                          prefixed(LineCols, QStringLiteral("D")), LineCols)};
-    const QString done = QStringLiteral("(SELECT O.XFLSH FROM OPENDESK O WHERE %1)").arg(DeskDone);
-    return {QStringLiteral("INSERT INTO CONSUME (%1) SELECT %1 FROM DAYCONSUME WHERE Valid = :yes2 AND XFLSH IN %2")
-                .arg(LineCols, done),
+    const QString bills = QStringLiteral("(SELECT R.SKLSH FROM RECEMONEY R WHERE %1)").arg(ReceiptDone);
+    const QString desks = QStringLiteral("(SELECT O.XFLSH FROM OPENDESK O WHERE %1)").arg(DeskDone);
+    return {QStringLiteral("INSERT INTO ALLSKMXB (%1) SELECT %1 FROM SKMXB WHERE SKLSH IN %2").arg(PayCols, bills),
+            QStringLiteral("INSERT INTO ALLRECEMONEY (%1) SELECT %2 FROM RECEMONEY R WHERE %3")
+                .arg(ReceiptCols, prefixed(ReceiptCols, QStringLiteral("R")), ReceiptDone),
+            QStringLiteral("DELETE FROM SKMXB WHERE SKLSH IN %1").arg(bills),
+            QStringLiteral("DELETE FROM RECEMONEY WHERE SKLSH IN %1").arg(bills),
+            QStringLiteral("INSERT INTO CONSUME (%1) SELECT %1 FROM DAYCONSUME WHERE Valid = :yes2 AND XFLSH IN %2")
+                .arg(LineCols, desks),
             QStringLiteral("INSERT INTO ALLOPENDESK (%1) SELECT %2 FROM OPENDESK O WHERE %3")
                 .arg(DeskCols, prefixed(DeskCols, QStringLiteral("O")), DeskDone),
-            QStringLiteral("DELETE FROM DAYCONSUME WHERE Valid = :yes2 AND XFLSH IN %1").arg(done),
-            QStringLiteral("DELETE FROM OPENDESK WHERE XFLSH IN %1").arg(done)};
+            QStringLiteral("DELETE FROM DAYCONSUME WHERE Valid = :yes2 AND XFLSH IN %1").arg(desks),
+            QStringLiteral("DELETE FROM OPENDESK WHERE XFLSH IN %1").arg(desks)};
 }
 
 // The day lock, refusing a business date that is not a date.
@@ -101,11 +95,28 @@ void setVariable(Connection &c, const QString &name, const QString &value) {
         throw DbError(QStringLiteral("无法写入系统变量 %1").arg(name));
 }
 
-void stampRun(Connection &c, const QString &dayOver, const QString &operatorName) {
-    setVariable(c, QStringLiteral("DayOver"), dayOver);
-    setVariable(c, QStringLiteral("DayTime"),
-                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    setVariable(c, QStringLiteral("DayOper"), operatorName);
+// The run's mark, time and operator in one statement; with tellAll (PostgreSQL) the notice that
+// everything changed goes in the same statement.
+void stampRun(Connection &c, const QString &dayOver, const QString &operatorName, bool tellAll = false) {
+    const QString upsert = QStringLiteral("INSERT INTO SYSVARIABLE (vrname, vrvalue) VALUES (:n1, :v1), "
+                                          "(:n2, :v2), (:n3, :v3) ON CONFLICT (vrname) DO UPDATE "
+                                          "SET vrvalue = excluded.vrvalue");
+    const bool told = tellAll && c.isPostgres();
+    Query q(c, told ? QStringLiteral("WITH stamped AS (%1 RETURNING vrname) SELECT (SELECT COUNT(*) FROM "
+                                     "stamped) AS N, pg_notify(:channel, :all) AS T")
+                          .arg(upsert)
+                    : upsert);
+    q.bind(QStringLiteral(":n1"), QStringLiteral("DayOver"))
+        .bind(QStringLiteral(":v1"), dayOver)
+        .bind(QStringLiteral(":n2"), QStringLiteral("DayTime"))
+        .bind(QStringLiteral(":v2"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        .bind(QStringLiteral(":n3"), QStringLiteral("DayOper"))
+        .bind(QStringLiteral(":v3"), operatorName);
+    if (told)
+        q.bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel)).bind(QStringLiteral(":all"), AllChanged);
+    q.exec();
+    if (tellAll && !told)
+        NotifyAllChanged(c);
 }
 
 DayBlockers listBlockers(Connection &c, const QDate &busiDate, bool desksToo) {
@@ -171,11 +182,22 @@ QDate readBusiDate(Connection &c) {
     return QDate::fromString(ReadSysVariable(c, QStringLiteral("BusiDate")), QStringLiteral("yyyy-MM-dd"));
 }
 
+// Whether anything stops the run, in one statement; ReadDayBlockers names them afterwards.
 DayRunStatus blockerOf(Connection &c, const QDate &busiDate, bool desksToo) {
-    const DayBlockers b = listBlockers(c, busiDate, desksToo);
-    if (!b.openDesks.isEmpty())
+    const QString desks = desksToo ? QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 AS X FROM OPENDESK O "
+                                                    "WHERE O.BALAFLAG = :no AND O.BusiDate = :d1 LIMIT 1) D)")
+                                   : QStringLiteral("0");
+    Query q(c, QStringLiteral("SELECT %1 AS DESKS, (SELECT COUNT(*) FROM (SELECT 1 AS X FROM RECEMONEY R "
+                              "WHERE R.BusiDate = :d2 AND %2 LIMIT 1) P) AS RECEIPTS")
+                   .arg(desks, HandoverTakes()));
+    if (desksToo)
+        q.bind(NO, false).bind(QStringLiteral(":d1"), busiDate);
+    BindHandoverTakes(q.bind(QStringLiteral(":d2"), busiDate)).exec();
+    if (!q.next())
+        return DayRunStatus::Done;
+    if (q.integer(QStringLiteral("DESKS")) > 0)
         return DayRunStatus::UnsettledDesks;
-    if (!b.receipts.isEmpty())
+    if (q.integer(QStringLiteral("RECEIPTS")) > 0)
         return DayRunStatus::PendingHandover;
     return DayRunStatus::Done;
 }
@@ -196,7 +218,7 @@ private:
 };
 
 int closeStepCount(const Dialect &d) {
-    return int(receiptSteps(d).size() + deskSteps(d).size()) + 1;
+    return int(archiveSteps(d).size()) + 1;
 }
 const int BeginStepCount = 5;
 
@@ -206,11 +228,7 @@ constexpr int DayRunTimeoutMs = 120000;
 // Moves the finished rows to the archive and sums the days that became finished with them.
 void archive(Connection &c, const QDate &busiDate, Steps &steps) {
     const QList<QDate> unsummed = UnsummedDays(c, busiDate);
-    for (const QString &sql : receiptSteps(c.dialect())) {
-        runFlags(c, sql);
-        steps.done();
-    }
-    for (const QString &sql : deskSteps(c.dialect())) {
+    for (const QString &sql : archiveSteps(c.dialect())) {
         Query(c, sql).bind(YES, true).bind(NO, false).bind(QStringLiteral(":yes2"), true).exec();
         steps.done();
     }
@@ -393,10 +411,8 @@ DayRunStatus DayEnd(Connection &c, const DayRunRequest &req) {
     if (const DayRunStatus b = blockerOf(c, day.busiDate, true); b != DayRunStatus::Done)
         return b;
     Steps steps(req, closeStepCount(c.dialect()));
-    setVariable(c, QStringLiteral("DayOver"), DayOverCode::Running);
     archive(c, day.busiDate, steps);
-    stampRun(c, DayOverCode::Closed, req.operatorName);
-    NotifyAllChanged(c);
+    stampRun(c, DayOverCode::Closed, req.operatorName, true);
     t.commit();
     return DayRunStatus::Done;
 }
@@ -412,7 +428,6 @@ DayRunStatus DayBegin(Connection &c, const DayRunRequest &req) {
     if (req.busiDate.isValid() && req.busiDate != day.busiDate)
         return DayRunStatus::DateMoved;
     Steps steps(req, BeginStepCount);
-    setVariable(c, QStringLiteral("DayOver"), DayOverCode::Running);
     begin(c, day.busiDate, steps);
     stampRun(c, DayOverCode::Open, req.operatorName);
     t.commit();
@@ -433,7 +448,6 @@ DayRunStatus AutoDayRun(Connection &c, const DayRunRequest &req, const QDate &to
     if (const DayRunStatus b = blockerOf(c, day.busiDate, false); b != DayRunStatus::Done)
         return b;
     Steps steps(req, closeStepCount(c.dialect()) + BeginStepCount);
-    setVariable(c, QStringLiteral("DayOver"), DayOverCode::Running);
     archive(c, day.busiDate, steps);
     begin(c, day.busiDate, steps);
     stampRun(c, DayOverCode::Open, req.operatorName);

@@ -58,6 +58,7 @@ struct ReceiptFacts {
     bool deskInUse = false;
     int records = 0; // unsettled records of the desk
     ReceiptRecord record;
+    bool split = false; // the bill is divided into parts, each settled on its own
     // The calculation's refusal (possibly without words); unset when the bill was computed.
     std::optional<QString> billRefused;
     BillFigures figures; // the bill as it is now

@@ -2,6 +2,7 @@
 
 #include "AccountMoves.h"
 #include "BillKinds.h"
+#include "ChangeNotice.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
 #include "OrderTexts.h"
@@ -44,9 +45,81 @@ StepResult DeskBillStore::ContinueBill(const QString &deskNo) {
     return StepResult::done();
 }
 
+namespace {
+
+// The clearing of a settled bill on PostgreSQL in one statement: the bill's desks held in one
+// order (so two desks of one bill cleared at once wait instead of deadlocking), all of them freed
+// only when every one is settled, then its lines confirmed, its records closed and the desks and
+// records named to the other workstations. Returns the desks held, in order, with the status
+// each had and whether the clearing was done.
+struct HeldDesk {
+    QString deskNo;
+    QString status;
+};
+std::pair<QList<HeldDesk>, bool> clearBillOnServer(Connection &c, const QString &deskNo) {
+    // The receipt keeps its handover mark: one handed over already is never counted again.
+    Query q(c, QStringLiteral(
+                   "WITH own AS (SELECT NULLIF(TRIM(RELATIONNO), '') AS R FROM OPENDESK "
+                   "WHERE DESKNO = :d1 AND BALAFLAG = :open1 ORDER BY XFLSH LIMIT 1), "
+                   "bill AS (SELECT XFLSH, DESKNO FROM OPENDESK WHERE BALAFLAG = :open2 "
+                   "AND (DESKNO = :d2 OR RELATIONNO = (SELECT R FROM own))), "
+                   "held AS (SELECT DESKNO, STATUS FROM DESK WHERE DESKNO = :d3 OR DESKNO IN "
+                   "(SELECT DESKNO FROM bill) ORDER BY DESKNO FOR UPDATE), "
+                   "freed AS (UPDATE DESK SET STATUS = :free WHERE DESKNO IN (SELECT DESKNO FROM held) "
+                   "AND STATUS = :settled1 AND NOT EXISTS (SELECT 1 FROM held WHERE STATUS <> :settled2) "
+                   "RETURNING DESKNO), "
+                   "confirmed AS (UPDATE DAYCONSUME SET Valid = :valid WHERE XFLSH IN (SELECT XFLSH FROM bill) "
+                   "AND EXISTS (SELECT 1 FROM freed)), "
+                   "closed AS (UPDATE OPENDESK SET BALAFLAG = :closed WHERE XFLSH IN (SELECT XFLSH FROM bill) "
+                   "AND EXISTS (SELECT 1 FROM freed)), "
+                   "told AS (SELECT COUNT(pg_notify(:channel, P)) AS N FROM (SELECT CAST(:deskkind AS VARCHAR) || DESKNO AS P "
+                   "FROM freed UNION ALL SELECT CAST(:recordkind AS VARCHAR) || XFLSH FROM OPENDESK "
+                   "WHERE DESKNO IN (SELECT DESKNO FROM freed) AND BALAFLAG = :open3) P) "
+                   "SELECT H.DESKNO, H.STATUS, (SELECT COUNT(*) FROM freed) AS FREED, T.N "
+                   "FROM held H, told T ORDER BY H.DESKNO"));
+    q.bind(QStringLiteral(":d1"), deskNo)
+        .bind(QStringLiteral(":d2"), deskNo)
+        .bind(QStringLiteral(":d3"), deskNo)
+        .bind(QStringLiteral(":open1"), false)
+        .bind(QStringLiteral(":open2"), false)
+        .bind(QStringLiteral(":open3"), false)
+        .bind(QStringLiteral(":free"), DeskStatusCode::Free)
+        .bind(QStringLiteral(":settled1"), DeskStatusCode::Settled)
+        .bind(QStringLiteral(":settled2"), DeskStatusCode::Settled)
+        .bind(QStringLiteral(":valid"), true)
+        .bind(QStringLiteral(":closed"), true)
+        .bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel))
+        .bind(QStringLiteral(":deskkind"), ChangeKind::Desk + QLatin1Char(':'))
+        .bind(QStringLiteral(":recordkind"), ChangeKind::Record + QLatin1Char(':'))
+        .exec();
+    QList<HeldDesk> held;
+    qint64 freed = 0;
+    while (q.next()) {
+        held.append({q.text(QStringLiteral("DESKNO")).trimmed(), q.text(QStringLiteral("STATUS")).trimmed()});
+        freed = q.integer(QStringLiteral("FREED"));
+    }
+    return {held, !held.isEmpty() && freed == held.size()};
+}
+
+} // namespace
+
 StepResult DeskBillStore::ClearDesk(const QString &deskNo) {
     try {
         Transaction t(m_db);
+        if (m_db.isPostgres()) {
+            const auto [held, cleared] = clearBillOnServer(m_db, deskNo);
+            if (!cleared) {
+                // The first desk in the one order that kept the bill from clearing, as one by one.
+                for (const HeldDesk &d : held)
+                    if (d.status != DeskStatusCode::Settled && d.deskNo != deskNo)
+                        return StepResult::refused(tr8(texts::deskstatus::CombinedNotSettled).arg(d.deskNo));
+                    else if (d.status != DeskStatusCode::Settled)
+                        return StepResult::refused(tr8(texts::deskstatus::StatusChanged));
+                return StepResult::refused(tr8(texts::deskstatus::StatusChanged));
+            }
+            t.commit();
+            return StepResult::done();
+        }
         // A combined bill is cleared as one, from whichever of its desks: a partner cleared alone
         // would take its lines out of the bill and hand its receipt over apart from it.
         QString relationNo;

@@ -102,33 +102,52 @@ QDate firstOfMonth(const QDate &d) {
     return QDate(d.year(), d.month(), 1);
 }
 
-// Sums a month once every one of its days is summed; returns whether it did.
+// The month row of a month whose every day is summed, if it has none yet.
+QString monthMarkSql(const Dialect &d) {
+    return QStringLiteral("INSERT INTO SUMMONTH (FIRSTDAY, LASTDAY) SELECT %1, %2 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM SUMMONTH WHERE FIRSTDAY = :f) "
+                          "AND (SELECT COUNT(*) FROM SUMDAY WHERE BusiDate >= :f AND BusiDate <= :l "
+                          "AND PENDING = 0) = :n")
+        .arg(d.dateParam(QStringLiteral(":f")), d.dateParam(QStringLiteral(":l")));
+}
+
+// A month's sums of one table from its day rows; `gate` is added to the WHERE clause.
+QString rollupSql(const Dialect &d, const MonthRollup &r, const QString &gate) {
+    QStringList summed;
+    for (const QString &col : QString::fromLatin1(r.sums).split(QStringLiteral(", ")))
+        summed << QStringLiteral("SUM(%1)").arg(col);
+    return QStringLiteral("INSERT INTO %1 (BusiDate, MONTHLY, %2, %3) SELECT %4, 1, %2, %5 FROM %1 "
+                          "WHERE MONTHLY = 0 AND BusiDate >= :f AND BusiDate <= :l%6 GROUP BY %2")
+        .arg(QLatin1String(r.table), QLatin1String(r.keys), QLatin1String(r.sums),
+             d.dateParam(QStringLiteral(":f")), summed.join(QStringLiteral(", ")), gate);
+}
+
+// Sums a month once every one of its days is summed; returns whether it did. PostgreSQL marks
+// and sums it in one statement.
 bool rollUpMonth(Connection &c, const QDate &first) {
     const QDate last = first.addMonths(1).addDays(-1);
-    Query mark(c, SqlPair::build([](const Dialect &d) {
-                   return QStringLiteral(
-                              "INSERT INTO SUMMONTH (FIRSTDAY, LASTDAY) SELECT %1, %2 "
-                              "WHERE NOT EXISTS (SELECT 1 FROM SUMMONTH WHERE FIRSTDAY = :f) "
-                              "AND (SELECT COUNT(*) FROM SUMDAY WHERE BusiDate >= :f AND BusiDate <= :l "
-                              "AND PENDING = 0) = :n")
-                       .arg(d.dateParam(QStringLiteral(":f")), d.dateParam(QStringLiteral(":l")));
-               }));
-    mark.bind(QStringLiteral(":f"), first)
-        .bind(QStringLiteral(":l"), last)
-        .bind(QStringLiteral(":n"), first.daysInMonth());
+    const Dialect d = c.dialect();
+    const auto bind = [&](Query &q) {
+        q.bind(QStringLiteral(":f"), first).bind(QStringLiteral(":l"), last).bind(QStringLiteral(":n"), first.daysInMonth());
+    };
+    if (d.isNet()) {
+        QStringList parts{QStringLiteral("m AS (%1 RETURNING FIRSTDAY)").arg(monthMarkSql(d))};
+        int i = 0;
+        for (const MonthRollup &r : Rollups)
+            parts << QStringLiteral("r%1 AS (%2)").arg(i++).arg(
+                         rollupSql(d, r, QStringLiteral(" AND EXISTS (SELECT 1 FROM m)")));
+        Query q(c, QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) +
+                       QStringLiteral(" SELECT COUNT(*) AS N FROM m"));
+        bind(q);
+        q.exec();
+        return q.next() && q.integer(QStringLiteral("N")) == 1;
+    }
+    Query mark(c, monthMarkSql(d));
+    bind(mark);
     if (mark.exec().rowsAffected() != 1)
         return false;
     for (const MonthRollup &r : Rollups) {
-        QStringList summed;
-        for (const QString &col : QString::fromLatin1(r.sums).split(QStringLiteral(", ")))
-            summed << QStringLiteral("SUM(%1)").arg(col);
-        Query q(c, SqlPair::build([&](const Dialect &d) {
-                    return QStringLiteral(
-                               "INSERT INTO %1 (BusiDate, MONTHLY, %2, %3) SELECT %4, 1, %2, %5 FROM %1 "
-                               "WHERE MONTHLY = 0 AND BusiDate >= :f AND BusiDate <= :l GROUP BY %2")
-                        .arg(QLatin1String(r.table), QLatin1String(r.keys), QLatin1String(r.sums),
-                             d.dateParam(QStringLiteral(":f")), summed.join(QStringLiteral(", ")));
-                }));
+        Query q(c, rollupSql(d, r, QString()));
         q.bind(QStringLiteral(":f"), first).bind(QStringLiteral(":l"), last).exec();
     }
     return true;
@@ -138,6 +157,65 @@ void run(Connection &c, const QString &sql) {
     Query(c, sql).exec();
 }
 
+// A day not summed yet, or taken back by a late row, is marked once it is finished: none of its
+// receipts, nor any record of them, left in the working tables. Returns the days marked, in the
+// order given. PostgreSQL marks them all in one statement.
+QString finishedDayCondition(const QString &day) {
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM RECEMONEY WHERE BusiDate = %1) "
+                          "AND NOT EXISTS (SELECT 1 FROM OPENDESK O JOIN ALLRECEMONEY R "
+                          "ON R.SKLSH = O.SKLSH WHERE R.BusiDate = %1)")
+        .arg(day);
+}
+const QString ReopenOnly = QStringLiteral(" ON CONFLICT (BusiDate) DO UPDATE SET PENDING = 1 WHERE SUMDAY.PENDING = 2");
+
+QList<QDate> markFinishedDays(Connection &c, const QList<QDate> &days) {
+    QList<QDate> marked;
+    if (days.isEmpty())
+        return marked;
+    if (c.isPostgres()) {
+        QStringList values;
+        for (int i = 0; i < days.size(); ++i)
+            values << QStringLiteral("(CAST(:d%1 AS DATE))").arg(i);
+        Query q(c, QStringLiteral("INSERT INTO SUMDAY (BusiDate, PENDING) SELECT V.D, 1 FROM (VALUES %1) V (D) "
+                                  "WHERE %2%3 RETURNING BusiDate")
+                       .arg(values.join(QStringLiteral(", ")), finishedDayCondition(QStringLiteral("V.D")),
+                            ReopenOnly));
+        for (int i = 0; i < days.size(); ++i)
+            q.bind(QStringLiteral(":d%1").arg(i), days[i]);
+        q.exec();
+        QList<QDate> returned;
+        while (q.next())
+            returned.append(q.date(QStringLiteral("BusiDate")));
+        for (const QDate &d : days)
+            if (returned.contains(d))
+                marked.append(d);
+        return marked;
+    }
+    for (const QDate &day : days) {
+        Query mark(c, QStringLiteral("INSERT INTO SUMDAY (BusiDate, PENDING) SELECT %1, 1 WHERE ")
+                          .arg(c.dialect().dateParam(QStringLiteral(":d"))) +
+                          finishedDayCondition(QStringLiteral(":d")) + ReopenOnly);
+        if (mark.bind(QStringLiteral(":d"), day).exec().rowsAffected() == 1)
+            marked.append(day);
+    }
+    return marked;
+}
+
+// The day sums of the marked days, then the marks cleared. On PostgreSQL the sums that read
+// only the archive go in one statement, the dish and staff sums (which read the settled bills
+// just summed) with the clearing in a second; the statements of one see the same rows.
+QStringList sumStatements(const Dialect &d) {
+    if (!d.isNet())
+        return SumSteps;
+    const auto with = [](const QStringList &parts, const QString &last) {
+        QStringList named;
+        for (int i = 0; i < parts.size(); ++i)
+            named << QStringLiteral("s%1 AS (%2)").arg(i).arg(parts[i]);
+        return QStringLiteral("WITH ") + named.join(QStringLiteral(", ")) + QLatin1Char(' ') + last;
+    };
+    return {with(SumSteps.mid(0, 3), SumSteps[3]), with(SumSteps.mid(4, 2), SumSteps[6])};
+}
+
 } // namespace
 
 bool ReopenSummedDay(Connection &c, const QDate &day) {
@@ -145,6 +223,11 @@ bool ReopenSummedDay(Connection &c, const QDate &day) {
     Query mark(c, QStringLiteral("UPDATE SUMDAY SET PENDING = 2 WHERE BusiDate = :d AND PENDING = 0"));
     if (mark.bind(QStringLiteral(":d"), day).exec().rowsAffected() == 0)
         return false;
+    DropDaySums(c, day);
+    return true;
+}
+
+void DropDaySums(Connection &c, const QDate &day) {
     for (const char *table : {"SUMBILL", "SUMPAY", "SUMBAND", "SUMSETTLED"})
         Query(c, QStringLiteral("DELETE FROM %1 WHERE BusiDate = :d").arg(QLatin1String(table)))
             .bind(QStringLiteral(":d"), day)
@@ -158,57 +241,58 @@ bool ReopenSummedDay(Connection &c, const QDate &day) {
             .bind(QStringLiteral(":f"), first)
             .exec();
     Query(c, QStringLiteral("DELETE FROM SUMMONTH WHERE FIRSTDAY = :f")).bind(QStringLiteral(":f"), first).exec();
-    return true;
 }
 
 QList<QDate> UnsummedDays(Connection &c, const QDate &through) {
-    QList<QDate> days{through};
-    Query q(c, QStringLiteral("SELECT DISTINCT R.BusiDate FROM RECEMONEY R WHERE R.BusiDate < :d "
+    // In one statement: 1 the days of receipts not summed yet, 2 the last summed day, 3 the days
+    // a late row took back from the sums.
+    Query q(c, QStringLiteral("SELECT 1 AS K, R.BusiDate AS DAY FROM RECEMONEY R WHERE R.BusiDate < :d "
                               "AND NOT EXISTS (SELECT 1 FROM SUMDAY S WHERE S.BusiDate = R.BusiDate) "
-                              "ORDER BY R.BusiDate"));
+                              "GROUP BY R.BusiDate "
+                              "UNION ALL SELECT 2 AS K, MAX(BusiDate) AS DAY FROM SUMDAY "
+                              "UNION ALL SELECT 3 AS K, BusiDate AS DAY FROM SUMDAY WHERE PENDING = 2 "
+                              "ORDER BY 1, 2"));
     q.bind(QStringLiteral(":d"), through).exec();
-    while (q.next())
-        days.append(q.date(QStringLiteral("BusiDate")));
+    QList<QDate> days{through}, reopened;
+    QDate lastSummed;
+    while (q.next()) {
+        if (q.value(QStringLiteral("DAY")).isNull())
+            continue;
+        const QDate d = q.date(QStringLiteral("DAY"));
+        switch (q.integer(QStringLiteral("K"))) {
+        case 1:
+            days.append(d);
+            break;
+        case 2:
+            lastSummed = d;
+            break;
+        default:
+            reopened.append(d);
+        }
+    }
     // Calendar days the venue skipped since the last summed one: nothing can be sold on them any
     // more, and summing them lets their month be summed whole.
-    Query last(c, QStringLiteral("SELECT MAX(BusiDate) AS LASTDAY FROM SUMDAY"));
-    last.exec();
-    if (last.next() && !last.value(QStringLiteral("LASTDAY")).isNull())
-        for (QDate d = last.date(QStringLiteral("LASTDAY")).addDays(1);
-             d < through && d.daysTo(through) <= 366; d = d.addDays(1))
+    if (lastSummed.isValid())
+        for (QDate d = lastSummed.addDays(1); d < through && d.daysTo(through) <= 366; d = d.addDays(1))
             if (!days.contains(d))
                 days.append(d);
-    // Days a late row took back from the sums.
-    Query reopened(c, QStringLiteral("SELECT BusiDate FROM SUMDAY WHERE PENDING = 2 ORDER BY BusiDate"));
-    reopened.exec();
-    while (reopened.next())
-        if (const QDate d = reopened.date(QStringLiteral("BusiDate")); !days.contains(d))
+    for (const QDate &d : std::as_const(reopened))
+        if (!days.contains(d))
             days.append(d);
     return days;
 }
 
-int SummariseDays(Connection &c, const QList<QDate> &days, QList<QDate> *summedDays) {
-    int summed = 0;
-    for (const QDate &day : days) {
-        // A day not summed yet, or taken back by a late row, once it is finished.
-        Query mark(c, SqlPair::build([](const Dialect &d) {
-                       return QStringLiteral("INSERT INTO SUMDAY (BusiDate, PENDING) SELECT %1, 1 "
-                                             "WHERE NOT EXISTS (SELECT 1 FROM RECEMONEY WHERE BusiDate = :d) "
-                                             "AND NOT EXISTS (SELECT 1 FROM OPENDESK O JOIN ALLRECEMONEY R "
-                                             "ON R.SKLSH = O.SKLSH WHERE R.BusiDate = :d) "
-                                             "ON CONFLICT (BusiDate) DO UPDATE SET PENDING = 1 "
-                                             "WHERE SUMDAY.PENDING = 2")
-                           .arg(d.dateParam(QStringLiteral(":d")));
-                   }));
-        if (mark.bind(QStringLiteral(":d"), day).exec().rowsAffected() == 1) {
-            ++summed;
-            if (summedDays)
-                summedDays->append(day);
-        }
-    }
-    if (summed == 0)
+int SummariseDays(Connection &c, const QList<QDate> &daysIn, QList<QDate> *summedDays) {
+    QList<QDate> days;
+    for (const QDate &d : daysIn)
+        if (!days.contains(d))
+            days.append(d);
+    const QList<QDate> marked = markFinishedDays(c, days);
+    if (summedDays)
+        *summedDays += marked;
+    if (marked.isEmpty())
         return 0;
-    for (const QString &sql : SumSteps)
+    for (const QString &sql : sumStatements(c.dialect()))
         run(c, sql);
     QList<QDate> months;
     for (const QDate &day : days)
@@ -216,7 +300,7 @@ int SummariseDays(Connection &c, const QList<QDate> &days, QList<QDate> *summedD
             months.append(firstOfMonth(day));
     for (const QDate &first : months)
         rollUpMonth(c, first);
-    return summed;
+    return int(marked.size());
 }
 
 QList<std::pair<QDate, QDate>> DayRuns(QList<QDate> days) {

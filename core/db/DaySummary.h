@@ -33,6 +33,8 @@ int SummariseDays(Connection &c, const QList<QDate> &days, QList<QDate> *summed 
 // caller's transaction, so the analyses read the day from its rows until a close sums it again.
 // Returns whether the day was summed.
 bool ReopenSummedDay(Connection &c, const QDate &day);
+// The sums ReopenSummedDay drops, for a step that has marked the day itself.
+void DropDaySums(Connection &c, const QDate &day);
 
 // Drops every sum and sums every finished day before the business date again, in one
 // transaction: for days closed before the sums existed or loaded another way. Returns the days.

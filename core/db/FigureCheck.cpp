@@ -135,19 +135,39 @@ QList<Check> handoverChecks() {
 
 using Figures = QMap<std::pair<QDate, QString>, QList<qint64>>;
 
-Figures read(Connection &c, const QString &sql, int values, const QDate &from, const QDate &to) {
-    Query q(c, sql);
+// Every kept figure and its recount of `checks` in one statement: each statement becomes an arm
+// of a UNION ALL tagged with its check and side, its values padded to the widest check.
+// figures[2 * check + side] are the rows of that statement, summed by day and key.
+QList<Figures> read(Connection &c, const QList<Check> &checks, const QDate &from, const QDate &to) {
+    qsizetype widest = 0;
+    for (const Check &check : checks)
+        widest = std::max(widest, check.values.size());
+    QStringList arms;
+    for (qsizetype i = 0; i < checks.size(); ++i) {
+        QStringList values;
+        for (qsizetype v = 0; v < widest; ++v)
+            values << (v < checks[i].values.size() ? QStringLiteral("X.V%1").arg(v) : QStringLiteral("0"))
+                          + QStringLiteral(" AS V%1").arg(v);
+        int side = 0;
+        for (const QString &sql : {checks[i].kept, checks[i].counted})
+            arms << QStringLiteral("SELECT %1 AS CHK, X.DAY, X.K, %2 FROM (%3) X")
+                        .arg(2 * i + side++)
+                        .arg(values.join(QStringLiteral(", ")), sql);
+    }
+    Query q(c, arms.join(QStringLiteral(" UNION ALL ")));
     q.bind(QStringLiteral(":f"), from).bind(QStringLiteral(":t"), to).exec();
-    Figures out;
+    QList<Figures> out(2 * checks.size());
     while (q.next()) {
+        const qsizetype chk = q.integer(QStringLiteral("CHK"));
+        const qsizetype values = checks[chk / 2].values.size();
         QList<qint64> v;
-        for (int i = 0; i < values; ++i)
-            v << Money::fromSql(q.value(2 + i)).raw();
-        QList<qint64> &sum = out[{q.date(QStringLiteral("DAY")), q.text(QStringLiteral("K")).trimmed()}];
+        for (qsizetype i = 0; i < values; ++i)
+            v << Money::fromSql(q.value(3 + int(i))).raw();
+        QList<qint64> &sum = out[chk][{q.date(QStringLiteral("DAY")), q.text(QStringLiteral("K")).trimmed()}];
         if (sum.isEmpty())
             sum = v;
         else
-            for (int i = 0; i < values; ++i)
+            for (qsizetype i = 0; i < values; ++i)
                 sum[i] += v[i];
     }
     return out;
@@ -165,10 +185,12 @@ QString shown(const QList<Value> &names, const QList<qint64> &v) {
 
 QList<FigureDifference> compare(Connection &c, const QList<Check> &checks, const QDate &from, const QDate &to) {
     QList<FigureDifference> out;
-    for (const Check &check : checks) {
+    const QList<Figures> figures = read(c, checks, from, to);
+    for (qsizetype i = 0; i < checks.size(); ++i) {
+        const Check &check = checks[i];
         const int n = int(check.values.size());
-        const Figures kept = read(c, check.kept, n, from, to);
-        const Figures counted = read(c, check.counted, n, from, to);
+        const Figures &kept = figures[2 * i];
+        const Figures &counted = figures[2 * i + 1];
         QList<std::pair<QDate, QString>> keys = kept.keys();
         for (const auto &k : counted.keys())
             if (!kept.contains(k))

@@ -58,39 +58,65 @@ QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter)
     return NextSerial(c, operatorNo, typeLetter, GetSysVariable(c, QStringLiteral("BusiDate")));
 }
 
-QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter, const QString &busiText)
-{
+namespace {
+QDate checkedSerialDate(const QString &operatorNo, const QString &busiText) {
     const QDate busi = QDate::fromString(busiText, QStringLiteral("yyyy-MM-dd"));
     if (!busi.isValid())
         throw DbError(QStringLiteral("营业日期“%1”无效，无法生成单号").arg(busiText));
     if (operatorNo.size() != 3)
         throw DbError(QStringLiteral("操作员编号“%1”不是三位，无法生成单号").arg(operatorNo));
+    return busi;
+}
+} // namespace
 
-    const QString prefix = typeLetter + busi.toString(QStringLiteral("yyyyMMdd")) + operatorNo;
+QString SerialDrawSql(const Dialect &d) {
     // The 1000th number of a day would repeat "000": the update is refused and no row returns.
-    static const SqlPair next = SqlPair::build([](const Dialect &d) {
-        const QString counter = QStringLiteral("CAST(substr(SERIAL.SSERIAL, 13, 3) AS INTEGER)");
-        return QStringLiteral("INSERT INTO SERIAL(BNNO, SDATE, SSERIAL, SSERIALTYPE) "
-                              "VALUES(:BNNO, :BusiDate, :SerialNo, :SSERIALTYPE) "
-                              "ON CONFLICT (BNNO, SSERIALTYPE, SDATE) DO UPDATE SET SSERIAL = ") +
-               d.concat({QStringLiteral(":Prefix"), d.zeroPad(counter + QStringLiteral(" + 1"), 3)}) +
-               QStringLiteral(" WHERE ") + counter + QStringLiteral(" < 999 RETURNING SSERIAL");
-    });
+    const QString counter = QStringLiteral("CAST(substr(SERIAL.SSERIAL, 13, 3) AS INTEGER)");
+    return QStringLiteral("INSERT INTO SERIAL(BNNO, SDATE, SSERIAL, SSERIALTYPE) "
+                          "VALUES(:BNNO, :BusiDate, :SerialNo, :SSERIALTYPE) "
+                          "ON CONFLICT (BNNO, SSERIALTYPE, SDATE) DO UPDATE SET SSERIAL = ") +
+           d.concat({QStringLiteral(":Prefix"), d.zeroPad(counter + QStringLiteral(" + 1"), 3)}) +
+           QStringLiteral(" WHERE ") + counter + QStringLiteral(" < 999 RETURNING SSERIAL");
+}
+
+void BindSerialDraw(Query &q, const QString &operatorNo, QChar typeLetter, const QDate &busiDate) {
+    const QDate busi = checkedSerialDate(operatorNo, busiDate.toString(Qt::ISODate));
+    const QString prefix = typeLetter + busi.toString(QStringLiteral("yyyyMMdd")) + operatorNo;
+    q.bind(QStringLiteral(":BNNO"), operatorNo)
+        .bind(QStringLiteral(":BusiDate"), busi.startOfDay())
+        .bind(QStringLiteral(":SerialNo"), prefix + QStringLiteral("001"))
+        .bind(QStringLiteral(":SSERIALTYPE"), QString(typeLetter))
+        .bind(QStringLiteral(":Prefix"), prefix);
+}
+
+QString SerialUnusedSql(QChar typeLetter, const QString &serial) {
+    QStringList parts;
+    if (const SerialKind *kind = kindOf(typeLetter))
+        for (const auto &[table, column] : kind->homes)
+            parts << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = %3)")
+                         .arg(QLatin1String(table), QLatin1String(column), serial);
+    return parts.isEmpty() ? QStringLiteral("1 = 1") : parts.join(QStringLiteral(" AND "));
+}
+
+void ThrowSerialsUsedUp(Connection &c, const QString &operatorNo, QChar typeLetter) {
+    const SerialKind *kind = kindOf(typeLetter);
+    const QString what =
+        tr8(dbtexts::SerialsUsedUp).arg(operatorNo, tr8(kind ? kind->name : dbtexts::SerialOther));
+    c.noteSwallowedFailure(what);
+    throw SerialsUsedUp(what);
+}
+
+QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter, const QString &busiText)
+{
+    const QDate busi = checkedSerialDate(operatorNo, busiText);
+    static const SqlPair next = SqlPair::build(SerialDrawSql);
     const SerialKind *kind = kindOf(typeLetter);
     for (;;) {
         Query q(c, next);
-        q.bind(QStringLiteral(":BNNO"), operatorNo)
-            .bind(QStringLiteral(":BusiDate"), busi.startOfDay())
-            .bind(QStringLiteral(":SerialNo"), prefix + QStringLiteral("001"))
-            .bind(QStringLiteral(":SSERIALTYPE"), QString(typeLetter))
-            .bind(QStringLiteral(":Prefix"), prefix)
-            .exec();
-        if (!q.next()) {
-            const QString what = tr8(dbtexts::SerialsUsedUp)
-                                     .arg(operatorNo, tr8(kind ? kind->name : dbtexts::SerialOther));
-            c.noteSwallowedFailure(what);
-            throw SerialsUsedUp(what);
-        }
+        BindSerialDraw(q, operatorNo, typeLetter, busi);
+        q.exec();
+        if (!q.next())
+            ThrowSerialsUsedUp(c, operatorNo, typeLetter);
         const QString serial = q.text(QStringLiteral("SSERIAL"));
         // Taking a number already used would refuse this step, and every later one, with it.
         if (!kind || !taken(c, *kind, serial))

@@ -2,7 +2,10 @@
 
 #include "Connection.h"
 
+#include "Sql.h"
+
 #include <QChar>
+#include <QDate>
 
 namespace vz {
 
@@ -21,6 +24,16 @@ public:
 QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter);
 // The same for a caller that has just read the business date text inside its transaction.
 QString NextSerial(Connection &c, const QString &operatorNo, QChar typeLetter, const QString &busiDateText);
+
+class Query;
+// For a step that writes its document in the statement that draws its number: the drawing as a
+// statement returning SSERIAL (nothing after the 999th) to put in a WITH clause, its values
+// bound by BindSerialDraw (the date and operator checked as NextSerial does); the condition that
+// the number in `serial` is on no document of its kind yet; and the refusal when none was left.
+QString SerialDrawSql(const Dialect &d);
+void BindSerialDraw(Query &q, const QString &operatorNo, QChar typeLetter, const QDate &busiDate);
+QString SerialUnusedSql(QChar typeLetter, const QString &serial);
+[[noreturn]] void ThrowSerialsUsedUp(Connection &c, const QString &operatorNo, QChar typeLetter);
 
 // Next identifier of a consumption line from the shared counter.
 qint64 NextOrderID(Connection &c);

@@ -1,6 +1,8 @@
 // Desk bill steps: continuing a settled bill, clearing and forced clearing, on the back end of
 // VZ_TEST_BACKEND.
 #include "AccountMoves.h"
+#include "ChangeNotice.h"
+#include "ChangeSpy.h"
 #include "CheckoutStore.h"
 #include "DeskBillStore.h"
 #include "DeskStatus.h"
@@ -15,6 +17,7 @@
 #include "Texts.h"
 
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
@@ -268,6 +271,43 @@ private slots:
         const HandoverResult h = HandOver(*m_c, {QStringLiteral("001"), QStringLiteral("WS"), {}, {}, shown});
         QCOMPARE(h.status, HandoverResult::Status::Done);
         QCOMPARE(LoadShiftReport(*m_c, QStringLiteral("001")).count(), 0);
+    }
+
+    // Clearing a combined bill tells the other workstations, when it commits, of every desk of the
+    // bill and of their records; a clearing refused because a partner is not settled tells nobody.
+    void clearingIsHeardElsewhere_data() {
+        QTest::addColumn<bool>("partnerSettled");
+        QTest::newRow("cleared") << true;
+        QTest::newRow("refused: partner still in use") << false;
+    }
+    void clearingIsHeardElsewhere() {
+        QFETCH(bool, partnerSettled);
+        const QString own = Serial, partner = QStringLiteral("Y20261213001002");
+        exec(QStringLiteral("INSERT INTO DESK (DESKNO, NAME, TYPE, DEPARTNO, STATUS) VALUES ('002', 'A2', '01', "
+                            "'01', '%1')")
+                 .arg(partnerSettled ? DeskStatusCode::Settled : DeskStatusCode::Occupied));
+        exec(QStringLiteral("INSERT INTO OPENDESK (XFLSH, DESKNO, BALAFLAG) VALUES ('%1', '002', 0)").arg(partner));
+        exec(QStringLiteral("UPDATE OPENDESK SET RELATIONNO = '%1'").arg(own));
+        setStatus(DeskStatusCode::Settled);
+        auto listening = m_db->connect();
+        QSignalSpy spy(&ChangesOn(*listening), &ChangeListener::changed);
+        const StepResult r = m_store->ClearDesk(Desk);
+        QCOMPARE(r.ok, partnerSettled);
+        if (!partnerSettled) {
+            QCOMPARE(r.message, u8(texts::deskstatus::CombinedNotSettled).arg(QStringLiteral("002")));
+            QCOMPARE(status(), DeskStatusCode::Settled);
+            QCOMPARE(count(QStringLiteral("OPENDESK WHERE BALAFLAG = 0")), 2);
+            QTest::qWait(3 * ChangeListener::CheckMs + 2 * ChangeListener::GatherMs);
+            QCOMPARE(spy.count(), 0);
+            return;
+        }
+        QCOMPARE(GetDeskStatus(*m_c, QStringLiteral("002")), DeskStatusCode::Free);
+        QCOMPARE(count(QStringLiteral("OPENDESK WHERE BALAFLAG = 0")), 0);
+        QCOMPARE(OnlyChangeSignal(spy), backendUnderTest() == VerType::Net
+                                            ? QStringList({QStringLiteral("desk:001"), QStringLiteral("desk:002"),
+                                                           QStringLiteral("record:") + own,
+                                                           QStringLiteral("record:") + partner})
+                                            : QStringList{AllChanged});
     }
 
     void forcedClearGivesStockBack() {

@@ -571,10 +571,38 @@ void confirmFloor(Connection &c, Connection &local, const QString &xflsh, const 
     Query(local, QStringLiteral("DELETE FROM DayCONSUME WHERE XFLSH = :XFLSH")).bind(QStringLiteral(":XFLSH"), xflsh).exec();
 }
 
-// Checkout by hand: the desk settled (which holds it), its record held and read with its sort,
-// the bill summed by category, the serial drawn, the record stamped, the receipt and its two
-// payment lines written.
-void checkoutFloor(Connection &c, const QString &desk, const QDate &busiDate) {
+// The bill by hand, reading only: the record with its sort, type and the rounding setting
+// (1 statement), the lines summed by the billing flags of their category (1 statement).
+Money billFloor(Connection &c, const QString &desk) {
+    Query rec(c, QStringLiteral(
+                     "SELECT O.XFLSH, O.CLIENTCOUNT, O.REBATE, O.ISSCOT, O.CZDATE, C.CONSUMEMONEY, C.SEVICERATE, "
+                     "T.CONSUMENAME, (SELECT vrvalue FROM SYSVARIABLE WHERE vrname = 'BalaMoneyInt') AS B "
+                     "FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO LEFT JOIN CONSUMETYPE T "
+                     "ON C.CONSUMENO = T.CONSUMENO WHERE O.DESKNO = :d AND O.BALAFLAG = 0"));
+    rec.bind(QStringLiteral(":d"), desk).exec();
+    rec.next();
+    const QString xflsh = rec.text(QStringLiteral("XFLSH"));
+    rec.raw().finish();
+    Query sum(c, QStringLiteral(
+                     "SELECT S.TSCONSUME, S.SEVICE, S.isPERCENT, CAST(SUM(CASE WHEN D.TYPE = '点单' OR "
+                     "D.TYPE = '退单' THEN D.TOTALMONEY ELSE 0 END) AS BIGINT) AS T, "
+                     "CAST(SUM(D.COST) AS BIGINT) AS C, CAST(SUM(D.REWARDMONEY) AS BIGINT) AS R "
+                     "FROM DAYCONSUME D LEFT JOIN CONTENTS C ON D.FOODNO = C.FOODNO LEFT JOIN SPECSORT S "
+                     "ON C.SSNO = S.SSNO WHERE D.XFLSH = :x AND D.Valid = 1 "
+                     "GROUP BY S.TSCONSUME, S.SEVICE, S.isPERCENT"));
+    sum.bind(QStringLiteral(":x"), xflsh).exec();
+    Money total;
+    while (sum.next())
+        total += sum.money(QStringLiteral("T"));
+    return total;
+}
+
+// Checkout by hand in one transaction: the day held and read (1 statement), the desk settled,
+// which holds it (1), its record held and read with its sort (1), the bill summed by category
+// (1); then on PostgreSQL one statement draws the serial, stamps the record and writes the
+// receipt and its two payment lines (1; 5 in all). SQLite draws the serial and writes the three
+// in statements of their own (8 in all).
+void checkoutFloor(Connection &c, const QString &desk) {
     static const SqlPair serialSql = SqlPair::build([](const Dialect &d) {
         const QString counter = QStringLiteral("CAST(substr(SERIAL.SSERIAL, 13, 3) AS INTEGER)");
         return QStringLiteral("INSERT INTO SERIAL(BNNO, SDATE, SSERIAL, SSERIALTYPE) "
@@ -584,6 +612,15 @@ void checkoutFloor(Connection &c, const QString &desk, const QDate &busiDate) {
                QStringLiteral(" WHERE ") + counter + QStringLiteral(" < 999 RETURNING SSERIAL");
     });
     Transaction t(c);
+    static const QString daySql =
+        QStringLiteral("SELECT vrname, vrvalue FROM SYSVARIABLE WHERE vrname IN ('DayOver', 'BusiDate') "
+                       "ORDER BY vrname");
+    Query day(c, SqlPair{daySql + QStringLiteral(" FOR SHARE"), daySql});
+    day.exec();
+    QDate busiDate;
+    while (day.next())
+        if (day.text(QStringLiteral("vrname")) == QLatin1String("BusiDate"))
+            busiDate = QDate::fromString(day.text(QStringLiteral("vrvalue")), Qt::ISODate);
     Query status(
         c, QStringLiteral("UPDATE DESK SET STATUS = '2' WHERE DESKNO = :desk AND STATUS IN ('1', '5')"));
     status.bind(QStringLiteral(":desk"), desk).exec();
@@ -618,12 +655,48 @@ void checkoutFloor(Connection &c, const QString &desk, const QDate &busiDate) {
     sum.raw().finish();
     const QString prefix =
         QStringLiteral("S") + busiDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("009");
+    const auto bindReceipt = [&](Query &q, const QString &sklsh) {
+        if (!sklsh.isEmpty())
+            q.bind(QStringLiteral(":s"), sklsh);
+        q.bind(QStringLiteral(":d"), busiDate)
+            .bind(QStringLiteral(":t1"), total)
+            .bind(QStringLiteral(":t2"), total)
+            .bind(QStringLiteral(":t3"), total)
+            .bind(QStringLiteral(":c"), cost)
+            .bind(QStringLiteral(":r"), reward)
+            .bind(QStringLiteral(":rm"), QStringLiteral("现金:x;微信支付:10;"))
+            .bind(QStringLiteral(":ws"), Workstation)
+            .bind(QStringLiteral(":cz"), QDateTime::currentDateTime())
+            .bind(QStringLiteral(":m1"), total - Money::units(10))
+            .bind(QStringLiteral(":m2"), Money::units(10));
+    };
+    const auto bindSerial = [&](Query &q) {
+        q.bind(QStringLiteral(":BNNO"), QStringLiteral("009"))
+            .bind(QStringLiteral(":BusiDate"), busiDate.startOfDay())
+            .bind(QStringLiteral(":SerialNo"), prefix + QStringLiteral("001"))
+            .bind(QStringLiteral(":Prefix"), prefix);
+    };
+    if (c.isPostgres()) {
+        Query all(c, QStringLiteral("WITH s AS (%1), o AS (UPDATE OPENDESK SET SKLSH = (SELECT SSERIAL FROM s) "
+                                    "WHERE XFLSH = :x), r AS (INSERT INTO RECEMONEY (SKLSH, BusiDate, TOTALMONEY, "
+                                    "TRUEMONEY, FOOD, COST, OrderReward, Remark, NMNO, BNNO, CZDATE) SELECT SSERIAL, "
+                                    "CAST(:d AS DATE), CAST(:t1 AS BIGINT), CAST(:t2 AS BIGINT), CAST(:t3 AS BIGINT), "
+                                    "CAST(:c AS BIGINT), CAST(:r AS BIGINT), CAST(:rm AS VARCHAR), "
+                                    "(SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :ws), '009', "
+                                    "CAST(:cz AS TIMESTAMP) FROM s) "
+                                    "INSERT INTO SKMXB (SKLSH, PSNO, SKMONEY) SELECT SSERIAL, V.P, V.M FROM s, "
+                                    "(VALUES ('01', CAST(:m1 AS BIGINT)), ('03', CAST(:m2 AS BIGINT))) V (P, M)")
+                                 .arg(serialSql.net));
+        bindSerial(all);
+        all.bind(QStringLiteral(":x"), xflsh);
+        bindReceipt(all, {});
+        all.exec();
+        t.commit();
+        return;
+    }
     Query serial(c, serialSql);
-    serial.bind(QStringLiteral(":BNNO"), QStringLiteral("009"))
-        .bind(QStringLiteral(":BusiDate"), busiDate.startOfDay())
-        .bind(QStringLiteral(":SerialNo"), prefix + QStringLiteral("001"))
-        .bind(QStringLiteral(":Prefix"), prefix)
-        .exec();
+    bindSerial(serial);
+    serial.exec();
     serial.next();
     const QString sklsh = serial.text(QStringLiteral("SSERIAL"));
     serial.raw().finish();
@@ -631,21 +704,12 @@ void checkoutFloor(Connection &c, const QString &desk, const QDate &busiDate) {
         .bind(QStringLiteral(":s"), sklsh)
         .bind(QStringLiteral(":x"), xflsh)
         .exec();
-    Query(c, QStringLiteral(
-                 "INSERT INTO RECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, FOOD, COST, OrderReward, "
-                 "Remark, NMNO, BNNO, CZDATE) VALUES (:s, :d, :t1, :t2, :t3, :c, :r, :rm, "
-                 "(SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :ws), '009', :cz)"))
-        .bind(QStringLiteral(":s"), sklsh)
-        .bind(QStringLiteral(":d"), busiDate)
-        .bind(QStringLiteral(":t1"), total)
-        .bind(QStringLiteral(":t2"), total)
-        .bind(QStringLiteral(":t3"), total)
-        .bind(QStringLiteral(":c"), cost)
-        .bind(QStringLiteral(":r"), reward)
-        .bind(QStringLiteral(":rm"), QStringLiteral("现金:x;微信支付:10;"))
-        .bind(QStringLiteral(":ws"), Workstation)
-        .bind(QStringLiteral(":cz"), QDateTime::currentDateTime())
-        .exec();
+    Query receipt(c, QStringLiteral(
+                         "INSERT INTO RECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, FOOD, COST, OrderReward, "
+                         "Remark, NMNO, BNNO, CZDATE) VALUES (:s, :d, :t1, :t2, :t3, :c, :r, :rm, "
+                         "(SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :ws), '009', :cz)"));
+    bindReceipt(receipt, sklsh);
+    receipt.exec();
     Query(c, QStringLiteral(
                  "INSERT INTO SKMXB (SKLSH, PSNO, SKMONEY) VALUES (:s1, '01', :m1), (:s2, '03', :m2)"))
         .bind(QStringLiteral(":s1"), sklsh)
@@ -657,18 +721,29 @@ void checkoutFloor(Connection &c, const QString &desk, const QDate &busiDate) {
 }
 
 // Clearing a settled desk by hand: the desk freed, the receipt left for the handover, the lines
-// confirmed and the record closed.
+// confirmed and the record closed. PostgreSQL: one statement in the transaction; SQLite: the
+// status change and the two updates (3).
 void clearFloor(Connection &c, const QString &desk) {
     Transaction t(c);
+    if (c.isPostgres()) {
+        Query all(c, QStringLiteral(
+                         "WITH f AS (UPDATE DESK SET STATUS = '0' WHERE DESKNO = :d1 AND STATUS = '2' RETURNING DESKNO), "
+                         "b AS (SELECT XFLSH FROM OPENDESK WHERE DESKNO = :d2 AND BALAFLAG = 0 AND EXISTS "
+                         "(SELECT 1 FROM f)), v AS (UPDATE DAYCONSUME SET Valid = 1 WHERE XFLSH IN (SELECT XFLSH FROM b)), "
+                         "o AS (UPDATE OPENDESK SET BALAFLAG = 1 WHERE XFLSH IN (SELECT XFLSH FROM b)) "
+                         "SELECT COUNT(*) AS N FROM f"));
+        all.bind(QStringLiteral(":d1"), desk).bind(QStringLiteral(":d2"), desk).exec();
+        if (!all.next() || all.integer(QStringLiteral("N")) != 1)
+            throw DbError(QStringLiteral("desk %1 not settled").arg(desk));
+        t.commit();
+        return;
+    }
     Query status(c, QStringLiteral("UPDATE DESK SET STATUS = '0' WHERE DESKNO = :desk AND STATUS = '2'"));
     status.bind(QStringLiteral(":desk"), desk).exec();
     if (status.rowsAffected() != 1)
         throw DbError(QStringLiteral("desk %1 not settled").arg(desk));
     for (const QString &sql :
          {QStringLiteral(
-              "UPDATE RECEMONEY SET PAYFLAG = 0 WHERE SKLSH IN (SELECT SKLSH FROM OPENDESK WHERE DESKNO = :d "
-              "AND BALAFLAG = 0)"),
-          QStringLiteral(
               "UPDATE DAYCONSUME SET Valid = 1 WHERE XFLSH IN (SELECT XFLSH FROM OPENDESK WHERE DESKNO = :d "
               "AND BALAFLAG = 0)"),
           QStringLiteral("UPDATE OPENDESK SET BALAFLAG = 1 WHERE DESKNO = :d AND BALAFLAG = 0")})
@@ -783,6 +858,7 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
             throw DbError(QStringLiteral("CalcBill %1 failed").arg(v.billDesk));
         due = bill.figures().BillTotal;
     });
+    const Counted billFloorMs = timeEachCounted(rounds, c, [&](int) { billFloor(c, v.billDesk); });
 
     // Checkout in cash and WeChat of desks seated since the start of the evening, then their clearing.
     Query(c, QStringLiteral("INSERT INTO PAYSORT (PSNO, PSNAME) VALUES ('03', '微信支付')")).exec();
@@ -813,7 +889,7 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
         });
         settledOurs << ours;
         const QString other = deskOf(v.openXflsh[v.openXflsh.size() - 2 - 2 * i]);
-        timeOnce(checkoutFloorMs, [&] { checkoutFloor(c, other, v.busiDate); });
+        timeOnce(checkoutFloorMs, [&] { checkoutFloor(c, other); });
         settledFloor << other;
     }
     // A party split in three equal shares and each share settled in cash, the split window's
@@ -896,7 +972,7 @@ void run(QTextStream &out, std::unique_ptr<Connection> conn, std::unique_ptr<Con
     counted(QStringLiteral("open a desk"), openOurs, openFloorMs);
     counted(QStringLiteral("confirm an order of 10 lines"), confirmOurs, confirmFloorMs);
     counted(QStringLiteral("CalcBill, desk of %1 lines (due %2)").arg(BillDeskLines).arg(due.toString()), billOurs,
-            {});
+            billFloorMs);
     counted(QStringLiteral("checkout with two payment kinds"), checkoutOurs, checkoutFloorMs);
     counted(QStringLiteral("clear"), clearOurs, clearFloorMs);
     counted(QStringLiteral("move a party to a free desk"), moveOurs, moveFloorMs);
