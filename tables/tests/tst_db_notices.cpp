@@ -7,6 +7,7 @@
 #include "DeskStatusCodes.h"
 #include "DeskTabStore.h"
 #include "FoodStore.h"
+#include "OpenDeskStore.h"
 #include "Query.h"
 #include "ShiftStore.h"
 #include "StockStore.h"
@@ -86,6 +87,13 @@ private slots:
                 ChangeDeskStatus(c, QStringLiteral("A02"), {DeskStatusCode::Free}, DeskStatusCode::Occupied));
             t.commit();
         }) << QStringList{QStringLiteral("desk:A02")};
+        QTest::newRow("desk opened: the desk and its new record") << Step([](Connection &c) {
+            OpenDeskInput in;
+            in.deskNo = QStringLiteral("A02");
+            in.csno = QStringLiteral("00");
+            QCOMPARE(OpenDeskStore(c, QStringLiteral("001"), QStringLiteral("CASHIER1")).OpenDesk(in).xflsh,
+                     QStringLiteral("Y20261213001001"));
+        }) << QStringList{QStringLiteral("desk:A02"), QStringLiteral("record:Y20261213001001")};
         QTest::newRow("record's remark saved") << Step([](Connection &c) {
             QVERIFY(DeskTabStore(c).SaveRemark(QStringLiteral("A01"), QStringLiteral("VIP")));
         }) << QStringList{record};
@@ -160,6 +168,12 @@ private slots:
         });
         QTest::newRow("department in use: delete refused") << Step([](Connection &c) {
             QVERIFY(!DeleteDepartment(c, QStringLiteral("01"), QStringLiteral("001")));
+        });
+        QTest::newRow("opening refused: the desk is in use") << Step([](Connection &c) {
+            OpenDeskInput in;
+            in.deskNo = QStringLiteral("A01");
+            in.csno = QStringLiteral("00");
+            QVERIFY(!OpenDeskStore(c, QStringLiteral("001"), QStringLiteral("CASHIER1")).OpenDesk(in).ok);
         });
         QTest::newRow("remark refused: no open record") << Step([](Connection &c) {
             QVERIFY(!DeskTabStore(c).SaveRemark(QStringLiteral("A02"), QStringLiteral("VIP")));
