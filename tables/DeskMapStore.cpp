@@ -17,11 +17,11 @@ QString reservedAt(const Dialect &d, const QString &alias) {
                                   : QStringLiteral("date(%1.ORDERDATE)").arg(alias);
     return d.concat({day, QStringLiteral("' '"), alias + QStringLiteral(".ORDERTIME")});
 }
-// A desk D's guest orders waiting for a waiter (:gpending) on its open record (:gopen), and its
-// calls for a waiter, as columns of a statement on DESK D.
+// A desk D's guest orders waiting for a waiter (:gpending) on its open record O, and its calls for
+// a waiter, as columns of a statement on DESK D.
 constexpr const char *GuestOrdersOfDesk =
-    "(SELECT COUNT(*) FROM GUESTORDER G, OPENDESK GO WHERE G.DESKNO = D.DESKNO AND G.STATE = :gpending "
-    "AND GO.XFLSH = G.XFLSH AND GO.DESKNO = D.DESKNO AND GO.BALAFLAG = :gopen) AS GUESTORDERS";
+    "(SELECT COUNT(*) FROM GUESTORDER G WHERE G.DESKNO = D.DESKNO AND G.XFLSH = O.XFLSH "
+    "AND G.STATE = :gpending) AS GUESTORDERS";
 constexpr const char *GuestCallOfDesk = "(SELECT COUNT(*) FROM GUESTCALL C WHERE C.DESKNO = D.DESKNO) AS GUESTCALLS";
 } // namespace
 
@@ -86,7 +86,7 @@ QList<TDeskStatus> DeskMapStore::readTiles(const QString &which, std::optional<Q
                  QLatin1String(GuestOrdersOfDesk), QLatin1String(GuestCallOfDesk), which);
     });
     Query q(m_c, tile);
-    q.bind(QStringLiteral(":gopen"), false).bind(QStringLiteral(":gpending"), static_cast<int>(GuestOrderState::Pending));
+    q.bind(QStringLiteral(":gpending"), static_cast<int>(GuestOrderState::Pending));
     q.bind(QStringLiteral(":open1"), false)
         .bind(QStringLiteral(":paid"), false)
         .bind(QStringLiteral(":valid1"), true)

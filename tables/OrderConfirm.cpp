@@ -157,20 +157,34 @@ ConfirmFacts::DeskHold OrderStore::holdDesk(const QString &xflsh) {
 QMap<ReturnKey, Money> OrderStore::returnable(const QString &xflsh, const QMap<ReturnKey, Money> &returns) {
     const QString returned = tr8(linekind::Returned);
     QMap<ReturnKey, Money> left;
+    if (returns.isEmpty())
+        return left;
+    // The confirmed quantities of the returned dishes by type, in one statement; confirmed returns
+    // are stored negative, so a dish's ordered and returned sums give what is left.
+    QStringList foods;
+    for (auto it = returns.cbegin(); it != returns.cend(); ++it)
+        if (!foods.contains(it.key().first))
+            foods << it.key().first;
+    QStringList marks;
+    for (int i = 0; i < foods.size(); ++i)
+        marks << QStringLiteral(":no%1").arg(i);
+    Query q(m_db, QStringLiteral("SELECT FOODNO, TYPE, CAST(SUM(ORDERCOUNT) AS BIGINT) AS ORDERCOUNT FROM DAYCONSUME "
+                                 "WHERE XFLSH = :XFLSH AND Valid = :valid AND FOODNO IN (%1) GROUP BY FOODNO, TYPE")
+                      .arg(marks.join(QStringLiteral(", "))));
+    q.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":valid"), true);
+    for (int i = 0; i < foods.size(); ++i)
+        q.bind(marks[i], foods[i]);
+    q.exec();
+    QMap<ReturnKey, Money> sums;
+    while (q.next())
+        sums.insert(qMakePair(q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("TYPE"))),
+                    q.money(QStringLiteral("ORDERCOUNT")));
+    q.raw().finish();
     for (auto it = returns.cbegin(); it != returns.cend(); ++it) {
+        const QString &food = it.key().first;
         const QString &type = it.key().second;
-        Query q(m_db,
-                QStringLiteral("SELECT CAST(SUM(ORDERCOUNT) AS BIGINT) AS ORDERCOUNT FROM DAYCONSUME "
-                               "WHERE FOODNO = :no AND XFLSH = :XFLSH AND (TYPE = :TYPE OR TYPE = :RETURN) "
-                               "AND Valid = :valid"));
-        q.bind(QStringLiteral(":no"), it.key().first)
-            .bind(QStringLiteral(":XFLSH"), xflsh)
-            .bind(QStringLiteral(":TYPE"), tr8(type == returned ? linekind::Ordered : linekind::Gift))
-            .bind(QStringLiteral(":RETURN"), type)
-            .bind(QStringLiteral(":valid"), true)
-            .exec();
-        left.insert(it.key(), q.next() ? q.money(QStringLiteral("ORDERCOUNT")) : Money());
-        q.raw().finish();
+        const QString ordered = tr8(type == returned ? linekind::Ordered : linekind::Gift);
+        left.insert(it.key(), sums.value(qMakePair(food, ordered)) + sums.value(qMakePair(food, type)));
     }
     return left;
 }
