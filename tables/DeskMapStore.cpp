@@ -4,6 +4,7 @@
 #include "Query.h"
 
 #include <QHash>
+#include <functional>
 
 namespace vz {
 
@@ -16,11 +17,11 @@ QString reservedAt(const Dialect &d, const QString &alias) {
                                   : QStringLiteral("date(%1.ORDERDATE)").arg(alias);
     return d.concat({day, QStringLiteral("' '"), alias + QStringLiteral(".ORDERTIME")});
 }
-// A desk D's guest orders waiting for a waiter (:gpending) on its open record (:gopen), and its
-// calls for a waiter, as columns of a statement on DESK D.
+// A desk D's guest orders waiting for a waiter (:gpending) on its open record O, and its calls for
+// a waiter, as columns of a statement on DESK D.
 constexpr const char *GuestOrdersOfDesk =
-    "(SELECT COUNT(*) FROM GUESTORDER G, OPENDESK GO WHERE G.DESKNO = D.DESKNO AND G.STATE = :gpending "
-    "AND GO.XFLSH = G.XFLSH AND GO.DESKNO = D.DESKNO AND GO.BALAFLAG = :gopen) AS GUESTORDERS";
+    "(SELECT COUNT(*) FROM GUESTORDER G WHERE G.DESKNO = D.DESKNO AND G.XFLSH = O.XFLSH "
+    "AND G.STATE = :gpending) AS GUESTORDERS";
 constexpr const char *GuestCallOfDesk = "(SELECT COUNT(*) FROM GUESTCALL C WHERE C.DESKNO = D.DESKNO) AS GUESTCALLS";
 } // namespace
 
@@ -37,163 +38,64 @@ std::array<int, 6> CountDesksByStatus(const QList<TDeskStatus> &desks) {
 
 DeskMap DeskMapStore::Build(const QString &departNo, std::optional<QDate> reservationDay) {
     DeskMap map;
-    const QString depart = QStringLiteral(":DepartNo");
-
-    Query desks(m_c, QStringLiteral("SELECT DESKNO, NAME, TYPE, DEPARTNO, STATUS FROM DESK "
-                                    "WHERE DEPARTNO = :DepartNo ORDER BY DESKNO"));
-    desks.bind(depart, departNo).exec();
-    QHash<QString, qsizetype> index;
-    while (desks.next()) {
-        TDeskStatus d;
-        d.DeskNo = desks.text(QStringLiteral("DESKNO")).trimmed();
-        d.DeskName = desks.text(QStringLiteral("NAME"));
-        d.DeskType = desks.text(QStringLiteral("TYPE"));
-        d.DepartNo = desks.text(QStringLiteral("DEPARTNO"));
-        d.Status = desks.text(QStringLiteral("STATUS")).trimmed();
-        index.insert(d.DeskNo, map.desks.size());
-        map.desks << d;
-    }
-    if (map.desks.isEmpty())
-        return map;
-    const auto entry = [&](const Query &q) -> TDeskStatus * {
-        const auto it = index.constFind(q.text(QStringLiteral("DESKNO")).trimmed());
-        return it == index.cend() ? nullptr : &map.desks[*it];
-    };
-
-    // Rows come latest first, so that a desk with several reservations keeps its earliest.
-    const SqlPair reservations = SqlPair::build([&](const Dialect &d) {
-        return QStringLiteral(
-                   "SELECT O.DESKNO, D.STATUS, MIN(%1) AS RESERVETIME, O.CLIENTNAME, O.MANCOUNT "
-                   "FROM ORDERDISHES O, DESK D WHERE O.DESKNO = D.DESKNO AND D.DEPARTNO = :DepartNo "
-                   "AND O.Valid = :valid%2 GROUP BY O.DESKNO, D.STATUS, O.CLIENTNAME, O.MANCOUNT "
-                   "ORDER BY RESERVETIME DESC")
-            .arg(reservedAt(d, QStringLiteral("O")),
-                 reservationDay ? QStringLiteral(" AND ") +
-                                      d.sameDay(QStringLiteral("O.ORDERDATE"), QStringLiteral(":day"))
-                                : QString());
+    map.desks = readTiles(QStringLiteral("D.DEPARTNO = :DepartNo"), reservationDay, [&](Query &q) {
+        q.bind(QStringLiteral(":DepartNo"), departNo);
     });
-    Query r(m_c, reservations);
-    r.bind(depart, departNo).bind(QStringLiteral(":valid"), true);
-    if (reservationDay)
-        r.bind(QStringLiteral(":day"), *reservationDay);
-    r.exec();
-    while (r.next()) {
-        TDeskStatus *d = entry(r);
-        if (!d)
-            continue;
-        if (r.text(QStringLiteral("STATUS")).trimmed() == DeskStatusCode::Free)
-            d->Status = DeskStatusCode::Reserved;
-        d->ReserveTime = r.text(QStringLiteral("RESERVETIME"));
-        d->ReserveName = r.text(QStringLiteral("CLIENTNAME"));
-        d->ReserveCount = r.text(QStringLiteral("MANCOUNT"));
-    }
-
-    const SqlPair open = SqlPair::build([](const Dialect &d) {
-        return QStringLiteral("SELECT D.DESKNO, %1 AS OPENTIME, D.CLIENTNAME, D.CLIENTCOUNT "
-                              "FROM OPENDESK D, DESK T WHERE D.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo "
-                              "AND D.BALAFLAG = :FalseFlag")
-            .arg(d.timeOfDay(QStringLiteral("D.CZDATE")));
-    });
-    Query o(m_c, open);
-    o.bind(depart, departNo).bind(QStringLiteral(":FalseFlag"), false).exec();
-    while (o.next()) {
-        if (TDeskStatus *d = entry(o)) {
-            d->OpenTime = o.text(QStringLiteral("OPENTIME"));
-            d->ClientName = o.text(QStringLiteral("CLIENTNAME"));
-            d->ClientCount = o.text(QStringLiteral("CLIENTCOUNT"));
-        }
-    }
-
-    Query a(m_c, QStringLiteral(
-                     "SELECT O.DESKNO, SUM(D.TOTALMONEY) AS TALMONEY FROM OPENDESK O, DAYCONSUME D, DESK T "
-                     "WHERE O.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo AND O.XFLSH = D.XFLSH "
-                     "AND O.BALAFLAG = :BALAFLAG AND D.Valid = :VALID GROUP BY O.DESKNO"));
-    a.bind(depart, departNo)
-        .bind(QStringLiteral(":BALAFLAG"), false)
-        .bind(QStringLiteral(":VALID"), true)
-        .exec();
-    while (a.next()) {
-        if (TDeskStatus *d = entry(a))
-            d->Amount = a.money(QStringLiteral("TALMONEY")).toString();
-    }
-
-    // A split bill's parts still to pay, on every desk of the bill.
-    Query p(m_c, QStringLiteral("SELECT O.DESKNO, COUNT(*) AS OPENPARTS FROM OPENDESK O, DESK T, SPLITPART P "
-                                "WHERE O.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo AND O.BALAFLAG = :BALAFLAG "
-                                "AND (P.XFLSH = O.XFLSH OR P.XFLSH = O.RELATIONNO) AND P.PAID = :PAID "
-                                "GROUP BY O.DESKNO"));
-    p.bind(depart, departNo).bind(QStringLiteral(":BALAFLAG"), false).bind(QStringLiteral(":PAID"), false).exec();
-    while (p.next()) {
-        if (TDeskStatus *d = entry(p))
-            d->OpenParts = int(p.integer(QStringLiteral("OPENPARTS")));
-    }
-
-    // What the guests' phones sent: orders of the open records waiting for a waiter, and calls.
-    Query g(m_c, QStringLiteral("SELECT D.DESKNO, %1, %2 FROM DESK D WHERE D.DEPARTNO = :DepartNo")
-                     .arg(QLatin1String(GuestOrdersOfDesk), QLatin1String(GuestCallOfDesk)));
-    g.bind(depart, departNo)
-        .bind(QStringLiteral(":gopen"), false)
-        .bind(QStringLiteral(":gpending"), static_cast<int>(GuestOrderState::Pending))
-        .exec();
-    while (g.next()) {
-        if (TDeskStatus *d = entry(g)) {
-            d->GuestOrders = int(g.integer(QStringLiteral("GUESTORDERS")));
-            d->GuestCall = g.integer(QStringLiteral("GUESTCALLS")) > 0;
-        }
-    }
-
-    Query t(m_c, QStringLiteral("SELECT D.DESKNO, T.DSName AS TYPENAME, T.ManCount AS CONTAINCOUNT "
-                                "FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND D.DEPARTNO = :DepartNo"));
-    t.bind(depart, departNo).exec();
-    while (t.next()) {
-        if (TDeskStatus *d = entry(t)) {
-            d->TypeName = t.text(QStringLiteral("TYPENAME"));
-            d->Capacity = t.text(QStringLiteral("CONTAINCOUNT")).trimmed();
-        }
-    }
-
     map.counts = CountDesksByStatus(map.desks);
     return map;
 }
 
 QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional<QDate> reservationDay) {
-    QList<TDeskStatus> tiles;
     if (deskNos.isEmpty())
-        return tiles;
+        return {};
     QStringList marks;
     for (int i = 0; i < deskNos.size(); ++i)
         marks << QStringLiteral(":d%1").arg(i);
-    // What Build reads in five statements, for a few desks in one: the open record and the type
-    // joined, the amount and the earliest reservation looked up per desk.
+    return readTiles(QStringLiteral("D.DESKNO IN (%1)").arg(marks.join(QStringLiteral(", "))), reservationDay,
+                     [&](Query &q) {
+                         for (int i = 0; i < deskNos.size(); ++i)
+                             q.bind(marks[i], deskNos[i]);
+                     });
+}
+
+QList<TDeskStatus> DeskMapStore::readTiles(const QString &which, std::optional<QDate> reservationDay,
+                                           const std::function<void(Query &)> &bindWhich) {
+    // Everything a tile shows in one statement: the open record (one per desk at most) and the
+    // type joined, the earliest valid reservation joined by its key, the amount, the split parts
+    // still to pay and the guests' orders and calls looked up per desk.
     const SqlPair tile = SqlPair::build([&](const Dialect &d) {
         return QStringLiteral(
                    "SELECT D.DESKNO, D.NAME, D.TYPE, D.DEPARTNO, D.STATUS, T.DSName AS TYPENAME, "
                    "T.ManCount AS CONTAINCOUNT, %1 AS OPENTIME, O.CLIENTNAME, O.CLIENTCOUNT, "
-                   "(SELECT SUM(L.TOTALMONEY) FROM OPENDESK P, DAYCONSUME L WHERE P.DESKNO = D.DESKNO "
-                   "AND P.XFLSH = L.XFLSH AND P.BALAFLAG = :open2 AND L.Valid = :valid1) AS TALMONEY, "
-                   "%2 AS RESERVETIME, R.CLIENTNAME AS RESERVENAME, R.MANCOUNT AS RESERVECOUNT, %5, %6 "
+                   "(SELECT SUM(L.TOTALMONEY) FROM DAYCONSUME L WHERE L.XFLSH = O.XFLSH AND L.Valid = :valid1) "
+                   "AS TALMONEY, "
+                   "(SELECT COUNT(*) FROM SPLITPART P WHERE P.XFLSH IN (O.XFLSH, O.RELATIONNO) AND P.PAID = :paid) "
+                   "AS OPENPARTS, "
+                   "R.ID AS RESERVEID, %2 AS RESERVETIME, R.CLIENTNAME AS RESERVENAME, R.MANCOUNT AS RESERVECOUNT, "
+                   "%4, %5 "
                    "FROM DESK D LEFT JOIN DESKSORT T ON T.DSNO = D.TYPE "
                    "LEFT JOIN OPENDESK O ON O.DESKNO = D.DESKNO AND O.BALAFLAG = :open1 "
                    "LEFT JOIN ORDERDISHES R ON R.ID = (SELECT Q.ID FROM ORDERDISHES Q "
                    "WHERE Q.DESKNO = D.DESKNO AND Q.Valid = :valid2%3 "
-                   "ORDER BY Q.ORDERDATE, Q.ORDERTIME LIMIT 1) WHERE D.DESKNO IN (%4) ORDER BY D.DESKNO")
+                   "ORDER BY CASE WHEN Q.ORDERDATE IS NULL THEN 1 ELSE 0 END, Q.ORDERDATE, Q.ORDERTIME, Q.ID "
+                   "LIMIT 1) WHERE %6 ORDER BY D.DESKNO")
             .arg(d.timeOfDay(QStringLiteral("O.CZDATE")), reservedAt(d, QStringLiteral("R")),
                  reservationDay ? QStringLiteral(" AND ") +
                                       d.sameDay(QStringLiteral("Q.ORDERDATE"), QStringLiteral(":day"))
                                 : QString(),
-                 marks.join(QStringLiteral(", ")), QLatin1String(GuestOrdersOfDesk), QLatin1String(GuestCallOfDesk));
+                 QLatin1String(GuestOrdersOfDesk), QLatin1String(GuestCallOfDesk), which);
     });
     Query q(m_c, tile);
-    q.bind(QStringLiteral(":gopen"), false).bind(QStringLiteral(":gpending"), static_cast<int>(GuestOrderState::Pending));
+    q.bind(QStringLiteral(":gpending"), static_cast<int>(GuestOrderState::Pending));
     q.bind(QStringLiteral(":open1"), false)
-        .bind(QStringLiteral(":open2"), false)
+        .bind(QStringLiteral(":paid"), false)
         .bind(QStringLiteral(":valid1"), true)
         .bind(QStringLiteral(":valid2"), true);
     if (reservationDay)
         q.bind(QStringLiteral(":day"), *reservationDay);
-    for (int i = 0; i < deskNos.size(); ++i)
-        q.bind(marks[i], deskNos[i]);
+    bindWhich(q);
     q.exec();
+    QList<TDeskStatus> tiles;
     while (q.next()) {
         TDeskStatus d;
         d.DeskNo = q.text(QStringLiteral("DESKNO")).trimmed();
@@ -209,11 +111,13 @@ QList<TDeskStatus> DeskMapStore::Tiles(const QStringList &deskNos, std::optional
         d.OpenTime = q.text(QStringLiteral("OPENTIME"));
         d.ClientName = q.text(QStringLiteral("CLIENTNAME"));
         d.ClientCount = q.text(QStringLiteral("CLIENTCOUNT"));
+        d.OpenParts = int(q.integer(QStringLiteral("OPENPARTS")));
         d.GuestOrders = int(q.integer(QStringLiteral("GUESTORDERS")));
         d.GuestCall = q.integer(QStringLiteral("GUESTCALLS")) > 0;
         if (!q.value(QStringLiteral("TALMONEY")).isNull())
             d.Amount = q.money(QStringLiteral("TALMONEY")).toString();
-        if (!q.value(QStringLiteral("RESERVETIME")).isNull()) {
+        // Any valid reservation marks a free desk, even one whose moment was never filled in.
+        if (!q.value(QStringLiteral("RESERVEID")).isNull()) {
             if (d.Status == DeskStatusCode::Free)
                 d.Status = DeskStatusCode::Reserved;
             d.ReserveTime = q.text(QStringLiteral("RESERVETIME"));

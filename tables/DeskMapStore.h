@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace vz {
@@ -42,7 +43,9 @@ struct ShiftItem {
     QString name;
 };
 
-// Reads the desk maps: a handful of statements per department, never one per desk.
+class Query;
+
+// Reads the desk maps: one statement per department, never one per desk.
 class DeskMapStore {
 public:
     explicit DeskMapStore(Connection &c);
@@ -69,6 +72,11 @@ public:
     bool SetWorkShift(const QString &computerName, const QString &nmno);
 
 private:
+    // The tiles of the desks the condition which (on DESK D) picks, by DESKNO; bindWhich binds its
+    // parameters.
+    QList<TDeskStatus> readTiles(const QString &which, std::optional<QDate> reservationDay,
+                                 const std::function<void(Query &)> &bindWhich);
+
     Connection &m_c;
 };
 

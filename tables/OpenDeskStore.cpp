@@ -1,5 +1,6 @@
 #include "OpenDeskStore.h"
 
+#include "ChangeNotice.h"
 #include "DayLock.h"
 #include "DeskStatus.h"
 #include "DeskStatusTexts.h"
@@ -112,6 +113,100 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
                 tr8(texts::InfoCaption),
                 {}};
 
+    // One statement does it on PostgreSQL; the rare cases it leaves (a number already on a record,
+    // the day's numbers used up, a value the database refuses) take the long way, which knows them.
+    if (m_db.isPostgres() && !m_db.inTransaction() && m_operatorNo.size() == 3)
+        if (std::optional<OpenDeskResult> r = openInOneStatement(in))
+            return *r;
+    return openStepByStep(in);
+}
+
+std::optional<OpenDeskResult> OpenDeskStore::openInOneStatement(const OpenDeskInput &in) {
+    // The day rows first, as every dated write takes them; then the conditional status change,
+    // which holds the desk; the serial is drawn and the record written only when the desk
+    // changed, the reservation marked only when the record was written. The notices go out on
+    // commit. Numbers are drawn as NextSerial draws them ('Y', the date, the operator, a counter).
+    const bool reservation = !in.reservationId.isEmpty();
+    const QString sql =
+        QStringLiteral(
+            "WITH day AS MATERIALIZED (SELECT vrname, vrvalue FROM SYSVARIABLE "
+            "WHERE vrname IN ('DayOver', 'BusiDate') ORDER BY vrname FOR SHARE), "
+            "busi AS (SELECT vrvalue AS t FROM day WHERE vrname = 'BusiDate' "
+            "AND vrvalue ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'), "
+            "desk AS (UPDATE DESK SET STATUS = :to WHERE DESKNO = :desk AND STATUS IN (:free, :reserved) "
+            "AND (SELECT COUNT(*) FROM day) >= 0 RETURNING DESKNO), "
+            "ser AS (INSERT INTO SERIAL (BNNO, SDATE, SSERIAL, SSERIALTYPE) "
+            "SELECT CAST(:op1 AS VARCHAR), CAST(b.t AS TIMESTAMP), "
+            "'Y' || replace(b.t, '-', '') || CAST(:op2 AS VARCHAR) || '001', 'Y' FROM busi b, desk "
+            "ON CONFLICT (BNNO, SSERIALTYPE, SDATE) DO UPDATE SET SSERIAL = substr(EXCLUDED.SSERIAL, 1, 12) || "
+            "lpad(CAST(CAST(substr(SERIAL.SSERIAL, 13, 3) AS INTEGER) + 1 AS TEXT), 3, '0') "
+            "WHERE CAST(substr(SERIAL.SSERIAL, 13, 3) AS INTEGER) < 999 RETURNING SSERIAL), "
+            "ins AS (INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, DOCNO, CLIENTCOUNT, CLIENTNAME, REMARK, "
+            "CARDNO, BALAFLAG, Rebate, isMainDesk, ORDERNO, NMNO, BNNO, CZDATE) "
+            "SELECT s.SSERIAL, CAST(b.t AS DATE), :DESKNO, :CSNO, :DOCNO, :CLIENTCOUNT, :CLIENTNAME, :REMARK, "
+            ":CARDNO, :BALAFLAG, :Rebate, :isMainDesk, :ORDERNO, "
+            "(SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME), :BNNO, :CZDATE FROM ser s, busi b "
+            "WHERE NOT EXISTS (SELECT 1 FROM OPENDESK o WHERE o.XFLSH = s.SSERIAL) "
+            "AND NOT EXISTS (SELECT 1 FROM ALLOPENDESK a WHERE a.XFLSH = s.SSERIAL) RETURNING XFLSH), ") +
+        (reservation ? QStringLiteral("res AS (UPDATE ORDERDISHES SET Valid = :used WHERE ID = :ID "
+                                      "AND Valid = :valid AND EXISTS (SELECT 1 FROM ins) RETURNING ID), ")
+                     : QString()) +
+        QStringLiteral("note AS (SELECT pg_notify(:channel, P) FROM (SELECT CAST(:deskkey AS VARCHAR) AS P FROM desk "
+                       "UNION ALL SELECT CAST(:recordkind AS VARCHAR) || XFLSH FROM ins) N) "
+                       "SELECT (SELECT COUNT(*) FROM desk) AS CHANGED, (SELECT XFLSH FROM ins) AS XFLSH, "
+                       "(SELECT COUNT(*) FROM note) AS NOTICES");
+    try {
+        Transaction t(m_db);
+        Query q(m_db, sql);
+        q.bind(QStringLiteral(":to"), DeskStatusCode::Occupied)
+            .bind(QStringLiteral(":desk"), in.deskNo)
+            .bind(QStringLiteral(":free"), DeskStatusCode::Free)
+            .bind(QStringLiteral(":reserved"), DeskStatusCode::Reserved)
+            .bind(QStringLiteral(":op1"), m_operatorNo)
+            .bind(QStringLiteral(":op2"), m_operatorNo);
+        bindRecord(q, in);
+        if (reservation)
+            q.bind(QStringLiteral(":used"), false)
+                .bind(QStringLiteral(":ID"), in.reservationId)
+                .bind(QStringLiteral(":valid"), true);
+        q.bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel))
+            .bind(QStringLiteral(":deskkey"), ChangeKind::Desk + QLatin1Char(':') + in.deskNo)
+            .bind(QStringLiteral(":recordkind"), ChangeKind::Record + QLatin1Char(':'))
+            .exec();
+        if (!q.next() || q.integer(QStringLiteral("CHANGED")) != 1)
+            return refused(texts::deskstatus::OnlyFreeDeskOpens);
+        const QString xflsh = q.text(QStringLiteral("XFLSH"));
+        q.raw().finish();
+        if (xflsh.isEmpty())
+            return std::nullopt; // rolled back
+        t.commit();
+        return OpenDeskResult{true, {}, {}, xflsh};
+    } catch (const DbError &e) {
+        if (e.kind() == DbError::Kind::Refused)
+            return std::nullopt;
+        qWarning().noquote() << "OpenDesk" << in.deskNo << e.message();
+        BusyOrRethrow(e);
+        return refused(texts::SystemBusy);
+    }
+}
+
+void OpenDeskStore::bindRecord(Query &ins, const OpenDeskInput &in) const {
+    ins.bind(QStringLiteral(":DESKNO"), in.deskNo).bind(QStringLiteral(":CSNO"), in.csno.trimmed());
+    ins.bindTextOrNull(QStringLiteral(":DOCNO"), in.docNo);
+    ins.bind(QStringLiteral(":CLIENTCOUNT"), in.clientCount);
+    ins.bindTextOrNull(QStringLiteral(":CLIENTNAME"), in.clientName);
+    ins.bindTextOrNull(QStringLiteral(":REMARK"), in.remark);
+    ins.bindTextOrNull(QStringLiteral(":CARDNO"), in.cardNo);
+    ins.bind(QStringLiteral(":BALAFLAG"), false);
+    ins.bindTextOrNull(QStringLiteral(":Rebate"), in.rebate);
+    ins.bind(QStringLiteral(":isMainDesk"), true);
+    ins.bindTextOrNull(QStringLiteral(":ORDERNO"), in.orderNo);
+    ins.bind(QStringLiteral(":WSNAME"), m_wsname);
+    ins.bind(QStringLiteral(":BNNO"), m_operatorNo)
+        .bind(QStringLiteral(":CZDATE"), in.czDate.isValid() ? in.czDate : QDateTime::currentDateTime());
+}
+
+OpenDeskResult OpenDeskStore::openStepByStep(const OpenDeskInput &in) {
     enum class Step { Status, Serial, Save } step = Step::Status;
     QString xflsh;
     try {
@@ -139,23 +234,9 @@ OpenDeskResult OpenDeskStore::OpenDesk(const OpenDeskInput &in) {
                                  ":CLIENTCOUNT, :CLIENTNAME, :REMARK, :CARDNO, :BALAFLAG, :Rebate, "
                                  ":isMainDesk, :ORDERNO, "
                                  "(SELECT NMNO FROM WORKSHIFT WHERE WSNAME = :WSNAME), :BNNO, :CZDATE)"));
-        ins.bind(QStringLiteral(":XFLSH"), xflsh)
-            .bind(QStringLiteral(":BusiDate"), busiDate)
-            .bind(QStringLiteral(":DESKNO"), in.deskNo)
-            .bind(QStringLiteral(":CSNO"), in.csno.trimmed());
-        ins.bindTextOrNull(QStringLiteral(":DOCNO"), in.docNo);
-        ins.bind(QStringLiteral(":CLIENTCOUNT"), in.clientCount);
-        ins.bindTextOrNull(QStringLiteral(":CLIENTNAME"), in.clientName);
-        ins.bindTextOrNull(QStringLiteral(":REMARK"), in.remark);
-        ins.bindTextOrNull(QStringLiteral(":CARDNO"), in.cardNo);
-        ins.bind(QStringLiteral(":BALAFLAG"), false);
-        ins.bindTextOrNull(QStringLiteral(":Rebate"), in.rebate);
-        ins.bind(QStringLiteral(":isMainDesk"), true);
-        ins.bindTextOrNull(QStringLiteral(":ORDERNO"), in.orderNo);
-        ins.bind(QStringLiteral(":WSNAME"), m_wsname);
-        ins.bind(QStringLiteral(":BNNO"), m_operatorNo)
-            .bind(QStringLiteral(":CZDATE"), in.czDate.isValid() ? in.czDate : QDateTime::currentDateTime())
-            .exec();
+        ins.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":BusiDate"), busiDate);
+        bindRecord(ins, in);
+        ins.exec();
 
         if (!in.reservationId.isEmpty()) {
             // A reservation deleted meanwhile has already given its details; that is no reason to

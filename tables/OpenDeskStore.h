@@ -11,6 +11,8 @@
 
 namespace vz {
 
+class Query;
+
 namespace texts::opendesk {
 inline constexpr const char *Caption = "开台";
 inline constexpr const char *ChooseConsumeSort = "请先选择消费方式，然后再开台！";
@@ -94,6 +96,12 @@ public:
     OpenDeskResult OpenDesk(const OpenDeskInput &in);
 
 private:
+    // PostgreSQL: the opening as one statement in its transaction; nothing when it leaves the case
+    // to openStepByStep (having written nothing).
+    std::optional<OpenDeskResult> openInOneStatement(const OpenDeskInput &in);
+    OpenDeskResult openStepByStep(const OpenDeskInput &in);
+    // The record's own values, as both forms insert them.
+    void bindRecord(Query &ins, const OpenDeskInput &in) const;
     bool hasOpenRecord(const QString &deskNo);
 
     Connection &m_db;

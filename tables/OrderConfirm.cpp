@@ -1,6 +1,7 @@
 #include "OrderStore.h"
 
 #include "BillKinds.h"
+#include "ChangeNotice.h"
 #include "DayLock.h"
 #include "DeskStatus.h"
 #include "DishKinds.h"
@@ -12,6 +13,8 @@
 #include "StockTexts.h"
 #include "Texts.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtDebug>
 
 // "落单": the pending lines of the scratch store into DAYCONSUME. Read, judged by
@@ -38,20 +41,38 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
 
         Transaction t(m_db);
         // The day before the desk, as every dated write: the stock the order moves is booked on
-        // the date a running day run leaves.
-        const QDate day = LockBusinessDay(m_db, DayLockMode::Shared).busiDate;
-        facts.hold = holdDesk(xflsh);
+        // the date a running day run leaves. The server takes the day, the desk and the record in
+        // one statement and writes in one more.
+        const bool oneStatement = m_db.isPostgres();
+        QHash<qint64, QString> taken;
+        QDate day;
+        QString deskNo;
+        if (oneStatement) {
+            day = holdInOneStatement(xflsh, facts, taken, deskNo);
+        } else {
+            day = LockBusinessDay(m_db, DayLockMode::Shared).busiDate;
+            facts.hold = holdDesk(xflsh);
+        }
         if (StepResult r = JudgeConfirmation(facts); !r)
             return r;
-        // Checked again under the desk's lock, before anything is written.
+        // Checked again under the desk's lock, before anything is written: read in a statement of
+        // its own, which sees what another workstation committed while we waited for the desk.
         facts.returnable = returnable(xflsh, PendingReturns(facts.pending));
         if (StepResult r = JudgeConfirmation(facts); !r)
             return r;
 
-        writeConfirmed(xflsh, facts.pending, PlaceLines(xflsh, facts.pending, linesTaken(facts.pending)));
-        explodeSetMeals(xflsh);
-        moveDayStock(xflsh, day);
-        priceConfirmed(xflsh);
+        if (!oneStatement)
+            taken = linesTaken(facts.pending);
+        const QList<LinePlacement> placed = PlaceLines(xflsh, facts.pending, taken);
+        // Without a valid day the steps below refuse the stock move as they always did.
+        if (oneStatement && day.isValid()) {
+            writeInOneStatement(xflsh, deskNo, facts.pending, placed, day);
+        } else {
+            writeConfirmed(xflsh, facts.pending, placed);
+            explodeSetMeals(xflsh);
+            moveDayStock(xflsh, day);
+            priceConfirmed(xflsh);
+        }
         t.commit();
     } catch (const MoneyRangeError &e) {
         return StepResult::refused(e.message());
@@ -136,20 +157,34 @@ ConfirmFacts::DeskHold OrderStore::holdDesk(const QString &xflsh) {
 QMap<ReturnKey, Money> OrderStore::returnable(const QString &xflsh, const QMap<ReturnKey, Money> &returns) {
     const QString returned = tr8(linekind::Returned);
     QMap<ReturnKey, Money> left;
+    if (returns.isEmpty())
+        return left;
+    // The confirmed quantities of the returned dishes by type, in one statement; confirmed returns
+    // are stored negative, so a dish's ordered and returned sums give what is left.
+    QStringList foods;
+    for (auto it = returns.cbegin(); it != returns.cend(); ++it)
+        if (!foods.contains(it.key().first))
+            foods << it.key().first;
+    QStringList marks;
+    for (int i = 0; i < foods.size(); ++i)
+        marks << QStringLiteral(":no%1").arg(i);
+    Query q(m_db, QStringLiteral("SELECT FOODNO, TYPE, CAST(SUM(ORDERCOUNT) AS BIGINT) AS ORDERCOUNT FROM DAYCONSUME "
+                                 "WHERE XFLSH = :XFLSH AND Valid = :valid AND FOODNO IN (%1) GROUP BY FOODNO, TYPE")
+                      .arg(marks.join(QStringLiteral(", "))));
+    q.bind(QStringLiteral(":XFLSH"), xflsh).bind(QStringLiteral(":valid"), true);
+    for (int i = 0; i < foods.size(); ++i)
+        q.bind(marks[i], foods[i]);
+    q.exec();
+    QMap<ReturnKey, Money> sums;
+    while (q.next())
+        sums.insert(qMakePair(q.text(QStringLiteral("FOODNO")), q.text(QStringLiteral("TYPE"))),
+                    q.money(QStringLiteral("ORDERCOUNT")));
+    q.raw().finish();
     for (auto it = returns.cbegin(); it != returns.cend(); ++it) {
+        const QString &food = it.key().first;
         const QString &type = it.key().second;
-        Query q(m_db,
-                QStringLiteral("SELECT CAST(SUM(ORDERCOUNT) AS BIGINT) AS ORDERCOUNT FROM DAYCONSUME "
-                               "WHERE FOODNO = :no AND XFLSH = :XFLSH AND (TYPE = :TYPE OR TYPE = :RETURN) "
-                               "AND Valid = :valid"));
-        q.bind(QStringLiteral(":no"), it.key().first)
-            .bind(QStringLiteral(":XFLSH"), xflsh)
-            .bind(QStringLiteral(":TYPE"), tr8(type == returned ? linekind::Ordered : linekind::Gift))
-            .bind(QStringLiteral(":RETURN"), type)
-            .bind(QStringLiteral(":valid"), true)
-            .exec();
-        left.insert(it.key(), q.next() ? q.money(QStringLiteral("ORDERCOUNT")) : Money());
-        q.raw().finish();
+        const QString ordered = tr8(type == returned ? linekind::Ordered : linekind::Gift);
+        left.insert(it.key(), sums.value(qMakePair(food, ordered)) + sums.value(qMakePair(food, type)));
     }
     return left;
 }
@@ -167,6 +202,184 @@ QHash<qint64, QString> OrderStore::linesTaken(const QList<PendingOrderLine> &pen
                                                              QLatin1Char('\n') +
                                                              seen.text(QStringLiteral("FOODNO")));
     return taken;
+}
+
+QDate OrderStore::holdInOneStatement(const QString &xflsh, ConfirmFacts &facts, QHash<qint64, QString> &taken,
+                                     QString &deskNo) {
+    // As LockBusinessDay (shared) and holdDesk: the day rows, the desk of the open record, then the
+    // record if the desk is in use and still has it. A row locked after a wait is read as the
+    // other workstation left it.
+    Query q(m_db,
+            QStringLiteral(
+                "WITH day AS MATERIALIZED (SELECT vrname, vrvalue FROM SYSVARIABLE "
+                "WHERE vrname IN ('DayOver', 'BusiDate') ORDER BY vrname FOR SHARE), "
+                "rec AS (SELECT DESKNO FROM OPENDESK WHERE XFLSH = :x1 AND BALAFLAG = :open1), "
+                "desk AS MATERIALIZED (SELECT D.DESKNO, D.STATUS FROM DESK D WHERE D.DESKNO = (SELECT DESKNO FROM rec) "
+                "AND (SELECT COUNT(*) FROM day) >= 0 FOR UPDATE), "
+                "held AS MATERIALIZED (SELECT XFLSH FROM OPENDESK WHERE XFLSH = :x2 AND BALAFLAG = :open2 "
+                "AND DESKNO = (SELECT DESKNO FROM desk WHERE STATUS IN (:inuse, :continued)) FOR UPDATE) "
+                "SELECT (SELECT vrvalue FROM day WHERE vrname = 'BusiDate') AS BUSIDATE, "
+                "(SELECT COUNT(*) FROM rec) AS RECORDOPEN, (SELECT STATUS FROM desk) AS STATUS, "
+                "(SELECT DESKNO FROM desk) AS DESKNO, "
+                "(SELECT COUNT(*) FROM held) AS STILLONDESK, "
+                "(SELECT json_agg(json_build_array(ID, XFLSH, FOODNO)) FROM DAYCONSUME "
+                "WHERE ID BETWEEN :lo AND :hi) AS TAKEN"));
+    q.bind(QStringLiteral(":x1"), xflsh)
+        .bind(QStringLiteral(":open1"), false)
+        .bind(QStringLiteral(":x2"), xflsh)
+        .bind(QStringLiteral(":open2"), false)
+        .bind(QStringLiteral(":inuse"), DeskStatusCode::Occupied)
+        .bind(QStringLiteral(":continued"), DeskStatusCode::Continued)
+        .bind(QStringLiteral(":lo"), facts.pending.isEmpty() ? qint64(1) : facts.pending.first().id)
+        .bind(QStringLiteral(":hi"), facts.pending.isEmpty() ? qint64(0) : facts.pending.last().id)
+        .exec();
+    q.next();
+    ConfirmFacts::DeskHold hold;
+    hold.recordOpen = q.integer(QStringLiteral("RECORDOPEN")) > 0;
+    hold.deskStatus = hold.recordOpen ? q.text(QStringLiteral("STATUS")).trimmed() : QString();
+    hold.stillOnDesk = q.integer(QStringLiteral("STILLONDESK")) > 0;
+    deskNo = q.text(QStringLiteral("DESKNO"));
+    facts.hold = hold;
+    const QJsonArray rows = QJsonDocument::fromJson(q.text(QStringLiteral("TAKEN")).toUtf8()).array();
+    for (const QJsonValue &row : rows) {
+        const QJsonArray r = row.toArray();
+        taken.insert(r.at(0).toInteger(), r.at(1).toString() + QLatin1Char('\n') + r.at(2).toString());
+    }
+    const QString busi = q.text(QStringLiteral("BUSIDATE"));
+    q.raw().finish();
+    return QDate::fromString(busi, QStringLiteral("yyyy-MM-dd"));
+}
+
+void OrderStore::writeInOneStatement(const QString &xflsh, const QString &deskNo,
+                                     const QList<PendingOrderLine> &pending, const QList<LinePlacement> &placed,
+                                     const QDate &day) {
+    const QString returned = tr8(linekind::Returned);
+    const QString returnedGift = tr8(linekind::ReturnedGift);
+    // The lines to write, as rows of bound values; a renumbered line carries its place among the
+    // new numbers, which the statement draws with the set meals' components.
+    QStringList rows;
+    QList<const PendingOrderLine *> written;
+    QList<int> renumbered;
+    int renumber = 0;
+    for (int i = 0; i < pending.size(); ++i) {
+        if (placed[i] == LinePlacement::AlreadyWritten)
+            continue;
+        const int n = int(written.size());
+        rows << QStringLiteral("(%1, CAST(:i%1 AS BIGINT), %2, CAST(:t%1 AS TIMESTAMP), CAST(:f%1 AS VARCHAR), "
+                               "CAST(:n%1 AS VARCHAR), CAST(:u%1 AS VARCHAR), CAST(:p%1 AS BIGINT), "
+                               "CAST(:c%1 AS BIGINT), CAST(:k%1 AS BIGINT), CAST(:y%1 AS VARCHAR), "
+                               "CAST(:r%1 AS VARCHAR), CAST(:s%1 AS VARCHAR), CAST(:z%1 AS VARCHAR), "
+                               "CAST(:tc%1 AS INTEGER), CAST(:o%1 AS VARCHAR), CAST(:seat%1 AS INTEGER))")
+                    .arg(n)
+                    .arg(placed[i] == LinePlacement::Renumbered ? ++renumber : 0);
+        written << &pending[i];
+    }
+    if (written.isEmpty())
+        return;
+    const QString price = QStringLiteral("l.PRICE"), count = QStringLiteral("l.ORDERCOUNT");
+    const QString reward = QStringLiteral("((l.PRICE * l.ORDERCOUNT * l.TC + CASE WHEN l.PRICE * l.ORDERCOUNT * l.TC "
+                                          "< 0 THEN -500000 ELSE 500000 END) / 1000000)");
+    const QString sql =
+        QStringLiteral(
+            "WITH p (ORD, ID, RENUM, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, COST, TYPE, REMARK, "
+            "REMARK1, ZYNO, TC, OLDXFLSH, SEATNO) AS (VALUES %1), "
+            // Set meals and their components, by the meal's place and the recipe's order.
+            "parts AS (SELECT m.ORD, m.CONSUMETIME, m.ORDERCOUNT AS MEALCOUNT, m.ZYNO, m.TC, m.OLDXFLSH, m.SEATNO, "
+            "MC.NAME AS MEALNAME, C.FOODNO, C.NAME, C.UNIT, C.PRICE, F.FOODCOUNT, "
+            "row_number() OVER (ORDER BY m.ORD, F.ID) AS K FROM p m "
+            "JOIN CONTENTS MC ON MC.FOODNO = m.FOODNO AND MC.FTNO = :setmeal "
+            "JOIN FOODMAKEUP F ON F.MAINFOODNO = m.FOODNO JOIN CONTENTS C ON C.FOODNO = F.FOODNO), "
+            "need AS (SELECT (SELECT COUNT(*) FROM parts) + :renumbered AS N), "
+            "ids AS (INSERT INTO ORDERID (K, ID) SELECT 1, N FROM need WHERE N > 0 "
+            "ON CONFLICT (K) DO UPDATE SET ID = ORDERID.ID + EXCLUDED.ID RETURNING ID - (SELECT N FROM need) + 1 AS FIRST), "
+            "lines AS (SELECT CASE WHEN RENUM > 0 THEN (SELECT FIRST FROM ids) + RENUM - 1 ELSE ID END AS ID, "
+            "CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, COST, TYPE, REMARK, REMARK1, ZYNO, TC, OLDXFLSH, SEATNO "
+            "FROM p UNION ALL "
+            "SELECT (SELECT FIRST FROM ids) + :renumbered2 + K - 1, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, %2, 0, "
+            "CAST(:gift1 AS VARCHAR), substr(CAST(:setremark AS VARCHAR) || MEALNAME, 1, 20), NULL, ZYNO, TC, OLDXFLSH, "
+            "SEATNO FROM parts), "
+            // Priced as confirmed lines are; a limited single dish moves the day stock of its store
+            // when the day has a row for it there, and the line remembers where.
+            "priced AS (SELECT l.*, C.FOODNO AS KNOWN, C.COST AS DISHCOST, CASE WHEN C.FTNO = :single "
+            "AND C.\"limit\" = :limited THEN %3 END AS STORE FROM lines l LEFT JOIN CONTENTS C ON C.FOODNO = l.FOODNO "
+            "LEFT JOIN SPECSORT S ON S.SSNO = C.SSNO), "
+            "moved AS (SELECT l.*, CASE WHEN EXISTS (SELECT 1 FROM DAYJZB J WHERE J.STNO = l.STORE "
+            "AND J.FOODNO = l.FOODNO AND J.BUSIDATE = :day1) THEN l.STORE END AS STOCKSTNO FROM priced l), "
+            "ins AS (INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
+            "TOTALMONEY, COST, SERVICE, REBATEMONEY, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, Valid, OldXFLSH, "
+            "SendFlag, PrintFlag, DisplayFlag, OutFlag, SEATNO, STOCKSTNO, STOCKDATE) "
+            "SELECT l.ID, :xflsh, l.CONSUMETIME, l.FOODNO, l.NAME, l.UNIT, l.PRICE, l.ORDERCOUNT, "
+            "CASE WHEN l.TYPE IN (:gift2, :retgift1) THEN 0 ELSE %4 END, "
+            "CASE WHEN l.KNOWN IS NULL THEN l.COST ELSE %5 END, 0, 0, l.TYPE, l.REMARK, l.REMARK1, l.ZYNO, l.TC, "
+            "CASE WHEN l.TYPE IN (:gift3, :retgift2) THEN 0 ELSE %6 END, 1, l.OLDXFLSH, 0, 0, 1, 0, l.SEATNO, "
+            "l.STOCKSTNO, CASE WHEN l.STOCKSTNO IS NOT NULL THEN CAST(:day2 AS DATE) END FROM moved l "
+            "RETURNING FOODNO, ORDERCOUNT, STOCKSTNO), "
+            // The day rows in one order, dish by dish, so that two desks never wait on each other.
+            "held AS MATERIALIZED (SELECT STNO FROM DAYJZB WHERE BUSIDATE = :day3 AND (STNO, FOODNO) IN "
+            "(SELECT STOCKSTNO, FOODNO FROM ins) ORDER BY FOODNO, STNO FOR UPDATE), "
+            "stock AS (UPDATE DAYJZB SET YYSL = YYSL + (SELECT SUM(i.ORDERCOUNT) FROM ins i WHERE "
+            "i.STOCKSTNO = DAYJZB.STNO AND i.FOODNO = DAYJZB.FOODNO), XCSL = XCSL - (SELECT SUM(i.ORDERCOUNT) "
+            "FROM ins i WHERE i.STOCKSTNO = DAYJZB.STNO AND i.FOODNO = DAYJZB.FOODNO) WHERE BUSIDATE = :day4 "
+            "AND (STNO, FOODNO) IN (SELECT STOCKSTNO, FOODNO FROM ins) AND (SELECT COUNT(*) FROM held) >= 0 "
+            "RETURNING STNO), "
+            // The desk and its open records, and the stock left when it moved, told on commit.
+            "note AS (SELECT pg_notify(:channel, K) FROM (SELECT CAST(:deskkey AS VARCHAR) AS K "
+            "UNION ALL SELECT CAST(:recordkind AS VARCHAR) || XFLSH FROM OPENDESK WHERE DESKNO = :desk "
+            "AND BALAFLAG = :open UNION ALL SELECT CAST(:stockkey AS VARCHAR) WHERE EXISTS (SELECT 1 FROM stock)) N) "
+            "SELECT (SELECT COUNT(*) FROM ins) AS WRITTEN, (SELECT COUNT(*) FROM note) AS NOTICES")
+            .arg(rows.join(QStringLiteral(", ")), fixedMul(QStringLiteral("MEALCOUNT"), QStringLiteral("FOODCOUNT")),
+                 dishStoreExpression(), fixedMul(price, count), fixedMul(QStringLiteral("l.DISHCOST"), count),
+                 reward);
+    Query q(m_db, sql);
+    for (int n = 0; n < written.size(); ++n) {
+        const PendingOrderLine &l = *written[n];
+        const QString i = QString::number(n);
+        // Returns are stored negative.
+        const bool isReturn = l.type == returned || l.type == returnedGift;
+        q.bind(QStringLiteral(":i") + i, l.id)
+            .bind(QStringLiteral(":t") + i, l.consumeTime.isValid() ? l.consumeTime : QDateTime::currentDateTime())
+            .bind(QStringLiteral(":f") + i, l.foodNo)
+            .bind(QStringLiteral(":n") + i, l.name)
+            .bind(QStringLiteral(":u") + i, l.unit)
+            .bind(QStringLiteral(":p") + i, l.price)
+            .bind(QStringLiteral(":c") + i, isReturn ? Money() - l.count : l.count)
+            .bind(QStringLiteral(":k") + i, l.cost)
+            .bind(QStringLiteral(":y") + i, l.type);
+        q.bindTextOrNull(QStringLiteral(":r") + i, l.remark);
+        q.bindTextOrNull(QStringLiteral(":s") + i, l.remark1);
+        q.bindTextOrNull(QStringLiteral(":z") + i, l.zyno);
+        q.bind(QStringLiteral(":tc") + i, l.tc);
+        q.bindTextOrNull(QStringLiteral(":o") + i, l.oldXflsh);
+        if (l.seatNo > 0)
+            q.bind(QStringLiteral(":seat") + i, l.seatNo);
+        else
+            q.bindNull(QStringLiteral(":seat") + i);
+    }
+    q.bind(QStringLiteral(":setmeal"), dishkind::SetMeal)
+        .bind(QStringLiteral(":renumbered"), renumber)
+        .bind(QStringLiteral(":renumbered2"), renumber)
+        .bind(QStringLiteral(":gift1"), tr8(linekind::Gift))
+        .bind(QStringLiteral(":setremark"), tr8(texts::order::SetMealRemark))
+        .bind(QStringLiteral(":single"), dishkind::Single)
+        .bind(QStringLiteral(":limited"), tr8(texts::order::Limited))
+        .bind(QStringLiteral(":day1"), day)
+        .bind(QStringLiteral(":xflsh"), xflsh)
+        .bind(QStringLiteral(":gift2"), tr8(linekind::Gift))
+        .bind(QStringLiteral(":retgift1"), returnedGift)
+        .bind(QStringLiteral(":gift3"), tr8(linekind::Gift))
+        .bind(QStringLiteral(":retgift2"), returnedGift)
+        .bind(QStringLiteral(":day2"), day)
+        .bind(QStringLiteral(":day3"), day)
+        .bind(QStringLiteral(":day4"), day)
+        .bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel))
+        .bind(QStringLiteral(":recordkind"), ChangeKind::Record + QLatin1Char(':'))
+        .bind(QStringLiteral(":open"), false)
+        .bind(QStringLiteral(":stockkey"), ChangeKind::Master + QLatin1Char(':') + MasterKey::Stock);
+    q.bind(QStringLiteral(":deskkey"), ChangeKind::Desk + QLatin1Char(':') + deskNo)
+        .bind(QStringLiteral(":desk"), deskNo);
+    bindDishStore(q);
+    q.exec();
+    q.raw().finish();
 }
 
 void OrderStore::writeConfirmed(const QString &xflsh, const QList<PendingOrderLine> &pending,

@@ -348,27 +348,35 @@ QList<DishListItem> OrderStore::readDishes(Query &q) {
     return out;
 }
 
+QString OrderStore::dishStoreExpression() const {
+    // Part mode: the first station of this workstation serving the dish's dispatch type, else the
+    // main store; a dish without a category has no store.
+    return m_stockMode != LocalOutMode::Part
+               ? QStringLiteral("CAST(:MAIN AS VARCHAR)")
+               : QStringLiteral("CASE WHEN S.SSNO IS NULL THEN '' ELSE COALESCE((SELECT COALESCE(O.STNO, '') "
+                                "FROM LOCALOUTROOMSET L, OUTROOMSET O WHERE L.WSNAME = :WS AND "
+                                "O.OUTNO = S.OUTNO AND L.OSNO = O.OSNO ORDER BY O.OSNO LIMIT 1), :MAIN) END");
+}
+
+void OrderStore::bindDishStore(Query &q) const {
+    q.bind(QStringLiteral(":MAIN"), QString::fromLatin1(OpeningStockStore));
+    if (m_stockMode == LocalOutMode::Part)
+        q.bind(QStringLiteral(":WS"), m_wsname);
+}
+
 // GetDayStock of every dish named, in one statement: the store found as GetDishStore finds it.
 QHash<QString, Money> OrderStore::dayStocks(const QStringList &foodNos) {
     QStringList names;
     for (qsizetype i = 0; i < foodNos.size(); ++i)
         names << QStringLiteral(":F%1").arg(i);
-    // Part mode: the first station of this workstation serving the dish's dispatch type, else the
-    // main store; a dish without a category has no store.
-    const QString store = m_stockMode != LocalOutMode::Part
-                              ? QStringLiteral(":MAIN")
-                              : QStringLiteral(
-                                    "CASE WHEN S.SSNO IS NULL THEN '' ELSE COALESCE((SELECT COALESCE(O.STNO, '') "
-                                    "FROM LOCALOUTROOMSET L, OUTROOMSET O WHERE L.WSNAME = :WS AND "
-                                    "O.OUTNO = S.OUTNO AND L.OSNO = O.OSNO ORDER BY O.OSNO LIMIT 1), :MAIN) END");
+    const QString store = dishStoreExpression();
     const QDate day = busiDate();
     Query q(m_db, QStringLiteral("SELECT C.FOODNO, J.XCSL FROM CONTENTS C LEFT JOIN SPECSORT S ON S.SSNO = C.SSNO "
                                  "JOIN DAYJZB J ON J.FOODNO = C.FOODNO AND J.BUSIDATE = :BUSIDATE AND J.STNO = %1 "
                                  "WHERE C.FOODNO IN (%2)")
                       .arg(store, names.join(QStringLiteral(", "))));
-    q.bind(QStringLiteral(":BUSIDATE"), day).bind(QStringLiteral(":MAIN"), QString::fromLatin1(OpeningStockStore));
-    if (m_stockMode == LocalOutMode::Part)
-        q.bind(QStringLiteral(":WS"), m_wsname);
+    q.bind(QStringLiteral(":BUSIDATE"), day);
+    bindDishStore(q);
     for (qsizetype i = 0; i < foodNos.size(); ++i)
         q.bind(names[i], foodNos[i]);
     q.exec();

@@ -156,6 +156,10 @@ private:
     // The dishes read by a list statement, with the stock left of the limited ones.
     QList<DishListItem> readDishes(Query &q);
     QHash<QString, Money> dayStocks(const QStringList &foodNos);
+    // The store of a dish C (CONTENTS, its SPECSORT S left joined) as GetDishStore finds it, with
+    // :MAIN (and :WS in part mode) to bind.
+    QString dishStoreExpression() const;
+    void bindDishStore(Query &q) const;
     // The steps of ConfirmOrder (OrderConfirm.cpp).
     QList<PendingOrderLine> readPending(const QString &xflsh);
     ConfirmFacts::DeskHold holdDesk(const QString &xflsh);
@@ -167,6 +171,14 @@ private:
     QDate busiDate();
     void explodeSetMeals(const QString &xflsh);
     void moveDayStock(const QString &xflsh, const QDate &day);
+    // PostgreSQL: the day, the desk and the record held in one statement, with the lines already
+    // under the pending numbers; the business date read.
+    QDate holdInOneStatement(const QString &xflsh, ConfirmFacts &facts, QHash<qint64, QString> &taken,
+                             QString &deskNo);
+    // PostgreSQL: what the four steps above write, in one statement: the lines priced and valid,
+    // set meals exploded, the day stock moved and the notices sent.
+    void writeInOneStatement(const QString &xflsh, const QString &deskNo, const QList<PendingOrderLine> &pending,
+                             const QList<LinePlacement> &placed, const QDate &day);
 
     Connection &m_db;
     Connection &m_local;

@@ -484,6 +484,8 @@ void Connection::begin() {
         // IMMEDIATE takes SQLite's write lock up front, so a transaction that reads and then
         // writes never fails half-way when another workstation wrote in between.
         const QString sql = m_postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+        // The start, the commit and the rollback are round trips as much as any statement.
+        noteStatementSent();
         QSqlQuery q(db());
         // Nothing has run yet: a connection found broken here is opened again and the start retried.
         if (!watched([&] { return q.exec(sql); }) &&
@@ -504,6 +506,7 @@ void Connection::commit() {
         return;
     }
     m_depth = 0;
+    noteStatementSent();
     if (m_failed) {
         execPlain(QStringLiteral("ROLLBACK"));
         throw DbError(QStringLiteral("事务已撤销：%1").arg(m_failure));
@@ -532,8 +535,10 @@ void Connection::rollback() {
     m_depth = 0;
     m_failed = false;
     // A broken connection rolled the transaction back by itself; the next step opens it again.
-    if (!m_broken)
+    if (!m_broken) {
+        noteStatementSent();
         watched([this] { return QSqlQuery(db()).exec(QStringLiteral("ROLLBACK")); });
+    }
 }
 
 void Connection::noteSwallowedFailure(const QString &what) {

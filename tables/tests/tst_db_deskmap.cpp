@@ -234,6 +234,58 @@ private slots:
         QCOMPARE(shift, QStringLiteral("01"));
     }
 
+    // Everything a tile shows, read in one statement for the whole department, and the tiles of
+    // named desks exactly as the department's map gives them: open record, amount, a split bill's
+    // unpaid parts (also on a desk combined into the bill), the guests' orders and calls, and a
+    // reservation whose moment was never filled in.
+    void oneStatementAndTilesAgree() {
+        openRecord("Y20240501001001", "102", 6, "王先生", "2024-05-01 18:05:00");
+        openRecord("Y20240501001002", "103", 2, "李小姐", "2024-05-01 18:30:00");
+        run(c(), QStringLiteral("UPDATE OPENDESK SET RELATIONNO = 'Y20240501001001' WHERE XFLSH = 'Y20240501001002'"));
+        line(1, "Y20240501001001", 1000000, 1);
+        line(2, "Y20240501001002", 120000, 1);
+        for (const char *part : {"1", "2", "3"})
+            run(c(), QStringLiteral("INSERT INTO SPLITPART (XFLSH, PARTNO, KIND, PAID) VALUES "
+                                    "('Y20240501001001', %1, 1, %2)")
+                         .arg(QLatin1String(part))
+                         .arg(QLatin1String(part) == QLatin1String("1") ? 1 : 0));
+        run(c(), QStringLiteral("INSERT INTO GUESTORDER (DESKNO, CLIENTID, XFLSH, STATE) VALUES "
+                                "('102', 'phone-a', 'Y20240501001001', 0), ('102', 'phone-b', 'Y20240501001001', 1)"));
+        run(c(), QStringLiteral("INSERT INTO GUESTCALL (DESKNO, CALLTIME) VALUES ('103', '2024-05-01 19:00:00')"));
+        run(c(), QStringLiteral("INSERT INTO ORDERDISHES (ID, deskNO, CLIENTNAME, MANCOUNT, BNNO, Valid) "
+                                "VALUES ('r9', '101', 'N', 3, '002', 1)"));
+
+        DeskMapStore store(c());
+        const qint64 before = c().statementsSent();
+        const DeskMap m = store.Build(QStringLiteral("01"));
+        QCOMPARE(c().statementsSent() - before, 1);
+        QCOMPARE(desk(m, "101").Status, QStringLiteral("4"));
+        QCOMPARE(desk(m, "101").ReserveCount, QStringLiteral("3"));
+        QCOMPARE(desk(m, "102").Amount, QStringLiteral("100"));
+        QCOMPARE(desk(m, "102").OpenParts, 2);
+        QCOMPARE(desk(m, "103").OpenParts, 2);
+        QCOMPARE(desk(m, "102").GuestOrders, 1);
+        QVERIFY(!desk(m, "102").GuestCall);
+        QCOMPARE(desk(m, "103").GuestOrders, 0);
+        QVERIFY(desk(m, "103").GuestCall);
+        QCOMPARE(desk(m, "104").OpenParts, 0);
+
+        QStringList all;
+        for (const TDeskStatus &d : m.desks)
+            all << d.DeskNo;
+        const QList<TDeskStatus> tiles = store.Tiles(all);
+        QCOMPARE(tiles.size(), m.desks.size());
+        const auto fields = [](const TDeskStatus &d) {
+            return QStringList{d.DeskNo,      d.DeskName,   d.DeskType,    d.DepartNo,    d.Capacity,
+                               d.TypeName,    d.Status,     d.OpenTime,    d.ClientName,  d.ClientCount,
+                               d.Amount,      d.ReserveTime, d.ReserveName, d.ReserveCount,
+                               QString::number(d.OpenParts), QString::number(d.GuestOrders),
+                               QString::number(d.GuestCall)};
+        };
+        for (int i = 0; i < tiles.size(); ++i)
+            QCOMPARE(fields(tiles[i]), fields(m.desks[i]));
+    }
+
     // The demo evening as the hall's map shows it, and the cashiers can still open desks.
     void demoEvening() {
         test::TestDatabase fresh;

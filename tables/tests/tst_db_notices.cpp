@@ -7,7 +7,10 @@
 #include "DeskStatusCodes.h"
 #include "DeskTabStore.h"
 #include "FoodStore.h"
+#include "OpenDeskStore.h"
+#include "OrderStore.h"
 #include "Query.h"
+#include "Schema.h"
 #include "ShiftStore.h"
 #include "StockStore.h"
 #include "SysVariables.h"
@@ -15,6 +18,7 @@
 #include "Workstation.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -86,6 +90,28 @@ private slots:
                 ChangeDeskStatus(c, QStringLiteral("A02"), {DeskStatusCode::Free}, DeskStatusCode::Occupied));
             t.commit();
         }) << QStringList{QStringLiteral("desk:A02")};
+        QTest::newRow("desk opened: the desk and its new record") << Step([](Connection &c) {
+            OpenDeskInput in;
+            in.deskNo = QStringLiteral("A02");
+            in.csno = QStringLiteral("00");
+            QCOMPARE(OpenDeskStore(c, QStringLiteral("001"), QStringLiteral("CASHIER1")).OpenDesk(in).xflsh,
+                     QStringLiteral("Y20261213001001"));
+        }) << QStringList{QStringLiteral("desk:A02"), QStringLiteral("record:Y20261213001001")};
+        QTest::newRow("order confirmed: the desk, its record and the stock left") << Step([](Connection &c) {
+            Query(c, QStringLiteral("INSERT INTO CONTENTS (FOODNO, NAME, SSNO, UNIT, PRICE, FTNO, \"limit\") "
+                                    "VALUES ('1003', 'Tea', '101', '1', 80000, '02', :l)"))
+                .bind(QStringLiteral(":l"), QString::fromUtf8("有限"))
+                .exec();
+            Query(c, QStringLiteral("INSERT INTO DAYJZB (STNO, BUSIDATE, FOODNO, XCSL) VALUES ('1', :d, '1003', 50000)"))
+                .bind(QStringLiteral(":d"), Day)
+                .exec();
+            QTemporaryDir dir;
+            auto local = Connection::openSqlite(dir.filePath(QStringLiteral("local.db")));
+            Schema::openLocal(*local);
+            OrderStore orders(c, *local, QStringLiteral("CASHIER1"), LocalOutMode::All);
+            QVERIFY(orders.AddPendingLine(Serial, QStringLiteral("1003")));
+            QVERIFY(orders.ConfirmOrder(Serial).ok);
+        }) << QStringList{QStringLiteral("desk:A01"), QStringLiteral("master:stock"), record};
         QTest::newRow("record's remark saved") << Step([](Connection &c) {
             QVERIFY(DeskTabStore(c).SaveRemark(QStringLiteral("A01"), QStringLiteral("VIP")));
         }) << QStringList{record};
@@ -160,6 +186,19 @@ private slots:
         });
         QTest::newRow("department in use: delete refused") << Step([](Connection &c) {
             QVERIFY(!DeleteDepartment(c, QStringLiteral("01"), QStringLiteral("001")));
+        });
+        QTest::newRow("opening refused: the desk is in use") << Step([](Connection &c) {
+            OpenDeskInput in;
+            in.deskNo = QStringLiteral("A01");
+            in.csno = QStringLiteral("00");
+            QVERIFY(!OpenDeskStore(c, QStringLiteral("001"), QStringLiteral("CASHIER1")).OpenDesk(in).ok);
+        });
+        QTest::newRow("order refused: the desk has no open record") << Step([](Connection &c) {
+            QTemporaryDir dir;
+            auto local = Connection::openSqlite(dir.filePath(QStringLiteral("local.db")));
+            Schema::openLocal(*local);
+            OrderStore orders(c, *local, QStringLiteral("CASHIER1"), LocalOutMode::All);
+            QVERIFY(!orders.ConfirmOrder(QStringLiteral("Y20261213002999")).ok);
         });
         QTest::newRow("remark refused: no open record") << Step([](Connection &c) {
             QVERIFY(!DeskTabStore(c).SaveRemark(QStringLiteral("A02"), QStringLiteral("VIP")));

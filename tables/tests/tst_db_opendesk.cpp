@@ -265,8 +265,12 @@ private slots:
         QCOMPARE(store().Reservations(QStringLiteral("201")).size(), 1);
 
         QVERIFY(SetDeskStatus(*m_c, QStringLiteral("201"), QStringLiteral("0")));
+        const qint64 before = m_c->statementsSent();
         const OpenDeskResult r = store().OpenDesk(in);
         QVERIFY(r.ok);
+        // On the server: the start, one statement, the commit.
+        if (m_c->isPostgres())
+            QCOMPARE(m_c->statementsSent() - before, 3);
         QVERIFY(store().Reservations(QStringLiteral("201")).isEmpty());
         QCOMPARE(one(QStringLiteral("SELECT ORDERNO FROM OPENDESK WHERE XFLSH = :K"), r.xflsh),
                  QStringLiteral("002"));

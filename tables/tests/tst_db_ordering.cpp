@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QSemaphore>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -277,6 +278,43 @@ private slots:
         QCOMPARE(here.GetDishStore(QStringLiteral("1002")), QString());
     }
 
+    // Confirming takes a limited dish from the store GetDishStore names for this workstation: the
+    // station's own when stock is taken per station, else the main store; the line remembers it.
+    void confirmMovesTheStoreOfTheStation_data() {
+        QTest::addColumn<QString>("ws");
+        QTest::addColumn<bool>("perStation");
+        QTest::addColumn<QString>("store");
+        QTest::newRow("main store") << "CASHIER1" << false << "1";
+        QTest::newRow("this workstation's station") << "CASHIER1" << true << "3";
+        QTest::newRow("a workstation without a station") << "BAR2" << true << "1";
+    }
+    void confirmMovesTheStoreOfTheStation() {
+        QFETCH(QString, ws);
+        QFETCH(bool, perStation);
+        QFETCH(QString, store);
+        exec(
+            QStringLiteral("INSERT INTO SPECSORT (SSNO, BSNO, SSName, OUTNO) VALUES ('01', '1', 'A', '02')"));
+        exec(QStringLiteral(
+            "INSERT INTO OUTROOMSET (OSNO, OSNAME, OUTNO, STNO) VALUES ('01', 'K', '02', '3')"));
+        exec(QStringLiteral("INSERT INTO LOCALOUTROOMSET (ID, OSNO, WSNAME) VALUES ('1', '01', 'CASHIER1')"));
+        AddDayStock(*m_c, StockMovement::Opening, QStringLiteral("3"), QStringLiteral("1001"), Day, units(7));
+        OrderStore orders(*m_c, *m_local, ws, perStation ? LocalOutMode::Part : LocalOutMode::All);
+        QVERIFY(orders.AddPendingLine(Serial, QStringLiteral("1001")));
+        QVERIFY(orders.ConfirmOrder(Serial).ok);
+        const auto left = [&](const char *stno) {
+            Query q(*m_c, QStringLiteral("SELECT XCSL FROM DAYJZB WHERE STNO = :s AND FOODNO = '1001' AND BUSIDATE = :d"));
+            q.bind(QStringLiteral(":s"), QLatin1String(stno)).bind(QStringLiteral(":d"), Day).exec();
+            return q.next() ? q.money(QStringLiteral("XCSL")) : Money::fromRaw(-1);
+        };
+        QCOMPARE(left("1"), store == QLatin1String("1") ? units(1) : units(2));
+        QCOMPARE(left("3"), store == QLatin1String("3") ? units(6) : units(7));
+        Query line(*m_c, QStringLiteral("SELECT STOCKSTNO, STOCKDATE FROM DAYCONSUME WHERE XFLSH = :x"));
+        line.bind(QStringLiteral(":x"), Serial).exec();
+        QVERIFY(line.next());
+        QCOMPARE(line.text(QStringLiteral("STOCKSTNO")), store);
+        QCOMPARE(line.date(QStringLiteral("STOCKDATE")), Day);
+    }
+
     void findDishByCodeOrQuickCode() {
         exec(QStringLiteral("UPDATE CONTENTS SET SHORTCAT = 'BQJ', TIMEPRICE = 1 WHERE FOODNO = '1001'"));
         QCOMPARE(m_store->FindDish(QStringLiteral("100"))->foodNo, QStringLiteral("1001"));
@@ -305,8 +343,12 @@ private slots:
         pend(QStringLiteral("1001"), 1);
         pend(QStringLiteral("4001"), 2);
         pend(QStringLiteral("1004"), 1); // limited ingredient: not a single dish, stock stays
+        const qint64 before = m_c->statementsSent();
         const StepResult r = m_store->ConfirmOrder(Serial);
         QVERIFY2(r.ok, qPrintable(r.message));
+        // On the server: the start, the hold, the writes, the commit.
+        if (m_c->isPostgres())
+            QCOMPARE(m_c->statementsSent() - before, 4);
         QCOMPARE(m_store->PendingCount(Serial), 0);
 
         const QString setRemark = u8("套餐：双人套餐");
@@ -365,7 +407,11 @@ private slots:
 
         pend(QStringLiteral("1001"), 1, "退单");
         pend(QStringLiteral("1002"), 1, "退赠");
+        const qint64 before = m_c->statementsSent();
         QVERIFY(m_store->ConfirmOrder(Serial).ok);
+        // The dishes returned are read again after the hold, before the writes.
+        if (m_c->isPostgres())
+            QCOMPARE(m_c->statementsSent() - before, 5);
         const QList<Line> got = lines();
         QCOMPARE(got.size(), 4);
         QCOMPARE(got[1].type, u8("退单"));
@@ -471,20 +517,37 @@ private slots:
     }
 
     // A number another record holds (a counter put back by hand, lines from elsewhere) is a
-    // collision, not an earlier booking: the line takes a new number and is booked.
+    // collision, not an earlier booking: the line takes a new number and is booked. The numbers
+    // drawn for it and for a set meal's components are all new and behind the counter.
     void takenNumberGetsANewOne() {
         const qint64 id = pend(QStringLiteral("1002"), 2);
+        pend(QStringLiteral("4001"), 1);
         Query(*m_c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, NAME, UNIT, TYPE, Valid) "
                                    "VALUES (:id, 'Y-OTHER', '1002', 'N', 'U', 'x', 1)"))
             .bind(QStringLiteral(":id"), id)
             .exec();
         QVERIFY(m_store->ConfirmOrder(Serial).ok);
-        QCOMPARE(lines().size(), 1);
-        Query ours(*m_c, QStringLiteral("SELECT ID FROM DAYCONSUME WHERE XFLSH = :x"));
+        QCOMPARE(lines().size(), 4);
+        Query ours(*m_c, QStringLiteral("SELECT ID, FOODNO, TYPE FROM DAYCONSUME WHERE XFLSH = :x"));
         ours.bind(QStringLiteral(":x"), Serial).exec();
-        QVERIFY(ours.next());
-        QVERIFY(ours.integer(QStringLiteral("ID")) != id);
-        QCOMPARE(lines().first().total, units(60));
+        QSet<qint64> ids;
+        while (ours.next()) {
+            ids.insert(ours.integer(QStringLiteral("ID")));
+            if (ours.text(QStringLiteral("FOODNO")) == QLatin1String("1002") && ours.text(QStringLiteral("TYPE")) == u8("点单"))
+                QVERIFY(ours.integer(QStringLiteral("ID")) != id);
+        }
+        QCOMPARE(ids.size(), 4);
+        QVERIFY(!ids.contains(id));
+        Query counter(*m_c, QStringLiteral("SELECT ID FROM ORDERID"));
+        counter.exec();
+        QVERIFY(counter.next());
+        QVERIFY(counter.integer(QStringLiteral("ID")) >= *std::max_element(ids.cbegin(), ids.cend()));
+        const QList<Line> got = lines();
+        const auto ordered = std::find_if(got.cbegin(), got.cend(), [](const Line &l) {
+            return l.foodNo == QLatin1String("1002") && l.type == u8("点单");
+        });
+        QVERIFY(ordered != got.cend());
+        QCOMPARE(ordered->total, units(60));
     }
 
     // A dish ordered for a seat lands on the bill with that seat, and a split by seat puts it on

@@ -386,50 +386,27 @@ void drain(Query &q) {
     q.raw().finish();
 }
 
-// The map's statements as a hand-written read: desks, reservations, open records, amounts, types.
+// The map by hand: one read, no transaction. Desks with their type, open record, amount, split
+// parts still to pay, guests' orders and calls, and the earliest valid reservation.
 void mapFloor(Connection &c, const QString &dept) {
-    static const SqlPair bookedSql = SqlPair::build([](const Dialect &d) {
-        const QString day = d.isNet() ? QStringLiteral("to_char(O.ORDERDATE, 'YYYY-MM-DD')")
-                                      : QStringLiteral("date(O.ORDERDATE)");
-        return QStringLiteral("SELECT O.DESKNO, D.STATUS, MIN(%1) AS RESERVETIME, O.CLIENTNAME, O.MANCOUNT "
-                              "FROM ORDERDISHES O, DESK D WHERE O.DESKNO = D.DESKNO AND D.DEPARTNO = :DepartNo "
-                              "AND O.Valid = :valid GROUP BY O.DESKNO, D.STATUS, O.CLIENTNAME, O.MANCOUNT "
-                              "ORDER BY RESERVETIME DESC")
-            .arg(d.concat({day, QStringLiteral("' '"), QStringLiteral("O.ORDERTIME")}));
-    });
-    static const SqlPair openSql = SqlPair::build([](const Dialect &d) {
-        return QStringLiteral("SELECT D.DESKNO, %1 AS OPENTIME, D.CLIENTNAME, D.CLIENTCOUNT "
-                              "FROM OPENDESK D, DESK T WHERE D.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo "
-                              "AND D.BALAFLAG = :FalseFlag")
-            .arg(d.timeOfDay(QStringLiteral("D.CZDATE")));
-    });
-    Transaction t(c);
-    Query desks(c, QStringLiteral("SELECT DESKNO, NAME, TYPE, DEPARTNO, STATUS FROM DESK WHERE DEPARTNO = :DepartNo "
-                                  "ORDER BY DESKNO"));
-    desks.bind(QStringLiteral(":DepartNo"), dept);
-    drain(desks);
-    Query booked(c, bookedSql);
-    booked.bind(QStringLiteral(":DepartNo"), dept).bind(QStringLiteral(":valid"), true);
-    drain(booked);
-    Query open(c, openSql);
-    open.bind(QStringLiteral(":DepartNo"), dept).bind(QStringLiteral(":FalseFlag"), false);
-    drain(open);
-    Query amounts(c, QStringLiteral("SELECT O.DESKNO, SUM(D.TOTALMONEY) AS TALMONEY FROM OPENDESK O, DAYCONSUME D, "
-                                    "DESK T WHERE O.DESKNO = T.DESKNO AND T.DEPARTNO = :DepartNo "
-                                    "AND O.XFLSH = D.XFLSH AND O.BALAFLAG = :BALAFLAG AND D.Valid = :VALID "
-                                    "GROUP BY O.DESKNO"));
-    amounts.bind(QStringLiteral(":DepartNo"), dept)
-        .bind(QStringLiteral(":BALAFLAG"), false)
-        .bind(QStringLiteral(":VALID"), true);
-    drain(amounts);
-    Query types(c, QStringLiteral("SELECT D.DESKNO, T.DSName AS TYPENAME, T.ManCount AS CONTAINCOUNT "
-                                  "FROM DESK D, DESKSORT T WHERE D.TYPE = T.DSNO AND D.DEPARTNO = :DepartNo"));
-    types.bind(QStringLiteral(":DepartNo"), dept);
-    drain(types);
-    t.commit();
+    Query q(c, QStringLiteral(
+                   "SELECT D.DESKNO, D.NAME, D.TYPE, D.STATUS, T.DSName, T.ManCount, O.CZDATE, O.CLIENTNAME, "
+                   "O.CLIENTCOUNT, (SELECT SUM(L.TOTALMONEY) FROM DAYCONSUME L WHERE L.XFLSH = O.XFLSH "
+                   "AND L.Valid = 1) AS TALMONEY, (SELECT COUNT(*) FROM SPLITPART P WHERE P.XFLSH IN (O.XFLSH, "
+                   "O.RELATIONNO) AND P.PAID = 0) AS OPENPARTS, (SELECT COUNT(*) FROM GUESTORDER G WHERE "
+                   "G.DESKNO = D.DESKNO AND G.XFLSH = O.XFLSH AND G.STATE = 0) AS GUESTORDERS, (SELECT COUNT(*) "
+                   "FROM GUESTCALL G WHERE G.DESKNO = D.DESKNO) AS CALLS, R.ORDERDATE, R.ORDERTIME, "
+                   "R.CLIENTNAME AS RNAME, R.MANCOUNT FROM DESK D LEFT JOIN DESKSORT T ON T.DSNO = D.TYPE "
+                   "LEFT JOIN OPENDESK O ON O.DESKNO = D.DESKNO AND O.BALAFLAG = 0 LEFT JOIN ORDERDISHES R ON "
+                   "R.ID = (SELECT Q.ID FROM ORDERDISHES Q WHERE Q.DESKNO = D.DESKNO AND Q.Valid = 1 "
+                   "ORDER BY Q.ORDERDATE, Q.ORDERTIME LIMIT 1) WHERE D.DEPARTNO = :d ORDER BY D.DESKNO"));
+    q.bind(QStringLiteral(":d"), dept);
+    drain(q);
 }
 
-// Opening by hand: the conditional status change, the serial, the record.
+// Opening by hand. PostgreSQL: the start, one statement (the day row held, the conditional status
+// change, the serial drawn, the record written, the desk's notice), the commit. SQLite: the start,
+// the status change, the serial, the record, the commit.
 void openFloor(Connection &c, const QString &desk, const QDate &busiDate) {
     static const SqlPair serialSql = SqlPair::build([](const Dialect &d) {
         const QString counter = QStringLiteral("CAST(substr(SERIAL.SSERIAL, 13, 3) AS INTEGER)");
@@ -439,13 +416,42 @@ void openFloor(Connection &c, const QString &desk, const QDate &busiDate) {
                d.concat({QStringLiteral(":Prefix"), d.zeroPad(counter + QStringLiteral(" + 1"), 3)}) +
                QStringLiteral(" WHERE ") + counter + QStringLiteral(" < 999 RETURNING SSERIAL");
     });
+    // Another operator's counter, so the routine's own serials stay untouched.
+    const QString prefix = QStringLiteral("Y") + busiDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("009");
     Transaction t(c);
+    if (c.isPostgres()) {
+        Query q(c, QStringLiteral(
+                       "WITH day AS MATERIALIZED (SELECT vrvalue FROM SYSVARIABLE WHERE vrname = 'BusiDate' FOR SHARE), "
+                       "desk AS (UPDATE DESK SET STATUS = '1' WHERE DESKNO = :desk AND STATUS IN ('0', '4') "
+                       "AND (SELECT COUNT(*) FROM day) > 0 RETURNING DESKNO), "
+                       "ser AS (INSERT INTO SERIAL (BNNO, SDATE, SSERIAL, SSERIALTYPE) SELECT '009', "
+                       "CAST(:sdate AS TIMESTAMP), CAST(:first AS VARCHAR), 'Y' FROM desk ON CONFLICT (BNNO, SSERIALTYPE, "
+                       "SDATE) DO UPDATE SET SSERIAL = CAST(:prefix AS VARCHAR) || lpad(CAST(CAST(substr(SERIAL.SSERIAL, "
+                       "13, 3) AS INTEGER) + 1 AS TEXT), 3, '0') WHERE CAST(substr(SERIAL.SSERIAL, 13, 3) AS INTEGER) "
+                       "< 999 RETURNING SSERIAL), "
+                       "ins AS (INSERT INTO OPENDESK (XFLSH, BusiDate, DESKNO, CSNO, CLIENTCOUNT, BALAFLAG, isMainDesk, "
+                       "NMNO, BNNO, CZDATE) SELECT SSERIAL, CAST(:busi AS DATE), :desk2, '01', 4, 0, 1, '2', '009', "
+                       "CAST(:cz AS TIMESTAMP) FROM ser RETURNING XFLSH) "
+                       "SELECT XFLSH, pg_notify('vz_change', 'desk:' || CAST(:desk3 AS VARCHAR)) FROM ins"));
+        q.bind(QStringLiteral(":desk"), desk)
+            .bind(QStringLiteral(":sdate"), busiDate.startOfDay())
+            .bind(QStringLiteral(":first"), prefix + QStringLiteral("001"))
+            .bind(QStringLiteral(":prefix"), prefix)
+            .bind(QStringLiteral(":busi"), busiDate)
+            .bind(QStringLiteral(":desk2"), desk)
+            .bind(QStringLiteral(":cz"), QDateTime::currentDateTime())
+            .bind(QStringLiteral(":desk3"), desk)
+            .exec();
+        if (!q.next())
+            throw DbError(QStringLiteral("desk %1 not free").arg(desk));
+        q.raw().finish();
+        t.commit();
+        return;
+    }
     Query status(c, QStringLiteral("UPDATE DESK SET STATUS = '1' WHERE DESKNO = :desk AND STATUS IN ('0', '4')"));
     status.bind(QStringLiteral(":desk"), desk).exec();
     if (status.rowsAffected() != 1)
         throw DbError(QStringLiteral("desk %1 not free").arg(desk));
-    // Another operator's counter, so the routine's own serials stay untouched.
-    const QString prefix = QStringLiteral("Y") + busiDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("009");
     Query serial(c, serialSql);
     serial.bind(QStringLiteral(":BNNO"), QStringLiteral("009"))
         .bind(QStringLiteral(":BusiDate"), busiDate.startOfDay())
@@ -472,7 +478,74 @@ void openFloor(Connection &c, const QString &desk, const QDate &busiDate) {
     t.commit();
 }
 
-// Confirming by hand: the pending lines copied, then the set-meal, stock, cost and amount updates.
+// Confirming by hand on PostgreSQL, inside the caller's transaction: the day row, the desk and
+// the record held in one statement; then one statement writing the lines priced and valid with
+// the set meals' components (numbered from the line counter), moving the day stock of limited
+// single dishes and sending the record's notice.
+void confirmFloorOnServer(Connection &c, const QString &xflsh, const QList<QVariantList> &pending,
+                          const QDate &busiDate) {
+    Query hold(c, QStringLiteral("WITH day AS MATERIALIZED (SELECT vrvalue FROM SYSVARIABLE WHERE vrname = 'BusiDate' "
+                                 "FOR SHARE) SELECT D.STATUS FROM DESK D, OPENDESK O WHERE O.XFLSH = :x AND "
+                                 "O.BALAFLAG = 0 AND D.DESKNO = O.DESKNO AND (SELECT COUNT(*) FROM day) > 0 "
+                                 "FOR UPDATE OF D, O"));
+    hold.bind(QStringLiteral(":x"), xflsh).exec();
+    if (!hold.next())
+        throw DbError(QStringLiteral("record %1 not open").arg(xflsh));
+    hold.raw().finish();
+    QStringList rows;
+    for (int i = 0; i < pending.size(); ++i)
+        rows << QStringLiteral("(CAST(:i%1 AS BIGINT), CAST(:t%1 AS TIMESTAMP), CAST(:f%1 AS VARCHAR), "
+                               "CAST(:n%1 AS VARCHAR), CAST(:u%1 AS VARCHAR), CAST(:p%1 AS BIGINT), "
+                               "CAST(:c%1 AS BIGINT), CAST(:y%1 AS VARCHAR), CAST(:tc%1 AS INTEGER))")
+                    .arg(i);
+    Query w(c, QStringLiteral(
+                   "WITH p (ID, T, FOODNO, NAME, UNIT, PRICE, CNT, TYPE, TC) AS (VALUES %1), "
+                   "parts AS (SELECT p.T, p.CNT, p.TC, MC.NAME AS MEAL, C.FOODNO, C.NAME, C.UNIT, C.PRICE, F.FOODCOUNT, "
+                   "row_number() OVER (ORDER BY p.ID, F.ID) AS K FROM p JOIN CONTENTS MC ON MC.FOODNO = p.FOODNO "
+                   "AND MC.FTNO = '04' JOIN FOODMAKEUP F ON F.MAINFOODNO = p.FOODNO JOIN CONTENTS C ON "
+                   "C.FOODNO = F.FOODNO), "
+                   "ids AS (UPDATE ORDERID SET ID = ID + (SELECT COUNT(*) FROM parts) WHERE K = 1 "
+                   "RETURNING ID - (SELECT COUNT(*) FROM parts) AS BASE), "
+                   "lines AS (SELECT ID, T, FOODNO, NAME, UNIT, PRICE, CNT, TYPE, TC, CAST(NULL AS VARCHAR) AS REMARK "
+                   "FROM p UNION ALL SELECT (SELECT BASE FROM ids) + K, T, FOODNO, NAME, UNIT, PRICE, %2, '赠单', TC, "
+                   "substr('套餐：' || MEAL, 1, 20) FROM parts), "
+                   "ins AS (INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
+                   "TOTALMONEY, COST, TYPE, REMARK, TC, Valid, STOCKSTNO, STOCKDATE) SELECT l.ID, :x, l.T, l.FOODNO, "
+                   "l.NAME, l.UNIT, l.PRICE, l.CNT, CASE WHEN l.TYPE = '赠单' THEN 0 ELSE %3 END, %4, l.TYPE, "
+                   "l.REMARK, l.TC, 1, CASE WHEN C.FTNO = '02' AND C.\"limit\" = '有限' THEN '1' END, "
+                   "CASE WHEN C.FTNO = '02' AND C.\"limit\" = '有限' THEN CAST(:day AS DATE) END FROM lines l "
+                   "LEFT JOIN CONTENTS C ON C.FOODNO = l.FOODNO RETURNING FOODNO, ORDERCOUNT, STOCKSTNO), "
+                   "stock AS (UPDATE DAYJZB SET YYSL = YYSL + (SELECT SUM(i.ORDERCOUNT) FROM ins i WHERE "
+                   "i.FOODNO = DAYJZB.FOODNO AND i.STOCKSTNO IS NOT NULL), XCSL = XCSL - (SELECT SUM(i.ORDERCOUNT) "
+                   "FROM ins i WHERE i.FOODNO = DAYJZB.FOODNO AND i.STOCKSTNO IS NOT NULL) WHERE STNO = '1' AND "
+                   "BUSIDATE = :day2 AND FOODNO IN (SELECT FOODNO FROM ins WHERE STOCKSTNO IS NOT NULL) RETURNING FOODNO) "
+                   "SELECT (SELECT COUNT(*) FROM ins) AS N, (SELECT COUNT(*) FROM stock) AS S, "
+                   "pg_notify('vz_change', 'record:' || CAST(:x2 AS VARCHAR))")
+                   .arg(rows.join(QStringLiteral(", ")), fixedMul(QStringLiteral("CNT"), QStringLiteral("FOODCOUNT")),
+                        fixedMul(QStringLiteral("l.PRICE"), QStringLiteral("l.CNT")),
+                        fixedMul(QStringLiteral("C.COST"), QStringLiteral("l.CNT"))));
+    for (int i = 0; i < pending.size(); ++i) {
+        const QVariantList &l = pending[i];
+        const QString n = QString::number(i);
+        w.bind(QStringLiteral(":i") + n, l[0].toLongLong())
+            .bind(QStringLiteral(":t") + n, parseSqlDateTime(l[1]))
+            .bind(QStringLiteral(":f") + n, l[2].toString())
+            .bind(QStringLiteral(":n") + n, l[3].toString())
+            .bind(QStringLiteral(":u") + n, l[4].toString())
+            .bind(QStringLiteral(":p") + n, l[5].toLongLong())
+            .bind(QStringLiteral(":c") + n, l[6].toLongLong())
+            .bind(QStringLiteral(":y") + n, l[8].toString())
+            .bind(QStringLiteral(":tc") + n, l[9].toInt());
+    }
+    w.bind(QStringLiteral(":x"), xflsh)
+        .bind(QStringLiteral(":day"), busiDate)
+        .bind(QStringLiteral(":day2"), busiDate)
+        .bind(QStringLiteral(":x2"), xflsh);
+    drain(w);
+}
+
+// Confirming by hand: the pending lines copied, then the set-meal, stock, cost and amount updates
+// (SQLite; the server's form above).
 void confirmFloor(Connection &c, Connection &local, const QString &xflsh, const QDate &busiDate) {
     QList<QVariantList> pending;
     {
@@ -487,6 +560,14 @@ void confirmFloor(Connection &c, Connection &local, const QString &xflsh, const 
         }
     }
     Transaction t(c);
+    if (c.isPostgres()) {
+        confirmFloorOnServer(c, xflsh, pending, busiDate);
+        t.commit();
+        Query(local, QStringLiteral("DELETE FROM DayCONSUME WHERE XFLSH = :XFLSH"))
+            .bind(QStringLiteral(":XFLSH"), xflsh)
+            .exec();
+        return;
+    }
     Query ins(c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
                                 "ORDERCOUNT, COST, TYPE, TC, Valid) VALUES (:ID, :XFLSH, :T, :NO, :NAME, :UNIT, "
                                 ":PRICE, :COUNT, :COST, :TYPE, :TC, 0)"));
