@@ -35,6 +35,10 @@ public:
     std::unique_ptr<Connection> Local_Database;
     bool ConnectOK = false;
     QString ConnectError; // why the last DataModuleConnect failed, for the log
+    // What the user must read about the last DataModuleConnect: why an upgrade stopped or a newer
+    // database is refused (ConnectShown), or the upgrade done and its backup (UpgradeNotice).
+    QString ConnectShown;
+    QString UpgradeNotice;
     LoginContext Context;
     WorkstationSettings *Settings = nullptr;
 };

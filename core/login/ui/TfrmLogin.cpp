@@ -51,9 +51,12 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, tr8(texts::LoginCaption
         dm.Settings ? dm.Settings->ReadServerValue(QStringLiteral("VerType")).value_or(QString()) : QString();
     m_connected = dm.DataModuleConnect();
     if (!m_connected) {
-        // The reason goes to the log only; the user gets the system's message.
+        // The reason goes to the log; the user gets the system's message, or what an upgrade
+        // that stopped (or a database too new) needs the user to know.
         QTextStream(stderr) << "vavazavi: " << dm.ConnectError << '\n';
-        Messages::info(nullptr, tr8(texts::DatabaseDown));
+        Messages::info(nullptr, dm.ConnectShown.isEmpty() ? tr8(texts::DatabaseDown) : dm.ConnectShown);
+    } else if (!dm.UpgradeNotice.isEmpty()) {
+        Messages::info(nullptr, dm.UpgradeNotice);
     }
 
     auto *row = new QHBoxLayout(pnBaseHint());
