@@ -268,6 +268,10 @@ private slots:
         const QStringList backups = backupsIn(folder.path());
         QCOMPARE(backups.size(), 1);
         QVERIFY2(message.contains(backups.first()), qPrintable(message));
+        // Arkwell restores it as the database's backup; pruning the daily ones leaves it.
+        const auto target = UpgradeBackupTarget(whereOf(db), QString());
+        QCOMPARE(arkwell::RestoreNameMismatch(target, backups.first()), QString());
+        QCOMPARE(arkwell::PruneBackups(target, folder.path(), 0), QStringList());
         // Only the copy saw the step.
         QCOMPARE(ranOn.size(), 1);
         QVERIFY(ranOn.first().contains(SafeUpgrade::copyPrefix()));

@@ -9,11 +9,11 @@ namespace vz {
 
 struct SchemaStep {
     int version = 0;
-    QString name; // the script's file name without ".sql"; named in a failure
     SqlPair script; // statements separated by ";" at the end of a line
     // What a script cannot do, run after it in the same transaction (upgrades only: a new
     // database has nothing to convert).
     std::function<void(Connection &)> convert;
+    QString name; // the script's file name without ".sql"; named in a failure
 };
 
 struct FirstOperator {

@@ -54,6 +54,7 @@ bool TfrmBaseDataModule::DataModuleConnect()
                 throw DbError(QStringLiteral("数据库文件 %1 不存在").arg(where.sqliteFile));
         }
         SafeUpgrade upgrade(where, InstalledBackupBeforeUpgrade());
+        upgrade.setProgress(UpgradeProgress);
         Database = upgrade.open();
         UpgradeNotice = upgrade.notice();
         // The scratch store is this workstation's own: a workstation that joined a venue's

@@ -4,6 +4,7 @@
 #include "LoginContext.h"
 #include "Settings.h"
 
+#include <functional>
 #include <memory>
 
 namespace vz {
@@ -39,6 +40,8 @@ public:
     // database is refused (ConnectShown), or the upgrade done and its backup (UpgradeNotice).
     QString ConnectShown;
     QString UpgradeNotice;
+    // Told each stage of an upgrade DataModuleConnect runs (backup, rehearsal, upgrade).
+    std::function<void(const QString &)> UpgradeProgress;
     LoginContext Context;
     WorkstationSettings *Settings = nullptr;
 };
