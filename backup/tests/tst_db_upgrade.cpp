@@ -345,7 +345,8 @@ private slots:
         }
         QVERIFY2(message.contains(QStringLiteral("还有 1 个连接")) && message.contains(db.postgres().database),
                  qPrintable(message));
-        QVERIFY(message.contains(upgrade.backupFile()) && !upgrade.backupFile().isEmpty());
+        // Told before the backup: no one waits for it in vain.
+        QCOMPARE(backupsIn(folder.path()), QStringList());
         QCOMPARE(Schema::storedVersion(*other), newest());
         QCOMPARE(copiesLeft(db), QStringList());
     }

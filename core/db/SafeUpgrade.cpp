@@ -45,6 +45,30 @@ QString execPlain(Connection &c, const QString &sql)
     return q.exec(sql) ? QString() : q.lastError().text();
 }
 
+// Sessions on the database beside admin's own; a session just closed (this program's own, the
+// backup's) takes a moment to leave.
+qint64 otherSessions(Connection &admin, const QString &database)
+{
+    qint64 sessions = 0;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(100);
+        Query others(admin, QStringLiteral("SELECT COUNT(*) AS N FROM pg_stat_activity "
+                                           "WHERE datname = :d AND pid <> pg_backend_pid()"));
+        others.bind(QStringLiteral(":d"), database).exec();
+        sessions = others.next() ? others.integer(QStringLiteral("N")) : 0;
+        if (sessions == 0)
+            break;
+    }
+    return sessions;
+}
+
+PostgresParams maintenanceOf(PostgresParams server)
+{
+    server.database = QStringLiteral("postgres");
+    return server;
+}
+
 void removeSqliteFiles(const QString &file)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
@@ -112,8 +136,16 @@ std::unique_ptr<Connection> SafeUpgrade::open()
     }
     if (!m_backup)
         throw UpgradeStopped(u8(upgradetexts::NeedsProgram).arg(c->location()).arg(stored).arg(target));
-    // A copy of a PostgreSQL database takes no session on it, not even this one.
+    // A copy of a PostgreSQL database takes no session on it, not even this one; others are
+    // told before the backup, so that no one waits for a backup of an upgrade that cannot go on.
     c.reset();
+    if (m_where.kind == VerType::Net) {
+        auto admin = Connection::openPostgres(maintenanceOf(m_where.server));
+        if (const qint64 sessions = otherSessions(*admin, m_where.server.database))
+            throw UpgradeStopped(u8(upgradetexts::OthersConnected)
+                                     .arg(sessions)
+                                     .arg(m_where.server.database, u8(upgradetexts::NoBackupYet)));
+    }
 
     stage(upgradetexts::StageBackup);
     const UpgradeBackup backup = m_backup(m_where, stored);
@@ -191,27 +223,11 @@ void SafeUpgrade::rehearseSqlite(int stored)
 
 void SafeUpgrade::rehearsePostgres(int stored)
 {
-    PostgresParams params = m_where.server;
-    params.database = QStringLiteral("postgres");
+    PostgresParams params = maintenanceOf(m_where.server);
     auto admin = Connection::openPostgres(params);
-    {
-        // A session just closed (this program's own, the backup's) takes a moment to leave.
-        qint64 sessions = 0;
-        for (int attempt = 0; attempt < 30; ++attempt) {
-            if (attempt > 0)
-                QThread::msleep(100);
-            Query others(*admin, QStringLiteral("SELECT COUNT(*) AS N FROM pg_stat_activity "
-                                                "WHERE datname = :d AND pid <> pg_backend_pid()"));
-            others.bind(QStringLiteral(":d"), m_where.server.database).exec();
-            sessions = others.next() ? others.integer(QStringLiteral("N")) : 0;
-            if (sessions == 0)
-                break;
-        }
-        if (sessions > 0)
-            throw UpgradeStopped(u8(upgradetexts::OthersConnected)
-                                     .arg(sessions)
-                                     .arg(m_where.server.database, m_backupFile));
-    }
+    if (const qint64 sessions = otherSessions(*admin, m_where.server.database))
+        throw UpgradeStopped(
+            u8(upgradetexts::OthersConnected).arg(sessions).arg(m_where.server.database, m_backupFile));
     // Only digits and the prefix: nothing of the settings goes into the copy's name.
     const QString copy = copyPrefix() + QStringLiteral("_%1").arg(QDateTime::currentMSecsSinceEpoch());
     StatementTimeout limit(*admin, UpgradeTimeoutMs);

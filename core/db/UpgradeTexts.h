@@ -15,6 +15,8 @@ inline constexpr const char *BackupFailed = "升级前的备份 %1 没有做成�
 inline constexpr const char *OthersConnected =
     "还有 %1 个连接在使用数据库 %2（其他工作站、手机点菜服务或备份程序）。升级前要在数据库的副本上预演，"
     "复制时不能有其他连接：请先关闭它们，再启动本程序。\n数据库未升级。升级前的备份：%3";
+// in place of the backup's file when the upgrade stops before the backup
+inline constexpr const char *NoBackupYet = "（尚未备份）";
 // copy, why, backup file
 inline constexpr const char *CopyFailed = "预演升级用的副本 %1 没有做成：%2\n数据库未升级。升级前的备份：%3";
 // the failed step and why, version kept, backup file
