@@ -14,6 +14,7 @@
 #include "StartUp.h"
 #include "StockScreens.h"
 #include "TablesScreens.h"
+#include "UpgradeBackup.h"
 #include "Workstation.h"
 
 #include <QApplication>
@@ -33,6 +34,9 @@ int main(int argc, char *argv[]) {
         if (const auto code = vz::AnswerCommandLine(command, out, err))
             return *code;
     }
+
+    // An older database is upgraded only after Arkwell's engine has backed it up.
+    vz::InstallBackupBeforeUpgrade(vz::ArkwellBackupBeforeUpgrade());
 
     // A demo venue made by the command or at the first start gets its month of stock documents
     // and a party paying in shares.

@@ -3,6 +3,7 @@
 #include "DaySummary.h"
 #include "Operators.h"
 #include "Query.h"
+#include "UpgradeTexts.h"
 #include "WriterTurn.h"
 
 #include <QDir>
@@ -88,6 +89,7 @@ QList<SchemaStep> Schema::steps(const QString &root)
     for (const QString &name : names) {
         SchemaStep s;
         s.version = name.left(3).toInt();
+        s.name = name.chopped(4);
         if (byVersion.contains(s.version))
             throw DbError(QStringLiteral("数据库脚本 %1 与另一个脚本版本号相同").arg(name));
         if (QFile::exists(common + name)) {
@@ -120,6 +122,12 @@ int Schema::currentVersion(const QList<SchemaStep> &steps)
     for (const auto &s : steps)
         v = std::max(v, s.version);
     return v;
+}
+
+QString Schema::stepLabel(const SchemaStep &step)
+{
+    return step.name.isEmpty() ? QString::fromUtf8(upgradetexts::StepNumbered).arg(step.version)
+                               : QString::fromUtf8(upgradetexts::StepNamed).arg(step.version).arg(step.name);
 }
 
 bool Schema::tableExists(Connection &c, const QString &table)
@@ -185,7 +193,7 @@ int Schema::open(Connection &c, const QList<SchemaStep> &steps)
     if (stored == 0)
         throw DbError(QStringLiteral("数据库 %1 尚未建立，请先建立数据库").arg(c.location()));
     if (stored > target)
-        throw DbError(QStringLiteral("数据库 %1 的版本（%2）比本程序（%3）新，请先升级本程序")
+        throw DbError(QString::fromUtf8(upgradetexts::Newer)
                           .arg(c.location())
                           .arg(stored)
                           .arg(target));
@@ -204,10 +212,14 @@ int Schema::open(Connection &c, const QList<SchemaStep> &steps)
     for (const auto &s : steps) {
         if (s.version <= now)
             continue;
-        runScript(c, s.script.choose(c.verType()));
-        if (s.convert)
-            s.convert(c);
-        writeVersion(c, s.version);
+        try {
+            runScript(c, s.script.choose(c.verType()));
+            if (s.convert)
+                s.convert(c);
+            writeVersion(c, s.version);
+        } catch (const DbError &e) {
+            throw DbError(QString::fromUtf8(upgradetexts::StepFailed).arg(stepLabel(s), e.message()), e.kind());
+        }
     }
     t.commit();
     return target;

@@ -13,6 +13,7 @@ struct SchemaStep {
     // What a script cannot do, run after it in the same transaction (upgrades only: a new
     // database has nothing to convert).
     std::function<void(Connection &)> convert;
+    QString name; // the script's file name without ".sql"; named in a failure
 };
 
 struct FirstOperator {
@@ -34,10 +35,14 @@ public:
     static int storedVersion(Connection &c);
     // Every table, the reference rows and the first operator, in one transaction.
     static void create(Connection &c, const FirstOperator &first, const QList<SchemaStep> &steps = Schema::steps());
-    // Upgrades an older schema; throws DbError for an empty or newer one. Returns the version.
+    // Upgrades an older schema; throws DbError for an empty or newer one, and for a failed step
+    // with the step named. Returns the version.
     static int open(Connection &c, const QList<SchemaStep> &steps = Schema::steps());
     // The workstation's scratch tables, created when missing.
     static void openLocal(Connection &local);
+
+    // "第 24 步（024_guest_service）" as a failure names the step.
+    static QString stepLabel(const SchemaStep &step);
 
     static bool tableExists(Connection &c, const QString &table);
     static void runScript(Connection &c, const QString &script);

@@ -1,6 +1,7 @@
 #include "TfrmBaseDataModule.h"
 
 #include "Operators.h"
+#include "SafeUpgrade.h"
 #include "Schema.h"
 #include "Workstation.h"
 
@@ -35,27 +36,37 @@ bool TfrmBaseDataModule::DataModuleConnect()
     Local_Database.reset();
     ConnectOK = false;
     ConnectError.clear();
+    ConnectShown.clear();
+    UpgradeNotice.clear();
     try {
         if (!Settings)
             throw DbError(QStringLiteral("没有工作站设置"));
         const auto ver = parseVerType(Context.VerType);
         if (!ver)
             throw DbError(QStringLiteral("VerType“%1”无效").arg(Context.VerType));
+        VenueDatabase where;
+        where.kind = *ver;
         if (*ver == VerType::Net) {
-            Database = Connection::openPostgres(Settings->postgresParams());
+            where.server = Settings->postgresParams();
         } else {
-            const QString file = Settings->sqliteFile();
-            if (!QFileInfo::exists(file))
-                throw DbError(QStringLiteral("数据库文件 %1 不存在").arg(file));
-            Database = Connection::openSqlite(file);
+            where.sqliteFile = Settings->sqliteFile();
+            if (!QFileInfo::exists(where.sqliteFile))
+                throw DbError(QStringLiteral("数据库文件 %1 不存在").arg(where.sqliteFile));
         }
-        Schema::open(*Database);
+        SafeUpgrade upgrade(where, InstalledBackupBeforeUpgrade());
+        upgrade.setProgress(UpgradeProgress);
+        Database = upgrade.open();
+        UpgradeNotice = upgrade.notice();
         // The scratch store is this workstation's own: a workstation that joined a venue's
         // server may not have its data folder yet.
         QDir().mkpath(QFileInfo(Settings->localFile()).absolutePath());
         Local_Database = Connection::openSqlite(Settings->localFile());
         Schema::openLocal(*Local_Database);
         ConnectOK = true;
+    } catch (const UpgradeStopped &e) {
+        ConnectError = ConnectShown = e.message();
+        Database.reset();
+        Local_Database.reset();
     } catch (const DbError &e) {
         ConnectError = e.message();
         Database.reset();

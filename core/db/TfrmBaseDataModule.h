@@ -4,6 +4,7 @@
 #include "LoginContext.h"
 #include "Settings.h"
 
+#include <functional>
 #include <memory>
 
 namespace vz {
@@ -35,6 +36,12 @@ public:
     std::unique_ptr<Connection> Local_Database;
     bool ConnectOK = false;
     QString ConnectError; // why the last DataModuleConnect failed, for the log
+    // What the user must read about the last DataModuleConnect: why an upgrade stopped or a newer
+    // database is refused (ConnectShown), or the upgrade done and its backup (UpgradeNotice).
+    QString ConnectShown;
+    QString UpgradeNotice;
+    // Told each stage of an upgrade DataModuleConnect runs (backup, rehearsal, upgrade).
+    std::function<void(const QString &)> UpgradeProgress;
     LoginContext Context;
     WorkstationSettings *Settings = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "DaySummary.h"
 #include "FigureCheck.h"
+#include "SafeUpgrade.h"
 #include "Schema.h"
 #include "Settings.h"
 
@@ -243,14 +244,16 @@ int onVenueDatabase(WorkstationSettings &settings, const std::function<int(Conne
 } // namespace
 
 std::unique_ptr<Connection> OpenVenueDatabase(const WorkstationSettings &settings) {
-    std::unique_ptr<Connection> c;
-    if (settings.verType() == QLatin1String("net"))
-        c = Connection::openPostgres(settings.postgresParams());
-    else if (QFileInfo::exists(settings.sqliteFile()))
-        c = Connection::openSqlite(settings.sqliteFile());
-    else
-        throw DbError(QStringLiteral("数据库文件 %1 不存在").arg(settings.sqliteFile()));
-    Schema::open(*c);
+    const VenueDatabase where = VenueDatabase::fromSettings(settings);
+    if (where.kind == VerType::Single && !QFileInfo::exists(where.sqliteFile))
+        throw DbError(QStringLiteral("数据库文件 %1 不存在").arg(where.sqliteFile));
+    SafeUpgrade upgrade(where, InstalledBackupBeforeUpgrade());
+    // A terminal command tells each stage of an upgrade and where its backup went.
+    QTextStream err(stderr);
+    upgrade.setProgress([&err](const QString &stage) { err << stage << Qt::endl; });
+    auto c = upgrade.open();
+    if (!upgrade.notice().isEmpty())
+        err << upgrade.notice() << Qt::endl;
     return c;
 }
 

@@ -41,7 +41,8 @@ std::optional<int> AnswerCommandLine(const CommandLine &command, QTextStream &ou
 int RunCreateDatabaseCommand(WorkstationSettings &settings, bool demo, const DemoWorkstation &here);
 
 // The database the settings name, opened and upgraded as a start would, for a program without a
-// login (the terminal commands, the guests' server). Errors throw DbError.
+// login (the terminal commands, the guests' server): an older database only after the backup the
+// program installed (InstallBackupBeforeUpgrade) and a rehearsal, else refused. Errors throw DbError.
 std::unique_ptr<Connection> OpenVenueDatabase(const WorkstationSettings &settings);
 
 // "Mezzor --rebuild-sums": opens the database the workstation settings name (upgrading it as a

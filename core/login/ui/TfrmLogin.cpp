@@ -10,6 +10,7 @@
 #include "SysVariables.h"
 #include "Texts.h"
 #include "TfrmBaseDataModule.h"
+#include "TInfo_form.h"
 #include "TfrmMenu.h"
 
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -49,11 +51,26 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmBase(parent, tr8(texts::LoginCaption
     auto &dm = TfrmBaseDataModule::instance();
     dm.Context.VerType =
         dm.Settings ? dm.Settings->ReadServerValue(QStringLiteral("VerType")).value_or(QString()) : QString();
-    m_connected = dm.DataModuleConnect();
+    {
+        // An upgrade backs the database up and rehearses first: the busy box says which.
+        QPointer<TInfo_form> busy;
+        dm.UpgradeProgress = [&busy](const QString &stage) {
+            if (!busy)
+                busy = new TInfo_form;
+            busy->makesplash(stage);
+        };
+        m_connected = dm.DataModuleConnect();
+        dm.UpgradeProgress = {};
+        if (busy)
+            busy->close();
+    }
     if (!m_connected) {
-        // The reason goes to the log only; the user gets the system's message.
+        // The reason goes to the log; the user gets the system's message, or what an upgrade
+        // that stopped (or a database too new) needs the user to know.
         QTextStream(stderr) << "vavazavi: " << dm.ConnectError << '\n';
-        Messages::info(nullptr, tr8(texts::DatabaseDown));
+        Messages::info(nullptr, dm.ConnectShown.isEmpty() ? tr8(texts::DatabaseDown) : dm.ConnectShown);
+    } else if (!dm.UpgradeNotice.isEmpty()) {
+        Messages::info(nullptr, dm.UpgradeNotice);
     }
 
     auto *row = new QHBoxLayout(pnBaseHint());
