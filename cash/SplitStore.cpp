@@ -319,12 +319,6 @@ QList<SplitLine> ReadSplitLines(Connection &c, const QString &deskNo) {
     return lines;
 }
 
-bool BillIsSplit(Connection &c, const ReceiptRecord &rec) {
-    Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM SPLITPART WHERE XFLSH = :k"));
-    q.bind(QStringLiteral(":k"), rec.relationNo.isEmpty() ? rec.xflsh : rec.relationNo).exec();
-    return q.next() && q.integer(QStringLiteral("N")) > 0;
-}
-
 bool TakeBackSplit(Connection &c, const QString &deskNo, const QString &operatorNo) {
     const std::optional<OpenBill> bill = openBill(c, deskNo);
     if (!bill)

@@ -60,9 +60,6 @@ struct SplitLine {
 // The lines of every open record of the desk's bill, in the order they were ordered.
 QList<SplitLine> ReadSplitLines(Connection &c, const QString &deskNo);
 
-// Whether the bill of this record has parts: the whole bill is then settled part by part only.
-bool BillIsSplit(Connection &c, const ReceiptRecord &rec);
-
 // 续单 or a forced clear of a split bill, inside the caller's transaction holding the desk: every
 // paid part's card and credit movements go back (once: from the movements themselves), its
 // receipt and its record go, and the bill is one bill again, its lines on no part. False when the

@@ -26,6 +26,13 @@ QList<double> timeEach(int rounds, const std::function<void(int)> &step) {
     return ms;
 }
 
+double percentile(QList<double> v, double p) {
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.at(std::min(v.size() - 1, qsizetype(p * double(v.size()))));
+}
+
 double timed(Connection &c, qint64 &statements, const std::function<void()> &step) {
     const qint64 before = c.statementsSent();
     QElapsedTimer t;

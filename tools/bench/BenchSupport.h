@@ -13,6 +13,8 @@
 namespace vz::bench {
 
 double median(QList<double> v);
+// The value below which a share p (0..1) of v lies: the nearest rank, 0 for none.
+double percentile(QList<double> v, double p);
 // Milliseconds of each call of step, rounds times.
 QList<double> timeEach(int rounds, const std::function<void(int)> &step);
 // Milliseconds of one call of step; statements: what it sent on c, the round trips to the server.

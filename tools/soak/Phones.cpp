@@ -1,5 +1,6 @@
 #include "Phones.h"
 
+#include "BenchSupport.h"
 #include "GuestKeys.h"
 #include "Query.h"
 #include "Settings.h"
@@ -326,13 +327,6 @@ int RunPhones(const PhoneOptions &o) {
 }
 
 namespace {
-double percentileOf(QList<double> v, double p) {
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size()))));
-}
-
 quint16 freePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -478,8 +472,8 @@ void PhoneCrowd::print(QTextStream &out) const {
         }
         const QList<double> &ms = it->ms;
         out << "| " << it.key() << " | " << ms.size() << " | " << ok << " | " << conflict << " | " << limited << " | "
-            << failed << " | " << none << " | " << QString::number(percentileOf(ms, 0.5), 'f', 1) << " | "
-            << QString::number(percentileOf(ms, 0.99), 'f', 1) << " | "
+            << failed << " | " << none << " | " << QString::number(bench::percentile(ms, 0.5), 'f', 1) << " | "
+            << QString::number(bench::percentile(ms, 0.99), 'f', 1) << " | "
             << QString::number(ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()), 'f', 1) << " |" << Qt::endl;
     }
     out << Qt::endl

@@ -2,6 +2,7 @@
 
 #include "Hostile.h"
 
+#include "BenchSupport.h"
 #include "BillCalc.h"
 #include "CheckoutStore.h"
 #include "DayStore.h"
@@ -136,14 +137,6 @@ struct KindStats {
     qint64 count = 0, refused = 0, failed = 0, lost = 0;
     QList<double> ms;
 };
-
-double percentile(QList<double> v, double p) {
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype i = std::min(v.size() - 1, qsizetype(p * double(v.size())));
-    return v.at(i);
-}
 
 struct Worker {
     int index = 0;
@@ -475,8 +468,8 @@ void Evening::printFigures() {
         steps += s.count;
         failed += s.failed;
         m_out << "| " << it.key() << " | " << s.count << " | " << s.refused << " | " << s.failed << " | "
-              << s.lost << " | " << QString::number(percentile(s.ms, 0.5), 'f', 1) << " | "
-              << QString::number(percentile(s.ms, 0.99), 'f', 1) << " | "
+              << s.lost << " | " << QString::number(bench::percentile(s.ms, 0.5), 'f', 1) << " | "
+              << QString::number(bench::percentile(s.ms, 0.99), 'f', 1) << " | "
               << QString::number(s.ms.isEmpty() ? 0 : *std::max_element(s.ms.begin(), s.ms.end()), 'f', 1)
               << " |" << Qt::endl;
     }
