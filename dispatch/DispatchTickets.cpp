@@ -289,136 +289,107 @@ QList<DispatchLine> GetDispatchList(Connection &c, const QString &wsname, const 
 
 namespace {
 
-bool claimLine(Connection &c, qint64 id) {
-    Query q(c, QStringLiteral("UPDATE DAYCONSUME SET PrintFlag = 1 WHERE ID = :ID AND PrintFlag = 0"));
-    q.bind(QStringLiteral(":ID"), id).exec();
-    return q.rowsAffected() == 1;
+// Marks many lines printed or new again in one statement each slice; gives back the lines the
+// statement changed, so a line another run holds is never counted as this run's.
+QList<qint64> flipPrintFlags(Connection &c, const QList<qint64> &ids, bool to) {
+    QList<qint64> changed;
+    constexpr int Slice = 200;
+    for (int from = 0; from < ids.size(); from += Slice) {
+        const QList<qint64> some = ids.mid(from, Slice);
+        QStringList marks;
+        for (int i = 0; i < some.size(); ++i)
+            marks << QStringLiteral(":i%1").arg(i);
+        Query q(c, QStringLiteral("UPDATE DAYCONSUME SET PrintFlag = :to WHERE PrintFlag = :from AND ID IN (%1) "
+                                  "RETURNING ID")
+                       .arg(marks.join(QStringLiteral(", "))));
+        q.bind(QStringLiteral(":to"), to).bind(QStringLiteral(":from"), !to);
+        for (int i = 0; i < some.size(); ++i)
+            q.bind(marks[i], some[i]);
+        q.exec();
+        while (q.next())
+            changed << q.integer(QStringLiteral("ID"));
+    }
+    std::sort(changed.begin(), changed.end());
+    return changed;
 }
 
-void releaseLine(Connection &c, qint64 id) {
-    Query q(c, QStringLiteral("UPDATE DAYCONSUME SET PrintFlag = 0 WHERE ID = :ID AND PrintFlag = 1"));
-    q.bind(QStringLiteral(":ID"), id).exec();
-}
-
-// One run: printers opened once, the list headers printed per printer, failed printers skipped
-// for the rest of the run so that a dead printer costs one time-out, not one per line.
-class TicketRun {
+// Composes a run's tickets in printing order: each line's own ticket in line order, then the
+// second passes. A list header is due at the first running-list ticket of each printer: a
+// printer that fails it fails the rest of the run, so composing ahead prints what printing one
+// by one did.
+class TicketComposer {
 public:
-    TicketRun(Connection &c, const TicketRunRequest &request, TicketRunResult &result)
-        : m_c(c), m_request(request), m_result(result) {
+    TicketComposer(const TicketRunRequest &request, TicketBatch &batch) : m_batch(batch) {
         m_now = request.now.isValid() ? request.now : QDateTime::currentDateTime();
-        m_factory = request.printers ? request.printers : NoTicketPrinters();
     }
 
-    void run(const QList<DispatchLine> &lines) {
-        std::map<qint64, TicketRoute> secondPass;
+    void compose(const QList<DispatchLine> &lines, const QHash<DishAtDesk, TicketRoute> &routes,
+                 const QSet<qint64> &claimed) {
+        QList<std::pair<const DispatchLine *, TicketRoute>> secondPass;
         for (const DispatchLine &line : lines) {
-            TicketRoute route;
-            try {
-                route = GetTicketRoute(m_c, m_request.wsname, line.FOODNO, line.DESKNO);
-            } catch (const DbError &e) {
-                m_result.failures << e.message();
-                break;
-            }
-            if (!route.found)
+            const auto route = routes.constFind({line.FOODNO, line.DESKNO});
+            if (route == routes.cend())
                 continue; // left for the workstation that serves it
-            if (firstPass(line, route) && route.paper && StyleHasSecondPass(route.PTNO))
-                secondPass[line.ID] = route;
+            const bool reprint = line.PrintFlag;
+            if (!reprint && !claimed.contains(line.ID))
+                continue; // another run has it
+            if (!reprint)
+                m_batch.result.markedIds << line.ID;
+            const ComposedTicket t = ticketOf(line, route.value(), false);
+            if (!t.lines.isEmpty() && t.copies >= 1 && route->paper)
+                add(line, route.value(), t, reprint, false);
+            if (route->paper && StyleHasSecondPass(route->PTNO))
+                secondPass.append({&line, route.value()});
         }
-        for (const DispatchLine &line : lines) {
-            const auto it = secondPass.find(line.ID);
-            if (it == secondPass.end())
-                continue;
-            const ComposedTicket t = compose(line, it->second, true);
-            QString why;
-            if (!t.lines.isEmpty() && !print(it->second, t, line.PrintFlag, &why))
-                fail(it->second, why);
+        for (const auto &[line, route] : secondPass) {
+            const ComposedTicket t = ticketOf(*line, route, true);
+            if (!t.lines.isEmpty())
+                add(*line, route, t, line->PrintFlag, true);
         }
     }
 
 private:
-    ComposedTicket compose(const DispatchLine &line, const TicketRoute &route, bool second) {
+    ComposedTicket ticketOf(const DispatchLine &line, const TicketRoute &route, bool second) {
         const bool headerDue = !m_headerDone.contains(route.PrintNo);
-        return ComposeTicket(line, route.OSNAME, route.PTNO, route.TicketCount, second, headerDue, m_now);
+        ComposedTicket t = ComposeTicket(line, route.OSNAME, route.PTNO, route.TicketCount, second, headerDue, m_now);
+        if (t.runningList && !t.lines.isEmpty())
+            m_headerDone.insert(route.PrintNo);
+        return t;
     }
 
-    // True when the line is this run's (claimed or a reprint) and its ticket did not fail.
-    bool firstPass(const DispatchLine &line, const TicketRoute &route) {
-        const bool reprint = line.PrintFlag;
-        if (!reprint && !claimLine(m_c, line.ID))
-            return false; // another run has it
-        if (!reprint)
-            m_result.markedIds << line.ID;
-        const ComposedTicket t = compose(line, route, false);
-        if (t.lines.isEmpty() || t.copies < 1 || !route.paper)
-            return true; // the station prints no ticket for it: marked all the same
-        QString why;
-        if (print(route, t, reprint, &why)) {
-            m_result.printedIds << line.ID;
-            return true;
-        }
-        if (!reprint) {
-            releaseLine(m_c, line.ID);
-            m_result.markedIds.removeAll(line.ID);
-        }
-        fail(route, why);
-        return false;
-    }
-
-    bool print(const TicketRoute &route, ComposedTicket t, bool reprint, QString *why) {
-        if (m_failedPrinters.contains(route.PrintNo)) {
-            *why = m_failedPrinters.value(route.PrintNo);
-            return false;
-        }
+    void add(const DispatchLine &line, const TicketRoute &route, ComposedTicket t, bool reprint, bool second) {
         if (reprint)
             t.lines.insert(std::min<qsizetype>(2, t.lines.size()), tr8(texts::TicketReprint));
-        auto &printer = m_printers[route.PrintNo];
-        if (!printer)
-            printer = m_factory(route.PrintNo);
-        TicketJob job;
-        job.title = tr8(texts::TicketJobTitle);
-        job.fontFamily = tr8(texts::TicketFont);
-        job.pointSize = t.pointSize;
-        job.lines = t.lines;
-        job.copies = t.copies;
-        if (!printer || !printer->print(job, why)) {
-            m_failedPrinters.insert(route.PrintNo, *why);
-            return false;
-        }
-        for (int copy = 0; copy < t.copies; ++copy)
-            m_result.log << t.lines;
-        if (t.runningList)
-            m_headerDone.insert(route.PrintNo);
-        return true;
+        TicketBatch::Ticket ticket;
+        ticket.lineId = line.ID;
+        ticket.station = route.OSNAME;
+        ticket.printer = route.PrintNo;
+        ticket.firstPrint = !reprint && !second;
+        ticket.secondPass = second;
+        ticket.job.title = tr8(texts::TicketJobTitle);
+        ticket.job.fontFamily = tr8(texts::TicketFont);
+        ticket.job.pointSize = t.pointSize;
+        ticket.job.lines = t.lines;
+        ticket.job.copies = t.copies;
+        m_batch.tickets << ticket;
     }
 
-    void fail(const TicketRoute &route, const QString &why) {
-        const QString message = tr8(texts::TicketStationFailed).arg(route.OSNAME, route.PrintNo, why);
-        if (!m_result.failures.contains(message))
-            m_result.failures << message;
-    }
-
-    Connection &m_c;
-    const TicketRunRequest &m_request;
-    TicketRunResult &m_result;
+    TicketBatch &m_batch;
     QDateTime m_now;
-    TicketPrinterFactory m_factory;
-    std::map<QString, std::unique_ptr<TicketPrinter>> m_printers;
-    QHash<QString, QString> m_failedPrinters;
     QSet<QString> m_headerDone;
 };
 
 } // namespace
 
-TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &request) {
-    TicketRunResult result;
+TicketBatch ClaimDispatchTickets(Connection &c, const TicketRunRequest &request) {
+    TicketBatch batch;
     if (request.mode == TicketRunMode::NewLines &&
         LocalOutModeForTickets(request.settings) == LocalOutMode::All) {
         Query q(c,
                 QStringLiteral("UPDATE DAYCONSUME SET PrintFlag = :PrintFlag WHERE PrintFlag = :PrintFlag1"));
         q.bind(QStringLiteral(":PrintFlag"), true).bind(QStringLiteral(":PrintFlag1"), false).exec();
-        result.markedAll = true;
-        return result;
+        batch.result.markedAll = true;
+        return batch;
     }
     DispatchListQuery query;
     query.wsname = request.wsname;
@@ -426,7 +397,7 @@ TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &requ
     query.unprintedOnly = request.mode == TicketRunMode::NewLines;
     if (request.mode == TicketRunMode::OneLine) {
         if (request.lineId == 0)
-            return result;
+            return batch;
         query.lineId = request.lineId;
     }
     QList<DispatchLine> lines = LoadDispatchLines(c, query);
@@ -439,7 +410,77 @@ TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &requ
         }
         lines = kept;
     }
-    TicketRun(c, request, result).run(lines);
+    if (lines.isEmpty())
+        return batch;
+    QList<DishAtDesk> pairs;
+    for (const DispatchLine &line : lines)
+        pairs << DishAtDesk(line.FOODNO, line.DESKNO);
+    QHash<DishAtDesk, TicketRoute> routes;
+    try {
+        routes = GetTicketRoutes(c, request.wsname, pairs);
+    } catch (const DbError &e) {
+        // Nothing claimed: the next run tries every line again.
+        batch.result.failures << e.message();
+        return batch;
+    }
+    QList<qint64> wanted;
+    for (const DispatchLine &line : lines)
+        if (!line.PrintFlag && routes.contains({line.FOODNO, line.DESKNO}))
+            wanted << line.ID;
+    const QList<qint64> claimed = wanted.isEmpty() ? QList<qint64>() : flipPrintFlags(c, wanted, true);
+    TicketComposer(request, batch).compose(lines, routes, QSet<qint64>(claimed.cbegin(), claimed.cend()));
+    return batch;
+}
+
+TicketRunResult DeliverTickets(Connection &c, TicketBatch batch, const TicketPrinterFactory &printers) {
+    TicketRunResult &result = batch.result;
+    const TicketPrinterFactory factory = printers ? printers : NoTicketPrinters();
+    // Printers opened once per run; a failed one is skipped for the rest of the run, so that a
+    // dead printer costs one time-out, not one per line.
+    std::map<QString, std::unique_ptr<TicketPrinter>> opened;
+    QHash<QString, QString> failedPrinters;
+    QSet<qint64> failedLines;
+    QList<qint64> giveBack;
+    for (const TicketBatch::Ticket &t : std::as_const(batch.tickets)) {
+        if (t.secondPass && failedLines.contains(t.lineId))
+            continue;
+        QString why;
+        bool printed = false;
+        if (failedPrinters.contains(t.printer)) {
+            why = failedPrinters.value(t.printer);
+        } else {
+            auto &printer = opened[t.printer];
+            if (!printer)
+                printer = factory(t.printer);
+            printed = printer && printer->print(t.job, &why);
+            if (!printed)
+                failedPrinters.insert(t.printer, why);
+        }
+        if (printed) {
+            for (int copy = 0; copy < t.job.copies; ++copy)
+                result.log << t.job.lines;
+            if (!t.secondPass)
+                result.printedIds << t.lineId;
+            continue;
+        }
+        if (!t.secondPass) {
+            failedLines.insert(t.lineId);
+            if (t.firstPrint)
+                giveBack << t.lineId;
+        }
+        const QString message = tr8(texts::TicketStationFailed).arg(t.station, t.printer, why);
+        if (!result.failures.contains(message))
+            result.failures << message;
+    }
+    // A failed ticket's line is new again, so it prints on the next run.
+    if (!giveBack.isEmpty()) {
+        try {
+            for (const qint64 id : flipPrintFlags(c, giveBack, false))
+                result.markedIds.removeAll(id);
+        } catch (const DbError &e) {
+            result.failures << e.message();
+        }
+    }
     // The tickets are out and marked whatever happens to the notice: a screen that misses it
     // catches up on its slow timer, so a failure here must not read as a failed run.
     try {
@@ -448,6 +489,10 @@ TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &requ
     } catch (const DbError &) {
     }
     return result;
+}
+
+TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &request) {
+    return DeliverTickets(c, ClaimDispatchTickets(c, request), request.printers);
 }
 
 QStringList MoveNoticeLines(const QString &station, const QString &fromDeskName, const QString &toDeskName,

@@ -116,11 +116,29 @@ struct TicketRunResult {
     bool ok() const { return failures.isEmpty(); }
 };
 
-// Prints the kitchen tickets of a run and marks their lines. A line is claimed (PrintFlag 0 ->
-// 1, one row) before its ticket prints and given back when printing fails, so two runs never
-// print it twice and a failed ticket prints on the next run. A line no station of this
-// workstation serves is left for the workstation that does. Errors opening the list throw
-// DbError; a routing error ends the run with the lines not yet printed left unmarked.
+// A run's tickets, claimed and composed, in printing order: what is left to draw and print.
+struct TicketBatch {
+    struct Ticket {
+        qint64 lineId = 0;
+        QString station, printer;
+        bool firstPrint = false; // this run claimed the line for this ticket
+        bool secondPass = false; // the running list after the lines' own tickets
+        TicketJob job;
+    };
+    QList<Ticket> tickets;
+    TicketRunResult result; // the lines marked so far, a routing failure
+};
+
+// The run's step: reads the lines, routes them and claims the new ones (PrintFlag 0 -> 1) in a
+// few statements, and composes their tickets. A line another run claimed is not this run's, so
+// two runs never print it twice; a line no station of this workstation serves is left for the
+// workstation that does. Errors opening the list throw DbError; a routing error ends the run
+// with nothing claimed.
+TicketBatch ClaimDispatchTickets(Connection &c, const TicketRunRequest &request);
+// Draws and prints a claimed run, off the step's path: a line whose ticket failed is new again
+// (one statement), so it prints on the next run; then the stations are told.
+TicketRunResult DeliverTickets(Connection &c, TicketBatch batch, const TicketPrinterFactory &printers);
+// Both, one after the other.
 TicketRunResult PrintDispatchTickets(Connection &c, const TicketRunRequest &request);
 
 // A party that moved from one desk to another: its record is at the new desk now.

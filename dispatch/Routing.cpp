@@ -18,6 +18,18 @@ const char *const RouteSelect =
     "WHERE C.SSNO = S.SSNO AND S.OUTNO = O.OUTNO AND O.OUTNO = R.OUTNO AND R.OSNO = L.OSNO "
     "AND L.OSNO = D.OSNO AND L.WSNAME = :WSNAME AND C.FOODNO = :NO AND D.DESKNO = :DESKNO "
     "ORDER BY R.OSNO, L.ID";
+
+TicketRoute routeOf(const Query &q) {
+    TicketRoute route;
+    route.found = true;
+    route.OSNAME = q.text(QStringLiteral("OSNAME"));
+    route.PrintNo = q.text(QStringLiteral("PrintNo"));
+    route.PTNO = q.text(QStringLiteral("PTNO"));
+    route.TicketCount = int(q.integer(QStringLiteral("TicketCount")));
+    route.paper = q.integer(QStringLiteral("SCREENMODE")) != int(ScreenMode::Screen);
+    return route;
+}
+
 } // namespace
 
 TicketRoute GetTicketRoute(Connection &c, const QString &wsname, const QString &dishNo,
@@ -27,16 +39,60 @@ TicketRoute GetTicketRoute(Connection &c, const QString &wsname, const QString &
         .bind(QStringLiteral(":NO"), dishNo)
         .bind(QStringLiteral(":DESKNO"), deskNo)
         .exec();
-    TicketRoute route;
-    if (!q.next())
-        return route;
-    route.found = true;
-    route.OSNAME = q.text(QStringLiteral("OSNAME"));
-    route.PrintNo = q.text(QStringLiteral("PrintNo"));
-    route.PTNO = q.text(QStringLiteral("PTNO"));
-    route.TicketCount = int(q.integer(QStringLiteral("TicketCount")));
-    route.paper = q.integer(QStringLiteral("SCREENMODE")) != int(ScreenMode::Screen);
-    return route;
+    return q.next() ? routeOf(q) : TicketRoute();
+}
+
+QHash<DishAtDesk, TicketRoute> GetTicketRoutes(Connection &c, const QString &wsname,
+                                               const QList<DishAtDesk> &pairs) {
+    QHash<DishAtDesk, TicketRoute> routes;
+    QStringList dishes, desks;
+    for (const auto &[dish, desk] : pairs) {
+        if (!dishes.contains(dish))
+            dishes << dish;
+        if (!desks.contains(desk))
+            desks << desk;
+    }
+    // A run's lines are a few desks and dishes: bound in slices, the statement stays short.
+    constexpr int Slice = 100;
+    for (int d = 0; d < dishes.size(); d += Slice) {
+        const QStringList someDishes = dishes.mid(d, Slice);
+        for (int k = 0; k < desks.size(); k += Slice) {
+            const QStringList someDesks = desks.mid(k, Slice);
+            QStringList dishMarks, deskMarks;
+            for (int i = 0; i < someDishes.size(); ++i)
+                dishMarks << QStringLiteral(":n%1").arg(i);
+            for (int i = 0; i < someDesks.size(); ++i)
+                deskMarks << QStringLiteral(":k%1").arg(i);
+            // Each pair's first row in GetTicketRoute's order is its route.
+            Query q(c, QStringLiteral(
+                           "SELECT C.FOODNO AS ROUTEDISH, D.DESKNO AS ROUTEDESK, R.OSNAME, L.PrintNo, R.TicketCount, "
+                           "R.PTNO, R.SCREENMODE "
+                           "FROM CONTENTS C, SPECSORT S, OUTTYPE O, OUTROOMSET R, LOCALOUTROOMSET L, OUTDESK D "
+                           "WHERE C.SSNO = S.SSNO AND S.OUTNO = O.OUTNO AND O.OUTNO = R.OUTNO AND R.OSNO = L.OSNO "
+                           "AND L.OSNO = D.OSNO AND L.WSNAME = :WSNAME AND C.FOODNO IN (%1) AND D.DESKNO IN (%2) "
+                           "ORDER BY C.FOODNO, D.DESKNO, R.OSNO, L.ID")
+                           .arg(dishMarks.join(QStringLiteral(", ")), deskMarks.join(QStringLiteral(", "))));
+            q.bind(QStringLiteral(":WSNAME"), wsname);
+            for (int i = 0; i < someDishes.size(); ++i)
+                q.bind(dishMarks[i], someDishes[i]);
+            for (int i = 0; i < someDesks.size(); ++i)
+                q.bind(deskMarks[i], someDesks[i]);
+            q.exec();
+            while (q.next()) {
+                const DishAtDesk key(q.text(QStringLiteral("ROUTEDISH")), q.text(QStringLiteral("ROUTEDESK")));
+                if (!routes.contains(key))
+                    routes.insert(key, routeOf(q));
+            }
+        }
+    }
+    // Only the pairs asked for: a desk and a dish of two different lines make no route.
+    QHash<DishAtDesk, TicketRoute> asked;
+    for (const DishAtDesk &pair : pairs) {
+        const auto it = routes.constFind(pair);
+        if (it != routes.cend())
+            asked.insert(pair, it.value());
+    }
+    return asked;
 }
 
 bool HandlesItem(Connection &c, const QString &wsname, const QString &dishNo, const QString &deskNo) {

@@ -2,7 +2,11 @@
 
 #include "Connection.h"
 
+#include <QHash>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace vz {
 
@@ -25,6 +29,12 @@ struct TicketRoute {
 // 0 copies when there is none. Database errors throw DbError, so that the ticket run can stop.
 TicketRoute GetTicketRoute(Connection &c, const QString &wsname, const QString &dishNo,
                            const QString &deskNo);
+
+// The routes of many (dish, desk) pairs in one statement, by the same rule and the same "first
+// station"; a pair no station of this workstation handles is missing from the answer.
+using DishAtDesk = std::pair<QString, QString>; // dish, desk
+QHash<DishAtDesk, TicketRoute> GetTicketRoutes(Connection &c, const QString &wsname,
+                                               const QList<DishAtDesk> &pairs);
 
 // Whether this workstation handles the dish on the desk, by the same rule. Errors throw DbError.
 bool HandlesItem(Connection &c, const QString &wsname, const QString &dishNo, const QString &deskNo);

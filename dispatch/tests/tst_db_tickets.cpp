@@ -475,7 +475,48 @@ private slots:
         QVERIFY(PrintDispatchTickets(*m_c, listed).printedIds.isEmpty());
     }
 
-    // While one run prints a line, another run (another connection) finds it claimed.
+    // The step claims and composes a run's tickets in three statements however many lines it
+    // has, before anything prints; printing follows, and gives back the lines of a failed
+    // printer in one more. A run on another connection meanwhile finds every line taken.
+    void claimIsTheStepPrintingFollows() {
+        venue(QStringLiteral("2"));
+        setLocalOutType("Part");
+        exec(u("UPDATE LOCALOUTROOMSET SET WSNAME = 'W1'")); // W1 serves both kitchens
+        addLine(1, QStringLiteral("Y1"), QStringLiteral("D02"));
+        addLine(2, QStringLiteral("Y1"), QStringLiteral("D03"));
+        addLine(3, QStringLiteral("Y2"), QStringLiteral("D05"));
+        addLine(4, QStringLiteral("Y2"), QStringLiteral("D03")); // the cold kitchen does not serve B01
+        PrintedJobs jobs;
+        TicketRunRequest r;
+        r.wsname = QStringLiteral("W1");
+        r.settings = m_settings.get();
+        r.now = QDateTime(QDate(2026, 12, 13), QTime(18, 6));
+        const qint64 before = m_c->statementsSent();
+        TicketBatch batch = ClaimDispatchTickets(*m_c, r);
+        QCOMPARE(m_c->statementsSent() - before, 3);
+        QCOMPARE(batch.tickets.size(), 3);
+        QCOMPARE(jobs.count(), 0);
+        QCOMPARE(printedFlags(), (QList<int>{1, 2, 3}));
+        QCOMPARE(batch.result.markedIds, (QList<qint64>{1, 2, 3}));
+
+        const std::unique_ptr<Connection> other = m_db->connect();
+        QVERIFY(ClaimDispatchTickets(*other, r).tickets.isEmpty());
+
+        jobs.failing.insert(QStringLiteral("P-hot"));
+        TicketRunResult done = DeliverTickets(*m_c, std::move(batch), recorder(jobs));
+        QCOMPARE(done.failures, QStringList{u("出品方式“热菜间”的小票打印机“P-hot”打印失败：off")});
+        QCOMPARE(done.printedIds, QList<qint64>{2});
+        QCOMPARE(done.markedIds, QList<qint64>{2});
+        QCOMPARE(printedFlags(), QList<int>{2});
+
+        jobs.failing.clear();
+        QCOMPARE(run(QStringLiteral("W1"), jobs).printedIds, (QList<qint64>{1, 3}));
+        QCOMPARE(printedFlags(), (QList<int>{1, 2, 3}));
+        QCOMPARE(jobs.count(), 3);
+    }
+
+    // While one run prints, another run (another connection) finds its lines claimed: the
+    // first run took them all in its step.
     void claimedLineIsNotPrintedTwice() {
         venue(QStringLiteral("2"));
         setLocalOutType("Part");
@@ -492,8 +533,10 @@ private slots:
             inner = run(QStringLiteral("W1"), jobs, TicketRunMode::NewLines, 0, other.get());
         };
         const TicketRunResult outer = run(QStringLiteral("W1"), jobs);
-        QCOMPARE(outer.printedIds, QList<qint64>{1});
-        QCOMPARE(inner.printedIds, QList<qint64>{2});
+        QVERIFY(started);
+        QCOMPARE(outer.printedIds, (QList<qint64>{1, 2}));
+        QVERIFY(inner.printedIds.isEmpty());
+        QVERIFY(inner.markedIds.isEmpty());
         QCOMPARE(jobs.count(), 2);
         QCOMPARE(printedFlags(), (QList<int>{1, 2}));
     }

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
+#include <optional>
 #include <random>
 
 namespace vz::soak {
@@ -96,6 +97,7 @@ private:
     Outcome open();
     Outcome order();
     Outcome tickets();
+    void printClaimed();
     Outcome move();
     Outcome combine();
     Outcome prebill();
@@ -118,6 +120,7 @@ private:
     QStringList m_departs, m_dishes, m_cards, m_accounts, m_suppliers;
     QList<std::pair<QString, QString>> m_payKinds;
     QList<DocumentItem> m_items;
+    std::optional<TicketBatch> m_unprinted;
 };
 
 void Workstation::report(const char *kind, const char *outcome, double ms, const QString &text) {
@@ -271,20 +274,49 @@ Outcome Workstation::order() {
     return Outcome::of(r);
 }
 
+// The step claims and composes the tickets, as the ticket worker's run does before it draws them.
 Outcome Workstation::tickets() {
+    m_unprinted.reset();
     TicketRunRequest req;
     req.wsname = m_ws;
+    TicketBatch batch = ClaimDispatchTickets(m_db, req);
+    const Outcome o = batch.result.ok() ? Outcome::done() : Outcome::refused(TicketFailureText(batch.result));
+    if (!batch.tickets.isEmpty() || !batch.result.markedIds.isEmpty())
+        m_unprinted = std::move(batch);
+    return o;
+}
+
+// Drawing and printing what the step claimed, off the step's path, timed as a kind of its own.
+void Workstation::printClaimed() {
+    if (!m_unprinted)
+        return;
+    TicketBatch batch = std::move(*m_unprinted);
+    m_unprinted.reset();
     const QString folder = m_pdfDir;
-    req.printers = [folder](const QString &name) -> std::unique_ptr<TicketPrinter> {
+    const TicketPrinterFactory printers = [folder](const QString &name) -> std::unique_ptr<TicketPrinter> {
         if (TicketPrinterKind(name) == PrinterKind::Network)
             return OpenTicketPrinter(name, nullptr);
         return std::make_unique<PdfTicketPrinter>(folder);
     };
-    const TicketRunResult r = PrintDispatchTickets(m_db, req);
+    QElapsedTimer clock;
+    clock.start();
+    const char *outcome = "ok";
+    QString text;
+    try {
+        const TicketRunResult r = DeliverTickets(m_db, std::move(batch), printers);
+        if (!r.ok()) {
+            outcome = "refused";
+            text = TicketFailureText(r);
+        }
+    } catch (const DbError &e) {
+        outcome = m_db.isBroken() || !DbHealth::reachable() ? "lost" : "failed";
+        text = e.message();
+    }
+    const double ms = clock.nsecsElapsed() / 1e6;
     // The PDFs are not kept: thousands of files would fill the scratch folder.
     for (const QFileInfo &f : QDir(m_pdfDir).entryInfoList(QDir::Files))
         QFile::remove(f.filePath());
-    return r.ok() ? Outcome::done() : Outcome::refused(TicketFailureText(r));
+    report("ticket-print", outcome, ms, text);
 }
 
 Outcome Workstation::move() {
@@ -543,6 +575,7 @@ int Workstation::run() {
         if (qstrcmp(outcome, "ok") != 0 && (m_db.isBroken() || !DbHealth::reachable()))
             outcome = "lost";
         report(k->name, outcome, ms, text);
+        printClaimed();
         if (qstrcmp(outcome, "lost") == 0)
             QThread::msleep(200);
         // The operator reads the screen before the next step.
