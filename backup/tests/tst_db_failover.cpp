@@ -91,6 +91,15 @@ class TestFailover : public QObject {
         }
         return false;
     }
+    // "P,S,D": the primary, the standby and a server that does not answer, in that order.
+    QString serversIn(const QString &order) const {
+        QStringList hosts;
+        for (const QString &k : order.split(QLatin1Char(',')))
+            hosts << (k == QLatin1String("P")   ? m_primary.address()
+                      : k == QLatin1String("S") ? m_standby.address()
+                                                : QStringLiteral("127.0.0.1:1"));
+        return hosts.join(QLatin1Char(','));
+    }
     ArkwellRun arkwell(const QStringList &args) { return RunArkwell(m_work.path(), m_primary.port, args); }
 
     // A party from the free desk to its settled receipt, as the cashier's workstation runs it.
@@ -172,13 +181,8 @@ private slots:
     }
     void aListFindsThePrimary() {
         QFETCH(QString, order);
-        QStringList hosts;
-        for (const QString &k : order.split(QLatin1Char(',')))
-            hosts << (k == QLatin1String("P")   ? m_primary.address()
-                      : k == QLatin1String("S") ? m_standby.address()
-                                                : QStringLiteral("127.0.0.1:1"));
         PostgresParams p = m_db->postgres();
-        p.host = hosts.join(QLatin1Char(','));
+        p.host = serversIn(order);
         auto c = Connection::openPostgres(p);
         QCOMPARE(serverPort(*c), m_primary.port);
     }
@@ -275,15 +279,10 @@ private slots:
         QFETCH(bool, made);
         TestDatabase db;
         Schema::create(*db.connect(), {.password = TestDatabase::password()});
-        QStringList hosts;
-        for (const QString &k : order.split(QLatin1Char(',')))
-            hosts << (k == QLatin1String("P")   ? m_primary.address()
-                      : k == QLatin1String("S") ? m_standby.address()
-                                                : QStringLiteral("127.0.0.1:1"));
         VenueDatabase where;
         where.kind = VerType::Net;
         where.server = db.postgres();
-        where.server.host = hosts.join(QLatin1Char(','));
+        where.server.host = serversIn(order);
         QTemporaryDir folder;
         const QString ini = m_work.filePath(QStringLiteral("upgrade-backup.ini"));
         {

@@ -195,7 +195,7 @@ private:
     qint64 m_killedAt = -1; // ms since the epoch
     std::future<std::pair<bool, QString>> m_promotion;
     bool m_promoted = false;
-    QStringList m_committed; // receipts whose commit a workstation saw come back
+    QSet<QString> m_committed; // receipts whose commit a workstation saw come back
     qint64 m_outageSteps = 0;
     RecoveryFigures m_recovery;
 };
@@ -284,7 +284,7 @@ void Evening::readWorker(Worker &w) {
         }
         const QStringList parts = line.split(QLatin1Char(' '));
         if (parts.size() == 2 && parts.at(0) == QLatin1String("R")) {
-            m_committed << parts.at(1);
+            m_committed.insert(parts.at(1));
             continue;
         }
         if (parts.size() < 5 || parts.at(0) != QLatin1String("S"))
