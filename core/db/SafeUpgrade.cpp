@@ -155,13 +155,18 @@ QStringList SafeUpgrade::removeLeftoverCopies(Connection &c, const VenueDatabase
     QStringList removed;
     if (where.kind == VerType::Net) {
         // Only the server's list is read with the pattern; each name is checked again below.
-        Query q(c, QStringLiteral("SELECT D.datname AS N FROM pg_database D WHERE D.datname LIKE :p "
-                                  "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity A WHERE A.datname = D.datname)"));
-        q.bind(QStringLiteral(":p"), QStringLiteral("vz\\_rehearsal\\_%")).exec();
         QStringList names;
-        while (q.next())
-            names << q.text(QStringLiteral("N"));
-        q.raw().finish();
+        try {
+            Query q(c, QStringLiteral("SELECT D.datname AS N FROM pg_database D WHERE D.datname LIKE :p AND NOT "
+                                      "EXISTS (SELECT 1 FROM pg_stat_activity A WHERE A.datname = D.datname)"));
+            q.bind(QStringLiteral(":p"), QStringLiteral("vz\\_rehearsal\\_%")).exec();
+            while (q.next())
+                names << q.text(QStringLiteral("N"));
+        } catch (const DbError &e) {
+            // Tidying up is no reason to keep the venue from opening.
+            noteLeftover(c.location(), e.message());
+            return removed;
+        }
         const qint64 tenMinutesAgo = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000;
         for (const QString &name : names) {
             const QRegularExpressionMatch m = serverCopyName().match(name);

@@ -542,6 +542,8 @@ int Evening::run() {
     if (m_o.failover) {
         if (const int refused = failoverRefused())
             return refused;
+        if (!m_o.pgDatadir.isEmpty())
+            m_out << "server stops: skipped, the failover evening has servers of its own" << Qt::endl;
     } else if (!m_o.pgDatadir.isEmpty()) {
         if (!m_o.postgres) {
             m_out << "server stops: skipped, the SQLite venue has no server" << Qt::endl;
