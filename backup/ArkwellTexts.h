@@ -149,6 +149,9 @@ inline constexpr const char *Promoted =
     "请在那台电脑上停掉 PostgreSQL，把它的数据文件夹移走或清空，然后运行\n"
     "  Arkwell --standby-setup 数据文件夹 --primary %1\n"
     "把它重建为新的备用服务器，再按需要设为同步复制。";
+// %1 the workstation's list of servers.
+inline constexpr const char *NoReadWriteServer =
+    "服务器列表 %1 中没有一台可读写的主服务器。升级前的备份只从主服务器做，请先确认主服务器在运行。";
 inline constexpr const char *SyncResetAfterPromote =
     "新主服务器暂时没有备用服务器，已改为异步复制，以免收款一直等待。";
 

@@ -9,13 +9,16 @@
 #include "OrderStore.h"
 #include "Query.h"
 #include "Routing.h"
+#include "Schema.h"
 #include "ScriptServer.h"
 #include "ServerRoles.h"
 #include "Standby.h"
 #include "TestDb.h"
+#include "UpgradeBackup.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -87,6 +90,15 @@ class TestFailover : public QObject {
                 return true;
         }
         return false;
+    }
+    // "P,S,D": the primary, the standby and a server that does not answer, in that order.
+    QString serversIn(const QString &order) const {
+        QStringList hosts;
+        for (const QString &k : order.split(QLatin1Char(',')))
+            hosts << (k == QLatin1String("P")   ? m_primary.address()
+                      : k == QLatin1String("S") ? m_standby.address()
+                                                : QStringLiteral("127.0.0.1:1"));
+        return hosts.join(QLatin1Char(','));
     }
     ArkwellRun arkwell(const QStringList &args) { return RunArkwell(m_work.path(), m_primary.port, args); }
 
@@ -169,13 +181,8 @@ private slots:
     }
     void aListFindsThePrimary() {
         QFETCH(QString, order);
-        QStringList hosts;
-        for (const QString &k : order.split(QLatin1Char(',')))
-            hosts << (k == QLatin1String("P")   ? m_primary.address()
-                      : k == QLatin1String("S") ? m_standby.address()
-                                                : QStringLiteral("127.0.0.1:1"));
         PostgresParams p = m_db->postgres();
-        p.host = hosts.join(QLatin1Char(','));
+        p.host = serversIn(order);
         auto c = Connection::openPostgres(p);
         QCOMPARE(serverPort(*c), m_primary.port);
     }
@@ -256,6 +263,47 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(u("原主服务器 %1 仍在运行").arg(m_primary.address())), qPrintable(r.err));
         QVERIFY(inRecovery(m_standby.port));
+    }
+
+    // The backup before an upgrade is taken from the server that takes writes, whatever the
+    // order of the workstation's list; a list without one is refused before anything is written.
+    void upgradeBackupDumpsThePrimary_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("standby first") << QStringLiteral("S,P") << true;
+        QTest::newRow("a dead server, the standby, the primary") << QStringLiteral("D,S,P") << true;
+        QTest::newRow("no primary in the list") << QStringLiteral("S,D") << false;
+    }
+    void upgradeBackupDumpsThePrimary() {
+        QFETCH(QString, order);
+        QFETCH(bool, made);
+        TestDatabase db;
+        Schema::create(*db.connect(), {.password = TestDatabase::password()});
+        VenueDatabase where;
+        where.kind = VerType::Net;
+        where.server = db.postgres();
+        where.server.host = serversIn(order);
+        QTemporaryDir folder;
+        const QString ini = m_work.filePath(QStringLiteral("upgrade-backup.ini"));
+        {
+            QSettings s(ini, QSettings::IniFormat);
+            s.setValue(QStringLiteral("QorvanSoft/BackupFolder"), folder.path());
+        }
+
+        QString why;
+        const arkwell::Target target = UpgradeBackupTarget(where, ini, &why);
+        const UpgradeBackup backup = ArkwellBackupBeforeUpgrade(ini)(where, Schema::currentVersion());
+        if (!made) {
+            QVERIFY2(why.contains(u("没有一台可读写的主服务器")), qPrintable(why));
+            QCOMPARE(backup.error, why);
+            QVERIFY(!QFile::exists(backup.file));
+            return;
+        }
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QCOMPARE(target.server.host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(target.server.port, m_primary.port);
+        QVERIFY2(backup.error.isEmpty(), qPrintable(backup.error));
+        QVERIFY(QFile::exists(backup.file));
     }
 
     // Mid-evening the primary stops dead; the standby is promoted; the same workstation's next

@@ -9,6 +9,7 @@
 #include "TfrmBaseDataModule.h"
 #include "UpgradeBackup.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -405,6 +406,82 @@ private slots:
         QVERIFY2(dm.ConnectShown.contains(QStringLiteral("Mezzor")), qPrintable(dm.ConnectShown));
         QCOMPARE(backupsIn(backups), QStringList());
         QCOMPARE(Schema::storedVersion(*db.connect()), newest() - 1);
+    }
+
+    // A rehearsal whose program died leaves its copy: the next start removes it when nothing uses
+    // it, and nothing that only looks like one. On the server: a copy over ten minutes old with no
+    // session; beside the SQLite file: the hidden copy of a process that is gone.
+    void leftoverRehearsalsAreRemoved()
+    {
+        TestDatabase db;
+        Schema::create(*db.connect(), {.password = TestDatabase::password()});
+        // No process has this number: above every system's largest.
+        const QString gone = QStringLiteral("2147480001");
+        const qint64 old = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
+        const qint64 fresh = QDateTime::currentMSecsSinceEpoch();
+        QStringList removed, kept;
+        std::unique_ptr<Connection> inUse;
+        std::function<void()> tidy = [] {};
+        if (backendUnderTest() == VerType::Net) {
+            // Numbers of this test's own, so that other runs on the server are not in the way.
+            const QString n = QString::number(QCoreApplication::applicationPid());
+            removed << QStringLiteral("vz_rehearsal_%1_%2").arg(n).arg(old);
+            kept << QStringLiteral("vz_rehearsal_%1_%2").arg(n).arg(fresh)        // just made
+                 << QStringLiteral("vz_rehearsal_%1_%2").arg(n).arg(old + 1)      // in use
+                 << QStringLiteral("vz_rehearsal_%1_%2_x").arg(n).arg(old)        // longer
+                 << QStringLiteral("vz_rehearsalx%1_%2").arg(n).arg(old)          // underscore as any
+                 << QStringLiteral("kept_vz_rehearsal_%1_%2").arg(n).arg(old);    // ours inside
+            PostgresParams admin = db.postgres();
+            admin.database = QStringLiteral("postgres");
+            auto a = Connection::openPostgres(admin);
+            for (const QString &name : removed + kept)
+                QVERIFY(QSqlQuery(a->db()).exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)));
+            tidy = [admin, names = removed + kept] {
+                auto a = Connection::openPostgres(admin);
+                for (const QString &name : names)
+                    QSqlQuery(a->db()).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+            };
+            PostgresParams p = db.postgres();
+            p.database = kept.at(1);
+            inUse = Connection::openPostgres(p);
+        } else {
+            const QString own = QString::number(QCoreApplication::applicationPid());
+            removed << QStringLiteral(".Zozorurar.db.vz_rehearsal_") + gone
+                    << QStringLiteral(".Zozorurar.db.vz_rehearsal_%1-wal").arg(gone)
+                    << QStringLiteral(".Zozorurar.db.vz_rehearsal_%1-shm").arg(gone);
+            kept << QStringLiteral(".Zozorurar.db.vz_rehearsal_") + own   // a process that runs
+                 << QStringLiteral(".Other.db.vz_rehearsal_") + gone       // another database's
+                 << QStringLiteral("Zozorurar.db.vz_rehearsal_") + gone    // not hidden
+                 << QStringLiteral(".Zozorurar.db.vz_rehearsal_%1.bak").arg(gone)
+                 << QStringLiteral(".Zozorurar.db.vz_rehearsal_%1-wal2").arg(gone);
+            for (const QString &name : removed + kept) {
+                QFile f(QDir(db.dir()).filePath(name));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
+        auto cleanup = qScopeGuard([&] { inUse.reset(); tidy(); });
+
+        SafeUpgrade start(whereOf(db), {});
+        QCOMPARE(Schema::storedVersion(*start.open()), newest());
+
+        QStringList there;
+        if (backendUnderTest() == VerType::Net) {
+            PostgresParams admin = db.postgres();
+            admin.database = QStringLiteral("postgres");
+            auto a = Connection::openPostgres(admin);
+            QSqlQuery q(a->db());
+            QVERIFY(q.exec(QStringLiteral("SELECT datname FROM pg_database")));
+            while (q.next())
+                there << q.value(0).toString();
+        } else {
+            there = QDir(db.dir()).entryList(QDir::Files | QDir::Hidden);
+        }
+        for (const QString &name : removed)
+            QVERIFY2(!there.contains(name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(there.contains(name), qPrintable(name));
+        // The live database itself is whole.
+        QVERIFY(backendUnderTest() == VerType::Net || there.contains(QStringLiteral("Zozorurar.db")));
     }
 };
 

@@ -1,10 +1,14 @@
 #include "UpgradeBackup.h"
 
 #include "ArkwellSettings.h"
+#include "ArkwellTexts.h"
 #include "BackupJobs.h"
+#include "ServerList.h"
+#include "SqlSession.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace vz {
 
@@ -12,6 +16,21 @@ namespace {
 QString settingsPath(const QString &given)
 {
     return given.isEmpty() ? arkwell::ArkwellSettings::resolvePath({}) : given;
+}
+
+// The first server of a list that answers and is not in recovery.
+std::optional<ServerAddress> readWriteServer(const arkwell::PgServer &login, const QList<ServerAddress> &servers,
+                                             const QString &database)
+{
+    for (const ServerAddress &a : servers) {
+        arkwell::PgServer one = login;
+        one.host = a.host;
+        one.port = a.port;
+        arkwell::SqlSession s(one, database);
+        if (s.isOpen() && s.scalar(QStringLiteral("SELECT pg_is_in_recovery()")).toString() == QLatin1String("false"))
+            return a;
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -23,7 +42,7 @@ QString UpgradeBackupFolder(const VenueDatabase &where, const QString &arkwellSe
     return arkwell::ArkwellSettings::load(path).backupFolder;
 }
 
-arkwell::Target UpgradeBackupTarget(const VenueDatabase &where, const QString &arkwellSettingsFile)
+arkwell::Target UpgradeBackupTarget(const VenueDatabase &where, const QString &arkwellSettingsFile, QString *why)
 {
     arkwell::Target t;
     if (where.kind == VerType::Single) {
@@ -40,6 +59,15 @@ arkwell::Target UpgradeBackupTarget(const VenueDatabase &where, const QString &a
     t.server.sslmode = where.server.sslmode;
     t.server.binDir = arkwell::ArkwellSettings::load(settingsPath(arkwellSettingsFile)).server.binDir;
     t.database = where.server.database;
+    const ServerList list = ParseServerList(where.server.host, where.server.port);
+    if (!list.ok() || list.servers.size() < 2)
+        return t;
+    if (const auto primary = readWriteServer(t.server, list.servers, t.database)) {
+        t.server.host = primary->host;
+        t.server.port = primary->port;
+    } else if (why) {
+        *why = QString::fromUtf8(arkwell::texts::NoReadWriteServer).arg(where.server.host);
+    }
     return t;
 }
 
@@ -54,8 +82,11 @@ BackupBeforeUpgrade ArkwellBackupBeforeUpgrade(const QString &arkwellSettingsFil
 {
     return [arkwellSettingsFile](const VenueDatabase &where, int storedVersion) {
         const QString folder = UpgradeBackupFolder(where, arkwellSettingsFile);
-        const arkwell::Target target = UpgradeBackupTarget(where, arkwellSettingsFile);
+        QString noPrimary;
+        const arkwell::Target target = UpgradeBackupTarget(where, arkwellSettingsFile, &noPrimary);
         const QString file = UpgradeBackupFile(target, folder, QDate::currentDate(), storedVersion);
+        if (!noPrimary.isEmpty())
+            return UpgradeBackup{file, noPrimary};
         if (!QDir().mkpath(folder))
             return UpgradeBackup{file, QStringLiteral("不能建立文件夹 %1").arg(folder)};
         const arkwell::Outcome made = arkwell::Backup(target, file);

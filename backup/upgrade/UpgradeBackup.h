@@ -13,8 +13,11 @@ namespace vz {
 // server's database: Arkwell's usual folder).
 QString UpgradeBackupFolder(const VenueDatabase &where, const QString &arkwellSettingsFile);
 
-// Arkwell's target for the venue's database, with the tools Arkwell's settings name.
-arkwell::Target UpgradeBackupTarget(const VenueDatabase &where, const QString &arkwellSettingsFile);
+// Arkwell's target for the venue's database, with the tools Arkwell's settings name. Of a list of
+// servers the one that takes writes, asked in turn: a standby's copy may lag behind, and the
+// backup's check loads it into a database only a primary can make. Without one, why says so.
+arkwell::Target UpgradeBackupTarget(const VenueDatabase &where, const QString &arkwellSettingsFile,
+                                    QString *why = nullptr);
 
 // "<name><yyyy-MM-dd>-upgrade-from-<version>.dat" in folder: a restore takes it as the database's
 // backup, and pruning the daily backups leaves it alone.

@@ -6,13 +6,20 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QThread>
+
+#include <cerrno>
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
 
 namespace vz {
 
@@ -117,6 +124,79 @@ QString SafeUpgrade::copyPrefix()
     return QStringLiteral("vz_rehearsal_%1").arg(QCoreApplication::applicationPid());
 }
 
+namespace {
+
+// "vz_rehearsal_<pid>_<ms since the epoch>": the copy's name on the server.
+const QRegularExpression &serverCopyName()
+{
+    static const QRegularExpression name(QStringLiteral("^vz_rehearsal_([0-9]{1,10})_([0-9]{1,16})$"));
+    return name;
+}
+
+bool processGone(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#else
+    Q_UNUSED(pid);
+    return false;
+#endif
+}
+
+void noteLeftover(const QString &name, const QString &why)
+{
+    QTextStream(stderr) << "vavazavi: " << name << ": " << why << '\n';
+}
+
+} // namespace
+
+QStringList SafeUpgrade::removeLeftoverCopies(Connection &c, const VenueDatabase &where)
+{
+    QStringList removed;
+    if (where.kind == VerType::Net) {
+        // Only the server's list is read with the pattern; each name is checked again below.
+        QStringList names;
+        try {
+            Query q(c, QStringLiteral("SELECT D.datname AS N FROM pg_database D WHERE D.datname LIKE :p AND NOT "
+                                      "EXISTS (SELECT 1 FROM pg_stat_activity A WHERE A.datname = D.datname)"));
+            q.bind(QStringLiteral(":p"), QStringLiteral("vz\\_rehearsal\\_%")).exec();
+            while (q.next())
+                names << q.text(QStringLiteral("N"));
+        } catch (const DbError &e) {
+            // Tidying up is no reason to keep the venue from opening.
+            noteLeftover(c.location(), e.message());
+            return removed;
+        }
+        const qint64 tenMinutesAgo = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000;
+        for (const QString &name : names) {
+            const QRegularExpressionMatch m = serverCopyName().match(name);
+            if (!m.hasMatch() || m.captured(2).toLongLong() > tenMinutesAgo)
+                continue;
+            // Without FORCE: a session that arrived meanwhile keeps its database.
+            if (const QString why = execPlain(c, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(name)));
+                !why.isEmpty())
+                noteLeftover(name, why);
+            else
+                removed << name;
+        }
+        return removed;
+    }
+    const QFileInfo live(where.sqliteFile);
+    const QRegularExpression copyName(QStringLiteral("^\\.%1\\.vz_rehearsal_([0-9]{1,10})(-wal|-shm|-journal)?$")
+                                          .arg(QRegularExpression::escape(live.fileName())));
+    const QDir folder = live.absoluteDir();
+    for (const QString &file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = copyName.match(file);
+        if (!m.hasMatch() || !processGone(m.captured(1).toLongLong()))
+            continue;
+        if (QFile::remove(folder.filePath(file)))
+            removed << file;
+        else
+            noteLeftover(folder.filePath(file), QStringLiteral("not removed"));
+    }
+    return removed;
+}
+
 void SafeUpgrade::stage(const char *text) const
 {
     if (m_progress)
@@ -126,6 +206,7 @@ void SafeUpgrade::stage(const char *text) const
 std::unique_ptr<Connection> SafeUpgrade::open()
 {
     auto c = m_where.open();
+    removeLeftoverCopies(*c, m_where);
     const int target = Schema::currentVersion(m_steps);
     const int stored = Schema::storedVersion(*c);
     if (stored > target)

@@ -63,6 +63,12 @@ public:
     // The copies of this process's rehearsals begin with it (on the server, or as a hidden file
     // beside the SQLite file).
     static QString copyPrefix();
+    // Copies a rehearsal left behind when its program died half-way: on the server a database
+    // named exactly as ours are that no session uses and that was made over ten minutes ago (a
+    // rehearsal opens its copy at once and keeps it open); beside the SQLite file the hidden copy
+    // of a process that is gone. Nothing else is touched; what cannot be removed is only noted.
+    // Returns the names removed. open() does it first.
+    static QStringList removeLeftoverCopies(Connection &c, const VenueDatabase &where);
 
 private:
     void stage(const char *text) const;

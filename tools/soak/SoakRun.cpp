@@ -9,6 +9,7 @@
 #include "DemoData.h"
 #include "DeskBillStore.h"
 #include "DeskStatusCodes.h"
+#include "Failover.h"
 #include "Invariants.h"
 #include "OpenDeskStore.h"
 #include "OrderStore.h"
@@ -25,18 +26,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <future>
 #include <random>
 
 namespace vz::soak {
@@ -55,8 +59,8 @@ PostgresParams adminParams() {
     return p;
 }
 
-void adminExec(const QString &sql) {
-    auto admin = Connection::openPostgres(adminParams());
+void adminExec(const PostgresParams &server, const QString &sql) {
+    auto admin = Connection::openPostgres(server);
     QSqlQuery q(admin->db());
     if (!q.exec(sql))
         throw DbError(q.lastError().text());
@@ -142,6 +146,7 @@ struct Worker {
     int index = 0;
     QProcess *proc = nullptr;
     bool stopping = false;
+    bool back = false; // a step went through after the primary's death
 };
 
 class Evening {
@@ -159,6 +164,11 @@ private:
     bool closeTheDay(bool again = false);
     void lateParties(int n);
     void printFigures();
+    // The failover evening's own parts.
+    void killPrimary(qint64 now);
+    qint64 receiptsMissing();
+    // 0 when both servers are up; else the exit code, 77 for a venue that cannot fail over.
+    int failoverRefused();
 
     const SoakOptions &m_o;
     QTextStream &m_out;
@@ -180,13 +190,22 @@ private:
     QStringList m_invariantOrder;
     int m_checks = 0, m_kills = 0, m_stops = 0, m_crashes = 0;
     bool m_closeFailed = false;
+
+    std::unique_ptr<ServerPair> m_pair;
+    qint64 m_killedAt = -1; // ms since the epoch
+    std::future<std::pair<bool, QString>> m_promotion;
+    bool m_promoted = false;
+    QSet<QString> m_committed; // receipts whose commit a workstation saw come back
+    qint64 m_outageSteps = 0;
+    RecoveryFigures m_recovery;
 };
 
 void Evening::createVenue() {
     if (m_o.postgres) {
-        m_pg = adminParams();
+        m_pg = m_pair ? m_pair->admin() : adminParams();
         m_pg.database = QStringLiteral("vz_soak_%1").arg(QCoreApplication::applicationPid());
-        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pg.database));
+        adminExec(m_pair ? m_pair->admin() : adminParams(),
+                  QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pg.database));
         m_venue = VenueAddress::postgres(m_pg);
     } else {
         m_venue = VenueAddress::sqlite(m_dir.filePath(QStringLiteral("Zozorurar.db")));
@@ -229,7 +248,8 @@ void Evening::dropVenue() {
     if (!m_o.postgres || m_o.keep)
         return;
     try {
-        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pg.database));
+        adminExec(m_pair ? m_pair->admin() : adminParams(),
+                  QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pg.database));
     } catch (const DbError &) {
         // A database left behind is no reason to lose the figures.
     }
@@ -244,11 +264,14 @@ void Evening::startWorker(Worker &w) {
     QDir().mkpath(scratch);
     w.proc->setProcessChannelMode(QProcess::SeparateChannels);
     w.proc->setStandardErrorFile(m_dir.filePath(QStringLiteral("ws%1.err").arg(w.index)), QIODevice::Append);
-    w.proc->start(m_o.program, {QStringLiteral("--worker"), QString::number(w.index),
-                                QStringLiteral("--seed"), QString::number(m_rng()), QStringLiteral("--venue"),
-                                m_venue.spec, QStringLiteral("--scratch"), scratch,
-                                QStringLiteral("--stop-file"), m_dir.filePath(QStringLiteral("stop")),
-                                QStringLiteral("--think-ms"), QString::number(m_o.thinkMs)});
+    QStringList args{QStringLiteral("--worker"), QString::number(w.index),
+                     QStringLiteral("--seed"), QString::number(m_rng()), QStringLiteral("--venue"),
+                     m_venue.spec, QStringLiteral("--scratch"), scratch,
+                     QStringLiteral("--stop-file"), m_dir.filePath(QStringLiteral("stop")),
+                     QStringLiteral("--think-ms"), QString::number(m_o.thinkMs)};
+    if (m_o.failover)
+        args << QStringLiteral("--failover");
+    w.proc->start(m_o.program, args);
 }
 
 void Evening::readWorker(Worker &w) {
@@ -260,12 +283,30 @@ void Evening::readWorker(Worker &w) {
                 log.write(line.toUtf8() + '\n');
         }
         const QStringList parts = line.split(QLatin1Char(' '));
-        if (parts.size() < 4 || parts.at(0) != QLatin1String("S"))
+        if (parts.size() == 2 && parts.at(0) == QLatin1String("R")) {
+            m_committed.insert(parts.at(1));
+            continue;
+        }
+        if (parts.size() < 5 || parts.at(0) != QLatin1String("S"))
             continue;
         KindStats &s = m_stats[parts.at(1)];
         const QString outcome = parts.at(2);
-        const QString text = parts.mid(4).join(QLatin1Char(' '));
+        const QString text = parts.mid(5).join(QLatin1Char(' '));
         ++s.count;
+        if (m_killedAt >= 0 && !w.back) {
+            const qint64 started = parts.at(4).toLongLong();
+            if (outcome == QLatin1String("ok") && started >= m_killedAt) {
+                w.back = true;
+                m_recovery.seconds << double(started + qint64(parts.at(3).toDouble()) - m_killedAt) / 1000.0;
+            } else if ((outcome == QLatin1String("lost") || outcome == QLatin1String("failed")) &&
+                       started + qint64(parts.at(3).toDouble()) >= m_killedAt) {
+                // The outage's own: the server died under it, or it came before the workstation
+                // found the new primary.
+                ++m_outageSteps;
+                ++s.lost;
+                continue;
+            }
+        }
         if (outcome == QLatin1String("lost")) {
             ++s.lost;
             // Without a stop of ours, a lost server is a fault.
@@ -498,7 +539,12 @@ void Evening::printFigures() {
 }
 
 int Evening::run() {
-    if (!m_o.pgDatadir.isEmpty()) {
+    if (m_o.failover) {
+        if (const int refused = failoverRefused())
+            return refused;
+        if (!m_o.pgDatadir.isEmpty())
+            m_out << "server stops: skipped, the failover evening has servers of its own" << Qt::endl;
+    } else if (!m_o.pgDatadir.isEmpty()) {
         if (!m_o.postgres) {
             m_out << "server stops: skipped, the SQLite venue has no server" << Qt::endl;
         } else {
@@ -531,6 +577,9 @@ int Evening::run() {
     m_out << "venue " << (m_o.postgres ? m_pg.database : m_venue.spec) << ", " << m_o.workers
           << " workstations, " << m_o.seconds << " s, " << m_o.kills << " kills, " << stopsPlanned
           << " server stops" << Qt::endl;
+    if (m_pair)
+        m_out << "servers: primary " << m_pair->primaryAddress() << ", synchronous standby "
+              << m_pair->standbyAddress() << Qt::endl;
 
     // Kills and stops at random moments between the first and the last twentieth of the run;
     // a stop lasts 2–5 s and the next one starts after it.
@@ -543,6 +592,9 @@ int Evening::run() {
         return at;
     };
     QList<qint64> kills = moments(m_o.kills);
+    // The primary dies between a fifth and a half of the evening: the rest is run on the standby.
+    const qint64 primaryDies =
+        m_pair ? runMs / 5 + qint64(m_rng() % quint32(std::max<qint64>(1, runMs * 3 / 10))) : -1;
     // One stop in each equal share of the run, so that each has its time to come back.
     QList<qint64> stops;
     for (int i = 0; i < stopsPlanned; ++i) {
@@ -607,7 +659,20 @@ int Evening::run() {
             startWorker(w);
             checkDue = true;
         }
-        if (checkDue && downUntil < 0) {
+        if (m_pair && m_killedAt < 0 && now >= primaryDies)
+            killPrimary(now);
+        if (m_promotion.valid() &&
+            m_promotion.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            const auto [ok, message] = m_promotion.get();
+            m_promoted = ok;
+            m_out << (ok ? "promoted " : "NOT promoted ") << QDateTime::currentMSecsSinceEpoch() - m_killedAt
+                  << " ms after the kill: " << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                  << Qt::endl;
+            if (!ok)
+                m_failures << QStringLiteral("the standby was not promoted: ") + message;
+            checkDue = ok;
+        }
+        if (checkDue && downUntil < 0 && !m_promotion.valid() && (m_killedAt < 0 || m_promoted)) {
             checkDue = false;
             checkInvariants(
                 QStringLiteral("after kill %1 / stop %2 at %3 s").arg(m_kills).arg(m_stops).arg(now / 1000));
@@ -631,7 +696,14 @@ int Evening::run() {
         m_crowd->finish(*m_c);
         m_failures << m_crowd->failures;
     }
+    if (m_promotion.valid()) {
+        const auto [ok, message] = m_promotion.get();
+        m_promoted = ok;
+        if (!ok)
+            m_failures << QStringLiteral("the standby was not promoted: ") + message;
+    }
     checkInvariants(QStringLiteral("at the end of the evening"));
+    const qint64 missing = m_pair ? receiptsMissing() : 0;
     try {
         m_closeFailed = !closeTheDay();
         // The second close of the day sums what came after the first (closeTheDay pays and
@@ -645,10 +717,23 @@ int Evening::run() {
         m_closeFailed = true;
     }
     printFigures();
+    if (m_pair) {
+        m_recovery.workstations = m_o.workers;
+        m_recovery.print(m_out);
+        m_out << "receipts seen committed " << m_committed.size() << ", missing on the new primary " << missing
+              << ", steps lost to the outage " << m_outageSteps << Qt::endl;
+        if (m_killedAt < 0)
+            m_failures << QStringLiteral("the primary was never killed");
+        for (const Worker &w : m_workers)
+            if (m_killedAt >= 0 && !w.back)
+                m_failures << QStringLiteral("ws%1 never came back after the primary's death").arg(w.index);
+    }
     for (Worker &w : m_workers)
         delete w.proc;
     m_workers.clear();
     dropVenue();
+    if (m_pair)
+        m_pair->finish(m_o.keep, m_out);
 
     qint64 violations = 0, failed = 0;
     for (qint64 v : m_worst)
@@ -656,9 +741,77 @@ int Evening::run() {
     for (const KindStats &s : m_stats)
         failed += s.failed;
     const bool ok = violations == 0 && failed == 0 && m_failures.isEmpty() && m_crashes == 0 &&
-                    !m_closeFailed && !m_stats.isEmpty();
+                    !m_closeFailed && !m_stats.isEmpty() && missing == 0;
     m_out << (ok ? "PASS" : "FAIL") << Qt::endl;
     return ok ? 0 : 1;
+}
+
+int Evening::failoverRefused() {
+    if (!m_o.postgres) {
+        m_out << "failover: refused, an SQLite venue has no server to fail over from; run it with "
+                 "--backend postgres"
+              << Qt::endl;
+        return 77;
+    }
+    m_pair = std::make_unique<ServerPair>();
+    if (QString why; !m_pair->start(&why)) {
+        m_out << "failover: the primary and its standby did not start: " << why << Qt::endl;
+        m_pair->finish(false, m_out);
+        return 2;
+    }
+    return 0;
+}
+
+void Evening::killPrimary(qint64 now) {
+    m_killedAt = QDateTime::currentMSecsSinceEpoch();
+    if (QString why; !m_pair->killPrimary(&why)) {
+        m_failures << QStringLiteral("the primary was not killed: ") + why;
+        return;
+    }
+    m_out << "primary killed (SIGKILL) at " << now / 1000 << " s" << Qt::endl;
+    // Promoted meanwhile, as the venue's manager does from Arkwell; the workstations' lines are
+    // read on.
+    ServerPair *pair = m_pair.get();
+    m_promotion = std::async(std::launch::async, [pair] {
+        QString message;
+        const bool ok = pair->promoteStandby(&message);
+        return std::pair<bool, QString>{ok, message};
+    });
+}
+
+// Every receipt a workstation saw committed, at work or archived, on the server that is the
+// primary now.
+qint64 Evening::receiptsMissing() {
+    QSet<QString> there;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Query where(*m_c, QStringLiteral("SELECT inet_server_port() AS P, pg_is_in_recovery() AS R"));
+            where.exec();
+            if (where.next())
+                m_out << "receipts checked on the server at port " << where.integer(QStringLiteral("P"))
+                      << (where.value(QStringLiteral("R")).toBool() ? " (a standby!)" : " (the primary)")
+                      << Qt::endl;
+            Query q(*m_c, QStringLiteral("SELECT SKLSH FROM RECEMONEY UNION SELECT SKLSH FROM ALLRECEMONEY"));
+            q.exec();
+            while (q.next())
+                there.insert(q.text(QStringLiteral("SKLSH")));
+            break;
+        } catch (const DbError &e) {
+            if (attempt >= 20) {
+                m_failures << QStringLiteral("receipts not read: ") + e.message();
+                return m_committed.size();
+            }
+            tick(250);
+        }
+    }
+    qint64 missing = 0;
+    for (const QString &r : std::as_const(m_committed)) {
+        if (!there.contains(r)) {
+            if (++missing <= 20)
+                m_out << "MISSING receipt " << r << Qt::endl;
+        }
+    }
+    return missing;
 }
 
 } // namespace

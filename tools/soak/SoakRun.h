@@ -17,6 +17,9 @@ struct SoakOptions {
     bool hostile = false; // drive every hostile value through the business classes first
     quint32 seed = 1;
     QString program; // this program, re-executed as each workstation
+    // A primary and a synchronous standby of the run's own; the primary dies once, the standby
+    // is promoted, and every receipt seen committed must be on it.
+    bool failover = false;
     int phones = 0;       // guests' phones ordering through the venue's server meanwhile
     QString serveProgram; // that server, MezzorServe
 };

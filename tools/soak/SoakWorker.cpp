@@ -22,6 +22,7 @@
 #include "ShiftStore.h"
 #include "TicketPrinter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -33,12 +34,23 @@
 namespace vz::soak {
 
 VenueAddress VenueAddress::postgres(const PostgresParams &p) {
+    if (p.host.contains(QLatin1Char(',')))
+        return {QStringLiteral("pglist:%1:%2:%3").arg(p.user, p.database, p.host)};
     return {QStringLiteral("pg:%1:%2:%3:%4").arg(p.host).arg(p.port).arg(p.user, p.database)};
 }
 
 std::unique_ptr<Connection> VenueAddress::open() const {
     if (!isPostgres())
         return Connection::openSqlite(spec.mid(7), VerType::Single);
+    if (spec.startsWith(QLatin1String("pglist:"))) {
+        const QStringList parts = spec.split(QLatin1Char(':'));
+        PostgresParams p;
+        p.user = parts.value(1);
+        p.database = parts.value(2);
+        p.host = parts.mid(3).join(QLatin1Char(':'));
+        p.sslmode = QStringLiteral("disable");
+        return Connection::openPostgres(p);
+    }
     return Connection::openPostgres(bench::PostgresAddress(spec.mid(3)));
 }
 
@@ -84,7 +96,7 @@ private:
 
     int pick(int n) { return n <= 0 ? 0 : int(m_rng() % quint32(n)); }
     bool chance(int percent) { return pick(100) < percent; }
-    void report(const char *kind, const char *outcome, double ms, const QString &text = {});
+    void report(const char *kind, const char *outcome, double ms, qint64 started, const QString &text = {});
     void loadMenu();
 
     // Reads the desk map of one department as the map window does; desks by status.
@@ -123,10 +135,11 @@ private:
     std::optional<TicketBatch> m_unprinted;
 };
 
-void Workstation::report(const char *kind, const char *outcome, double ms, const QString &text) {
+void Workstation::report(const char *kind, const char *outcome, double ms, qint64 started,
+                         const QString &text) {
     QString t = text;
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    m_out << "S " << kind << ' ' << outcome << ' ' << QString::number(ms, 'f', 2);
+    m_out << "S " << kind << ' ' << outcome << ' ' << QString::number(ms, 'f', 2) << ' ' << started;
     if (!t.isEmpty())
         m_out << ' ' << t.left(300);
     m_out << Qt::endl;
@@ -300,6 +313,7 @@ void Workstation::printClaimed() {
     };
     QElapsedTimer clock;
     clock.start();
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
     const char *outcome = "ok";
     QString text;
     try {
@@ -316,7 +330,7 @@ void Workstation::printClaimed() {
     // The PDFs are not kept: thousands of files would fill the scratch folder.
     for (const QFileInfo &f : QDir(m_pdfDir).entryInfoList(QDir::Files))
         QFile::remove(f.filePath());
-    report("ticket-print", outcome, ms, text);
+    report("ticket-print", outcome, ms, started, text);
 }
 
 Outcome Workstation::move() {
@@ -398,7 +412,11 @@ Outcome Workstation::checkout() {
     }
     grid.rows[grid.rowOf(QStringLiteral("01"))].amount = rest.toString(2);
     const ReceiptResult r = store.SaveReceipt(desk, true, {grid, f.BillTrue, f.BillTotal, vipNo, {}});
-    return r.ok ? Outcome::done() : Outcome::refused(r.message);
+    if (!r.ok)
+        return Outcome::refused(r.message);
+    // Its commit came back: the receipt must outlive whatever happens to the server now.
+    m_out << "R " << r.sklsh << Qt::endl;
+    return Outcome::done();
 }
 
 // The member dialog: the guest's card and its password, then the card's discount on the desk.
@@ -516,13 +534,13 @@ Outcome Workstation::handover() {
 }
 
 int Workstation::run() {
-    static const Kind kinds[] = {
+    const Kind kinds[] = {
         {"map", 10, &Workstation::map},           {"open", 12, &Workstation::open},
         {"order", 24, &Workstation::order},       {"tickets", 8, &Workstation::tickets},
         {"move", 3, &Workstation::move},          {"combine", 2, &Workstation::combine},
         {"prebill", 5, &Workstation::prebill},    {"card", 4, &Workstation::card},
         {"checkout", 12, &Workstation::checkout}, {"continue", 2, &Workstation::continueBill},
-        {"clear", 10, &Workstation::clear},       {"forceclear", 1, &Workstation::forceClear},
+        {"clear", 10, &Workstation::clear},       {"forceclear", m_o.failover ? 0 : 1, &Workstation::forceClear},
         {"reserve", 4, &Workstation::reserve},    {"disable", 1, &Workstation::disable},
         {"material", 3, &Workstation::material},  {"handover", 1, &Workstation::handover},
     };
@@ -547,6 +565,7 @@ int Workstation::run() {
         while (roll >= k->weight)
             roll -= (k++)->weight;
         clock.start();
+        const qint64 started = QDateTime::currentMSecsSinceEpoch();
         const char *outcome = "ok";
         QString text;
         bool idle = false;
@@ -574,7 +593,7 @@ int Workstation::run() {
         // During an outage every kind of failure is the outage's.
         if (qstrcmp(outcome, "ok") != 0 && (m_db.isBroken() || !DbHealth::reachable()))
             outcome = "lost";
-        report(k->name, outcome, ms, text);
+        report(k->name, outcome, ms, started, text);
         printClaimed();
         if (qstrcmp(outcome, "lost") == 0)
             QThread::msleep(200);

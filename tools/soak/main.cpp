@@ -2,7 +2,7 @@
 // lost or doubled.
 //   vz_soak [--backend postgres|sqlite] [--workers N] [--minutes T | --seconds S] [--kills K]
 //           [--server-stops M --pg-datadir DIR] [--think-ms MS] [--seed S] [--keep] [--short] [--hostile]
-//           [--phones N]
+//           [--phones N] [--failover]
 // PostgreSQL is the server of VZ_TEST_PG_HOST/PORT/USER, as for the tests; a scratch demo venue is
 // made on it (or in an SQLite file) and dropped afterwards unless --keep. --short is the test's
 // evening: 4 workstations, 40 s, 3 kills, one server stop when the data folder is given.
@@ -13,6 +13,10 @@
 // --serve-program PATH), each from its own loopback address; every order they sent is checked
 // against the lines the venue kept. Each workstation is this program again: --worker K --seed S
 // --venue SPEC --scratch DIR --stop-file FILE; the phones are too: --phones-worker N.
+// --failover (PostgreSQL): the venue runs on a primary of its own with a synchronous standby, the
+// primary's postmaster is killed once at a random moment and the standby promoted by Arkwell's
+// engine; no workstation kills or server stops unless asked for. The servers go at the end
+// unless --keep. An SQLite venue is refused with exit code 77.
 #include "Query.h"
 #include "Phones.h"
 #include "SoakRun.h"
@@ -53,6 +57,7 @@ int main(int argc, char *argv[]) {
         w.scratchDir = textOption(args, QStringLiteral("--scratch"));
         w.stopFile = textOption(args, QStringLiteral("--stop-file"));
         w.thinkMs = intOption(args, QStringLiteral("--think-ms"), 0);
+        w.failover = args.contains(QStringLiteral("--failover"));
         return RunWorker(w);
     }
 
@@ -78,7 +83,8 @@ int main(int argc, char *argv[]) {
         intOption(args, QStringLiteral("--seconds"), 60 * intOption(args, QStringLiteral("--minutes"), 10));
     if (shortRun && !args.contains(QStringLiteral("--seconds")))
         o.seconds = 40;
-    o.kills = intOption(args, QStringLiteral("--kills"), shortRun ? 3 : 1000);
+    o.failover = args.contains(QStringLiteral("--failover"));
+    o.kills = intOption(args, QStringLiteral("--kills"), o.failover ? 0 : shortRun ? 3 : 1000);
     o.pgDatadir = textOption(args, QStringLiteral("--pg-datadir"));
     o.serverStops = intOption(args, QStringLiteral("--server-stops"),
                               o.pgDatadir.isEmpty() ? 0
