@@ -6,29 +6,38 @@
 
 #include <QHash>
 #include <algorithm>
+#include <memory>
 
 namespace vz {
 
 namespace {
 
-// The rows of closed days in the range, of the chosen venues: `alias` is the sum table's.
-QString rangeSql(const ChainFilter &f, const QString &alias) {
-    QString sql = QStringLiteral(" %1.BusiDate >= :f AND %1.BusiDate <= :t AND EXISTS (SELECT 1 FROM CHAIN_SUMDAY D "
-                                 "WHERE D.VENUECODE = %1.VENUECODE AND D.BusiDate = %1.BusiDate AND D.PENDING = 0)")
-                      .arg(alias);
-    if (!f.venues.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < f.venues.size(); ++i)
-            marks << QStringLiteral(":v%1").arg(i);
-        sql += QStringLiteral(" AND %1.VENUECODE IN (%2)").arg(alias, marks.join(QStringLiteral(", ")));
-    }
-    return sql;
+QString venuesSql(const ChainFilter &f, const QString &alias, const QString &tag) {
+    if (f.venues.isEmpty())
+        return {};
+    QStringList marks;
+    for (int i = 0; i < f.venues.size(); ++i)
+        marks << QStringLiteral(":v%1_%2").arg(tag).arg(i);
+    return QStringLiteral(" AND %1.VENUECODE IN (%2)").arg(alias, marks.join(QStringLiteral(", ")));
 }
 
-void bindRange(Query &q, const ChainFilter &f) {
-    q.bind(QStringLiteral(":f"), f.from).bind(QStringLiteral(":t"), f.to);
+void bindVenues(Query &q, const ChainFilter &f, const QString &tag) {
     for (int i = 0; i < f.venues.size(); ++i)
-        q.bind(QStringLiteral(":v%1").arg(i), f.venues[i]);
+        q.bind(QStringLiteral(":v%1_%2").arg(tag).arg(i), f.venues[i]);
+}
+
+// The rows of closed days from..to, of the chosen venues: `alias` is the sum table's. `tag` names
+// the marks when a statement has several ranges.
+QString rangeSql(const ChainFilter &f, const QString &alias, const QString &tag = {}) {
+    QString sql = QStringLiteral(" %1.BusiDate >= :f%2 AND %1.BusiDate <= :t%2 AND EXISTS (SELECT 1 FROM CHAIN_SUMDAY D "
+                                 "WHERE D.VENUECODE = %1.VENUECODE AND D.BusiDate = %1.BusiDate AND D.PENDING = 0)")
+                      .arg(alias, tag);
+    return sql + venuesSql(f, alias, tag);
+}
+
+void bindRange(Query &q, const ChainFilter &f, const QString &tag = {}) {
+    q.bind(QStringLiteral(":f") + tag, f.from).bind(QStringLiteral(":t") + tag, f.to);
+    bindVenues(q, f, tag);
 }
 
 ChainFilter yearBefore(ChainFilter f) {
@@ -51,11 +60,11 @@ VenueTakings takingsOf(Query &q) {
 const char *const TakingsColumns = "SUM(S.BILLS) AS BILLS, SUM(S.GUESTS) AS GUESTS, SUM(S.TOTAL) AS TOTAL, "
                                    "SUM(S.RECEIVED) AS RECEIVED, SUM(S.COST) AS COST";
 
-// Takings by venue over the range.
-QList<VenueTakings> takingsByVenue(Connection &c, const ChainFilter &f) {
-    Query q(c, QStringLiteral("SELECT S.VENUECODE, %1 FROM CHAIN_SUMBILL S WHERE%2 GROUP BY S.VENUECODE "
+// Takings by venue over the range, from `bills`: the copies or the sums kept by day.
+QList<VenueTakings> takingsByVenue(Connection &c, const QString &bills, const ChainFilter &f) {
+    Query q(c, QStringLiteral("SELECT S.VENUECODE, %1 FROM %3 S WHERE%2 GROUP BY S.VENUECODE "
                               "ORDER BY S.VENUECODE")
-                   .arg(QLatin1String(TakingsColumns), rangeSql(f, QStringLiteral("S"))));
+                   .arg(QLatin1String(TakingsColumns), rangeSql(f, QStringLiteral("S")), bills));
     bindRange(q, f);
     q.exec();
     QList<VenueTakings> out;
@@ -64,11 +73,74 @@ QList<VenueTakings> takingsByVenue(Connection &c, const ChainFilter &f) {
     return out;
 }
 
+// The dishes of the range from the sums kept by month: the whole months from them, less their
+// days not closed; the days before and after whole months from the copies. Rows are summed by the
+// name their lines had first, so a name only on days left out is not shown.
+std::unique_ptr<Query> keptDishes(Connection &c, const ChainFilter &f) {
+    const QDate first = f.from.day() == 1 ? f.from : QDate(f.from.year(), f.from.month(), 1).addMonths(1);
+    const QDate afterLast = QDate(f.to.year(), f.to.month(), 1).addMonths(f.to.day() == f.to.daysInMonth() ? 1 : 0);
+    const bool months = first < afterLast;
+    QStringList parts;
+    QList<ChainFilter> edges;
+    if (months) {
+        parts << QStringLiteral("SELECT S.VENUECODE, S.FOODNO, S.NAME, S.LINES, S.CNT, S.SALES FROM HQ_FOODMONTH S "
+                                "WHERE S.MONTH >= :mf AND S.MONTH < :ml") +
+                     venuesSql(f, QStringLiteral("S"), QStringLiteral("m"));
+        parts << QStringLiteral("SELECT S.VENUECODE, S.FOODNO, S.NAME, -1, -S.CNT, -S.SELLMONEY FROM HQ_FOODDAY O "
+                                "JOIN CHAIN_SUMFOOD S ON S.VENUECODE = O.VENUECODE AND S.BusiDate = O.BusiDate "
+                                "AND S.MONTHLY = 0 WHERE O.BusiDate >= :of AND O.BusiDate < :ol AND NOT EXISTS "
+                                "(SELECT 1 FROM CHAIN_SUMDAY D WHERE D.VENUECODE = O.VENUECODE "
+                                "AND D.BusiDate = O.BusiDate AND D.PENDING = 0)") +
+                     venuesSql(f, QStringLiteral("O"), QStringLiteral("o"));
+        if (f.from < first)
+            edges << ChainFilter{f.from, first.addDays(-1), f.venues};
+        if (afterLast <= f.to)
+            edges << ChainFilter{afterLast, f.to, f.venues};
+    } else {
+        edges << f;
+    }
+    for (qsizetype i = 0; i < edges.size(); ++i)
+        parts << QStringLiteral("SELECT S.VENUECODE, S.FOODNO, S.NAME, 1, S.CNT, S.SELLMONEY FROM CHAIN_SUMFOOD S "
+                                "WHERE S.MONTHLY = 0 AND") +
+                     rangeSql(edges[i], QStringLiteral("S"), QStringLiteral("e%1").arg(i));
+    auto q = std::make_unique<Query>(
+        c, QStringLiteral("SELECT G.VENUECODE, G.FOODNO, COALESCE(N.NAME, MAX(G.NAME)) AS NAME, SUM(G.CNT) AS CNT, "
+                          "SUM(G.SALES) AS SALES FROM (SELECT P.VENUECODE, P.FOODNO, P.NAME, SUM(P.CNT) AS CNT, "
+                          "SUM(P.SALES) AS SALES FROM (%1) P (VENUECODE, FOODNO, NAME, LINES, CNT, SALES) "
+                          "GROUP BY P.VENUECODE, P.FOODNO, P.NAME HAVING SUM(P.LINES) > 0) G "
+                          "LEFT JOIN CHAIN_NAME N ON N.VENUECODE = G.VENUECODE AND N.KIND = 'DISH' "
+                          "AND N.CODE = G.FOODNO GROUP BY G.VENUECODE, G.FOODNO, N.NAME")
+               .arg(parts.join(QStringLiteral(" UNION ALL "))));
+    if (months) {
+        q->bind(QStringLiteral(":mf"), first).bind(QStringLiteral(":ml"), afterLast);
+        q->bind(QStringLiteral(":of"), first).bind(QStringLiteral(":ol"), afterLast);
+        bindVenues(*q, f, QStringLiteral("m"));
+        bindVenues(*q, f, QStringLiteral("o"));
+    }
+    for (qsizetype i = 0; i < edges.size(); ++i)
+        bindRange(*q, edges[i], QStringLiteral("e%1").arg(i));
+    return q;
+}
+
 } // namespace
 
 std::optional<Money> PercentChange(Money now, Money before) {
     // (b − (2b − n)) / b is (n − b) / b: the margin's exact division serves.
     return GrossMarginPercent(before, before + before - now);
+}
+
+bool ChainStore::kept() {
+    if (!m_kept)
+    {
+        // Made in one transaction with the other kept sums and their triggers.
+        m_kept = false;
+        if (m_c.isPostgres()) {
+            Query q(m_c, QStringLiteral("SELECT to_regclass('hq_foodday') IS NOT NULL AS KEPT"));
+            q.exec();
+            m_kept = q.next() && q.value(QStringLiteral("KEPT")).toBool();
+        }
+    }
+    return *m_kept;
 }
 
 QList<VenueArrived> ChainStore::Arrived() {
@@ -82,9 +154,10 @@ QList<VenueArrived> ChainStore::Arrived() {
 }
 
 QList<VenueTakings> ChainStore::TakingsByDay(const ChainFilter &f) {
-    Query q(m_c, QStringLiteral("SELECT S.VENUECODE, S.BusiDate, %1 FROM CHAIN_SUMBILL S WHERE%2 "
+    Query q(m_c, QStringLiteral("SELECT S.VENUECODE, S.BusiDate, %1 FROM %3 S WHERE%2 "
                                 "GROUP BY S.VENUECODE, S.BusiDate ORDER BY S.VENUECODE, S.BusiDate")
-                     .arg(QLatin1String(TakingsColumns), rangeSql(f, QStringLiteral("S"))));
+                     .arg(QLatin1String(TakingsColumns), rangeSql(f, QStringLiteral("S")),
+                          kept() ? QStringLiteral("HQ_BILLDAY") : QStringLiteral("CHAIN_SUMBILL")));
     bindRange(q, f);
     q.exec();
     QList<VenueTakings> out;
@@ -116,10 +189,11 @@ QList<VenueTakings> ChainStore::TakingsByMonth(const ChainFilter &f) {
 
 QList<VenueKeyAmount> ChainStore::ByPayKind(const ChainFilter &f) {
     Query q(m_c, QStringLiteral("SELECT S.VENUECODE, S.PSNO, N.NAME, SUM(S.PAYS) AS CNT, SUM(S.AMOUNT) AS AMOUNT "
-                                "FROM CHAIN_SUMPAY S LEFT JOIN CHAIN_NAME N ON N.VENUECODE = S.VENUECODE "
+                                "FROM %2 S LEFT JOIN CHAIN_NAME N ON N.VENUECODE = S.VENUECODE "
                                 "AND N.KIND = 'PAY' AND N.CODE = S.PSNO WHERE%1 "
                                 "GROUP BY S.VENUECODE, S.PSNO, N.NAME ORDER BY S.VENUECODE, S.PSNO")
-                     .arg(rangeSql(f, QStringLiteral("S"))));
+                     .arg(rangeSql(f, QStringLiteral("S")),
+                          kept() ? QStringLiteral("HQ_PAYDAY") : QStringLiteral("CHAIN_SUMPAY")));
     bindRange(q, f);
     q.exec();
     QList<VenueKeyAmount> out;
@@ -132,10 +206,11 @@ QList<VenueKeyAmount> ChainStore::ByPayKind(const ChainFilter &f) {
 
 QList<VenueKeyAmount> ChainStore::ByDepartment(const ChainFilter &f) {
     Query q(m_c, QStringLiteral("SELECT S.VENUECODE, S.DEPARTNO, N.NAME, SUM(S.BILLS) AS CNT, "
-                                "SUM(S.RECEIVED) AS AMOUNT FROM CHAIN_SUMBILL S LEFT JOIN CHAIN_NAME N "
+                                "SUM(S.RECEIVED) AS AMOUNT FROM %2 S LEFT JOIN CHAIN_NAME N "
                                 "ON N.VENUECODE = S.VENUECODE AND N.KIND = 'DEPART' AND N.CODE = S.DEPARTNO WHERE%1 "
                                 "GROUP BY S.VENUECODE, S.DEPARTNO, N.NAME ORDER BY S.VENUECODE, S.DEPARTNO")
-                     .arg(rangeSql(f, QStringLiteral("S"))));
+                     .arg(rangeSql(f, QStringLiteral("S")),
+                          kept() ? QStringLiteral("HQ_BILLDAY") : QStringLiteral("CHAIN_SUMBILL")));
     bindRange(q, f);
     q.exec();
     QList<VenueKeyAmount> out;
@@ -149,13 +224,20 @@ QList<VenueKeyAmount> ChainStore::ByDepartment(const ChainFilter &f) {
 QList<DishRank> ChainStore::DishRanking(const ChainFilter &f, bool perVenue, int top) {
     // The day rows: a month's rows repeat them. A dish the venue no longer has keeps the name its
     // lines had.
-    Query q(m_c, QStringLiteral("SELECT S.VENUECODE, S.FOODNO, COALESCE(N.NAME, MAX(S.NAME)) AS NAME, "
+    std::unique_ptr<Query> read;
+    if (kept()) {
+        read = keptDishes(m_c, f);
+    } else {
+        read = std::make_unique<Query>(
+            m_c, QStringLiteral("SELECT S.VENUECODE, S.FOODNO, COALESCE(N.NAME, MAX(S.NAME)) AS NAME, "
                                 "SUM(S.CNT) AS CNT, SUM(S.SELLMONEY) AS SALES FROM CHAIN_SUMFOOD S "
                                 "LEFT JOIN CHAIN_NAME N ON N.VENUECODE = S.VENUECODE AND N.KIND = 'DISH' "
                                 "AND N.CODE = S.FOODNO WHERE S.MONTHLY = 0 AND%1 "
                                 "GROUP BY S.VENUECODE, S.FOODNO, N.NAME")
                      .arg(rangeSql(f, QStringLiteral("S"))));
-    bindRange(q, f);
+        bindRange(*read, f);
+    }
+    Query &q = *read;
     q.exec();
     QList<DishRank> rows;
     QHash<QString, qsizetype> byName;
@@ -193,9 +275,10 @@ QList<VenueComparison> ChainStore::CompareVenues(const ChainFilter &f) {
     // Both ranges read one state of the head office: a venue's day arriving in between would
     // count in one and not the other.
     const ReadSnapshot snapshot(m_c);
-    const QList<VenueTakings> now = takingsByVenue(m_c, f);
+    const QString bills = kept() ? QStringLiteral("HQ_BILLDAY") : QStringLiteral("CHAIN_SUMBILL");
+    const QList<VenueTakings> now = takingsByVenue(m_c, bills, f);
     QHash<QString, Money> before;
-    for (const VenueTakings &t : takingsByVenue(m_c, yearBefore(f)))
+    for (const VenueTakings &t : takingsByVenue(m_c, bills, yearBefore(f)))
         before.insert(t.venue, t.received);
     Money chain;
     for (const VenueTakings &t : now)
