@@ -179,7 +179,10 @@ QString keepRow(const KeptSum &k, const char *row, const char *sign) {
 }
 
 QString keepFunction(const KeptSum &k) {
-    return QStringLiteral("CREATE OR REPLACE FUNCTION %1_keep() RETURNS trigger LANGUAGE plpgsql AS $$ DECLARE "
+    // Replication's workers run with an empty search path: the function brings the schema it was
+    // made in.
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1_keep() RETURNS trigger LANGUAGE plpgsql "
+                          "SET search_path FROM CURRENT AS $$ DECLARE "
                           "left_ BIGINT; at_ TID; BEGIN %2 %3 RETURN NULL; END $$")
         .arg(QLatin1String(k.table), keepRow(k, "OLD.", "-"), keepRow(k, "NEW.", ""));
 }
