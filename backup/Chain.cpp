@@ -116,11 +116,34 @@ const QList<KeptSum> &keptSums() {
          "chain_sumbill",
          "",
          {{"VENUECODE", "R.VENUECODE"}, {"BusiDate", "R.BusiDate"}, {"DEPARTNO", "R.DEPARTNO"}},
-         {{"BILLS", "R.BILLS"}, {"GUESTS", "R.GUESTS"}, {"TOTAL", "R.TOTAL"}, {"RECEIVED", "R.RECEIVED"},
+         {{"BILLS", "R.BILLS"},
+          {"GUESTS", "R.GUESTS"},
+          {"TOTAL", "R.TOTAL"},
+          {"RECEIVED", "R.RECEIVED"},
           {"COST", "R.COST"}},
          "VENUECODE TEXT NOT NULL, BusiDate DATE NOT NULL, DEPARTNO TEXT NOT NULL, LINES BIGINT NOT NULL, "
          "BILLS BIGINT NOT NULL, GUESTS BIGINT NOT NULL, TOTAL BIGINT NOT NULL, RECEIVED BIGINT NOT NULL, "
          "COST BIGINT NOT NULL, PRIMARY KEY (VENUECODE, BusiDate, DEPARTNO)"},
+        // The takings of a day and of a month by department, for ranges over many days.
+        {"hq_takingsday",
+         "chain_sumbill",
+         "",
+         {{"VENUECODE", "R.VENUECODE"}, {"BusiDate", "R.BusiDate"}},
+         {{"BILLS", "R.BILLS"},
+          {"GUESTS", "R.GUESTS"},
+          {"TOTAL", "R.TOTAL"},
+          {"RECEIVED", "R.RECEIVED"},
+          {"COST", "R.COST"}},
+         "VENUECODE TEXT NOT NULL, BusiDate DATE NOT NULL, LINES BIGINT NOT NULL, BILLS BIGINT NOT NULL, "
+         "GUESTS BIGINT NOT NULL, TOTAL BIGINT NOT NULL, RECEIVED BIGINT NOT NULL, COST BIGINT NOT NULL, "
+         "PRIMARY KEY (VENUECODE, BusiDate)"},
+        {"hq_billmonth",
+         "chain_sumbill",
+         "",
+         {{"VENUECODE", "R.VENUECODE"}, {"MONTH", "date_trunc('month', R.BusiDate)::date"}, {"DEPARTNO", "R.DEPARTNO"}},
+         {{"BILLS", "R.BILLS"}, {"RECEIVED", "R.RECEIVED"}},
+         "VENUECODE TEXT NOT NULL, MONTH DATE NOT NULL, DEPARTNO TEXT NOT NULL, LINES BIGINT NOT NULL, "
+         "BILLS BIGINT NOT NULL, RECEIVED BIGINT NOT NULL, PRIMARY KEY (VENUECODE, MONTH, DEPARTNO)"},
         {"hq_payday",
          "chain_sumpay",
          "",
@@ -138,14 +161,16 @@ const QList<KeptSum> &keptSums() {
           {"NAME", "R.NAME"}},
          {{"CNT", "R.CNT"}, {"SALES", "R.SELLMONEY"}},
          "VENUECODE TEXT NOT NULL, MONTH DATE NOT NULL, FOODNO TEXT, NAME TEXT, LINES BIGINT NOT NULL, "
-         "CNT BIGINT NOT NULL, SALES BIGINT NOT NULL, UNIQUE NULLS NOT DISTINCT (VENUECODE, MONTH, FOODNO, NAME)"},
+         "CNT BIGINT NOT NULL, SALES BIGINT NOT NULL, "
+         "UNIQUE NULLS NOT DISTINCT (VENUECODE, MONTH, FOODNO, NAME)"},
         // The days a venue has dish rows of: where a month's days not closed are found.
         {"hq_foodday",
          "chain_sumfood",
          "R.MONTHLY = 0",
          {{"VENUECODE", "R.VENUECODE"}, {"BusiDate", "R.BusiDate"}},
          {},
-         "VENUECODE TEXT NOT NULL, BusiDate DATE NOT NULL, LINES BIGINT NOT NULL, PRIMARY KEY (VENUECODE, BusiDate)"},
+         "VENUECODE TEXT NOT NULL, BusiDate DATE NOT NULL, LINES BIGINT NOT NULL, "
+         "PRIMARY KEY (VENUECODE, BusiDate)"},
     };
     return kept;
 }
@@ -156,7 +181,8 @@ QString over(const char *expression, const char *row) {
 
 // Adds the row `row` (NEW or OLD) to the kept sums with `sign`, dropping a key left with no row.
 QString keepRow(const KeptSum &k, const char *row, const char *sign) {
-    QStringList names{}, values{}, keys{}, add{QStringLiteral("LINES = %1.LINES + excluded.LINES").arg(QLatin1String(k.table))};
+    QStringList names{}, values{}, keys{},
+        add{QStringLiteral("LINES = %1.LINES + excluded.LINES").arg(QLatin1String(k.table))};
     for (const KeptColumn &c : k.keys) {
         names << QLatin1String(c.name);
         keys << QLatin1String(c.name);
@@ -170,12 +196,13 @@ QString keepRow(const KeptSum &k, const char *row, const char *sign) {
         add << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(QLatin1String(c.name), QLatin1String(k.table));
     }
     const QString rows = *k.rows ? QStringLiteral(" AND ") + over(k.rows, row) : QString();
-    return QStringLiteral("IF TG_OP <> '%1'%2 THEN INSERT INTO %3 (%4) VALUES (%5) ON CONFLICT (%6) DO UPDATE SET %7 "
-                          "RETURNING LINES, ctid INTO left_, at_; IF left_ = 0 THEN DELETE FROM %3 WHERE ctid = at_; "
-                          "END IF; END IF;")
+    return QStringLiteral(
+               "IF TG_OP <> '%1'%2 THEN INSERT INTO %3 (%4) VALUES (%5) ON CONFLICT (%6) DO UPDATE SET %7 "
+               "RETURNING LINES, ctid INTO left_, at_; IF left_ = 0 THEN DELETE FROM %3 WHERE ctid = at_; "
+               "END IF; END IF;")
         .arg(QLatin1String(*row == 'N' ? "DELETE" : "INSERT"), rows, QLatin1String(k.table),
-             names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")),
-             add.join(QStringLiteral(", ")));
+             names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+             keys.join(QStringLiteral(", ")), add.join(QStringLiteral(", ")));
 }
 
 QString keepFunction(const KeptSum &k) {
@@ -204,7 +231,8 @@ std::pair<QString, QString> summedFrom(const KeptSum &k) {
     return {names.join(QStringLiteral(", ")),
             QStringLiteral("SELECT %1 FROM %2%3 GROUP BY %4")
                 .arg(values.join(QStringLiteral(", ")), QLatin1String(k.copy),
-                     *k.rows ? QStringLiteral(" WHERE ") + over(k.rows, "") : QString(), keys.join(QStringLiteral(", ")))};
+                     *k.rows ? QStringLiteral(" WHERE ") + over(k.rows, "") : QString(),
+                     keys.join(QStringLiteral(", ")))};
 }
 
 QString fillFrom(const KeptSum &k) {
@@ -222,12 +250,14 @@ bool keepHeadSums(SqlSession &s) {
         if (!s.scalar(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {QString::fromLatin1(t)}).toBool())
             return true;
     // The edges of a range that are not whole months are read from the copies.
-    if (s.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'hq_sumfood_day'")).toInt() == 0 &&
+    if (s.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'hq_sumfood_day'"))
+                .toInt() == 0 &&
         !s.exec(QStringLiteral("CREATE INDEX hq_sumfood_day ON chain_sumfood (BusiDate) WHERE MONTHLY = 0")))
         return false;
-    const int enabled = s.scalar(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname LIKE 'hq\\_%\\_keep' "
-                                                "AND tgenabled = 'A'"))
-                            .toInt();
+    const int enabled =
+        s.scalar(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname LIKE 'hq\\_%\\_keep' "
+                                "AND tgenabled = 'A'"))
+            .toInt();
     if (enabled == keptSums().size())
         return true;
     if (!s.db().transaction())
@@ -236,22 +266,27 @@ bool keepHeadSums(SqlSession &s) {
     s.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
     // The copies are held still while the sums are made from them: a venue's rows applied in
     // between would be in neither.
-    bool ok = s.exec(QStringLiteral("LOCK TABLE chain_sumbill, chain_sumpay, chain_sumfood IN SHARE ROW EXCLUSIVE MODE"));
+    bool ok = s.exec(
+        QStringLiteral("LOCK TABLE chain_sumbill, chain_sumpay, chain_sumfood IN SHARE ROW EXCLUSIVE MODE"));
     for (const KeptSum &k : keptSums()) {
         const QString table = QLatin1String(k.table);
         const QString copy = QLatin1String(k.copy);
         ok = ok &&
-             s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, QLatin1String(k.definition))) &&
+             s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                        .arg(table, QLatin1String(k.definition))) &&
              s.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_day ON %1 (%2)")
                         .arg(table, QLatin1String(k.keys[1].name))) &&
-             s.exec(QStringLiteral("DELETE FROM %1").arg(table)) && s.exec(fillFrom(k)) && s.exec(keepFunction(k)) &&
+             s.exec(QStringLiteral("DELETE FROM %1").arg(table)) && s.exec(fillFrom(k)) &&
+             s.exec(keepFunction(k)) &&
              s.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1_keep ON %2").arg(table, copy)) &&
-             s.exec(QStringLiteral("CREATE TRIGGER %1_keep AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
-                                   "EXECUTE FUNCTION %1_keep()")
-                        .arg(table, copy)) &&
+             s.exec(
+                 QStringLiteral("CREATE TRIGGER %1_keep AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+                                "EXECUTE FUNCTION %1_keep()")
+                     .arg(table, copy)) &&
              s.exec(QStringLiteral("ALTER TABLE %2 ENABLE ALWAYS TRIGGER %1_keep").arg(table, copy));
     }
-    ok = ok && s.exec(QStringLiteral("ANALYZE hq_billday, hq_payday, hq_foodmonth, hq_foodday"));
+    for (const KeptSum &k : keptSums())
+        ok = ok && s.exec(QStringLiteral("ANALYZE %1").arg(QLatin1String(k.table)));
     if (!ok || !s.db().commit()) {
         s.db().rollback();
         return false;
@@ -493,7 +528,8 @@ int CountKeptSumsDiffering(const PgServer &server, const QString &headDatabase, 
                 .arg(names, QLatin1String(k.table), select));
         if (!n.isValid()) {
             if (error)
-                *error = head.isOpen() ? head.error() : u8(texts::ChainCannotOpen).arg(headDatabase, head.error());
+                *error =
+                    head.isOpen() ? head.error() : u8(texts::ChainCannotOpen).arg(headDatabase, head.error());
             return -1;
         }
         differing += n.toInt();

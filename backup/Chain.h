@@ -48,8 +48,8 @@ struct ChainSubscribeRequest {
 // follows it.
 Outcome SubscribeChain(const ChainSubscribeRequest &request);
 
-// The head office's indexes and its own sums per venue × day (takings by department, payment
-// kinds) and per venue × month (dishes), kept equal to the copies by triggers that fire for
+// The head office's indexes and its own sums per venue × day (takings, by department, payment
+// kinds) and per venue × month (departments, dishes), kept equal to the copies by triggers that fire for
 // replicated rows. Made once and filled from the copies (subscribing does it); again: nothing
 // changes.
 Outcome KeepHeadOfficeSums(const PgServer &head, const QString &headDatabase);

@@ -124,7 +124,11 @@ class TestChain : public QObject {
         auto takings = [](const QList<VenueTakings> &rows) {
             QStringList out;
             for (const VenueTakings &t : rows)
-                out << QStringLiteral("%1 %2 %3 %4 %5").arg(t.venue, t.day.toString(Qt::ISODate)).arg(t.bills).arg(t.received.raw()).arg(t.cost.raw());
+                out << QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(t.venue, t.day.toString(Qt::ISODate))
+                           .arg(t.bills)
+                           .arg(t.received.raw())
+                           .arg(t.cost.raw());
             return out;
         };
         auto keyed = [](const QList<VenueKeyAmount> &rows) {
@@ -136,7 +140,10 @@ class TestChain : public QObject {
         auto dishes = [](const QList<DishRank> &rows) {
             QStringList out;
             for (const DishRank &d : rows)
-                out << QStringLiteral("%1 %2 %3 %4 %5").arg(d.venue, d.code, d.name).arg(d.count.raw()).arg(d.sales.raw());
+                out << QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(d.venue, d.code, d.name)
+                           .arg(d.count.raw())
+                           .arg(d.sales.raw());
             out.sort();
             return out;
         };
@@ -270,6 +277,13 @@ private slots:
             QSKIP("a chain's head office is fed by PostgreSQL's replication");
         const QDate yesterday = m_today.addDays(-1);
         QVERIFY(waitFor([&] { return arrived(m_a.code) == yesterday && arrived(m_b.code) == yesterday; }));
+        // Each table's first copy is a worker of its own: the days may be there before the sums.
+        QVERIFY(waitFor([&] {
+            Query q(*m_hq, QStringLiteral("SELECT count(*) AS N FROM pg_subscription_rel WHERE srsubstate NOT IN "
+                                          "('r', 's')"));
+            q.exec();
+            return q.next() && q.integer(QStringLiteral("N")) == 0;
+        }, 120000));
         // The rows of the two venues live side by side under their codes.
         compareFigures(m_a, m_from.addYears(-1), yesterday);
         compareFigures(m_b, m_from.addYears(-1), yesterday);
@@ -380,9 +394,10 @@ private slots:
         if (!postgres())
             QSKIP("a chain's head office is fed by PostgreSQL's replication");
         QSqlQuery drop(m_hq->db());
-        QVERIFY(drop.exec(QStringLiteral("DROP TABLE hq_billday, hq_payday, hq_foodmonth, hq_foodday")));
-        QVERIFY(drop.exec(QStringLiteral("DROP FUNCTION hq_billday_keep, hq_payday_keep, hq_foodmonth_keep, "
-                                         "hq_foodday_keep CASCADE")));
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE hq_takingsday, hq_billday, hq_billmonth, hq_payday, "
+                                         "hq_foodmonth, hq_foodday")));
+        QVERIFY(drop.exec(QStringLiteral("DROP FUNCTION hq_takingsday_keep, hq_billday_keep, hq_billmonth_keep, "
+                                         "hq_payday_keep, hq_foodmonth_keep, hq_foodday_keep CASCADE")));
         const ArkwellRun again = arkwell(m_head.port, {QStringLiteral("--chain-subscribe"), m_b.conninfo()});
         QVERIFY2(again.code == 0, qPrintable(again.err));
         keptEqualCopies({m_from.addYears(-1), m_today.addDays(2), {}});

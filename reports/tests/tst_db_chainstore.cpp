@@ -7,6 +7,7 @@
 #include "ChainStore.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "UpgradeBackup.h"
 
 #include <QtTest>
 
@@ -107,14 +108,10 @@ private slots:
         QVERIFY2(kept.ok, qPrintable(kept.message));
     }
     arkwell::PgServer server() const {
-        const PostgresParams &p = m_db->postgres();
-        arkwell::PgServer s;
-        s.host = p.host;
-        s.port = p.port;
-        s.user = p.user;
-        s.password = p.password;
-        s.sslmode = p.sslmode;
-        return s;
+        VenueDatabase where;
+        where.kind = VerType::Net;
+        where.server = m_db->postgres();
+        return UpgradeBackupTarget(where, {}).server;
     }
     void exec(const QString &sql) { Query(*m_c, sql).exec(); }
 
@@ -133,7 +130,10 @@ private slots:
                        .arg(t.received.raw())
                        .arg(t.cost.raw());
         for (const VenueKeyAmount &k : s.ByPayKind(f) + s.ByDepartment(f))
-            out << QStringLiteral("key %1 %2 %3 %4 %5").arg(k.venue, k.code, k.name).arg(k.count).arg(k.amount.raw());
+            out << QStringLiteral("key %1 %2 %3 %4 %5")
+                       .arg(k.venue, k.code, k.name)
+                       .arg(k.count)
+                       .arg(k.amount.raw());
         // Dishes of equal sales and name may come in either order.
         QStringList dishes;
         for (const bool perVenue : {false, true})
@@ -260,29 +260,28 @@ private slots:
     void keptSumsFollowEveryChange_data() {
         QTest::addColumn<QStringList>("change");
         QTest::newRow("as made from the first rows") << QStringList();
-        QTest::newRow("a day summed again")
-            << QStringList{
-                   QStringLiteral("DELETE FROM CHAIN_SUMBILL WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-30'"),
-                   QStringLiteral("INSERT INTO CHAIN_SUMBILL (VENUECODE, BusiDate, SEQ, DEPARTNO, BILLS, GUESTS, TOTAL, "
-                                  "RECEIVED) VALUES ('SH01', '2026-03-30', 1, '02', 3, 7, 1230000, 1230001)"),
-                   QStringLiteral("DELETE FROM CHAIN_SUMFOOD WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-30'"),
-                   QStringLiteral("INSERT INTO CHAIN_SUMFOOD (VENUECODE, BusiDate, SEQ, MONTHLY, FOODNO, NAME, CNT, "
-                                  "SELLMONEY) VALUES ('SH01', '2026-03-30', 1, 0, '0102', '叉烧', 20000, 777777)")};
-        QTest::newRow("a day reopened by a late bill")
-            << QStringList{QStringLiteral(
-                   "UPDATE CHAIN_SUMDAY SET PENDING = 2 WHERE VENUECODE = 'SH01' AND BusiDate = '2026-04-01'")};
-        QTest::newRow("a close taken back")
-            << QStringList{QStringLiteral("DELETE FROM CHAIN_SUMDAY WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-31'")};
-        QTest::newRow("rows changed in place")
-            << QStringList{
-                   QStringLiteral("UPDATE CHAIN_SUMBILL SET DEPARTNO = '03', RECEIVED = RECEIVED + 1 "
-                                  "WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-31'"),
-                   QStringLiteral("UPDATE CHAIN_SUMPAY SET PSNO = '11' WHERE VENUECODE = 'BJ02'"),
-                   QStringLiteral("UPDATE CHAIN_SUMFOOD SET NAME = '叉烧（大）', BusiDate = '2026-04-01', SEQ = SEQ + 10 "
-                                  "WHERE VENUECODE = 'SH01' AND FOODNO = '0102' AND MONTHLY = 0"),
-                   QStringLiteral("UPDATE CHAIN_SUMFOOD SET MONTHLY = 1 WHERE VENUECODE = 'BJ02' AND FOODNO = 'B8'"),
-                   QStringLiteral("UPDATE CHAIN_SUMFOOD SET FOODNO = NULL, NAME = NULL "
-                                  "WHERE VENUECODE = 'BJ02' AND FOODNO = 'B7'")};
+        QTest::newRow("a day summed again") << QStringList{
+            QStringLiteral("DELETE FROM CHAIN_SUMBILL WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-30'"),
+            QStringLiteral(
+                "INSERT INTO CHAIN_SUMBILL (VENUECODE, BusiDate, SEQ, DEPARTNO, BILLS, GUESTS, TOTAL, "
+                "RECEIVED) VALUES ('SH01', '2026-03-30', 1, '02', 3, 7, 1230000, 1230001)"),
+            QStringLiteral("DELETE FROM CHAIN_SUMFOOD WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-30'"),
+            QStringLiteral("INSERT INTO CHAIN_SUMFOOD (VENUECODE, BusiDate, SEQ, MONTHLY, FOODNO, NAME, CNT, "
+                           "SELLMONEY) VALUES ('SH01', '2026-03-30', 1, 0, '0102', '叉烧', 20000, 777777)")};
+        QTest::newRow("a day reopened by a late bill") << QStringList{QStringLiteral(
+            "UPDATE CHAIN_SUMDAY SET PENDING = 2 WHERE VENUECODE = 'SH01' AND BusiDate = '2026-04-01'")};
+        QTest::newRow("a close taken back") << QStringList{
+            QStringLiteral("DELETE FROM CHAIN_SUMDAY WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-31'")};
+        QTest::newRow("rows changed in place") << QStringList{
+            QStringLiteral("UPDATE CHAIN_SUMBILL SET DEPARTNO = '03', RECEIVED = RECEIVED + 1 "
+                           "WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-31'"),
+            QStringLiteral("UPDATE CHAIN_SUMPAY SET PSNO = '11' WHERE VENUECODE = 'BJ02'"),
+            QStringLiteral(
+                "UPDATE CHAIN_SUMFOOD SET NAME = '叉烧（大）', BusiDate = '2026-04-01', SEQ = SEQ + 10 "
+                "WHERE VENUECODE = 'SH01' AND FOODNO = '0102' AND MONTHLY = 0"),
+            QStringLiteral("UPDATE CHAIN_SUMFOOD SET MONTHLY = 1 WHERE VENUECODE = 'BJ02' AND FOODNO = 'B8'"),
+            QStringLiteral("UPDATE CHAIN_SUMFOOD SET FOODNO = NULL, NAME = NULL "
+                           "WHERE VENUECODE = 'BJ02' AND FOODNO = 'B7'")};
         QTest::newRow("a venue's rows gone")
             << QStringList{QStringLiteral("DELETE FROM CHAIN_SUMBILL WHERE VENUECODE = 'BJ02'"),
                            QStringLiteral("DELETE FROM CHAIN_SUMPAY WHERE VENUECODE = 'BJ02'"),
@@ -303,10 +302,11 @@ private slots:
         dish(Bj, mar30, 2, QStringLiteral("B8"), u("烤鸭"), yuan(100));
         dish(Bj, mar31, 1, QStringLiteral("B8"), u("烤鸭（新）"), yuan(90));
         dish(Bj, apr1, 1, QStringLiteral("B8"), u("烤鸭"), yuan(90));
-        Query(*m_c, QStringLiteral("INSERT INTO CHAIN_SUMPAY (VENUECODE, BusiDate, SEQ, PSNO, PAYS, AMOUNT) VALUES "
-                                   "('SH01', '2026-03-30', 1, '01', 2, 1000000), ('SH01', '2026-04-01', 1, '10', 1, "
-                                   "333), ('BJ02', '2026-03-30', 1, '01', 5, 4000000), ('BJ02', '2026-03-31', 1, "
-                                   "'01', 9, 9000000)"))
+        Query(*m_c, QStringLiteral(
+                        "INSERT INTO CHAIN_SUMPAY (VENUECODE, BusiDate, SEQ, PSNO, PAYS, AMOUNT) VALUES "
+                        "('SH01', '2026-03-30', 1, '01', 2, 1000000), ('SH01', '2026-04-01', 1, '10', 1, "
+                        "333), ('BJ02', '2026-03-30', 1, '01', 5, 4000000), ('BJ02', '2026-03-31', 1, "
+                        "'01', 9, 9000000)"))
             .exec();
         for (const QString &sql : change)
             exec(sql);
@@ -317,9 +317,9 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
         const QList<ChainFilter> ranges{
-            {QDate(2026, 3, 1), QDate(2026, 3, 31), {}},   {QDate(2026, 3, 15), QDate(2026, 4, 30), {}},
-            {QDate(2026, 3, 31), QDate(2026, 4, 1), {}},   {QDate(2026, 3, 30), QDate(2026, 3, 30), {Sh}},
-            {QDate(2025, 3, 1), QDate(2026, 4, 30), {}},   {QDate(2026, 1, 1), QDate(2026, 12, 31), {Bj}},
+            {QDate(2026, 3, 1), QDate(2026, 3, 31), {}},       {QDate(2026, 3, 15), QDate(2026, 4, 30), {}},
+            {QDate(2026, 3, 31), QDate(2026, 4, 1), {}},       {QDate(2026, 3, 30), QDate(2026, 3, 30), {Sh}},
+            {QDate(2025, 3, 1), QDate(2026, 4, 30), {}},       {QDate(2026, 1, 1), QDate(2026, 12, 31), {Bj}},
             {QDate(2026, 3, 1), QDate(2026, 4, 15), {Sh, Bj}},
         };
         for (const ChainFilter &f : ranges) {
@@ -329,7 +329,8 @@ private slots:
         }
         if (change.isEmpty()) {
             // BJ02's dish is shown by the name of its closed days: the reopened day's is left out.
-            const QList<DishRank> march = ChainStore(*m_c).DishRanking({QDate(2026, 3, 1), QDate(2026, 3, 31), {Bj}}, true);
+            const QList<DishRank> march =
+                ChainStore(*m_c).DishRanking({QDate(2026, 3, 1), QDate(2026, 3, 31), {Bj}}, true);
             QCOMPARE(march.size(), 2);
             QCOMPARE(march[0].name, u("烤鸭"));
             QCOMPARE(march[0].sales, yuan(100));

@@ -17,14 +17,15 @@
 #include "DemoData.h"
 #include "Query.h"
 #include "Schema.h"
+#include "UpgradeBackup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QThread>
 
 using namespace vz;
 
@@ -94,15 +95,12 @@ void names(Connection &c, int venues) {
         {venues});
 }
 
-
-arkwell::PgServer serverOf(const PostgresParams &p) {
-    arkwell::PgServer s;
-    s.host = p.host;
-    s.port = p.port;
-    s.user = p.user;
-    s.password = p.password;
-    s.sslmode = p.sslmode;
-    return s;
+// Arkwell's address of a database on the server.
+arkwell::Target targetOf(const PostgresParams &p) {
+    VenueDatabase where;
+    where.kind = VerType::Net;
+    where.server = p;
+    return UpgradeBackupTarget(where, {});
 }
 
 // The load of the machine while the bench runs: it is shared.
@@ -138,16 +136,13 @@ void measureDelay(QTextStream &out, Connection &head, const PostgresParams &head
     const PostgresParams vp = venue->params();
     auto v = Connection::openPostgres(vp);
     CreateDemoDatabase(*v, QStringLiteral("bench"));
-    arkwell::Target target;
-    target.kind = arkwell::Target::Kind::Postgres;
-    target.server = serverOf(vp);
-    target.database = vp.database;
+    const arkwell::Target target = targetOf(vp);
     const arkwell::Outcome published = arkwell::PublishChain(target);
     if (!published.ok)
         throw DbError(published.message);
     Subscribed subscribed{headParams, {}};
     arkwell::ChainSubscribeRequest request;
-    request.head = serverOf(headParams);
+    request.head = targetOf(headParams).server;
     request.headDatabase = headParams.database;
     request.venueConninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 sslmode=disable")
                                 .arg(vp.host)
@@ -160,8 +155,9 @@ void measureDelay(QTextStream &out, Connection &head, const PostgresParams &head
     subscribed.name = QStringLiteral("chain_") + venueCode.toLower();
 
     auto shown = [&](const QDate &day) {
-        Query q(head, QStringLiteral("SELECT count(*) AS N FROM CHAIN_SUMDAY WHERE VENUECODE = :v AND BusiDate = :d "
-                                     "AND PENDING = 0"));
+        Query q(head, QStringLiteral(
+                          "SELECT count(*) AS N FROM CHAIN_SUMDAY WHERE VENUECODE = :v AND BusiDate = :d "
+                          "AND PENDING = 0"));
         q.bind(QStringLiteral(":v"), venueCode).bind(QStringLiteral(":d"), day).exec();
         return q.next() && q.integer(QStringLiteral("N")) > 0;
     };
@@ -175,12 +171,15 @@ void measureDelay(QTextStream &out, Connection &head, const PostgresParams &head
         if (q.next() && q.integer(QStringLiteral("N")) == 0)
             break;
         if (copied.elapsed() > 120000)
-            throw DbError(QStringLiteral("the first copy of %1 did not finish in two minutes").arg(venueCode));
+            throw DbError(
+                QStringLiteral("the first copy of %1 did not finish in two minutes").arg(venueCode));
         QThread::msleep(50);
     }
-    out << Qt::endl << "Replication delay: venue " << venueCode << " at " << vp.host << ':' << vp.port
+    out << Qt::endl
+        << "Replication delay: venue " << venueCode << " at " << vp.host << ':' << vp.port
         << ", first copy ready in " << copied.elapsed() << " ms; " << closes
-        << " days closed there (demo menu, 120 bills of 6 lines), each from its commit to the head office showing it:"
+        << " days closed there (demo menu, 120 bills of 6 lines), each from its commit to the head office "
+           "showing it:"
         << Qt::endl;
     QList<double> delays;
     const QDate first = QDate::currentDate().addDays(10);
@@ -202,19 +201,21 @@ void measureDelay(QTextStream &out, Connection &head, const PostgresParams &head
         since.start();
         while (!shown(day)) {
             if (since.elapsed() > 60000)
-                throw DbError(QStringLiteral("day %1 did not arrive in a minute").arg(day.toString(Qt::ISODate)));
+                throw DbError(
+                    QStringLiteral("day %1 did not arrive in a minute").arg(day.toString(Qt::ISODate)));
             QThread::msleep(2);
         }
         delays << since.nsecsElapsed() / 1e6;
         QThread::msleep(300); // closes are hours apart, not back to back
     }
     out << "median " << QString::number(bench::median(delays), 'f', 1) << " ms, max "
-        << QString::number(*std::max_element(delays.cbegin(), delays.cend()), 'f', 1) << " ms (polled every 2 ms)"
-        << Qt::endl;
+        << QString::number(*std::max_element(delays.cbegin(), delays.cend()), 'f', 1)
+        << " ms (polled every 2 ms)" << Qt::endl;
     QString error;
-    const int differing = arkwell::CountKeptSumsDiffering(serverOf(headParams), headParams.database, &error);
+    const int differing = arkwell::CountKeptSumsDiffering(targetOf(headParams).server, headParams.database, &error);
     out << "Kept sums against the copies summed again: "
-        << (differing == 0 ? QStringLiteral("equal") : QStringLiteral("%1 rows differ %2").arg(differing).arg(error))
+        << (differing == 0 ? QStringLiteral("equal")
+                           : QStringLiteral("%1 rows differ %2").arg(differing).arg(error))
         << Qt::endl;
 }
 
@@ -251,7 +252,8 @@ int main(int argc, char *argv[]) {
         }
         QElapsedTimer keeping;
         keeping.start();
-        const arkwell::Outcome kept = arkwell::KeepHeadOfficeSums(serverOf(pg->params()), pg->params().database);
+        const arkwell::Outcome kept =
+            arkwell::KeepHeadOfficeSums(targetOf(pg->params()).server, pg->params().database);
         if (!kept.ok)
             throw DbError(kept.message);
         const qint64 keptMs = keeping.elapsed();
@@ -260,9 +262,10 @@ int main(int argc, char *argv[]) {
                                       "(SELECT count(*) FROM CHAIN_SUMFOOD) AS F"));
         rows.exec();
         rows.next();
-        out << "Head office of " << venues << " venues: " << rows.integer(QStringLiteral("B")) << " bill rows, "
-            << rows.integer(QStringLiteral("F")) << " dish rows over two years, made in " << made.elapsed() / 1000
-            << " s; the head office's own sums made from them in " << keptMs / 1000 << " s" << Qt::endl
+        out << "Head office of " << venues << " venues: " << rows.integer(QStringLiteral("B"))
+            << " bill rows, " << rows.integer(QStringLiteral("F")) << " dish rows over two years, made in "
+            << made.elapsed() / 1000 << " s; the head office's own sums made from them in " << keptMs / 1000
+            << " s" << Qt::endl
             << "Load average (1, 5, 15 min) before timing: " << load() << Qt::endl
             << Qt::endl
             << "| analysis over the year, every venue | ms | | | statements |" << Qt::endl
@@ -285,7 +288,8 @@ int main(int argc, char *argv[]) {
         }
         out << "Load average after timing: " << load() << Qt::endl;
         if (const int at = args.indexOf(QStringLiteral("--venue")); at > 0)
-            measureDelay(out, *c, pg->params(), args.value(at + 1), bench::intOption(args, QStringLiteral("--closes"), 10));
+            measureDelay(out, *c, pg->params(), args.value(at + 1),
+                         bench::intOption(args, QStringLiteral("--closes"), 10));
         if (args.contains(QStringLiteral("--keep"))) {
             pg->keep();
             out << "PostgreSQL database kept: " << pg->params().database << Qt::endl;
