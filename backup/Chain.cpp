@@ -241,8 +241,8 @@ QString fillFrom(const KeptSum &k) {
 }
 
 // The head office's indexes and kept sums, made once and filled from the copies there are; later
-// runs find them and change nothing. Without the copies yet, or on a server before 15 (a unique
-// key over missing dish codes), nothing is kept and the analyses read the copies.
+// runs find them and change nothing. Without the copies yet, or on a server before 15 (whose keys
+// cannot take a dish without code or name as one), nothing is kept and the analyses read the copies.
 bool keepHeadSums(SqlSession &s) {
     if (s.serverMajor() < 15)
         return true;
