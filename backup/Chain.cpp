@@ -92,6 +92,208 @@ QString tableDefinition(SqlSession &venue, const QString &schema, const QString 
         .arg(quoteIdentifier(table), parts.join(QStringLiteral(", ")));
 }
 
+// The head office's own sums, kept beside the copies by row triggers that fire for the rows
+// replication applies too (ENABLE ALWAYS; the apply worker fires no statement triggers). They sum
+// every row whatever its day's state: the analyses leave out a day not closed when they read, as
+// they do with the copies, so a trigger never reads a table another worker may be writing. LINES
+// counts the copy's rows under a key; a key with none left goes.
+struct KeptColumn {
+    const char *name;
+    const char *from; // over the copy's row R
+};
+struct KeptSum {
+    const char *table;
+    const char *copy;
+    const char *rows; // which of the copy's rows count; empty: all
+    QList<KeptColumn> keys;
+    QList<KeptColumn> sums;
+    const char *definition;
+};
+
+const QList<KeptSum> &keptSums() {
+    static const QList<KeptSum> kept{
+        {"hq_billday",
+         "chain_sumbill",
+         "",
+         {{"VENUECODE", "R.VENUECODE"}, {"BusiDate", "R.BusiDate"}, {"DEPARTNO", "R.DEPARTNO"}},
+         {{"BILLS", "R.BILLS"},
+          {"GUESTS", "R.GUESTS"},
+          {"TOTAL", "R.TOTAL"},
+          {"RECEIVED", "R.RECEIVED"},
+          {"COST", "R.COST"}},
+         "VENUECODE TEXT NOT NULL, BusiDate DATE NOT NULL, DEPARTNO TEXT NOT NULL, LINES BIGINT NOT NULL, "
+         "BILLS BIGINT NOT NULL, GUESTS BIGINT NOT NULL, TOTAL BIGINT NOT NULL, RECEIVED BIGINT NOT NULL, "
+         "COST BIGINT NOT NULL, PRIMARY KEY (VENUECODE, BusiDate, DEPARTNO)"},
+        // The takings of a day and of a month by department, for ranges over many days.
+        {"hq_takingsday",
+         "chain_sumbill",
+         "",
+         {{"VENUECODE", "R.VENUECODE"}, {"BusiDate", "R.BusiDate"}},
+         {{"BILLS", "R.BILLS"},
+          {"GUESTS", "R.GUESTS"},
+          {"TOTAL", "R.TOTAL"},
+          {"RECEIVED", "R.RECEIVED"},
+          {"COST", "R.COST"}},
+         "VENUECODE TEXT NOT NULL, BusiDate DATE NOT NULL, LINES BIGINT NOT NULL, BILLS BIGINT NOT NULL, "
+         "GUESTS BIGINT NOT NULL, TOTAL BIGINT NOT NULL, RECEIVED BIGINT NOT NULL, COST BIGINT NOT NULL, "
+         "PRIMARY KEY (VENUECODE, BusiDate)"},
+        {"hq_billmonth",
+         "chain_sumbill",
+         "",
+         {{"VENUECODE", "R.VENUECODE"}, {"MONTH", "date_trunc('month', R.BusiDate)::date"}, {"DEPARTNO", "R.DEPARTNO"}},
+         {{"BILLS", "R.BILLS"}, {"RECEIVED", "R.RECEIVED"}},
+         "VENUECODE TEXT NOT NULL, MONTH DATE NOT NULL, DEPARTNO TEXT NOT NULL, LINES BIGINT NOT NULL, "
+         "BILLS BIGINT NOT NULL, RECEIVED BIGINT NOT NULL, PRIMARY KEY (VENUECODE, MONTH, DEPARTNO)"},
+        {"hq_payday",
+         "chain_sumpay",
+         "",
+         {{"VENUECODE", "R.VENUECODE"}, {"BusiDate", "R.BusiDate"}, {"PSNO", "R.PSNO"}},
+         {{"PAYS", "R.PAYS"}, {"AMOUNT", "R.AMOUNT"}},
+         "VENUECODE TEXT NOT NULL, BusiDate DATE NOT NULL, PSNO TEXT NOT NULL, LINES BIGINT NOT NULL, "
+         "PAYS BIGINT NOT NULL, AMOUNT BIGINT NOT NULL, PRIMARY KEY (VENUECODE, BusiDate, PSNO)"},
+        // A dish's day rows (a month's rows repeat them) by month and by the name its lines had.
+        {"hq_foodmonth",
+         "chain_sumfood",
+         "R.MONTHLY = 0",
+         {{"VENUECODE", "R.VENUECODE"},
+          {"MONTH", "date_trunc('month', R.BusiDate)::date"},
+          {"FOODNO", "R.FOODNO"},
+          {"NAME", "R.NAME"}},
+         {{"CNT", "R.CNT"}, {"SALES", "R.SELLMONEY"}},
+         "VENUECODE TEXT NOT NULL, MONTH DATE NOT NULL, FOODNO TEXT, NAME TEXT, LINES BIGINT NOT NULL, "
+         "CNT BIGINT NOT NULL, SALES BIGINT NOT NULL, "
+         "UNIQUE NULLS NOT DISTINCT (VENUECODE, MONTH, FOODNO, NAME)"},
+        // The days a venue has dish rows of: where a month's days not closed are found.
+        {"hq_foodday",
+         "chain_sumfood",
+         "R.MONTHLY = 0",
+         {{"VENUECODE", "R.VENUECODE"}, {"BusiDate", "R.BusiDate"}},
+         {},
+         "VENUECODE TEXT NOT NULL, BusiDate DATE NOT NULL, LINES BIGINT NOT NULL, "
+         "PRIMARY KEY (VENUECODE, BusiDate)"},
+    };
+    return kept;
+}
+
+QString over(const char *expression, const char *row) {
+    return QString::fromLatin1(expression).replace(QStringLiteral("R."), QString::fromLatin1(row));
+}
+
+// Adds the row `row` (NEW or OLD) to the kept sums with `sign`, dropping a key left with no row.
+QString keepRow(const KeptSum &k, const char *row, const char *sign) {
+    QStringList names{}, values{}, keys{},
+        add{QStringLiteral("LINES = %1.LINES + excluded.LINES").arg(QLatin1String(k.table))};
+    for (const KeptColumn &c : k.keys) {
+        names << QLatin1String(c.name);
+        keys << QLatin1String(c.name);
+        values << over(c.from, row);
+    }
+    names << QStringLiteral("LINES");
+    values << QLatin1String(sign) + QLatin1Char('1');
+    for (const KeptColumn &c : k.sums) {
+        names << QLatin1String(c.name);
+        values << QLatin1String(sign) + over(c.from, row);
+        add << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(QLatin1String(c.name), QLatin1String(k.table));
+    }
+    const QString rows = *k.rows ? QStringLiteral(" AND ") + over(k.rows, row) : QString();
+    return QStringLiteral(
+               "IF TG_OP <> '%1'%2 THEN INSERT INTO %3 (%4) VALUES (%5) ON CONFLICT (%6) DO UPDATE SET %7 "
+               "RETURNING LINES, ctid INTO left_, at_; IF left_ = 0 THEN DELETE FROM %3 WHERE ctid = at_; "
+               "END IF; END IF;")
+        .arg(QLatin1String(*row == 'N' ? "DELETE" : "INSERT"), rows, QLatin1String(k.table),
+             names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+             keys.join(QStringLiteral(", ")), add.join(QStringLiteral(", ")));
+}
+
+QString keepFunction(const KeptSum &k) {
+    // Replication's workers run with an empty search path: the function brings the schema it was
+    // made in.
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1_keep() RETURNS trigger LANGUAGE plpgsql "
+                          "SET search_path FROM CURRENT AS $$ DECLARE "
+                          "left_ BIGINT; at_ TID; BEGIN %2 %3 RETURN NULL; END $$")
+        .arg(QLatin1String(k.table), keepRow(k, "OLD.", "-"), keepRow(k, "NEW.", ""));
+}
+
+// The kept sums as the copies make them: their columns, and the query.
+std::pair<QString, QString> summedFrom(const KeptSum &k) {
+    QStringList names, values, keys;
+    for (const KeptColumn &c : k.keys) {
+        names << QLatin1String(c.name);
+        keys << over(c.from, "");
+    }
+    values = keys;
+    names << QStringLiteral("LINES");
+    values << QStringLiteral("count(*)");
+    for (const KeptColumn &c : k.sums) {
+        names << QLatin1String(c.name);
+        values << QStringLiteral("SUM(%1)").arg(over(c.from, ""));
+    }
+    return {names.join(QStringLiteral(", ")),
+            QStringLiteral("SELECT %1 FROM %2%3 GROUP BY %4")
+                .arg(values.join(QStringLiteral(", ")), QLatin1String(k.copy),
+                     *k.rows ? QStringLiteral(" WHERE ") + over(k.rows, "") : QString(),
+                     keys.join(QStringLiteral(", ")))};
+}
+
+QString fillFrom(const KeptSum &k) {
+    const auto [names, select] = summedFrom(k);
+    return QStringLiteral("INSERT INTO %1 (%2) %3").arg(QLatin1String(k.table), names, select);
+}
+
+// The head office's indexes and kept sums, made once and filled from the copies there are; later
+// runs find them and change nothing. Without the copies yet, or on a server before 15 (whose keys
+// cannot take a dish without code or name as one), nothing is kept and the analyses read the copies.
+bool keepHeadSums(SqlSession &s) {
+    if (s.serverMajor() < 15)
+        return true;
+    for (const char *t : {"chain_sumday", "chain_sumbill", "chain_sumpay", "chain_sumfood"})
+        if (!s.scalar(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {QString::fromLatin1(t)}).toBool())
+            return true;
+    // The edges of a range that are not whole months are read from the copies.
+    if (s.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'hq_sumfood_day'"))
+                .toInt() == 0 &&
+        !s.exec(QStringLiteral("CREATE INDEX hq_sumfood_day ON chain_sumfood (BusiDate) WHERE MONTHLY = 0")))
+        return false;
+    const int enabled =
+        s.scalar(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname LIKE 'hq\\_%\\_keep' "
+                                "AND tgenabled = 'A'"))
+            .toInt();
+    if (enabled == keptSums().size())
+        return true;
+    if (!s.db().transaction())
+        return false;
+    // Not told that what is dropped before being made again was not there.
+    s.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
+    // The copies are held still while the sums are made from them: a venue's rows applied in
+    // between would be in neither.
+    bool ok = s.exec(
+        QStringLiteral("LOCK TABLE chain_sumbill, chain_sumpay, chain_sumfood IN SHARE ROW EXCLUSIVE MODE"));
+    for (const KeptSum &k : keptSums()) {
+        const QString table = QLatin1String(k.table);
+        const QString copy = QLatin1String(k.copy);
+        ok = ok &&
+             s.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                        .arg(table, QLatin1String(k.definition))) &&
+             s.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_day ON %1 (%2)")
+                        .arg(table, QLatin1String(k.keys[1].name))) &&
+             s.exec(QStringLiteral("DELETE FROM %1").arg(table)) && s.exec(fillFrom(k)) &&
+             s.exec(keepFunction(k)) &&
+             s.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1_keep ON %2").arg(table, copy)) &&
+             s.exec(
+                 QStringLiteral("CREATE TRIGGER %1_keep AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+                                "EXECUTE FUNCTION %1_keep()")
+                     .arg(table, copy)) &&
+             s.exec(QStringLiteral("ALTER TABLE %2 ENABLE ALWAYS TRIGGER %1_keep").arg(table, copy));
+    }
+    for (const KeptSum &k : keptSums())
+        ok = ok && s.exec(QStringLiteral("ANALYZE %1").arg(QLatin1String(k.table)));
+    if (!ok || !s.db().commit()) {
+        s.db().rollback();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString ReadVenueCode(const Target &venue, QString *error) {
@@ -271,9 +473,11 @@ Outcome SubscribeChain(const ChainSubscribeRequest &r) {
     if (!head.isOpen())
         return fail(u8(texts::ChainCannotOpen).arg(r.headDatabase, head.error()));
     const QString subscription = subscriptionOf(code);
+    // A head office made before it kept sums gets them here.
     if (head.scalar(QStringLiteral("SELECT count(*) FROM pg_subscription WHERE subname = ?"), {subscription})
             .toInt() > 0)
-        return done(u8(texts::ChainAlreadySubscribed).arg(code));
+        return keepHeadSums(head) ? done(u8(texts::ChainAlreadySubscribed).arg(code))
+                                  : fail(u8(texts::ChainSubscribeFailed).arg(head.error()));
     if (const QStringList fixes = ChainSettingFixes(head, false); !fixes.isEmpty())
         return fail(u8(texts::ChainSettingsNeeded)
                         .arg(QStringLiteral("%1:%2").arg(r.head.host).arg(r.head.port), fixes.join(QLatin1Char('\n'))));
@@ -292,6 +496,9 @@ Outcome SubscribeChain(const ChainSubscribeRequest &r) {
         head.db().rollback();
         return fail(u8(texts::ChainSubscribeFailed).arg(why));
     }
+    // Before the first copy, whose rows the kept sums' triggers then add up.
+    if (!keepHeadSums(head))
+        return fail(u8(texts::ChainSubscribeFailed).arg(head.error()));
     // The connection string is a literal the server quotes itself.
     const QString literal = head.scalar(QStringLiteral("SELECT quote_literal(?)"), {r.venueConninfo}).toString();
     if (literal.isEmpty() ||
@@ -299,6 +506,35 @@ Outcome SubscribeChain(const ChainSubscribeRequest &r) {
                        .arg(quoteIdentifier(subscription), literal, quoteIdentifier(publication()))))
         return fail(u8(texts::ChainSubscribeFailed).arg(head.error()));
     return done(u8(texts::ChainSubscribed).arg(code, r.headDatabase));
+}
+
+Outcome KeepHeadOfficeSums(const PgServer &server, const QString &headDatabase) {
+    SqlSession head(server, headDatabase);
+    if (!head.isOpen())
+        return fail(u8(texts::ChainCannotOpen).arg(headDatabase, head.error()));
+    if (!keepHeadSums(head))
+        return fail(u8(texts::ChainSubscribeFailed).arg(head.error()));
+    return done({});
+}
+
+int CountKeptSumsDiffering(const PgServer &server, const QString &headDatabase, QString *error) {
+    SqlSession head(server, headDatabase);
+    int differing = 0;
+    for (const KeptSum &k : keptSums()) {
+        const auto [names, select] = summedFrom(k);
+        const QVariant n = head.scalar(
+            QStringLiteral("SELECT count(*) FROM ((SELECT %1 FROM %2 EXCEPT ALL %3) UNION ALL (%3 EXCEPT ALL "
+                           "SELECT %1 FROM %2)) X")
+                .arg(names, QLatin1String(k.table), select));
+        if (!n.isValid()) {
+            if (error)
+                *error =
+                    head.isOpen() ? head.error() : u8(texts::ChainCannotOpen).arg(headDatabase, head.error());
+            return -1;
+        }
+        differing += n.toInt();
+    }
+    return differing;
 }
 
 ChainState ReadChainState(const PgServer &server, const QString &headDatabase) {

@@ -48,6 +48,15 @@ struct ChainSubscribeRequest {
 // follows it.
 Outcome SubscribeChain(const ChainSubscribeRequest &request);
 
+// The head office's indexes and its own sums per venue × day (takings, by department, payment
+// kinds) and per venue × month (departments, dishes), kept equal to the copies by triggers that fire for
+// replicated rows. Made once and filled from the copies (subscribing does it); again: nothing
+// changes.
+Outcome KeepHeadOfficeSums(const PgServer &head, const QString &headDatabase);
+// The rows of the kept sums that differ from the copies summed again, either way (0: equal to the
+// last 1/10000); -1 when they could not be read, error tells why.
+int CountKeptSumsDiffering(const PgServer &head, const QString &headDatabase, QString *error = nullptr);
+
 struct VenueArrival {
     QString venue;
     QDate lastDay; // the latest day the venue closed that arrived; invalid: none yet

@@ -85,8 +85,14 @@ public:
     // In venue order.
     QList<VenueComparison> CompareVenues(const ChainFilter &f);
 
+    // Every analysis read from the copies row by row, as on a head office that keeps no sums of
+    // its own (Arkwell makes them when it subscribes): what the kept sums are checked against.
+    void ReadCopiesOnly(bool on = true) { m_kept = on ? std::optional<bool>(false) : std::nullopt; }
+
 private:
     Connection &m_c;
+    std::optional<bool> m_kept; // the head office keeps sums of its own; unknown until first read
+    bool kept();
 };
 
 // (now − before) / before × 100, exact to 1/10000 and rounded half away from zero.

@@ -1,6 +1,9 @@
 // Two venues and their head office on three servers of their own: the venues publish their day
 // sums, the head office subscribes, and PostgreSQL's logical replication carries every closed day
-// across, also after a server was away and after a day was summed again. PostgreSQL only.
+// across, also after a server was away and after a day was summed again. The head office's own
+// sums, kept by triggers on what replication applies, stay equal to the copies throughout.
+// PostgreSQL only.
+#include "Chain.h"
 #include "ChainStore.h"
 #include "ClosedBusiness.h"
 #include "DaySummary.h"
@@ -104,6 +107,52 @@ class TestChain : public QObject {
     ArkwellRun arkwell(int port, const QStringList &args) { return RunArkwell(m_work.path(), port, args); }
 
     void connectHead() { m_hq = Connection::openPostgres(on(m_head.port, HeadDatabase)); }
+
+    // The head office's kept sums equal its copies summed again, and every analysis reads the same
+    // from them as from the copies alone.
+    void keptEqualCopies(const ChainFilter &f) {
+        arkwell::PgServer server;
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = m_head.port;
+        server.user = QStringLiteral("postgres");
+        server.sslmode = QStringLiteral("disable");
+        QString error;
+        QCOMPARE(arkwell::CountKeptSumsDiffering(server, HeadDatabase, &error), 0);
+        ChainStore kept(*m_hq);
+        ChainStore copies(*m_hq);
+        copies.ReadCopiesOnly();
+        auto takings = [](const QList<VenueTakings> &rows) {
+            QStringList out;
+            for (const VenueTakings &t : rows)
+                out << QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(t.venue, t.day.toString(Qt::ISODate))
+                           .arg(t.bills)
+                           .arg(t.received.raw())
+                           .arg(t.cost.raw());
+            return out;
+        };
+        auto keyed = [](const QList<VenueKeyAmount> &rows) {
+            QStringList out;
+            for (const VenueKeyAmount &k : rows)
+                out << QStringLiteral("%1 %2 %3 %4").arg(k.venue, k.code).arg(k.count).arg(k.amount.raw());
+            return out;
+        };
+        auto dishes = [](const QList<DishRank> &rows) {
+            QStringList out;
+            for (const DishRank &d : rows)
+                out << QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(d.venue, d.code, d.name)
+                           .arg(d.count.raw())
+                           .arg(d.sales.raw());
+            out.sort();
+            return out;
+        };
+        QCOMPARE(takings(kept.TakingsByDay(f)), takings(copies.TakingsByDay(f)));
+        QCOMPARE(keyed(kept.ByPayKind(f)), keyed(copies.ByPayKind(f)));
+        QCOMPARE(keyed(kept.ByDepartment(f)), keyed(copies.ByDepartment(f)));
+        QCOMPARE(dishes(kept.DishRanking(f, true)), dishes(copies.DishRanking(f, true)));
+        QCOMPARE(dishes(kept.DishRanking(f, false)), dishes(copies.DishRanking(f, false)));
+    }
 
     QDate arrived(const QString &code) {
         for (const VenueArrived &a : ChainStore(*m_hq).Arrived())
@@ -228,9 +277,17 @@ private slots:
             QSKIP("a chain's head office is fed by PostgreSQL's replication");
         const QDate yesterday = m_today.addDays(-1);
         QVERIFY(waitFor([&] { return arrived(m_a.code) == yesterday && arrived(m_b.code) == yesterday; }));
+        // Each table's first copy is a worker of its own: the days may be there before the sums.
+        QVERIFY(waitFor([&] {
+            Query q(*m_hq, QStringLiteral("SELECT count(*) AS N FROM pg_subscription_rel WHERE srsubstate NOT IN "
+                                          "('r', 's')"));
+            q.exec();
+            return q.next() && q.integer(QStringLiteral("N")) == 0;
+        }, 120000));
         // The rows of the two venues live side by side under their codes.
         compareFigures(m_a, m_from.addYears(-1), yesterday);
         compareFigures(m_b, m_from.addYears(-1), yesterday);
+        keptEqualCopies({m_from.addYears(-1), yesterday, {}});
     }
 
     // A day closed after the subscription arrives by itself, and the status says so.
@@ -271,6 +328,7 @@ private slots:
         m_b.close(day, day);
         QVERIFY(waitFor([&] { return arrived(m_b.code) == day; }));
         compareFigures(m_b, day, day);
+        keptEqualCopies({m_from, day, {}});
     }
 
     // A late bill reopens a summed day: the head office leaves it out until the venue sums it
@@ -292,6 +350,7 @@ private slots:
             t.commit();
         }
         QVERIFY(waitFor([&] { return ChainStore(*m_hq).TakingsByDay(f).isEmpty(); }));
+        keptEqualCopies({day.addDays(-40), day.addDays(1), {}});
         // The latest day closed is still there.
         QCOMPARE(arrived(m_a.code), day.addDays(1));
         {
@@ -325,6 +384,28 @@ private slots:
                     return false;
             return true;
         }));
+        compareFigures(m_a, day, day);
+        keptEqualCopies({day, day, {}});
+    }
+
+    // A head office subscribed before it kept sums of its own gets them when a venue is
+    // subscribed again, made from the copies it has, and they follow the days closed after.
+    void anOlderHeadOfficeGetsItsSums() {
+        if (!postgres())
+            QSKIP("a chain's head office is fed by PostgreSQL's replication");
+        QSqlQuery drop(m_hq->db());
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE hq_takingsday, hq_billday, hq_billmonth, hq_payday, "
+                                         "hq_foodmonth, hq_foodday")));
+        QVERIFY(drop.exec(QStringLiteral("DROP FUNCTION hq_takingsday_keep, hq_billday_keep, hq_billmonth_keep, "
+                                         "hq_payday_keep, hq_foodmonth_keep, hq_foodday_keep CASCADE")));
+        const ArkwellRun again = arkwell(m_head.port, {QStringLiteral("--chain-subscribe"), m_b.conninfo()});
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+        keptEqualCopies({m_from.addYears(-1), m_today.addDays(2), {}});
+        const QDate day = m_today.addDays(3);
+        m_a.close(day, day);
+        m_b.close(day, day);
+        QVERIFY(waitFor([&] { return arrived(m_a.code) == day && arrived(m_b.code) == day; }));
+        keptEqualCopies({m_from.addYears(-1), day, {}});
         compareFigures(m_a, day, day);
     }
 

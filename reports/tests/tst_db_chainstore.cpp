@@ -1,9 +1,13 @@
 // The head office's analyses over venues' day sums as they arrive: rows of several venues side by
 // side, only closed days counted, dishes ranked across venues by name. The copies are a
-// PostgreSQL venue's; an SQLite database has none.
+// PostgreSQL venue's; an SQLite database has none. The head office's own sums are made after the
+// first rows (as on a head office that had copies before it kept sums), and follow the rows
+// written later through their triggers.
+#include "Chain.h"
 #include "ChainStore.h"
 #include "Query.h"
 #include "TestDb.h"
+#include "UpgradeBackup.h"
 
 #include <QtTest>
 
@@ -100,7 +104,58 @@ private slots:
         bill(Bj, QDate(2026, 4, 1), 1, QStringLiteral("01"), 9, yuan(900));
         name(Sh, "DEPART", QStringLiteral("01"), u("大厅"));
         name(Bj, "DEPART", QStringLiteral("01"), u("一楼"));
+        const arkwell::Outcome kept = arkwell::KeepHeadOfficeSums(server(), m_db->postgres().database);
+        QVERIFY2(kept.ok, qPrintable(kept.message));
     }
+    arkwell::PgServer server() const {
+        VenueDatabase where;
+        where.kind = VerType::Net;
+        where.server = m_db->postgres();
+        return UpgradeBackupTarget(where, {}).server;
+    }
+    void exec(const QString &sql) { Query(*m_c, sql).exec(); }
+
+    // Every analysis of the range in words, from the kept sums or from the copies alone.
+    QStringList figures(const ChainFilter &f, bool copiesOnly) {
+        ChainStore s(*m_c);
+        if (copiesOnly)
+            s.ReadCopiesOnly();
+        QStringList out;
+        for (const VenueTakings &t : s.TakingsByDay(f) + s.TakingsByMonth(f))
+            out << QStringLiteral("takings %1 %2 %3 %4 %5 %6 %7")
+                       .arg(t.venue, t.day.toString(Qt::ISODate))
+                       .arg(t.bills)
+                       .arg(t.guests)
+                       .arg(t.total.raw())
+                       .arg(t.received.raw())
+                       .arg(t.cost.raw());
+        for (const VenueKeyAmount &k : s.ByPayKind(f) + s.ByDepartment(f))
+            out << QStringLiteral("key %1 %2 %3 %4 %5")
+                       .arg(k.venue, k.code, k.name)
+                       .arg(k.count)
+                       .arg(k.amount.raw());
+        // Dishes of equal sales and name may come in either order.
+        QStringList dishes;
+        for (const bool perVenue : {false, true})
+            for (const DishRank &d : s.DishRanking(f, perVenue))
+                dishes << QStringLiteral("dish %1 %2 %3 %4 %5")
+                              .arg(d.venue, d.code, d.name)
+                              .arg(d.count.raw())
+                              .arg(d.sales.raw());
+        dishes.sort();
+        out << dishes;
+        for (const VenueComparison &c : s.CompareVenues(f))
+            out << QStringLiteral("compare %1 %2 %3 %4 %5 %6 %7")
+                       .arg(c.venue)
+                       .arg(c.received.raw())
+                       .arg(c.bills)
+                       .arg(c.guests)
+                       .arg(c.lastYear.raw())
+                       .arg(c.change ? c.change->raw() : -1)
+                       .arg(c.share ? c.share->raw() : -1);
+        return out;
+    }
+
     void cleanup() {
         m_c.reset();
         m_db.reset();
@@ -197,6 +252,89 @@ private slots:
         // Shares of the chain's takings add up to a hundred within the rounding of each.
         const Money shares = *c[0].share + *c[1].share;
         QVERIFY(qAbs(shares.raw() - Money::units(100).raw()) <= 1);
+    }
+
+    // Whatever arrives — a day summed again, reopened, its close taken back, rows changed in
+    // place, a venue's rows gone — the kept sums equal the copies summed again, and every
+    // analysis over whole months, their edges and single days reads the same from either.
+    void keptSumsFollowEveryChange_data() {
+        QTest::addColumn<QStringList>("change");
+        QTest::newRow("as made from the first rows") << QStringList();
+        QTest::newRow("a day summed again") << QStringList{
+            QStringLiteral("DELETE FROM CHAIN_SUMBILL WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-30'"),
+            QStringLiteral(
+                "INSERT INTO CHAIN_SUMBILL (VENUECODE, BusiDate, SEQ, DEPARTNO, BILLS, GUESTS, TOTAL, "
+                "RECEIVED) VALUES ('SH01', '2026-03-30', 1, '02', 3, 7, 1230000, 1230001)"),
+            QStringLiteral("DELETE FROM CHAIN_SUMFOOD WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-30'"),
+            QStringLiteral("INSERT INTO CHAIN_SUMFOOD (VENUECODE, BusiDate, SEQ, MONTHLY, FOODNO, NAME, CNT, "
+                           "SELLMONEY) VALUES ('SH01', '2026-03-30', 1, 0, '0102', '叉烧', 20000, 777777)")};
+        QTest::newRow("a day reopened by a late bill") << QStringList{QStringLiteral(
+            "UPDATE CHAIN_SUMDAY SET PENDING = 2 WHERE VENUECODE = 'SH01' AND BusiDate = '2026-04-01'")};
+        QTest::newRow("a close taken back") << QStringList{
+            QStringLiteral("DELETE FROM CHAIN_SUMDAY WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-31'")};
+        QTest::newRow("rows changed in place") << QStringList{
+            QStringLiteral("UPDATE CHAIN_SUMBILL SET DEPARTNO = '03', RECEIVED = RECEIVED + 1 "
+                           "WHERE VENUECODE = 'SH01' AND BusiDate = '2026-03-31'"),
+            QStringLiteral("UPDATE CHAIN_SUMPAY SET PSNO = '11' WHERE VENUECODE = 'BJ02'"),
+            QStringLiteral(
+                "UPDATE CHAIN_SUMFOOD SET NAME = '叉烧（大）', BusiDate = '2026-04-01', SEQ = SEQ + 10 "
+                "WHERE VENUECODE = 'SH01' AND FOODNO = '0102' AND MONTHLY = 0"),
+            QStringLiteral("UPDATE CHAIN_SUMFOOD SET MONTHLY = 1 WHERE VENUECODE = 'BJ02' AND FOODNO = 'B8'"),
+            QStringLiteral("UPDATE CHAIN_SUMFOOD SET FOODNO = NULL, NAME = NULL "
+                           "WHERE VENUECODE = 'BJ02' AND FOODNO = 'B7'")};
+        QTest::newRow("a venue's rows gone")
+            << QStringList{QStringLiteral("DELETE FROM CHAIN_SUMBILL WHERE VENUECODE = 'BJ02'"),
+                           QStringLiteral("DELETE FROM CHAIN_SUMPAY WHERE VENUECODE = 'BJ02'"),
+                           QStringLiteral("DELETE FROM CHAIN_SUMFOOD WHERE VENUECODE = 'BJ02'")};
+    }
+    void keptSumsFollowEveryChange() {
+        QFETCH(QStringList, change);
+        // Dishes over two months and a year before, a name only on a reopened day, and a day no
+        // close reached.
+        const QDate mar30(2026, 3, 30), mar31(2026, 3, 31), apr1(2026, 4, 1);
+        dish(Sh, mar30, 1, QStringLiteral("0101"), u("白切鸡"), yuan(80));
+        dish(Sh, mar30, 2, QStringLiteral("0102"), u("叉烧"), yuan(60));
+        dish(Sh, mar31, 1, QStringLiteral("0102"), u("叉烧"), Money::fromRaw(33));
+        dish(Sh, apr1, 1, QStringLiteral("0101"), u("白切鸡"), yuan(40));
+        dish(Sh, QDate(2025, 3, 30), 1, QStringLiteral("0101"), u("白切鸡"), yuan(70));
+        dish(Sh, QDate(2026, 3, 1), 1, QStringLiteral("0101"), u("白切鸡"), yuan(80), 1);
+        dish(Bj, mar30, 1, QStringLiteral("B7"), u("白切鸡"), yuan(50));
+        dish(Bj, mar30, 2, QStringLiteral("B8"), u("烤鸭"), yuan(100));
+        dish(Bj, mar31, 1, QStringLiteral("B8"), u("烤鸭（新）"), yuan(90));
+        dish(Bj, apr1, 1, QStringLiteral("B8"), u("烤鸭"), yuan(90));
+        Query(*m_c, QStringLiteral(
+                        "INSERT INTO CHAIN_SUMPAY (VENUECODE, BusiDate, SEQ, PSNO, PAYS, AMOUNT) VALUES "
+                        "('SH01', '2026-03-30', 1, '01', 2, 1000000), ('SH01', '2026-04-01', 1, '10', 1, "
+                        "333), ('BJ02', '2026-03-30', 1, '01', 5, 4000000), ('BJ02', '2026-03-31', 1, "
+                        "'01', 9, 9000000)"))
+            .exec();
+        for (const QString &sql : change)
+            exec(sql);
+        // Made again: nothing changes.
+        QVERIFY(arkwell::KeepHeadOfficeSums(server(), m_db->postgres().database).ok);
+        QString error;
+        QCOMPARE(arkwell::CountKeptSumsDiffering(server(), m_db->postgres().database, &error), 0);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        const QList<ChainFilter> ranges{
+            {QDate(2026, 3, 1), QDate(2026, 3, 31), {}},       {QDate(2026, 3, 15), QDate(2026, 4, 30), {}},
+            {QDate(2026, 3, 31), QDate(2026, 4, 1), {}},       {QDate(2026, 3, 30), QDate(2026, 3, 30), {Sh}},
+            {QDate(2025, 3, 1), QDate(2026, 4, 30), {}},       {QDate(2026, 1, 1), QDate(2026, 12, 31), {Bj}},
+            {QDate(2026, 3, 1), QDate(2026, 4, 15), {Sh, Bj}},
+        };
+        for (const ChainFilter &f : ranges) {
+            const QStringList kept = figures(f, false);
+            QVERIFY(!kept.isEmpty() || change.size() > 2);
+            QCOMPARE(kept, figures(f, true));
+        }
+        if (change.isEmpty()) {
+            // BJ02's dish is shown by the name of its closed days: the reopened day's is left out.
+            const QList<DishRank> march =
+                ChainStore(*m_c).DishRanking({QDate(2026, 3, 1), QDate(2026, 3, 31), {Bj}}, true);
+            QCOMPARE(march.size(), 2);
+            QCOMPARE(march[0].name, u("烤鸭"));
+            QCOMPARE(march[0].sales, yuan(100));
+        }
     }
 
     void percentChange_data() {
