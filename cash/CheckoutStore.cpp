@@ -86,28 +86,6 @@ void refreshRebateLines(Connection &c, const BillKey &k, int rebate) {
     }
 }
 
-// The checkout's status change on PostgreSQL with the notices of the desk and its records in the
-// same statement: in use (occupied or continued) to settled, one row or nothing.
-bool settleDeskTold(Connection &c, const QString &deskNo) {
-    Query q(c, QStringLiteral(
-                   "WITH changed AS (UPDATE DESK SET STATUS = :to WHERE DESKNO = :desk "
-                   "AND STATUS IN (:occupied, :continued) RETURNING DESKNO) "
-                   "SELECT (SELECT COUNT(*) FROM changed) AS N, (SELECT COUNT(pg_notify(:channel, P)) FROM "
-                   "(SELECT CAST(:deskkind AS VARCHAR) || DESKNO AS P FROM changed UNION ALL "
-                   "SELECT CAST(:recordkind AS VARCHAR) || XFLSH FROM OPENDESK WHERE DESKNO IN "
-                   "(SELECT DESKNO FROM changed) AND BALAFLAG = :open) T) AS TOLD"));
-    q.bind(QStringLiteral(":to"), DeskStatusCode::Settled)
-        .bind(QStringLiteral(":desk"), deskNo)
-        .bind(QStringLiteral(":occupied"), DeskStatusCode::Occupied)
-        .bind(QStringLiteral(":continued"), DeskStatusCode::Continued)
-        .bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel))
-        .bind(QStringLiteral(":deskkind"), ChangeKind::Desk + QLatin1Char(':'))
-        .bind(QStringLiteral(":recordkind"), ChangeKind::Record + QLatin1Char(':'))
-        .bind(QStringLiteral(":open"), false)
-        .exec();
-    return q.next() && q.integer(QStringLiteral("N")) == 1;
-}
-
 std::optional<int> parseRebate(const QString &text) {
     static const QRegularExpression re(QStringLiteral("^[0-9]{0,3}$"));
     const QString t = text.trimmed();
@@ -151,8 +129,16 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
         Transaction t(m_c);
         // The day before the desk: a day run in progress finishes first, and the receipt carries
         // the date it left, never the day it has just closed.
-        const QDate busiDate = LockBusinessDay(m_c, DayLockMode::Shared).busiDate;
-        const ReceiptFacts facts = readReceiptFacts(deskNo, settle, e);
+        QDate busiDate;
+        ReceiptFacts facts;
+        if (settle && m_c.isPostgres()) {
+            busiDate = settleAndReadAtOnce(deskNo, facts);
+            if (facts.deskInUse)
+                completeReceiptFacts(deskNo, e, facts);
+        } else {
+            busiDate = LockBusinessDay(m_c, DayLockMode::Shared).busiDate;
+            facts = readReceiptFacts(deskNo, settle, e);
+        }
         if (facts.records == 1 && facts.split)
             return refusedReceipt(tr8(texts::split::IsSplit));
         const ReceiptPlan plan = PlanReceipt(e, check, facts);
@@ -176,49 +162,104 @@ ReceiptResult CheckoutStore::SaveReceipt(const QString &deskNo, bool settle, con
     }
 }
 
+namespace {
+
+// The record with its sort's commission rates and the setting the calculation needs.
+const QString RecordColumns =
+    QStringLiteral("SELECT O.XFLSH, O.RELATIONNO, O.CARDNO, O.ZYBH, O.REWARD, O.SKLSH, "
+                   "C.MINMONEY, C.RATE, C.OVERRATE, "
+                   "C.SPECRATE, C.SPECOVERRATE, C.MANARATE, C.MANAOVERRATE, "
+                   "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v2) AS BALAMONEYINT, "
+                   "(SELECT COUNT(*) FROM SPLITPART P WHERE P.XFLSH = "
+                   "COALESCE(NULLIF(TRIM(O.RELATIONNO), ''), O.XFLSH)) AS SPLITPARTS "
+                   "FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO ");
+
+// A row of RecordColumns; a row without a record (an outer join's) counts none.
+void readRecordRow(Query &q, ReceiptFacts &f) {
+    if (q.value(QStringLiteral("XFLSH")).isNull())
+        return;
+    ++f.records;
+    f.record = {
+        q.text(QStringLiteral("XFLSH")),
+        q.text(QStringLiteral("RELATIONNO")).trimmed(),
+        q.text(QStringLiteral("CARDNO")).trimmed(),
+        q.text(QStringLiteral("ZYBH")).trimmed(),
+        q.text(QStringLiteral("REWARD")).trimmed(),
+        q.text(QStringLiteral("SKLSH")).trimmed(),
+        q.text(QStringLiteral("BALAMONEYINT")),
+        {q.money(QStringLiteral("MINMONEY")), int(q.integer(QStringLiteral("RATE"))),
+         int(q.integer(QStringLiteral("OVERRATE"))), int(q.integer(QStringLiteral("SPECRATE"))),
+         int(q.integer(QStringLiteral("SPECOVERRATE"))), int(q.integer(QStringLiteral("MANARATE"))),
+         int(q.integer(QStringLiteral("MANAOVERRATE")))}};
+    f.split = q.integer(QStringLiteral("SPLITPARTS")) > 0;
+}
+
+} // namespace
+
+// The checkout's hold on PostgreSQL in one statement, in the order the steps apart keep: the day
+// rows shared (LockBusinessDay), the desk from in use to settled (one row or nothing) with the
+// notices of the desk and its records, then its open records held and read.
+QDate CheckoutStore::settleAndReadAtOnce(const QString &deskNo, ReceiptFacts &f) {
+    Query q(m_c, QStringLiteral("WITH day AS MATERIALIZED (SELECT vrname, vrvalue FROM SYSVARIABLE "
+                                "WHERE vrname IN ('DayOver', 'BusiDate') ORDER BY vrname FOR SHARE), "
+                                "changed AS (UPDATE DESK SET STATUS = :to WHERE DESKNO = :desk "
+                                "AND STATUS IN (:occupied, :continued) AND (SELECT COUNT(*) FROM day) >= 0 "
+                                "RETURNING DESKNO), rec AS MATERIALIZED (") +
+                     RecordColumns +
+                     QStringLiteral("WHERE O.DESKNO IN (SELECT DESKNO FROM changed) AND O.BALAFLAG = 0 "
+                                    "FOR UPDATE OF O), "
+                                    "told AS (SELECT COUNT(pg_notify(:channel, P)) AS N FROM "
+                                    "(SELECT CAST(:deskkind AS VARCHAR) || DESKNO AS P FROM changed UNION ALL "
+                                    "SELECT CAST(:recordkind AS VARCHAR) || XFLSH FROM rec) T) "
+                                    "SELECT (SELECT vrvalue FROM day WHERE vrname = 'BusiDate') AS BUSIDATE, "
+                                    "(SELECT COUNT(*) FROM changed) AS CHANGED, (SELECT N FROM told) AS TOLD, "
+                                    "R.* FROM (SELECT 1 AS ONE) H LEFT JOIN rec R ON TRUE"));
+    q.bind(QStringLiteral(":to"), DeskStatusCode::Settled)
+        .bind(QStringLiteral(":desk"), deskNo)
+        .bind(QStringLiteral(":occupied"), DeskStatusCode::Occupied)
+        .bind(QStringLiteral(":continued"), DeskStatusCode::Continued)
+        .bind(QStringLiteral(":channel"), QLatin1String(ChangeListener::Channel))
+        .bind(QStringLiteral(":deskkind"), ChangeKind::Desk + QLatin1Char(':'))
+        .bind(QStringLiteral(":recordkind"), ChangeKind::Record + QLatin1Char(':'))
+        .bind(QStringLiteral(":v2"), QStringLiteral("BalaMoneyInt"))
+        .exec();
+    if (!q.next())
+        return {};
+    const QDate busiDate = QDate::fromString(q.text(QStringLiteral("BUSIDATE")), QStringLiteral("yyyy-MM-dd"));
+    f.deskInUse = q.integer(QStringLiteral("CHANGED")) == 1;
+    if (!f.deskInUse)
+        return busiDate;
+    do
+        readRecordRow(q, f);
+    while (q.next());
+    return busiDate;
+}
+
 ReceiptFacts CheckoutStore::readReceiptFacts(const QString &deskNo, bool settle, const ReceiptEntries &e) {
     ReceiptFacts f;
     // The desk, then its record: the order every step of the desk keeps. The checkout's status
     // change holds the desk row as the lock does; a refusal later rolls it back.
+    // (PostgreSQL's checkout takes settleAndReadAtOnce.)
     const QStringList inUse{DeskStatusCode::Occupied, DeskStatusCode::Continued};
-    f.deskInUse = !settle                ? inUse.contains(LockDeskStatus(m_c, deskNo))
-                  : m_c.isPostgres() ? settleDeskTold(m_c, deskNo)
-                                     : ChangeDeskStatus(m_c, deskNo, inUse, DeskStatusCode::Settled);
+    f.deskInUse = settle ? ChangeDeskStatus(m_c, deskNo, inUse, DeskStatusCode::Settled)
+                         : inUse.contains(LockDeskStatus(m_c, deskNo));
     if (!f.deskInUse)
         return f;
     {
-        // The record with its sort's commission rates and the setting the calculation needs.
-        static const QString record =
-            QStringLiteral("SELECT O.XFLSH, O.RELATIONNO, O.CARDNO, O.ZYBH, O.REWARD, O.SKLSH, "
-                           "C.MINMONEY, C.RATE, C.OVERRATE, "
-                           "C.SPECRATE, C.SPECOVERRATE, C.MANARATE, C.MANAOVERRATE, "
-                           "(SELECT vrvalue FROM SYSVARIABLE WHERE vrname = :v2) AS BALAMONEYINT, "
-                           "(SELECT COUNT(*) FROM SPLITPART P WHERE P.XFLSH = "
-                           "COALESCE(NULLIF(TRIM(O.RELATIONNO), ''), O.XFLSH)) AS SPLITPARTS "
-                           "FROM OPENDESK O LEFT JOIN CONSUMESORT C ON O.CSNO = C.CSNO WHERE O.DESKNO = "
-                           ":d AND O.BALAFLAG = 0");
-        Query q(m_c, SqlPair{record + QStringLiteral(" FOR UPDATE OF O"), record});
+        Query q(m_c, SqlPair{RecordColumns + QStringLiteral("WHERE O.DESKNO = :d AND O.BALAFLAG = 0 FOR UPDATE OF O"),
+                             RecordColumns + QStringLiteral("WHERE O.DESKNO = :d AND O.BALAFLAG = 0")});
         q.bind(QStringLiteral(":v2"), QStringLiteral("BalaMoneyInt"));
         q.bind(QStringLiteral(":d"), deskNo).exec();
-        while (q.next()) {
-            ++f.records;
-            f.record = {
-                q.text(QStringLiteral("XFLSH")),
-                q.text(QStringLiteral("RELATIONNO")).trimmed(),
-                q.text(QStringLiteral("CARDNO")).trimmed(),
-                q.text(QStringLiteral("ZYBH")).trimmed(),
-                q.text(QStringLiteral("REWARD")).trimmed(),
-                q.text(QStringLiteral("SKLSH")).trimmed(),
-                q.text(QStringLiteral("BALAMONEYINT")),
-                {q.money(QStringLiteral("MINMONEY")), int(q.integer(QStringLiteral("RATE"))),
-                 int(q.integer(QStringLiteral("OVERRATE"))), int(q.integer(QStringLiteral("SPECRATE"))),
-                 int(q.integer(QStringLiteral("SPECOVERRATE"))), int(q.integer(QStringLiteral("MANARATE"))),
-                 int(q.integer(QStringLiteral("MANAOVERRATE")))}};
-            f.split = q.integer(QStringLiteral("SPLITPARTS")) > 0;
-        }
+        while (q.next())
+            readRecordRow(q, f);
     }
+    completeReceiptFacts(deskNo, e, f);
+    return f;
+}
+
+void CheckoutStore::completeReceiptFacts(const QString &deskNo, const ReceiptEntries &e, ReceiptFacts &f) {
     if (f.records != 1)
-        return f;
+        return;
     const ReceiptRecord &rec = f.record;
     // The records combined into this bill are held too (SQLite's write transaction holds all).
     if (m_c.isPostgres() && !rec.relationNo.isEmpty()) {
@@ -233,7 +274,7 @@ ReceiptFacts CheckoutStore::readReceiptFacts(const QString &deskNo, bool settle,
     if (const BillCalcResult r = calc.CalcBillOfRecord(deskNo, rec.xflsh, rec.relationNo, rec.balaMoneyInt);
         !r) {
         f.billRefused = r.message;
-        return f;
+        return;
     }
     f.figures = calc.figures();
     if (f.figures.BillTotal != e.shownTotal && e.shownAt.isValid()) {
@@ -241,7 +282,6 @@ ReceiptFacts CheckoutStore::readReceiptFacts(const QString &deskNo, bool settle,
         if (shown.CalcBillOfRecord(deskNo, rec.xflsh, rec.relationNo, rec.balaMoneyInt))
             f.totalAtShownTime = shown.figures().BillTotal;
     }
-    return f;
 }
 
 namespace {

@@ -90,6 +90,11 @@ private:
     // The save's reading under the desk's lock (the checkout's status change included) and its
     // writing of the plan; the rules in between are PlanReceipt's.
     ReceiptFacts readReceiptFacts(const QString &deskNo, bool settle, const ReceiptEntries &e);
+    // PostgreSQL's checkout: the day, the status change and the record in one statement; the
+    // business date read under the day lock.
+    QDate settleAndReadAtOnce(const QString &deskNo, ReceiptFacts &f);
+    // The combined records held and the bill computed, for a desk with one open record.
+    void completeReceiptFacts(const QString &deskNo, const ReceiptEntries &e, ReceiptFacts &f);
     CombineFacts readCombineFacts(const QString &oldDesk, const QString &newDesk);
     CombineResult writeCombine(const CombineFacts &f, const QTime &at);
     ReceiptResult writeReceipt(const ReceiptRecord &rec, const ReceiptPlan &plan,

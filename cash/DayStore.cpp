@@ -51,7 +51,8 @@ QString prefixed(const QString &cols, const QString &alias) {
 // receipts and records and feeds the archive from what it deleted, so a row finished by another
 // workstation meanwhile is neither copied nor deleted; SQLite's immediate transaction keeps every
 // other writer out. The two predicates do not touch each other's rows (a finished receipt is
-// handed over, a finished record cleared), so one snapshot serves both.
+// handed over, a finished record cleared), so one snapshot serves both. PostgreSQL's statement
+// also reads the days to sum (UnsummedDays) from that snapshot, as it was before the move.
 QList<QString> archiveSteps(const Dialect &d) {
     if (d.isNet())
         return {QStringLiteral("WITH bills AS (DELETE FROM RECEMONEY R WHERE %1 RETURNING %2), "
@@ -63,10 +64,11 @@ QList<QString> archiveSteps(const Dialect &d) {
                 QStringLiteral("desks AS (DELETE FROM OPENDESK O WHERE %1 RETURNING %2), "
                                "desks_kept AS (INSERT INTO ALLOPENDESK (%3) SELECT %3 FROM desks), "
                                "lines AS (DELETE FROM DAYCONSUME D WHERE D.Valid = :yes2 "
-                               "AND D.XFLSH IN (SELECT XFLSH FROM desks) RETURNING %4) "
-                               "INSERT INTO CONSUME (%5) SELECT %5 FROM lines")
+                               "AND D.XFLSH IN (SELECT XFLSH FROM desks) RETURNING %4), "
+                               "lines_kept AS (INSERT INTO CONSUME (%5) SELECT %5 FROM lines) ")
                     .arg(DeskDone, prefixed(DeskCols, QStringLiteral("O")), DeskCols,
-                         prefixed(LineCols, QStringLiteral("D")), LineCols)};
+                         prefixed(LineCols, QStringLiteral("D")), LineCols) +
+                UnsummedDaysSql};
     const QString bills = QStringLiteral("(SELECT R.SKLSH FROM RECEMONEY R WHERE %1)").arg(ReceiptDone);
     const QString desks = QStringLiteral("(SELECT O.XFLSH FROM OPENDESK O WHERE %1)").arg(DeskDone);
     return {QStringLiteral("INSERT INTO ALLSKMXB (%1) SELECT %1 FROM SKMXB WHERE SKLSH IN %2").arg(PayCols, bills),
@@ -227,9 +229,18 @@ constexpr int DayRunTimeoutMs = 120000;
 
 // Moves the finished rows to the archive and sums the days that became finished with them.
 void archive(Connection &c, const QDate &busiDate, Steps &steps) {
-    const QList<QDate> unsummed = UnsummedDays(c, busiDate);
+    QList<QDate> unsummed;
+    if (!c.isPostgres())
+        unsummed = UnsummedDays(c, busiDate);
     for (const QString &sql : archiveSteps(c.dialect())) {
-        Query(c, sql).bind(YES, true).bind(NO, false).bind(QStringLiteral(":yes2"), true).exec();
+        Query q(c, sql);
+        q.bind(YES, true).bind(NO, false).bind(QStringLiteral(":yes2"), true);
+        if (c.isPostgres()) {
+            q.bind(QStringLiteral(":through"), busiDate).exec();
+            unsummed = UnsummedDaysRead(q, busiDate);
+        } else {
+            q.exec();
+        }
         steps.done();
     }
     QList<QDate> summed;

@@ -139,6 +139,7 @@ Connection::Connection(QString name, VerType verType, bool postgres, QString loc
 
 Connection::~Connection() {
     *m_alive = false;
+    m_kept.clear();
     {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen()) {
@@ -320,6 +321,7 @@ bool Connection::isLost(const QSqlError &error) const {
 bool Connection::reopen() {
     if (m_broken && m_lastFailedReopen.isValid() && m_lastFailedReopen.elapsed() < ReopenPauseMs)
         return false;
+    m_kept.clear();
     QSqlDatabase d = db();
     d.close();
     if (!d.open()) {
@@ -460,11 +462,40 @@ void Connection::throwTestFault(const QString &sql) {
     noteSwallowedFailure(detail);
     if (kind == DbError::Kind::Lost) {
         // Closing the handle ends an open transaction as a dropped connection does.
+        m_kept.clear();
         db().close();
         m_broken = true;
         DbHealth::noteLost();
     }
     throw kindError(kind, detail);
+}
+
+std::optional<QSqlQuery> Connection::borrowPrepared(const QString &sql) {
+    if (!m_postgres || m_broken || m_kept.isEmpty())
+        return std::nullopt;
+    // Closed under it (the driver ends a session the server dropped): the statements are gone.
+    if (!db().isOpen()) {
+        m_kept.clear();
+        return std::nullopt;
+    }
+    const auto kept = m_kept.find(sql);
+    if (kept == m_kept.end())
+        return std::nullopt;
+    std::optional<QSqlQuery> out(std::move(kept.value()));
+    m_kept.erase(kept);
+    return out;
+}
+
+void Connection::keepPrepared(const QString &sql, QSqlQuery &&q, int generation) {
+    // A failed statement may have lost its plan or the connection; a nested twin already gave
+    // its own back. Either way this one goes (with its DEALLOCATE).
+    if (!m_postgres || m_broken || generation != m_generation || !db().isOpen() || q.lastError().isValid() ||
+        q.size() > KeptRowsMax || m_kept.contains(sql))
+        return;
+    if (m_kept.size() >= KeptMax)
+        m_kept.erase(m_kept.begin());
+    q.finish();
+    m_kept.insert(sql, std::move(q));
 }
 
 QSqlDatabase Connection::db() const {

@@ -3,7 +3,9 @@
 #include "Sql.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -73,6 +75,20 @@ public:
     qint64 statementsSent() const { return m_statementsSent; }
     void noteStatementSent() { ++m_statementsSent; }
 
+    // Prepared statements kept by their text on PostgreSQL, whose driver otherwise sends PREPARE
+    // and DEALLOCATE around every statement: a Query borrows one and gives it back finished, so
+    // a repeated statement is one round trip. None while it is lent out; all gone with the
+    // connection (a reopen) and after a schema script.
+    std::optional<QSqlQuery> borrowPrepared(const QString &sql);
+    void keepPrepared(const QString &sql, QSqlQuery &&q, int generation);
+    void dropPrepared() { m_kept.clear(); }
+    // Statements prepared on the server through Query (PREPARE sent).
+    qint64 statementsPrepared() const { return m_statementsPrepared; }
+    void notePrepared() { ++m_statementsPrepared; }
+    static constexpr int KeptMax = 300;
+    // A statement whose last result is longer stays out: the kept one would hold the rows.
+    static constexpr int KeptRowsMax = 1000;
+
     // The connection broke and has not been opened again yet.
     bool isBroken() const { return m_broken; }
     // Counts the times the connection was opened again; statements prepared before are gone.
@@ -139,6 +155,8 @@ private:
     int m_statementTimeoutMs = 0;
     int m_generation = 0;
     qint64 m_statementsSent = 0;
+    qint64 m_statementsPrepared = 0;
+    QHash<QString, QSqlQuery> m_kept;
     QElapsedTimer m_lastFailedReopen;
     QElapsedTimer m_lastProbe;
     bool m_probing = false;

@@ -24,6 +24,31 @@ const QString PendingLines = QStringLiteral(" FROM SUMSETTLED B"
                                             " JOIN CONSUME L ON L.XFLSH = O.XFLSH");
 const QString PendingKeys = QStringLiteral("R.BusiDate, COALESCE(R.NMNO, ''), COALESCE(D.DEPARTNO, '')");
 
+// The dish sums of the pending days' lines; named so that the band sums can be read from them.
+const QString FoodSums =
+    QStringLiteral(
+        "SELECT B.BusiDate, 0 AS MONTHLY, O.BNNO, L.FOODNO, L.NAME, L.UNIT, B.DEPARTNO, B.NMNO, "
+        "SUM(L.ORDERCOUNT) AS CNT, "
+        "SUM(CASE WHEN L.TYPE = '点单' THEN L.ORDERCOUNT ELSE 0 END) AS ORDERCNT, "
+        "SUM(CASE WHEN L.TYPE = '赠单' THEN L.ORDERCOUNT ELSE 0 END) AS PRESENTCNT, "
+        "SUM(CASE WHEN L.TYPE = '退单' THEN L.ORDERCOUNT ELSE 0 END) AS RETRUNCNT, "
+        "SUM(CASE WHEN L.TYPE = '退赠' THEN L.ORDERCOUNT ELSE 0 END) AS RETRUNPRESENTCNT, "
+        "SUM(CASE WHEN L.TYPE IN ('赠单', '退赠') THEN L.PRICE * L.ORDERCOUNT / 10000 ELSE 0 END) AS PRESENTMONEY, "
+        "SUM(L.PRICE * L.ORDERCOUNT / 10000) AS TOTALMONEY, SUM(L.TOTALMONEY) AS CHARGED, "
+        "SUM(CASE WHEN L.TYPE IN ('赠单', '退赠') THEN 0 ELSE L.TOTALMONEY END) AS SELLMONEY, SUM(L.COST) AS COST") +
+    PendingLines + QStringLiteral(" GROUP BY B.BusiDate, O.BNNO, L.FOODNO, L.NAME, L.UNIT, B.DEPARTNO, B.NMNO");
+const QString SumFoodInsert = QStringLiteral(
+    "INSERT INTO SUMFOOD (BusiDate, MONTHLY, BNNO, FOODNO, NAME, UNIT, DEPARTNO, NMNO, CNT, ORDERCNT, "
+    "PRESENTCNT, RETRUNCNT, RETRUNPRESENTCNT, PRESENTMONEY, TOTALMONEY, CHARGED, SELLMONEY, COST) ");
+// PostgreSQL's band sums from the dish sums of the same statement (the same lines, already
+// grouped by dish): one pass over the day's lines instead of two.
+const QString BandFromFood = QStringLiteral(
+    "INSERT INTO SUMBAND (BusiDate, NMNO, DEPARTNO, BSNO, AMOUNT, COST) "
+    "SELECT F.BusiDate, COALESCE(F.NMNO, ''), COALESCE(F.DEPARTNO, ''), COALESCE(G.BSNO, ''), "
+    "SUM(F.CHARGED), SUM(F.COST) FROM food F LEFT JOIN CONTENTS C ON C.FOODNO = F.FOODNO "
+    "LEFT JOIN SPECSORT G ON G.SSNO = C.SSNO "
+    "GROUP BY F.BusiDate, COALESCE(F.NMNO, ''), COALESCE(F.DEPARTNO, ''), COALESCE(G.BSNO, '')");
+
 const QStringList SumSteps = {
     QStringLiteral(
         "INSERT INTO SUMBILL (BusiDate, NMNO, DEPARTNO, BILLS, GUESTS, FOOD, SPEC, LOW, ROOM, SERVICE, "
@@ -62,19 +87,7 @@ const QStringList SumSteps = {
         "M.DOCNO, M.CLIENTNAME, M.CZDATE, M.ORDERNO, M.ZYBH, M.REWARD, M.CSNO, M.ServicePrecent, M.Rebate, "
         "M.REMARK") +
         PendingBills + QStringLiteral(" WHERE S.PENDING = 1"),
-    QStringLiteral(
-        "INSERT INTO SUMFOOD (BusiDate, MONTHLY, BNNO, FOODNO, NAME, UNIT, DEPARTNO, NMNO, CNT, ORDERCNT, "
-        "PRESENTCNT, RETRUNCNT, RETRUNPRESENTCNT, PRESENTMONEY, TOTALMONEY, CHARGED, SELLMONEY, COST) "
-        "SELECT B.BusiDate, 0, O.BNNO, L.FOODNO, L.NAME, L.UNIT, B.DEPARTNO, B.NMNO, SUM(L.ORDERCOUNT), "
-        "SUM(CASE WHEN L.TYPE = '点单' THEN L.ORDERCOUNT ELSE 0 END), "
-        "SUM(CASE WHEN L.TYPE = '赠单' THEN L.ORDERCOUNT ELSE 0 END), "
-        "SUM(CASE WHEN L.TYPE = '退单' THEN L.ORDERCOUNT ELSE 0 END), "
-        "SUM(CASE WHEN L.TYPE = '退赠' THEN L.ORDERCOUNT ELSE 0 END), "
-        "SUM(CASE WHEN L.TYPE IN ('赠单', '退赠') THEN L.PRICE * L.ORDERCOUNT / 10000 ELSE 0 END), "
-        "SUM(L.PRICE * L.ORDERCOUNT / 10000), SUM(L.TOTALMONEY), "
-        "SUM(CASE WHEN L.TYPE IN ('赠单', '退赠') THEN 0 ELSE L.TOTALMONEY END), SUM(L.COST)") +
-        PendingLines +
-        QStringLiteral(" GROUP BY B.BusiDate, O.BNNO, L.FOODNO, L.NAME, L.UNIT, B.DEPARTNO, B.NMNO"),
+    SumFoodInsert + FoodSums,
     QStringLiteral(
         "INSERT INTO SUMSTAFF (BusiDate, MONTHLY, ZYNO, FOODNO, NAME, UNIT, CNT, TOTALMONEY, SELLMONEY, "
         "TC) SELECT B.BusiDate, 0, L.ZYNO, L.FOODNO, L.NAME, L.UNIT, SUM(L.ORDERCOUNT), "
@@ -202,8 +215,8 @@ QList<QDate> markFinishedDays(Connection &c, const QList<QDate> &days) {
 }
 
 // The day sums of the marked days, then the marks cleared. On PostgreSQL the sums that read
-// only the archive go in one statement, the dish and staff sums (which read the settled bills
-// just summed) with the clearing in a second; the statements of one see the same rows.
+// only the archive go in one statement, the dish, band and staff sums (which read the settled
+// bills just summed) with the clearing in a second; the statements of one see the same rows.
 QStringList sumStatements(const Dialect &d) {
     if (!d.isNet())
         return SumSteps;
@@ -213,7 +226,9 @@ QStringList sumStatements(const Dialect &d) {
             named << QStringLiteral("s%1 AS (%2)").arg(i).arg(parts[i]);
         return QStringLiteral("WITH ") + named.join(QStringLiteral(", ")) + QLatin1Char(' ') + last;
     };
-    return {with(SumSteps.mid(0, 3), SumSteps[3]), with(SumSteps.mid(4, 2), SumSteps[6])};
+    return {with(SumSteps.mid(0, 2), SumSteps[3]),
+            QStringLiteral("WITH food AS MATERIALIZED (%1), f AS (%2SELECT * FROM food), b AS (%3), s AS (%4) %5")
+                .arg(FoodSums, SumFoodInsert, BandFromFood, SumSteps[5], SumSteps[6])};
 }
 
 } // namespace
@@ -243,16 +258,23 @@ void DropDaySums(Connection &c, const QDate &day) {
     Query(c, QStringLiteral("DELETE FROM SUMMONTH WHERE FIRSTDAY = :f")).bind(QStringLiteral(":f"), first).exec();
 }
 
+// In one statement: 1 the days of receipts not summed yet, 2 the last summed day, 3 the days a
+// late row took back from the sums.
+const QString UnsummedDaysSql =
+    QStringLiteral("SELECT 1 AS K, R.BusiDate AS DAY FROM RECEMONEY R WHERE R.BusiDate < :through "
+                   "AND NOT EXISTS (SELECT 1 FROM SUMDAY S WHERE S.BusiDate = R.BusiDate) "
+                   "GROUP BY R.BusiDate "
+                   "UNION ALL SELECT 2 AS K, MAX(BusiDate) AS DAY FROM SUMDAY "
+                   "UNION ALL SELECT 3 AS K, BusiDate AS DAY FROM SUMDAY WHERE PENDING = 2 "
+                   "ORDER BY 1, 2");
+
 QList<QDate> UnsummedDays(Connection &c, const QDate &through) {
-    // In one statement: 1 the days of receipts not summed yet, 2 the last summed day, 3 the days
-    // a late row took back from the sums.
-    Query q(c, QStringLiteral("SELECT 1 AS K, R.BusiDate AS DAY FROM RECEMONEY R WHERE R.BusiDate < :d "
-                              "AND NOT EXISTS (SELECT 1 FROM SUMDAY S WHERE S.BusiDate = R.BusiDate) "
-                              "GROUP BY R.BusiDate "
-                              "UNION ALL SELECT 2 AS K, MAX(BusiDate) AS DAY FROM SUMDAY "
-                              "UNION ALL SELECT 3 AS K, BusiDate AS DAY FROM SUMDAY WHERE PENDING = 2 "
-                              "ORDER BY 1, 2"));
-    q.bind(QStringLiteral(":d"), through).exec();
+    Query q(c, UnsummedDaysSql);
+    q.bind(QStringLiteral(":through"), through).exec();
+    return UnsummedDaysRead(q, through);
+}
+
+QList<QDate> UnsummedDaysRead(Query &q, const QDate &through) {
     QList<QDate> days{through}, reopened;
     QDate lastSummed;
     while (q.next()) {

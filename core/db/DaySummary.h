@@ -8,6 +8,8 @@
 
 namespace vz {
 
+class Query;
+
 // The settled business of a finished day summed by shift and department (and by payment kind and
 // big category), so an analysis over months reads a few rows a day instead of every bill and
 // line. A day is finished once none of its receipts, nor any record of them, is left in the
@@ -16,6 +18,10 @@ namespace vz {
 // Days up to `through` not summed yet that a close may finish: the day itself and the days of
 // receipts still in the working tables. Read before the close moves anything.
 QList<QDate> UnsummedDays(Connection &c, const QDate &through);
+// The same read inside a caller's statement (PostgreSQL's close sends it with the archive): the
+// rows of UnsummedDaysSql, its :through bound.
+extern const QString UnsummedDaysSql;
+QList<QDate> UnsummedDaysRead(Query &q, const QDate &through);
 
 // Summing years of archive is read whole: far past the limit meant for a workstation's steps.
 inline constexpr int SummingTimeoutMs = 30 * 60 * 1000;

@@ -41,14 +41,24 @@ const QString Guests = QStringLiteral(
     "COALESCE((SELECT SUM(A.CLIENTCOUNT) FROM ALLOPENDESK A WHERE A.SKLSH = R.SKLSH), 0)");
 const QString DayRange = QStringLiteral(" WHERE BusiDate >= :f AND BusiDate <= :t");
 
+// The recounts read the lines once, summed by day, dish and staff (LS), and the bills once (BS):
+// the checks below sum those rows further.
+QString recountsSql() {
+    return QStringLiteral("WITH LS AS (SELECT R.BusiDate AS DAY, L.FOODNO, L.ZYNO, SUM(L.ORDERCOUNT) AS CNT, "
+                          "SUM(L.TOTALMONEY) AS AMOUNT, SUM(L.COST) AS COST, SUM(L.REWARDMONEY) AS TC") +
+           SummedLines +
+           QStringLiteral(" GROUP BY R.BusiDate, L.FOODNO, L.ZYNO), BS AS (SELECT R.BusiDate AS DAY, '' AS K, "
+                          "COUNT(*) AS V0, SUM(") +
+           Guests +
+           QStringLiteral(") AS V1, SUM(R.TOTALMONEY) AS V2, SUM(R.TRUEMONEY) AS V3, SUM(R.SCOT) AS V4, "
+                          "SUM(R.COST) AS V5") +
+           SummedBills + QStringLiteral(" GROUP BY R.BusiDate) ");
+}
+
 QList<Check> checks() {
     const QList<Value> bills{{"单数", false}, {"人数", false}, {"应收", true}, {"实收", true},
                              {"税", true},    {"成本", true}};
-    const QString countedBills = QStringLiteral("SELECT R.BusiDate AS DAY, '' AS K, COUNT(*) AS V0, SUM(") +
-                                 Guests +
-                                 QStringLiteral(") AS V1, SUM(R.TOTALMONEY) AS V2, SUM(R.TRUEMONEY) AS V3, "
-                                                "SUM(R.SCOT) AS V4, SUM(R.COST) AS V5") +
-                                 SummedBills + QStringLiteral(" GROUP BY R.BusiDate");
+    const QString countedBills = QStringLiteral("SELECT DAY, K, V0, V1, V2, V3, V4, V5 FROM BS");
     // Each month row against the day rows of its month.
     auto monthRows = [](const char *table, const char *key, const char *sums) {
         QStringList kept, counted;
@@ -93,22 +103,19 @@ QList<Check> checks() {
         {"消费大类", {{"金额", true}, {"成本", true}},
          QStringLiteral("SELECT BusiDate AS DAY, '' AS K, SUM(AMOUNT) AS V0, SUM(COST) AS V1 FROM SUMBAND") +
              DayRange + QStringLiteral(" GROUP BY BusiDate"),
-         QStringLiteral("SELECT R.BusiDate AS DAY, '' AS K, SUM(L.TOTALMONEY) AS V0, SUM(L.COST) AS V1") +
-             SummedLines + QStringLiteral(" GROUP BY R.BusiDate")},
+         QStringLiteral("SELECT DAY, '' AS K, SUM(AMOUNT) AS V0, SUM(COST) AS V1 FROM LS GROUP BY DAY")},
         {"菜品", {{"数量", false}, {"金额", true}, {"成本", true}},
          QStringLiteral("SELECT BusiDate AS DAY, COALESCE(FOODNO, '') AS K, SUM(CNT) AS V0, SUM(CHARGED) AS V1, "
                         "SUM(COST) AS V2 FROM SUMFOOD") +
              DayRange + QStringLiteral(" AND MONTHLY = 0 GROUP BY BusiDate, COALESCE(FOODNO, '')"),
-         QStringLiteral("SELECT R.BusiDate AS DAY, COALESCE(L.FOODNO, '') AS K, SUM(L.ORDERCOUNT) AS V0, "
-                        "SUM(L.TOTALMONEY) AS V1, SUM(L.COST) AS V2") +
-             SummedLines + QStringLiteral(" GROUP BY R.BusiDate, COALESCE(L.FOODNO, '')")},
+         QStringLiteral("SELECT DAY, COALESCE(FOODNO, '') AS K, SUM(CNT) AS V0, SUM(AMOUNT) AS V1, "
+                        "SUM(COST) AS V2 FROM LS GROUP BY DAY, COALESCE(FOODNO, '')")},
         {"员工", {{"数量", false}, {"金额", true}, {"提成", true}},
          QStringLiteral("SELECT BusiDate AS DAY, COALESCE(ZYNO, '') AS K, SUM(CNT) AS V0, SUM(SELLMONEY) AS V1, "
                         "SUM(TC) AS V2 FROM SUMSTAFF") +
              DayRange + QStringLiteral(" AND MONTHLY = 0 GROUP BY BusiDate, COALESCE(ZYNO, '')"),
-         QStringLiteral("SELECT R.BusiDate AS DAY, L.ZYNO AS K, SUM(L.ORDERCOUNT) AS V0, SUM(L.TOTALMONEY) AS V1, "
-                        "SUM(L.REWARDMONEY) AS V2") +
-             SummedLines + QStringLiteral(" AND L.ZYNO IS NOT NULL AND L.ZYNO <> '' GROUP BY R.BusiDate, L.ZYNO")},
+         QStringLiteral("SELECT DAY, ZYNO AS K, SUM(CNT) AS V0, SUM(AMOUNT) AS V1, SUM(TC) AS V2 FROM LS "
+                        "WHERE ZYNO IS NOT NULL AND ZYNO <> '' GROUP BY DAY, ZYNO")},
         {"菜品月汇总", {{"数量", false}, {"金额", true}, {"成本", true}}, foodMonthKept, foodMonthCounted},
         {"员工月汇总", {{"数量", false}, {"金额", true}, {"提成", true}}, staffMonthKept, staffMonthCounted},
         // Nothing of a summed day may be left to work on: a receipt there is in no sum.
@@ -154,7 +161,7 @@ QList<Figures> read(Connection &c, const QList<Check> &checks, const QDate &from
                         .arg(2 * i + side++)
                         .arg(values.join(QStringLiteral(", ")), sql);
     }
-    Query q(c, arms.join(QStringLiteral(" UNION ALL ")));
+    Query q(c, recountsSql() + arms.join(QStringLiteral(" UNION ALL ")));
     q.bind(QStringLiteral(":f"), from).bind(QStringLiteral(":t"), to).exec();
     QList<Figures> out(2 * checks.size());
     while (q.next()) {

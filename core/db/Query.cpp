@@ -73,15 +73,35 @@ Query::Query(Connection &c, const SqlPair &pair) : m_conn(c), m_sql(pair.choose(
     prepare();
 }
 
+Query::~Query() {
+    if (m_prepared)
+        m_conn.keepPrepared(m_sql, std::move(m_q), m_generation);
+}
+
 bool Query::tryPrepare() {
+    m_prepared = false;
+    m_generation = m_conn.generation();
+    if (std::optional<QSqlQuery> kept = m_conn.borrowPrepared(m_sql)) {
+        m_q = std::move(*kept);
+        // The last use's values are not this one's: what this one leaves unbound is NULL, as on
+        // a statement prepared anew.
+        const qsizetype n = m_q.boundValues().size();
+        for (qsizetype i = 0; i < n; ++i)
+            m_q.bindValue(int(i), QVariant());
+        for (const auto &[name, value] : m_values)
+            m_q.bindValue(name, value);
+        m_prepared = true;
+        return true;
+    }
     // PostgreSQL streams a forward-only result row by row, and the next statement on the
     // connection silently ends it: a loop that writes while it reads would stop early. Its
     // results are fetched whole; SQLite keeps several open results side by side.
     m_q.setForwardOnly(!m_conn.isPostgres());
-    m_generation = m_conn.generation();
     // PostgreSQL's driver prepares on the server.
     if (!m_conn.watched([this] { return m_q.prepare(m_sql); }))
         return false;
+    m_prepared = true;
+    m_conn.notePrepared();
     for (const auto &[name, value] : m_values)
         m_q.bindValue(name, value);
     return true;
@@ -184,6 +204,19 @@ Query &Query::exec() {
     if (m_conn.watched(send)) {
         DbHealth::noteAnswered();
         return *this;
+    }
+    // A kept statement whose tables a schema change altered refuses to run ("cached plan must
+    // not change result type"): the kept ones go, and outside a transaction it is prepared
+    // again and sent once more (nothing ran); inside, the transaction has failed already.
+    if (m_conn.isPostgres() && m_q.lastError().nativeErrorCode() == QLatin1String("0A000")) {
+        m_conn.dropPrepared();
+        if (!m_conn.inTransaction()) {
+            m_q = QSqlQuery(m_conn.db());
+            if (tryPrepare() && m_conn.watched(send)) {
+                DbHealth::noteAnswered();
+                return *this;
+            }
+        }
     }
     // A read outside a transaction is sent again once on the reopened connection; a write is
     // not, since its answer may have been lost after it was done.

@@ -19,6 +19,10 @@ class Query {
 public:
     Query(Connection &c, const QString &portableSql);
     Query(Connection &c, const SqlPair &pair);
+    // Gives its prepared statement back to the connection, finished.
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
 
     Query &bind(const QString &name, const QString &value);
     Query &bind(const QString &name, const char *value) { return bind(name, QString::fromUtf8(value)); }
@@ -68,6 +72,8 @@ private:
     // Kept to bind them again when a broken connection is opened again.
     QList<std::pair<QString, QVariant>> m_values;
     int m_generation = 0;
+    // Prepared on the server (or borrowed so) in m_generation.
+    bool m_prepared = false;
     // The columns of the result, read once per execution: asking the driver for them on every
     // value costs more than the value itself.
     mutable QSqlRecord m_record;

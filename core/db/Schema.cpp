@@ -158,6 +158,8 @@ void Schema::runScript(Connection &c, const QString &script)
             throw DbError(QStringLiteral("数据库脚本执行失败：%1\n%2").arg(q.lastError().text(), stmt.left(200)));
         }
     }
+    // Statements kept prepared may read the tables as they were.
+    c.dropPrepared();
 }
 
 int Schema::storedVersion(Connection &c)
