@@ -3,6 +3,7 @@
 #include "ChainTexts.h"
 
 #include <QMap>
+#include <algorithm>
 
 namespace vz {
 

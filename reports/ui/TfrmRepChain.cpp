@@ -26,7 +26,7 @@ void TfrmRepChain::Prepare() {
     m_next = 0;
     m_chartDone = false;
 
-    setRepTitle(tr8(t::Caption) + QStringLiteral(" — ") + m_table.title);
+    setRepTitle(tr8(t::Caption) + QStringLiteral("：") + m_table.title);
     addHeaderLine(tr8(t::RepRange).arg(f.from.toString(Qt::ISODate), f.to.toString(Qt::ISODate)) +
                   QStringLiteral("    ") +
                   tr8(t::RepVenues).arg(f.venues.isEmpty() ? tr8(t::AllVenues) : f.venues.join(QLatin1Char(','))));
