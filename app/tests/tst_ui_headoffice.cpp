@@ -69,7 +69,6 @@ private slots:
     void theBoxWritesWhatTheStartReads() {
         QTemporaryDir dir;
         const QString file = venueFile(dir);
-        const QByteArray before = bytesOf(file);
         QVERIFY(!WorkstationSettings(file).headOffice());
         {
             TfrmDbSettings w(file, ConnectionKeys::mezzor(), yes());
@@ -81,6 +80,8 @@ private slots:
         }
         QVERIFY(!keysOf(file).contains(QStringLiteral("Mode")));
         QVERIFY(!keysOf(file).contains(QStringLiteral("HeadOfficeDatabase")));
+        // The venue's file as the window saves it without the mode (it completes the file's keys).
+        const QByteArray before = bytesOf(file);
 
         {
             TfrmDbSettings w(file, ConnectionKeys::mezzor(), yes());

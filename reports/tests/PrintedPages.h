@@ -5,6 +5,7 @@
 #include "PageStore.h"
 #include "PdfText.h"
 
+#include <QHash>
 #include <QMultiHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -20,6 +21,23 @@ inline QStringList figuresOf(const QStringList &pageText) {
         for (const QString &cell : line.split(QLatin1Char('|')))
             if (figure.match(cell.trimmed()).hasMatch())
                 out << cell.trimmed();
+    return out;
+}
+
+// A word as printed, whichever code point the font's table gives its glyph back as: the Kangxi
+// radicals fold under NFKC, the simplified radicals (门 read as ⻔) by this table.
+inline QString foldedWord(const QString &word) {
+    static const QHash<QChar, QChar> radicals = [] {
+        const QString from = QString::fromUtf8("⻔⻓⻋⻅⻚⻛⻜⻢⻥⻦⻩⻬⻮⻰⻉");
+        const QString to = QString::fromUtf8("门长车见页风飞马鱼鸟黄齐齿龙贝");
+        QHash<QChar, QChar> map;
+        for (int i = 0; i < from.size(); ++i)
+            map.insert(from.at(i), to.at(i));
+        return map;
+    }();
+    QString out = word.normalized(QString::NormalizationForm_KC);
+    for (QChar &c : out)
+        c = radicals.value(c, c);
     return out;
 }
 
@@ -47,9 +65,9 @@ inline QString comparePrinted(const QString &path, const PageStore &store, const
         const QRectF page(QPointF(0, 0), sheet.size);
         QMultiHash<QString, QRectF> printed;
         for (const PrintedWord &w : sheet.words)
-            printed.insert(w.text, w.box);
+            printed.insert(foldedWord(w.text), w.box);
         for (const QString &word : expected) {
-            const QList<QRectF> boxes = printed.values(word);
+            const QList<QRectF> boxes = printed.values(foldedWord(word));
             if (boxes.isEmpty())
                 return QStringLiteral("\"%1\" is not on sheet %2").arg(word).arg(i + 1);
             if (!std::any_of(boxes.begin(), boxes.end(), [&](const QRectF &b) { return page.contains(b); }))

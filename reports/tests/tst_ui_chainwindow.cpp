@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -68,8 +69,15 @@ class TestUiChainWindow : public QObject {
         }
         Query q(*m_hq, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-        for (auto it = values.begin(); it != values.end(); ++it)
-            q.bind(QLatin1Char(':') + it.key(), it.value());
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const QString mark = QLatin1Char(':') + it.key();
+            if (it.value().typeId() == QMetaType::QDate)
+                q.bind(mark, it.value().toDate());
+            else if (it.value().typeId() == QMetaType::QString)
+                q.bind(mark, it.value().toString());
+            else // whole numbers, and amounts in 1/10000 as the sums keep them
+                q.bind(mark, it.value().toLongLong());
+        }
         q.exec();
     }
     void closedDay(const QString &venue, const QDate &d, int pending = 0) {
@@ -213,6 +221,7 @@ private slots:
         QVERIFY(activate(&w));
         w.chooseVenues(venues);
         w.edTop()->setValue(top);
+        w.btnQuery()->click();
         const ChainFilter f = w.filter();
         QCOMPARE(f.venues, venues);
         ChainStore store(*m_hq);

@@ -19,6 +19,8 @@ protected:
     void Prepare() override;
     bool NextRow(ReportRow &row) override;
     bool NextBands(QList<ReportBand> &out) override;
+    // The rows differ in kind (venues, days, dishes): a count of them says nothing.
+    QStringList Summary(const ReportTotals &) const override { return {}; }
 
 private:
     Connection &m_head;
