@@ -1,7 +1,7 @@
 #include "HeadOfficeStart.h"
 
-#include "ChainTexts.h"
 #include "ConnectionWindow.h"
+#include "HeadOfficeTexts.h"
 #include "LoginTexts.h"
 #include "Messages.h"
 #include "Schema.h"

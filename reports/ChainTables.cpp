@@ -1,6 +1,6 @@
 #include "ChainTables.h"
 
-#include "ChainTexts.h"
+#include "HeadOfficeTexts.h"
 
 #include <QMap>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The bill, member, credit and line queries and the bill detail window over three bills: a
 // combined bill paid with a member card, an archived bill signed to a credit account, and a
 // plain one: what the grids show, the choices as values, the detail window, printing and export.
-#include "ChainTexts.h"
+#include "HeadOfficeTexts.h"
 #include "HelpWindow.h"
 #include "MenuScreens.h"
 #include "PreviewDialogs.h"

@@ -3,13 +3,13 @@
 // pages against the preview, and a head office that went away. The database holds the venues'
 // copies only (no venue schema), as Arkwell makes it; an SQLite database has no copies.
 #include "AnalysisChart.h"
-#include "ChainTexts.h"
 #include "GridExport.h"
 #include "HeadOffice.h"
+#include "HeadOfficeTexts.h"
 #include "Messages.h"
 #include "PageStore.h"
-#include "PrintedPages.h"
 #include "PreviewDialogs.h"
+#include "PrintedPages.h"
 #include "ReportArchive.h"
 #include "Schema.h"
 #include "TfraRpView.h"

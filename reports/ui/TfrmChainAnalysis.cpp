@@ -2,8 +2,8 @@
 
 #include "AnalysisChart.h"
 #include "AnalysisWidgets.h"
-#include "ChainTexts.h"
 #include "GridExport.h"
+#include "HeadOfficeTexts.h"
 #include "Messages.h"
 #include "PreviewDialogs.h"
 #include "QueryWidgets.h"

@@ -1,7 +1,7 @@
 #include "TfrmRepChain.h"
 
 #include "AnalysisChart.h"
-#include "ChainTexts.h"
+#include "HeadOfficeTexts.h"
 
 namespace vz {
 
