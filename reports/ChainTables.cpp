@@ -121,7 +121,8 @@ ChainTable ChainTables::table(Section section, const ChainFilter &filter, int to
         const QList<DishRank> dishes = m_store.DishRanking(filter, false, top);
         for (int i = 0; i < dishes.size(); ++i) {
             table.rows.append({i + 1, dishes[i].name, money(dishes[i].count), money(dishes[i].sales)});
-            if (i < 10)
+            // As many bars as show their names whole beside the grid.
+            if (i < 5)
                 table.bars.append({dishes[i].name, dishes[i].sales});
         }
         table.chartTitle = tr8(t::ChartDishes);

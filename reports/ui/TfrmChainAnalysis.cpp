@@ -103,8 +103,10 @@ TfrmChainAnalysis::TfrmChainAnalysis(Connection &head, QWidget *parent)
         split->addWidget(p.grid);
         p.chart = new AnalysisChart(split);
         split->addWidget(p.chart);
-        split->setStretchFactor(0, 3);
-        split->setStretchFactor(1, 2);
+        // The chart as wide as the grid: its bars' names must show whole.
+        split->setStretchFactor(0, 1);
+        split->setStretchFactor(1, 1);
+        split->setSizes({430, 550});
         m_tabs->addTab(split, tr8(t::Sections[i]));
     }
 
@@ -179,6 +181,8 @@ void TfrmChainAnalysis::readArrived() {
 void TfrmChainAnalysis::showVenueChoice() {
     const QStringList chosen = filter().venues;
     m_venueButton->setText(chosen.isEmpty() ? tr8(t::AllVenues) : chosen.join(QLatin1Char(',')));
+    // Room for the text beside the drop-down mark.
+    m_venueButton->setMinimumWidth(m_venueButton->fontMetrics().horizontalAdvance(m_venueButton->text()) + 28);
 }
 
 void TfrmChainAnalysis::chooseVenues(const QStringList &venues) {
@@ -254,7 +258,15 @@ void TfrmChainAnalysis::showSection() {
             if (p.table.columns.at(c).kind != ChainTable::Kind::Text)
                 p.grid->item(r, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    p.grid->resizeColumnsToContents();
+    // Figures and codes as wide as they need; the last name takes the rest of the grid.
+    QHeaderView *header = p.grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int c = int(p.table.columns.size()) - 1; c >= 0; --c)
+        if (p.table.columns.at(c).kind == ChainTable::Kind::Text) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+            header->setStretchLastSection(false);
+            break;
+        }
     if (p.chart)
         p.chart->setBars(p.table.chartTitle, p.table.bars);
 }

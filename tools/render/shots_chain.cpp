@@ -1,6 +1,6 @@
 // The head office's window (Mezzor in head-office mode), one shot per section, and the preview of
 // its printed comparison. The head office is made from the demo venue's own day sums, shipped as
-// by two venues: SH01 as they are and BJ02 with three quarters of them.
+// by two venues: SH01 as they are and BJ02 with three quarters of them (whole dishes).
 
 #include "Query.h"
 #include "ReportArchive.h"
@@ -36,7 +36,7 @@ void shipDemoSums(Connection &db) {
         QStringLiteral("CREATE TEMP TABLE CHAIN_SUMPAY AS SELECT V.CODE AS VENUECODE, S.BusiDate, 1 AS SEQ, "
                        "S.PSNO, S.PAYS * V.K / 4 AS PAYS, S.AMOUNT * V.K / 4 AS AMOUNT FROM SUMPAY S CROSS JOIN %1"),
         QStringLiteral("CREATE TEMP TABLE CHAIN_SUMFOOD AS SELECT V.CODE AS VENUECODE, S.BusiDate, 1 AS SEQ, "
-                       "S.MONTHLY, S.FOODNO, S.NAME, S.CNT * V.K / 4 AS CNT, S.SELLMONEY * V.K / 4 AS SELLMONEY "
+                       "S.MONTHLY, S.FOODNO, S.NAME, S.CNT * V.K / 40000 * 10000 AS CNT, S.SELLMONEY * V.K / 4 AS SELLMONEY "
                        "FROM SUMFOOD S CROSS JOIN %1"),
         QStringLiteral("CREATE TEMP TABLE CHAIN_NAME AS "
                        "SELECT V.CODE AS VENUECODE, 'DEPART' AS KIND, D.DEPARTNO AS CODE, D.DSName AS NAME "
