@@ -10,6 +10,8 @@
 #include "TfrmPreview.h"
 
 #include <QEventLoop>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <memory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -43,8 +45,12 @@ void shipDemoSums(Connection &db) {
                        "FROM DEPARTSORT D CROSS JOIN %1 "
                        "UNION ALL SELECT V.CODE, 'PAY', P.PSNO, P.PSNAME FROM PAYSORT P CROSS JOIN %1 "
                        "UNION ALL SELECT V.CODE, 'DISH', C.FOODNO, C.NAME FROM CONTENTS C CROSS JOIN %1")};
-    for (const QString &sql : copies)
-        Query(db, sql.arg(venues)).exec();
+    // Sent as they are: PostgreSQL prepares no CREATE TABLE … AS.
+    for (const QString &sql : copies) {
+        QSqlQuery q(db.db());
+        if (!q.exec(sql.arg(venues)))
+            throw DbError(q.lastError().text());
+    }
 }
 
 QWidget *chainWindow(int section) {
