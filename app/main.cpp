@@ -3,6 +3,7 @@
 #include "DemoSplit.h"
 #include "DemoStockMonth.h"
 #include "DispatchScreens.h"
+#include "HeadOfficeStart.h"
 #include "GuardedApplication.h"
 #include "MaintenanceScreens.h"
 #include "Printers.h"
@@ -79,6 +80,13 @@ int main(int argc, char *argv[]) {
     vz::RegisterReportScreens();
     vz::RegisterMaintenanceScreens();
     vz::StartUp start(arguments);
+    // A head office has no venue of its own: no schema check, no operator login, no front desk.
+    {
+        const vz::WorkstationSettings settings(vz::WorkstationSettings::resolvePath(arguments));
+        if (settings.exists() && settings.headOffice())
+            if (const std::optional<int> code = vz::RunHeadOffice(start, settings.path()))
+                return *code;
+    }
     // A demo venue chosen at the first start prints its tickets on this computer's PDF printer.
     start.setDemoWorkstation({vz::LocalHostName(), vz::PdfPrinterName()});
     return start.run();

@@ -48,5 +48,11 @@ inline constexpr const char *DbNotSqlite = "文件 %1 不是 SQLite 数据库：
 inline constexpr const char *DbSaveAnyway = "连接测试没有通过：\n%1\n\n仍然保存这些设置吗？";
 // %1: the settings file.
 inline constexpr const char *DbCannotWrite = "设置文件 %1 无法写入。";
+// Mezzor only: the workstation opens the chain's head-office database on the server.
+inline constexpr const char *DbHeadOffice = "总部模式";
+inline constexpr const char *DbHeadOfficeName = "总部数据库";
+inline constexpr const char *DbHeadOfficeHint = "总部只看各门店汇总，不营业；数据库默认 vavazavi_hq";
+inline constexpr const char *DbHeadOfficeNeedsNet = "总部模式需要网络版数据库（PostgreSQL），请选择“网络”";
+inline constexpr const char *DbHeadOfficeBadName = "总部数据库名“%1”无效：只能用字母、数字和下划线";
 
 } // namespace vz::texts

@@ -85,6 +85,10 @@ QString WorkstationSettings::validate() const
         if (!list.ok())
             return QStringLiteral("设置文件 %1 中 [ServerQV] 的 QorvanServer：%2").arg(m_path, list.error);
     }
+    const QString mode = serverValue(QLatin1String(ModeKey));
+    if (!mode.isEmpty() && mode != QLatin1String(HeadOfficeMode))
+        return QStringLiteral("设置文件 %1 中 [ServerQV] 的 Mode 值“%2”无效：总部用 headoffice，门店不写。")
+            .arg(m_path, mode);
     return {};
 }
 
@@ -149,6 +153,24 @@ PostgresParams WorkstationSettings::postgresParams() const
     p.user = serverValue(QStringLiteral("User"));
     p.password = serverValue(QStringLiteral("Password"));
     p.sslmode = serverValue(QStringLiteral("SslMode"), QStringLiteral("prefer"));
+    return p;
+}
+
+bool WorkstationSettings::headOffice() const
+{
+    return serverValue(QLatin1String(ModeKey)) == QLatin1String(HeadOfficeMode);
+}
+
+QString WorkstationSettings::headOfficeDatabase() const
+{
+    const QString name = serverValue(QLatin1String(HeadOfficeDatabaseKey)).trimmed();
+    return name.isEmpty() ? QString::fromLatin1(DefaultHeadOfficeDatabase) : name;
+}
+
+PostgresParams WorkstationSettings::headOfficeParams() const
+{
+    PostgresParams p = postgresParams();
+    p.database = headOfficeDatabase();
     return p;
 }
 

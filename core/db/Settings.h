@@ -44,6 +44,19 @@ public:
     QString localFile() const;
     PostgresParams postgresParams() const;
 
+    // [ServerQV] Mode=headoffice: this workstation is a chain's head office and opens its
+    // database (HeadOfficeDatabase, default vavazavi_hq) on the server instead of a venue's.
+    // A file without the key is a venue's, as every file written before. The connection settings
+    // window writes the keys ("总部模式").
+    static constexpr const char *ModeKey = "Mode";
+    static constexpr const char *HeadOfficeMode = "headoffice";
+    static constexpr const char *HeadOfficeDatabaseKey = "HeadOfficeDatabase";
+    static constexpr const char *DefaultHeadOfficeDatabase = "vavazavi_hq";
+    bool headOffice() const;
+    QString headOfficeDatabase() const;
+    // The server of postgresParams() with the head office's database.
+    PostgresParams headOfficeParams() const;
+
 private:
     void restrictToOwner() const;
     QString m_path;

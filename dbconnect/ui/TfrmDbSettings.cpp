@@ -3,6 +3,7 @@
 #include "DbConnectTexts.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +27,12 @@ namespace {
 QString u(const char *text) {
     return QString::fromUtf8(text);
 }
+
+// The keys Mezzor's start reads (WorkstationSettings::headOffice()).
+const QString ModeKey = QStringLiteral("Mode");
+const QString HeadOfficeMode = QStringLiteral("headoffice");
+const QString HeadOfficeKey = QStringLiteral("HeadOfficeDatabase");
+const QString DefaultHeadOffice = QStringLiteral("vavazavi_hq");
 } // namespace
 
 TfrmDbSettings::TfrmDbSettings(const QString &file, const ConnectionKeys &keys, Ask ask, QWidget *parent)
@@ -70,6 +79,7 @@ TfrmDbSettings::TfrmDbSettings(const QString &file, const ConnectionKeys &keys, 
     column->addLayout(buttons);
 
     setEndpoint(keys.read(file));
+    readHeadOffice();
     connect(m_single, &QRadioButton::toggled, this, &TfrmDbSettings::showMode);
     connect(m_browse, &QToolButton::clicked, this, &TfrmDbSettings::browse);
     connect(m_test, &QPushButton::clicked, this, &TfrmDbSettings::btnTestClick);
@@ -132,6 +142,26 @@ QGridLayout *TfrmDbSettings::endpointForm(const ConnectionKeys &keys) {
                          QStringLiteral("require"), QStringLiteral("verify-ca"),
                          QStringLiteral("verify-full")});
     addRow(texts::DbSslMode, m_sslMode, m_netRows);
+    // A program that names its database may name a head office's instead (Arkwell chooses its
+    // databases itself).
+    if (!keys.database.isEmpty()) {
+        m_headOffice = new QCheckBox(u(texts::DbHeadOffice), this);
+        m_headOffice->setObjectName(QStringLiteral("cbHeadOffice"));
+        m_headOffice->setToolTip(u(texts::DbHeadOfficeHint));
+        m_headOfficeName = new QLineEdit(this);
+        m_headOfficeName->setObjectName(QStringLiteral("edHeadOffice"));
+        m_headOfficeName->setPlaceholderText(DefaultHeadOffice);
+        m_headOfficeName->setToolTip(u(texts::DbHeadOfficeHint));
+        auto *line = new QWidget(this);
+        auto *lineLayout = new QHBoxLayout(line);
+        lineLayout->setContentsMargins(0, 0, 0, 0);
+        lineLayout->addWidget(m_headOffice);
+        lineLayout->addWidget(new QLabel(u(texts::DbHeadOfficeName), line));
+        lineLayout->addWidget(m_headOfficeName, 1);
+        form->addWidget(line, row++, 1, 1, 2);
+        m_netRows << line;
+        connect(m_headOffice, &QCheckBox::toggled, m_headOfficeName, &QWidget::setEnabled);
+    }
     return form;
 }
 
@@ -180,14 +210,64 @@ void TfrmDbSettings::browse() {
         m_path->setText(chosen);
 }
 
+void TfrmDbSettings::readHeadOffice() {
+    if (!m_headOffice)
+        return;
+    QSettings ini(m_file, QSettings::IniFormat);
+    ini.beginGroup(m_keys.group);
+    m_headOffice->setChecked(ini.value(ModeKey).toString() == HeadOfficeMode);
+    m_headOfficeName->setText(ini.value(HeadOfficeKey).toString());
+    m_headOfficeName->setEnabled(m_headOffice->isChecked());
+}
+
+QString TfrmDbSettings::headOfficeProblem() const {
+    if (!m_headOffice || !m_headOffice->isChecked())
+        return {};
+    if (!m_net->isChecked())
+        return u(texts::DbHeadOfficeNeedsNet);
+    // The name goes into the connection as it is: keep to a plain identifier.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]{0,63}$"));
+    const QString name = m_headOfficeName->text().trimmed();
+    if (!plain.match(name).hasMatch())
+        return u(texts::DbHeadOfficeBadName).arg(name);
+    return {};
+}
+
+bool TfrmDbSettings::writeHeadOffice() {
+    if (!m_headOffice)
+        return true;
+    QSettings ini(m_file, QSettings::IniFormat);
+    ini.beginGroup(m_keys.group);
+    if (m_headOffice->isChecked()) {
+        const QString name = m_headOfficeName->text().trimmed();
+        ini.setValue(ModeKey, HeadOfficeMode);
+        ini.setValue(HeadOfficeKey, name.isEmpty() ? DefaultHeadOffice : name);
+    } else {
+        // A venue's file stays as it was written before the mode existed.
+        ini.remove(ModeKey);
+        ini.remove(HeadOfficeKey);
+    }
+    ini.endGroup();
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+DbEndpoint TfrmDbSettings::testedEndpoint() const {
+    DbEndpoint e = endpoint();
+    if (m_headOffice && m_headOffice->isChecked()) {
+        const QString name = m_headOfficeName->text().trimmed();
+        e.database = name.isEmpty() ? DefaultHeadOffice : name;
+    }
+    return e;
+}
+
 ConnectionCheck TfrmDbSettings::runTest() {
-    const DbEndpoint e = endpoint();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const ConnectionCheck check = CheckConnection(m_keys.tested(e), m_keys.sqliteIsFolder);
+    const ConnectionCheck check = CheckConnection(m_keys.tested(testedEndpoint()), m_keys.sqliteIsFolder);
     QGuiApplication::restoreOverrideCursor();
     m_result->setText(u(check.ok ? texts::DbTestPassed : texts::DbTestFailed).arg(check.report));
     m_result->setStyleSheet(check.ok ? QStringLiteral("color: darkgreen") : QStringLiteral("color: darkred"));
-    m_passed = check.ok ? std::optional<DbEndpoint>(e) : std::nullopt;
+    m_passed = check.ok ? std::optional<DbEndpoint>(testedEndpoint()) : std::nullopt;
     return check;
 }
 
@@ -196,12 +276,17 @@ void TfrmDbSettings::btnTestClick() {
 }
 
 void TfrmDbSettings::btnOKClick() {
-    if (m_passed != endpoint()) {
+    if (const QString problem = headOfficeProblem(); !problem.isEmpty()) {
+        m_result->setText(problem);
+        m_result->setStyleSheet(QStringLiteral("color: darkred"));
+        return;
+    }
+    if (m_passed != testedEndpoint()) {
         const ConnectionCheck check = runTest();
         if (!check.ok && !m_ask(this, u(texts::DbSaveAnyway).arg(check.report)))
             return;
     }
-    if (!m_keys.write(m_file, endpoint())) {
+    if (!m_keys.write(m_file, endpoint()) || !writeHeadOffice()) {
         m_result->setText(u(texts::DbCannotWrite).arg(QDir::toNativeSeparators(m_file)));
         m_result->setStyleSheet(QStringLiteral("color: darkred"));
         return;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -40,6 +41,10 @@ public:
     QLineEdit *edUser() const { return m_user; }
     QLineEdit *edPassword() const { return m_password; }
     QComboBox *cbSslMode() const { return m_sslMode; }
+    // "总部模式" and the head office's database; absent (nullptr) for a program whose database
+    // is not named in its file.
+    QCheckBox *cbHeadOffice() const { return m_headOffice; }
+    QLineEdit *edHeadOffice() const { return m_headOfficeName; }
     QLabel *lbResult() const { return m_result; }
     QPushButton *btnTest() const { return m_test; }
     QPushButton *btnOK() const { return m_ok; }
@@ -53,6 +58,13 @@ private:
     void browse();
     void showMode();
     ConnectionCheck runTest();
+    // The head-office choice as the file holds it, and its writing: Mode=headoffice and
+    // HeadOfficeDatabase in the group, both removed when off. Empty: fine, else the refusal.
+    void readHeadOffice();
+    QString headOfficeProblem() const;
+    bool writeHeadOffice();
+    // What a test opens: the head office's database in head-office mode.
+    DbEndpoint testedEndpoint() const;
 
     QString m_file;
     ConnectionKeys m_keys;
@@ -67,6 +79,8 @@ private:
     QLineEdit *m_user = nullptr;
     QLineEdit *m_password = nullptr;
     QComboBox *m_sslMode = nullptr;
+    QCheckBox *m_headOffice = nullptr;
+    QLineEdit *m_headOfficeName = nullptr;
     QLabel *m_result = nullptr;
     QPushButton *m_test = nullptr;
     QPushButton *m_ok = nullptr;

@@ -1,6 +1,7 @@
 // The bill, member, credit and line queries and the bill detail window over three bills: a
 // combined bill paid with a member card, an archived bill signed to a credit account, and a
 // plain one: what the grids show, the choices as values, the detail window, printing and export.
+#include "HeadOfficeTexts.h"
 #include "HelpWindow.h"
 #include "MenuScreens.h"
 #include "PreviewDialogs.h"
@@ -303,7 +304,7 @@ private slots:
         QTest::addColumn<QString>("topic");
         for (const char *topic : {texts::sales::Help, texts::staff::OperHelp, texts::staff::StatHelp,
                                   texts::staff::BillHelp, texts::staff::DetailHelp, texts::staff::LineHelp,
-                                  texts::staff::MemberHelp, texts::staff::CreditHelp})
+                                  texts::staff::MemberHelp, texts::staff::CreditHelp, texts::chain::Help})
             QTest::newRow(topic) << u(topic);
     }
     void helpPagesExist() {

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "PageStore.h"
 #include "PdfText.h"
+#include "PrintedPages.h"
 #include "PreviewDialogs.h"
 #include "Query.h"
 #include "ReportArchive.h"
@@ -36,53 +37,6 @@ using namespace vz;
 using namespace vz::test;
 
 namespace {
-
-// The figures of a page as the preview shows them: cells that are a number, "1,234.50" or "12%".
-QStringList figuresOf(const QStringList &pageText) {
-    static const QRegularExpression figure(QStringLiteral("^-?\\d[\\d,]*(\\.\\d+)?%?$"));
-    QStringList out;
-    for (const QString &line : pageText)
-        for (const QString &cell : line.split(QLatin1Char('|')))
-            if (figure.match(cell.trimmed()).hasMatch())
-                out << cell.trimmed();
-    return out;
-}
-
-// What is wrong with a printed file against the pages the preview made; empty when nothing.
-QString compare(const QString &path, const PageStore &store, const QString &title) {
-    QString why;
-    const QList<PrintedSheet> sheets = ReadPdf(path, &why);
-    if (!why.isEmpty())
-        return why;
-    if (sheets.size() != store.count())
-        return QStringLiteral("%1 sheets, the preview has %2 pages").arg(sheets.size()).arg(store.count());
-    const QSizeF paper = store.pageLayout().fullRectPoints().size();
-    for (int i = 0; i < sheets.size(); ++i) {
-        const PrintedSheet &sheet = sheets.at(i);
-        if (qAbs(sheet.size.width() - paper.width()) > 1 || qAbs(sheet.size.height() - paper.height()) > 1)
-            return QStringLiteral("sheet %1 is %2 x %3 pt, the paper %4 x %5 pt")
-                .arg(i + 1)
-                .arg(sheet.size.width())
-                .arg(sheet.size.height())
-                .arg(paper.width())
-                .arg(paper.height());
-        QStringList expected = figuresOf(store.pageText(i));
-        if (i == 0)
-            expected.prepend(title);
-        const QRectF page(QPointF(0, 0), sheet.size);
-        QMultiHash<QString, QRectF> printed;
-        for (const PrintedWord &w : sheet.words)
-            printed.insert(w.text, w.box);
-        for (const QString &word : expected) {
-            const QList<QRectF> boxes = printed.values(word);
-            if (boxes.isEmpty())
-                return QStringLiteral("\"%1\" is not on sheet %2").arg(word).arg(i + 1);
-            if (!std::any_of(boxes.begin(), boxes.end(), [&](const QRectF &b) { return page.contains(b); }))
-                return QStringLiteral("\"%1\" lies outside sheet %2").arg(word).arg(i + 1);
-        }
-    }
-    return {};
-}
 
 // The value V of a statement's first row.
 QString firstOf(Connection &c, const char *sql) {
@@ -197,7 +151,7 @@ private slots:
             QString file;
         } paths[] = {{"打印", printed}, {"QRP", w.fraRpView1()->archiveFileName()}, {"导出", exported}};
         for (const auto &p : paths) {
-            const QString wrong = compare(p.file, store, title);
+            const QString wrong = comparePrinted(p.file, store, title);
             QVERIFY2(wrong.isEmpty(), qPrintable(QString::fromUtf8(p.path) + QStringLiteral(": ") + wrong));
         }
     }
