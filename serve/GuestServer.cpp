@@ -47,6 +47,8 @@ QString stateCode(GuestOrderState s) {
         return QStringLiteral("served");
     case GuestOrderState::Refused:
         return QStringLiteral("refused");
+    case GuestOrderState::Returned:
+        return QStringLiteral("returned");
     }
     return {};
 }
@@ -60,7 +62,14 @@ QJsonObject orderJson(const GuestInboxOrder &o) {
                                  {QStringLiteral("price"), l.price.toString(2)},
                                  {QStringLiteral("qty"), l.quantity},
                                  {QStringLiteral("taste"), l.taste},
-                                 {QStringLiteral("served"), l.served}});
+                                 {QStringLiteral("served"), l.served},
+                                 {QStringLiteral("returned"), l.returned},
+                                 {QStringLiteral("allReturned"), l.allReturned},
+                                 // "已退 1份": what of the line was sent back.
+                                 {QStringLiteral("note"), l.returned > 0 ? tr8(texts::guest::ReturnedPortions)
+                                                                               .arg(l.returned)
+                                                                               .arg(l.unit)
+                                                                         : QString()}});
     return QJsonObject{{QStringLiteral("clientOrderId"), o.clientOrderId},
                        {QStringLiteral("state"), GuestOrderStateText(o.state)},
                        {QStringLiteral("stateCode"), stateCode(o.state)},
@@ -143,8 +152,11 @@ GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), 
                  [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return orders(key); }); });
     m_http.route(QStringLiteral("/api/t/<arg>/call"), Method::Post,
                  [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return call(key); }); });
-    m_http.route(QStringLiteral("/api/t/<arg>/order"), Method::Post,
-                 [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return order(key, r); }); });
+    m_http.route(QStringLiteral("/api/t/<arg>/order"), Method::Post, [this](const QString &key, const QHttpServerRequest &r) {
+        const QString path = r.url().path();
+        return m_guard.answer(
+            r, DeskKeyOf(path), PathForLog(path), [&] { return order(key, r); }, [&] { return orderSentBefore(key, r); });
+    });
 }
 
 quint16 GuestServer::listen(const QHostAddress &address, quint16 port) {
@@ -207,10 +219,27 @@ QHttpServerResponse GuestServer::order(const QString &key, const QHttpServerRequ
     const GuestOrderResult r = m_store.PlaceOrder(*desk, *parsed);
     if (!r.step)
         return jsonError(r.step.message, Status::Conflict);
-    return QHttpServerResponse(QJsonObject{{QStringLiteral("clientOrderId"), parsed->clientOrderId},
-                                           {QStringLiteral("state"), GuestOrderStateText(r.state)},
-                                           {QStringLiteral("repeated"), r.repeated}},
-                               r.repeated ? Status::Ok : Status::Created);
+    return orderTaken(parsed->clientOrderId, r.state, r.repeated);
+}
+
+QHttpServerResponse GuestServer::orderTaken(const QString &clientOrderId, GuestOrderState state, bool repeated) {
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("clientOrderId"), clientOrderId},
+                                           {QStringLiteral("state"), GuestOrderStateText(state)},
+                                           {QStringLiteral("repeated"), repeated}},
+                               repeated ? Status::Ok : Status::Created);
+}
+
+std::optional<QHttpServerResponse> GuestServer::orderSentBefore(const QString &key, const QHttpServerRequest &request) {
+    const auto parsed = readOrder(request.body());
+    if (!parsed || !GuestStore::CheckShape(*parsed))
+        return std::nullopt;
+    const auto desk = m_store.DeskOfKey(key);
+    if (!desk)
+        return std::nullopt;
+    const auto state = m_store.OrderState(*desk, parsed->clientOrderId);
+    if (!state)
+        return std::nullopt;
+    return orderTaken(parsed->clientOrderId, *state, true);
 }
 
 QHttpServerResponse GuestServer::orders(const QString &key) {

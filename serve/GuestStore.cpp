@@ -62,12 +62,14 @@ QList<GuestMenuCategory> GuestStore::Menu() {
             menu.append({category, dishes});
     }
     m_menu = menu;
+    m_tastes = orders.TasteNames();
     m_menuRead.start();
     return menu;
 }
 
 QStringList GuestStore::Tastes() {
-    return orderReads().TasteNames();
+    Menu();
+    return m_tastes;
 }
 
 StepResult GuestStore::CheckShape(const GuestOrderRequest &request) {
@@ -94,29 +96,38 @@ std::optional<GuestOrderState> GuestStore::existing(const QString &deskNo, const
 }
 
 StepResult GuestStore::checkDishes(const GuestOrderRequest &request) {
-    OrderStore orders = orderReads();
-    const QStringList tastes = orders.TasteNames();
+    // The kept menu says which dishes guests may order and which are not supplied; the stock of
+    // a limited dish is read now. A confirmation checks everything again under the stock's lock.
+    QHash<QString, const DishListItem *> menu;
+    const QList<GuestMenuCategory> categories = Menu();
+    for (const GuestMenuCategory &c : categories)
+        for (const DishListItem &d : c.dishes)
+            menu.insert(d.foodNo, &d);
     QHash<QString, qint64> wanted;
+    QStringList order;
     for (const GuestLine &l : request.lines) {
-        if (!l.taste.isEmpty() && !tastes.contains(l.taste))
+        if (!l.taste.isEmpty() && !m_tastes.contains(l.taste))
             return StepResult::refused(tr8(texts::guest::BadTaste).arg(QuotedTyped(l.taste)));
+        if (!wanted.contains(l.foodNo))
+            order << l.foodNo;
         wanted[l.foodNo] += l.quantity;
     }
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-        Query dish(m_c, QStringLiteral("SELECT NAME FROM CONTENTS C, SPECSORT S "
-                                       "WHERE C.FOODNO = :no AND C.SSNO = S.SSNO AND S.BSNO <> '9'"));
-        dish.bind(QStringLiteral(":no"), it.key()).exec();
-        if (!dish.next())
-            return StepResult::refused(tr8(texts::guest::NoSuchDish).arg(QuotedTyped(it.key())));
-        const QString name = dish.text(QStringLiteral("NAME"));
-        dish.raw().finish();
-        const DishAvailability a = orders.GetDishAvailability(it.key());
-        const Money quantity = Money::units(it.value());
+    OrderStore orders = orderReads();
+    for (const QString &foodNo : order) {
+        const DishListItem *dish = menu.value(foodNo);
+        if (!dish)
+            return StepResult::refused(tr8(texts::guest::NoSuchDish).arg(QuotedTyped(foodNo)));
+        if (dish->limit == tr8(texts::order::NotSupplied))
+            return StepResult::refused(tr8(texts::guest::SoldOut).arg(dish->name));
+        if (!dish->limited())
+            continue;
+        const DishAvailability a = orders.GetDishAvailability(foodNo);
+        const Money quantity = Money::units(wanted.value(foodNo));
         if (a.limit == tr8(texts::order::NotSupplied) ||
             (a.limit == tr8(texts::order::Limited) && a.stock <= Money()))
-            return StepResult::refused(tr8(texts::guest::SoldOut).arg(name));
+            return StepResult::refused(tr8(texts::guest::SoldOut).arg(dish->name));
         if (a.limit == tr8(texts::order::Limited) && quantity > a.stock)
-            return StepResult::refused(tr8(texts::guest::OverStock).arg(name, a.stock.toString(), a.unit));
+            return StepResult::refused(tr8(texts::guest::OverStock).arg(dish->name, a.stock.toString(), a.unit));
     }
     return StepResult::done();
 }
@@ -132,43 +143,56 @@ void GuestStore::write(const QString &deskNo, const QString &xflsh, const GuestO
         .bind(QStringLiteral(":x"), xflsh)
         .bind(QStringLiteral(":s"), static_cast<int>(GuestOrderState::Pending))
         .exec();
-    int lineNo = 0;
-    for (const GuestLine &l : request.lines) {
-        Query(m_c, QStringLiteral("INSERT INTO GUESTORDERLINE (DESKNO, CLIENTID, LINENO, FOODNO, NAME, UNIT, PRICE, "
-                                  "ORDERCOUNT, REMARK) SELECT :d, :c, :n, FOODNO, NAME, UNIT, PRICE, :q, :t "
-                                  "FROM CONTENTS WHERE FOODNO = :no"))
-            .bind(QStringLiteral(":d"), deskNo)
-            .bind(QStringLiteral(":c"), request.clientOrderId)
-            .bind(QStringLiteral(":n"), ++lineNo)
-            .bind(QStringLiteral(":q"), Money::units(l.quantity))
-            .bindTextOrNull(QStringLiteral(":t"), l.taste)
-            .bind(QStringLiteral(":no"), l.foodNo)
-            .exec();
+    // Every line in one statement, each priced and named from the dish as the phone ordered it.
+    QStringList parts;
+    for (qsizetype i = 0; i < request.lines.size(); ++i)
+        parts << QStringLiteral("SELECT :d%1 AS DESKNO, :c%1 AS CLIENTID, %2 AS LINENO, FOODNO, NAME, UNIT, PRICE, "
+                                "CAST(:q%1 AS BIGINT) AS ORDERCOUNT, CAST(:t%1 AS VARCHAR(20)) AS REMARK "
+                                "FROM CONTENTS WHERE FOODNO = :no%1")
+                     .arg(i)
+                     .arg(i + 1);
+    Query lines(m_c, QStringLiteral("INSERT INTO GUESTORDERLINE (DESKNO, CLIENTID, LINENO, FOODNO, NAME, UNIT, PRICE, "
+                                    "ORDERCOUNT, REMARK) %1")
+                         .arg(parts.join(QStringLiteral(" UNION ALL "))));
+    for (qsizetype i = 0; i < request.lines.size(); ++i) {
+        const GuestLine &l = request.lines.at(i);
+        const QString n = QString::number(i);
+        lines.bind(QStringLiteral(":d") + n, deskNo)
+            .bind(QStringLiteral(":c") + n, request.clientOrderId)
+            .bind(QStringLiteral(":q") + n, Money::units(l.quantity))
+            .bindTextOrNull(QStringLiteral(":t") + n, l.taste)
+            .bind(QStringLiteral(":no") + n, l.foodNo);
     }
+    lines.exec();
 }
 
 GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderRequest &request) {
     GuestOrderResult result;
     if (result.step = CheckShape(request); !result.step)
         return result;
+    bool autoConfirm = false;
     try {
         Transaction t(m_c);
         // The desk first, as every step on a desk: a checkout cannot slip in, and two submits of
         // one phone wait for each other here.
         const QString status = LockDeskStatus(m_c, deskNo);
-        const QString xflsh = OpenRecordOf(deskNo);
-        if ((status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued) || xflsh.isEmpty()) {
-            result.step = StepResult::refused(tr8(texts::guest::DeskNotOpen));
-            return result;
-        }
+        // A retry finds its order whatever became of the desk since the first try: paid, cleared
+        // or anything else, the order it sent is the answer, never a refusal.
         if (const auto found = existing(deskNo, request.clientOrderId)) {
             // Nothing written: rolled back, so the desk map hears of nothing.
             result.state = *found;
             result.repeated = true;
             return result;
         }
+        const QString xflsh = OpenRecordOf(deskNo);
+        if ((status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued) || xflsh.isEmpty()) {
+            result.step = StepResult::refused(tr8(texts::guest::DeskNotOpen));
+            return result;
+        }
         if (result.step = checkDishes(request); !result.step)
             return result;
+        // Read before the commit: after it, a failure must not tell the phone its order failed.
+        autoConfirm = GuestInbox(m_c).AutoConfirms(deskNo);
         write(deskNo, xflsh, request);
         NotifyChange(m_c, ChangeKind::Desk, deskNo);
         t.commit();
@@ -184,9 +208,13 @@ GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderR
         result.repeated = true;
     }
     // After the commit: the confirmation takes the day before the desk, as every confirmation.
-    if (!result.repeated && GuestInbox(m_c).AutoConfirms(deskNo))
+    if (!result.repeated && autoConfirm)
         confirmByItself(deskNo, request.clientOrderId, result);
     return result;
+}
+
+std::optional<GuestOrderState> GuestStore::OrderState(const QString &deskNo, const QString &clientId) {
+    return existing(deskNo, clientId);
 }
 
 void GuestStore::confirmByItself(const QString &deskNo, const QString &clientId, GuestOrderResult &result) {

@@ -85,12 +85,17 @@ public:
     Connection &connection() { return m_c; }
     QStringList Tastes();
 
-    // Checks the request (shape, dishes, sold out, stock left) and writes it as a pending guest
+    // Checks the request (shape, dishes and tastes by the kept menu, the stock left of a limited
+    // dish read now) and writes it as a pending guest
     // order of the desk's open record, in one transaction holding the desk. A client id already
     // used at the desk returns that order untouched, however often it is sent. A desk whose
     // department confirms by itself has the new order confirmed right after (GuestInbox::Confirm);
     // should that be refused, the order waits for a waiter.
+    // A client id already used at the desk is answered first, before the desk is looked at: a
+    // retry after the desk was paid or cleared still reads its order.
     GuestOrderResult PlaceOrder(const QString &deskNo, const GuestOrderRequest &request);
+    // The stored state of the order a phone sent under clientId, if the desk has it.
+    std::optional<GuestOrderState> OrderState(const QString &deskNo, const QString &clientId);
 
     // The desk's guest orders with their states, the running bill and the call mark.
     GuestDeskView DeskView(const QString &deskNo);
@@ -116,6 +121,7 @@ private:
     LocalOutMode m_stockMode;
     std::unique_ptr<Connection> m_scratch;
     QList<GuestMenuCategory> m_menu;
+    QStringList m_tastes; // read with the menu
     QElapsedTimer m_menuRead; // invalid: the menu is to be read again
     qint64 m_menuMaxAge = MenuMaxAgeMs;
 };

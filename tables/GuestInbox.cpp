@@ -9,7 +9,9 @@
 #include "Query.h"
 #include "StockStore.h"
 
+#include <QHash>
 #include <QMap>
+#include <algorithm>
 
 namespace vz {
 
@@ -25,25 +27,51 @@ QString GuestOrderStateText(GuestOrderState s) {
         return tr8(gi::StateServed);
     case GuestOrderState::Refused:
         return tr8(gi::StateRefused);
+    case GuestOrderState::Returned:
+        return tr8(gi::StateReturned);
     }
     return {};
 }
 
 QList<GuestInboxOrder> GuestInbox::Orders(const QString &deskNo, bool pendingOnly) {
-    // The line it became tells whether the kitchen served it (OutFlag, set by a bump or the board).
-    Query q(m_db, QStringLiteral("SELECT G.CLIENTID, G.STATE, G.CZDATE, L.FOODNO, L.NAME, L.UNIT, L.PRICE, "
-                                 "L.ORDERCOUNT, L.REMARK, C.OutFlag FROM OPENDESK O "
-                                 "JOIN GUESTORDER G ON G.XFLSH = O.XFLSH AND G.DESKNO = O.DESKNO "
-                                 "JOIN GUESTORDERLINE L ON L.DESKNO = G.DESKNO AND L.CLIENTID = G.CLIENTID "
-                                 "LEFT JOIN DAYCONSUME C ON C.ID = L.CONSUMEID AND C.XFLSH = G.XFLSH "
-                                 "WHERE O.DESKNO = :d AND O.BALAFLAG = :open%1 "
-                                 "ORDER BY G.CZDATE, G.CLIENTID, L.LINENO")
-                                  .arg(pendingOnly ? QStringLiteral(" AND G.STATE = :pending") : QString()));
+    // The bill lines (and the pieces a split cut from them) that guest lines became, with the
+    // portions sent back: a dish's returns on the record are shared out over its ordered lines,
+    // unserved ones first and the latest first, each taking at most its quantity.
+    static const QString withBill = QStringLiteral(
+        "WITH rec AS (SELECT XFLSH FROM OPENDESK WHERE DESKNO = :d AND BALAFLAG = :open), "
+        "bill AS (SELECT C.XFLSH, C.FOODNO, C.ORDERCOUNT, C.OutFlag, COALESCE(C.SPLITFROM, C.ID) AS ORIGIN, "
+        "CAST(SUM(C.ORDERCOUNT) OVER (PARTITION BY C.XFLSH, C.FOODNO ORDER BY C.OutFlag, C.ID DESC "
+        "ROWS UNBOUNDED PRECEDING) AS BIGINT) AS UPTO "
+        "FROM DAYCONSUME C JOIN rec ON C.XFLSH = rec.XFLSH WHERE C.Valid = :valid1 AND C.TYPE = :ordered), "
+        "back AS (SELECT C.XFLSH, C.FOODNO, CAST(0 - SUM(C.ORDERCOUNT) AS BIGINT) AS N FROM DAYCONSUME C "
+        "JOIN rec ON C.XFLSH = rec.XFLSH WHERE C.Valid = :valid2 AND C.TYPE = :returned GROUP BY C.XFLSH, C.FOODNO), "
+        "share AS (SELECT b.ORIGIN, b.ORDERCOUNT, b.OutFlag, CASE WHEN k.N IS NULL OR k.N <= b.UPTO - b.ORDERCOUNT "
+        "THEN 0 WHEN k.N >= b.UPTO THEN b.ORDERCOUNT ELSE k.N - (b.UPTO - b.ORDERCOUNT) END AS BACK "
+        "FROM bill b LEFT JOIN back k ON k.XFLSH = b.XFLSH AND k.FOODNO = b.FOODNO), "
+        "line AS (SELECT ORIGIN, CAST(SUM(ORDERCOUNT) AS BIGINT) AS BILLED, CAST(SUM(BACK) AS BIGINT) AS BACK, "
+        "MIN(CASE WHEN ORDERCOUNT > BACK THEN OutFlag ELSE 1 END) AS SERVED FROM share GROUP BY ORIGIN) "
+        "SELECT G.CLIENTID, G.STATE, G.CZDATE, L.FOODNO, L.NAME, L.UNIT, L.PRICE, L.ORDERCOUNT, L.REMARK, "
+        "B.BILLED, B.BACK, B.SERVED FROM rec JOIN GUESTORDER G ON G.XFLSH = rec.XFLSH AND G.DESKNO = :d2 "
+        "JOIN GUESTORDERLINE L ON L.DESKNO = G.DESKNO AND L.CLIENTID = G.CLIENTID "
+        "LEFT JOIN line B ON B.ORIGIN = L.CONSUMEID ORDER BY G.CZDATE, G.CLIENTID, L.LINENO");
+    static const QString waiting = QStringLiteral(
+        "SELECT G.CLIENTID, G.STATE, G.CZDATE, L.FOODNO, L.NAME, L.UNIT, L.PRICE, L.ORDERCOUNT, L.REMARK "
+        "FROM OPENDESK O JOIN GUESTORDER G ON G.XFLSH = O.XFLSH AND G.DESKNO = O.DESKNO "
+        "JOIN GUESTORDERLINE L ON L.DESKNO = G.DESKNO AND L.CLIENTID = G.CLIENTID "
+        "WHERE O.DESKNO = :d AND O.BALAFLAG = :open AND G.STATE = :pending ORDER BY G.CZDATE, G.CLIENTID, L.LINENO");
+    Query q(m_db, pendingOnly ? waiting : withBill);
     q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":open"), false);
     if (pendingOnly)
         q.bind(QStringLiteral(":pending"), static_cast<int>(GuestOrderState::Pending));
+    else
+        q.bind(QStringLiteral(":valid1"), true)
+            .bind(QStringLiteral(":ordered"), tr8(linekind::Ordered))
+            .bind(QStringLiteral(":valid2"), true)
+            .bind(QStringLiteral(":returned"), tr8(linekind::Returned))
+            .bind(QStringLiteral(":d2"), deskNo);
     q.exec();
     QList<GuestInboxOrder> out;
+    const auto units = [](Money m) { return m.raw() / Money::Scale; };
     while (q.next()) {
         const QString id = q.text(QStringLiteral("CLIENTID"));
         if (out.isEmpty() || out.last().clientOrderId != id) {
@@ -59,14 +87,25 @@ QList<GuestInboxOrder> GuestInbox::Orders(const QString &deskNo, bool pendingOnl
         l.unit = q.text(QStringLiteral("UNIT"));
         l.taste = q.text(QStringLiteral("REMARK"));
         l.price = q.money(QStringLiteral("PRICE"));
-        l.quantity = q.money(QStringLiteral("ORDERCOUNT")).raw() / Money::Scale;
-        l.served = !q.value(QStringLiteral("OutFlag")).isNull() && q.flag(QStringLiteral("OutFlag"));
+        l.quantity = units(q.money(QStringLiteral("ORDERCOUNT")));
+        // A line not found on the bill (confirmed before lines were linked) is waited for.
+        if (!pendingOnly && !q.value(QStringLiteral("BILLED")).isNull()) {
+            const Money billed = q.money(QStringLiteral("BILLED")), back = q.money(QStringLiteral("BACK"));
+            l.returned = units(back);
+            l.allReturned = back >= billed;
+            l.served = q.flag(QStringLiteral("SERVED"));
+        }
         out.last().lines << l;
     }
-    for (GuestInboxOrder &o : out)
-        if (o.state == GuestOrderState::Confirmed &&
-            std::all_of(o.lines.cbegin(), o.lines.cend(), [](const GuestInboxLine &l) { return l.served; }))
+    for (GuestInboxOrder &o : out) {
+        if (o.state != GuestOrderState::Confirmed)
+            continue;
+        const auto all = [&o](auto test) { return std::all_of(o.lines.cbegin(), o.lines.cend(), test); };
+        if (all([](const GuestInboxLine &l) { return l.allReturned; }))
+            o.state = GuestOrderState::Returned;
+        else if (all([](const GuestInboxLine &l) { return l.allReturned || l.served; }))
             o.state = GuestOrderState::Served;
+    }
     return out;
 }
 
@@ -103,7 +142,7 @@ StepResult GuestInbox::Confirm(OrderStore &orders, const QString &deskNo, const 
     }
 
     // The guest's lines become pending lines of the workstation, at the price the guest saw.
-    QList<std::pair<int, qint64>> ids;
+    QList<std::pair<int, qint64>> pendingIds;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const GuestInboxLine &l = lines.at(i);
         const auto id = orders.AddPendingLine(xflsh, l.foodNo);
@@ -115,14 +154,15 @@ StepResult GuestInbox::Confirm(OrderStore &orders, const QString &deskNo, const 
             orders.DiscardPending(xflsh);
             return r;
         }
-        ids.append({lineNos.at(i), *id});
+        pendingIds.append({lineNos.at(i), *id});
     }
 
     try {
         Transaction t(m_db);
         // The routine of every order; inside this transaction, so that the lines, the stock and
         // the order's mark commit together or not at all. It clears the pending lines itself.
-        if (StepResult r = orders.ConfirmOrder(xflsh); !r) {
+        QHash<qint64, qint64> placed;
+        if (StepResult r = orders.ConfirmOrder(xflsh, &placed); !r) {
             orders.DiscardPending(xflsh);
             return r;
         }
@@ -131,7 +171,12 @@ StepResult GuestInbox::Confirm(OrderStore &orders, const QString &deskNo, const 
             return r;
         if (StepResult r = settle(deskNo, clientId, GuestOrderState::Confirmed); !r)
             return r;
-        keepLineIds(deskNo, clientId, xflsh, ids);
+        // The bill line each guest line became, renumbered or not: the phone reads from it
+        // whether the dish was served or sent back.
+        QList<std::pair<int, qint64>> ids;
+        for (const auto &[lineNo, pendingId] : pendingIds)
+            ids.append({lineNo, placed.value(pendingId, pendingId)});
+        keepLineIds(deskNo, clientId, ids);
         t.commit();
     } catch (const DbError &) {
         orders.DiscardPending(xflsh);
@@ -180,20 +225,14 @@ StepResult GuestInbox::checkStockLeft(OrderStore &orders, const QList<GuestInbox
     return StepResult::done();
 }
 
-void GuestInbox::keepLineIds(const QString &deskNo, const QString &clientId, const QString &xflsh,
-                             const QList<std::pair<int, qint64>> &ids) {
-    // A line the confirmation had to number afresh (its number taken meanwhile) is not found by
-    // its pending number; it stays unlinked rather than pointing at another record's line.
+void GuestInbox::keepLineIds(const QString &deskNo, const QString &clientId, const QList<std::pair<int, qint64>> &ids) {
     Query q(m_db, QStringLiteral("UPDATE GUESTORDERLINE SET CONSUMEID = :id WHERE DESKNO = :d AND CLIENTID = :c "
-                                 "AND LINENO = :n AND EXISTS (SELECT 1 FROM DAYCONSUME C WHERE C.ID = :id2 "
-                                 "AND C.XFLSH = :x)"));
+                                 "AND LINENO = :n"));
     for (const auto &[lineNo, id] : ids)
         q.bind(QStringLiteral(":id"), id)
             .bind(QStringLiteral(":d"), deskNo)
             .bind(QStringLiteral(":c"), clientId)
             .bind(QStringLiteral(":n"), lineNo)
-            .bind(QStringLiteral(":id2"), id)
-            .bind(QStringLiteral(":x"), xflsh)
             .exec();
 }
 
