@@ -175,19 +175,19 @@ QString GuestServer::PathForLog(const QString &path) {
 }
 
 QHttpServerResponse GuestServer::page(const QString &key) {
-    const auto desk = m_store.DeskOfKey(key);
-    if (!desk)
+    const auto visit = m_store.VisitOf(key);
+    if (!visit)
         return html(notice(tr8(texts::guest::UnknownKey)), Status::NotFound);
-    if (m_store.OpenRecordOf(*desk).isEmpty())
+    if (visit->xflsh.isEmpty())
         return html(notice(tr8(texts::guest::DeskNotOpen)), Status::Conflict);
     return html(resource(QStringLiteral(":/serve/table.html")));
 }
 
 QHttpServerResponse GuestServer::menu(const QString &key) {
-    const auto desk = m_store.DeskOfKey(key);
-    if (!desk)
+    const auto visit = m_store.VisitOf(key);
+    if (!visit)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
-    if (m_store.OpenRecordOf(*desk).isEmpty())
+    if (visit->xflsh.isEmpty())
         return jsonError(tr8(texts::guest::DeskNotOpen), Status::Conflict);
     QJsonArray categories;
     for (const GuestMenuCategory &cat : m_store.Menu()) {
@@ -202,7 +202,7 @@ QHttpServerResponse GuestServer::menu(const QString &key) {
                                       {QStringLiteral("name"), cat.category.name},
                                       {QStringLiteral("dishes"), list}});
     }
-    return QHttpServerResponse(QJsonObject{{QStringLiteral("desk"), *desk},
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("desk"), visit->deskNo},
                                            {QStringLiteral("categories"), categories},
                                            {QStringLiteral("tastes"), QJsonArray::fromStringList(m_store.Tastes())}});
 }
@@ -243,10 +243,10 @@ std::optional<QHttpServerResponse> GuestServer::orderSentBefore(const QString &k
 }
 
 QHttpServerResponse GuestServer::orders(const QString &key) {
-    const auto desk = m_store.DeskOfKey(key);
-    if (!desk)
+    const auto visit = m_store.VisitOf(key);
+    if (!visit)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
-    const GuestDeskView view = m_store.DeskView(*desk);
+    const GuestDeskView view = m_store.DeskView(*visit);
     QJsonArray list;
     for (const GuestInboxOrder &o : view.orders)
         list.append(orderJson(o));
@@ -256,10 +256,10 @@ QHttpServerResponse GuestServer::orders(const QString &key) {
 }
 
 QHttpServerResponse GuestServer::call(const QString &key) {
-    const auto desk = m_store.DeskOfKey(key);
-    if (!desk)
+    const auto visit = m_store.VisitOf(key);
+    if (!visit)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
-    if (const StepResult r = m_store.CallWaiter(*desk); !r)
+    if (const StepResult r = m_store.CallWaiter(*visit); !r)
         return jsonError(r.message, Status::Conflict);
     return QHttpServerResponse(QJsonObject{{QStringLiteral("message"), tr8(texts::guest::WaiterComing)}});
 }

@@ -34,6 +34,24 @@ std::optional<QString> GuestStore::DeskOfKey(const QString &key) {
     return GuestKeys(m_c).DeskOfKey(key);
 }
 
+std::optional<GuestStore::Visit> GuestStore::VisitOf(const QString &key) {
+    if (!GuestKeys::HasKeyShape(key))
+        return std::nullopt;
+    Query q(m_c, QStringLiteral("SELECT K.DESKNO, (SELECT O.XFLSH FROM DESK D, OPENDESK O WHERE D.DESKNO = K.DESKNO "
+                                "AND O.DESKNO = D.DESKNO AND O.BALAFLAG = :open AND D.STATUS IN (:s1, :s2)) AS XFLSH, "
+                                "(SELECT COUNT(*) FROM GUESTCALL C WHERE C.DESKNO = K.DESKNO) AS CALLED "
+                                "FROM GUESTKEY K WHERE K.KEYTEXT = :k"));
+    q.bind(QStringLiteral(":open"), false)
+        .bind(QStringLiteral(":s1"), DeskStatusCode::Occupied)
+        .bind(QStringLiteral(":s2"), DeskStatusCode::Continued)
+        .bind(QStringLiteral(":k"), key)
+        .exec();
+    if (!q.next())
+        return std::nullopt;
+    return Visit{q.text(QStringLiteral("DESKNO")), q.text(QStringLiteral("XFLSH")),
+                 q.integer(QStringLiteral("CALLED")) > 0};
+}
+
 QString GuestStore::OpenRecordOf(const QString &deskNo) {
     // As the desk map reads it: a desk in use or continued, with its open record.
     Query q(m_c, QStringLiteral("SELECT O.XFLSH FROM DESK D, OPENDESK O WHERE D.DESKNO = :d "
@@ -85,6 +103,31 @@ StepResult GuestStore::CheckShape(const GuestOrderRequest &request) {
         if (l.quantity < 1 || l.quantity > guestlimits::MaxQuantity)
             return StepResult::refused(tr8(texts::guest::BadQuantity).arg(guestlimits::MaxQuantity));
     return StepResult::done();
+}
+
+GuestStore::OrderFacts GuestStore::orderFacts(const QString &deskNo, const QString &clientId) {
+    Query q(m_c, QStringLiteral("SELECT (SELECT STATE FROM GUESTORDER WHERE DESKNO = :d1 AND CLIENTID = :c) AS STATE, "
+                                "(SELECT O.XFLSH FROM DESK D, OPENDESK O WHERE D.DESKNO = :d2 AND O.DESKNO = D.DESKNO "
+                                "AND O.BALAFLAG = :open AND D.STATUS IN (:s1, :s2)) AS XFLSH, "
+                                "(SELECT S.GUESTAUTO FROM DESK D, DEPARTSORT S WHERE D.DESKNO = :d3 "
+                                "AND S.DEPARTNO = D.DEPARTNO) AS AUTO"));
+    q.bind(QStringLiteral(":d1"), deskNo)
+        .bind(QStringLiteral(":c"), clientId)
+        .bind(QStringLiteral(":d2"), deskNo)
+        .bind(QStringLiteral(":open"), false)
+        .bind(QStringLiteral(":s1"), DeskStatusCode::Occupied)
+        .bind(QStringLiteral(":s2"), DeskStatusCode::Continued)
+        .bind(QStringLiteral(":d3"), deskNo)
+        .exec();
+    OrderFacts f;
+    if (!q.next())
+        return f;
+    if (!q.value(QStringLiteral("STATE")).isNull())
+        f.found = static_cast<GuestOrderState>(q.integer(QStringLiteral("STATE")));
+    f.xflsh = q.text(QStringLiteral("XFLSH"));
+    f.autoConfirm = q.flag(QStringLiteral("AUTO"));
+    q.raw().finish();
+    return f;
 }
 
 std::optional<GuestOrderState> GuestStore::existing(const QString &deskNo, const QString &clientId) {
@@ -175,26 +218,26 @@ GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderR
         Transaction t(m_c);
         // The desk first, as every step on a desk: a checkout cannot slip in, and two submits of
         // one phone wait for each other here.
+        // The desk map hears of the order through the desk's own notice when this commits.
         const QString status = LockDeskStatus(m_c, deskNo);
+        // Read before the commit: after it, a failure must not tell the phone its order failed.
+        const OrderFacts facts = orderFacts(deskNo, request.clientOrderId);
         // A retry finds its order whatever became of the desk since the first try: paid, cleared
         // or anything else, the order it sent is the answer, never a refusal.
-        if (const auto found = existing(deskNo, request.clientOrderId)) {
+        if (facts.found) {
             // Nothing written: rolled back, so the desk map hears of nothing.
-            result.state = *found;
+            result.state = *facts.found;
             result.repeated = true;
             return result;
         }
-        const QString xflsh = OpenRecordOf(deskNo);
-        if ((status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued) || xflsh.isEmpty()) {
+        if ((status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued) || facts.xflsh.isEmpty()) {
             result.step = StepResult::refused(tr8(texts::guest::DeskNotOpen));
             return result;
         }
         if (result.step = checkDishes(request); !result.step)
             return result;
-        // Read before the commit: after it, a failure must not tell the phone its order failed.
-        autoConfirm = GuestInbox(m_c).AutoConfirms(deskNo);
-        write(deskNo, xflsh, request);
-        NotifyChange(m_c, ChangeKind::Desk, deskNo);
+        autoConfirm = facts.autoConfirm;
+        write(deskNo, facts.xflsh, request);
         t.commit();
     } catch (const DbError &e) {
         // The same id committed by another connection between our read and our insert: the
@@ -237,20 +280,19 @@ void GuestStore::confirmByItself(const QString &deskNo, const QString &clientId,
     }
 }
 
-GuestDeskView GuestStore::DeskView(const QString &deskNo) {
+GuestDeskView GuestStore::DeskView(const Visit &visit) {
     GuestDeskView view;
-    GuestInbox inbox(m_c);
-    view.orders = inbox.Orders(deskNo);
+    view.orders = GuestInbox(m_c).Orders(visit.deskNo);
     BillCalc calc(m_c);
-    view.bill = DeskTabStore(m_c).RunningBill(calc, deskNo);
-    view.called = inbox.CallOf(deskNo).has_value();
+    view.bill = DeskTabStore(m_c).RunningBill(calc, visit.deskNo);
+    view.called = visit.called;
     return view;
 }
 
-StepResult GuestStore::CallWaiter(const QString &deskNo) {
-    if (OpenRecordOf(deskNo).isEmpty())
+StepResult GuestStore::CallWaiter(const Visit &visit) {
+    if (visit.xflsh.isEmpty())
         return StepResult::refused(tr8(texts::guest::DeskNotOpen));
-    GuestInbox(m_c).RaiseCall(deskNo);
+    GuestInbox(m_c).RaiseCall(visit.deskNo);
     return StepResult::done();
 }
 

@@ -70,6 +70,14 @@ public:
     QString RenewKey(const QString &deskNo);
     // The desk a key opens.
     std::optional<QString> DeskOfKey(const QString &key);
+    // What a phone's request needs to know first, in one statement: the desk the key opens, its
+    // open record when the desk is in use (as OpenRecordOf), and whether it calls for a waiter.
+    struct Visit {
+        QString deskNo;
+        QString xflsh;
+        bool called = false;
+    };
+    std::optional<Visit> VisitOf(const QString &key);
     // The desk's open record (XFLSH), empty when the desk is not in use.
     QString OpenRecordOf(const QString &deskNo);
 
@@ -97,11 +105,12 @@ public:
     // The stored state of the order a phone sent under clientId, if the desk has it.
     std::optional<GuestOrderState> OrderState(const QString &deskNo, const QString &clientId);
 
-    // The desk's guest orders with their states, the running bill and the call mark.
-    GuestDeskView DeskView(const QString &deskNo);
+    // The desk's guest orders with their states, the running bill and the call mark (as the
+    // visit read it).
+    GuestDeskView DeskView(const Visit &visit);
 
     // "呼叫服务员": refused when the desk is not open; a desk already calling stays as it was.
-    StepResult CallWaiter(const QString &deskNo);
+    StepResult CallWaiter(const Visit &visit);
 
     // Refusals that need no database: the id, the line count, quantities.
     static StepResult CheckShape(const GuestOrderRequest &request);
@@ -109,6 +118,14 @@ public:
 private:
     OrderStore orderReads();
     std::optional<GuestOrderState> existing(const QString &deskNo, const QString &clientId);
+    // Under the desk's lock, in one statement: the order under the client id if there is one,
+    // the open record, and whether the department confirms by itself.
+    struct OrderFacts {
+        std::optional<GuestOrderState> found;
+        QString xflsh;
+        bool autoConfirm = false;
+    };
+    OrderFacts orderFacts(const QString &deskNo, const QString &clientId);
     StepResult checkDishes(const GuestOrderRequest &request);
     void write(const QString &deskNo, const QString &xflsh, const GuestOrderRequest &request);
 

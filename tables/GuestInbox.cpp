@@ -34,46 +34,60 @@ QString GuestOrderStateText(GuestOrderState s) {
 }
 
 QList<GuestInboxOrder> GuestInbox::Orders(const QString &deskNo, bool pendingOnly) {
-    // The bill lines (and the pieces a split cut from them) that guest lines became, with the
-    // portions sent back: a dish's returns on the record are shared out over its ordered lines,
-    // unserved ones first and the latest first, each taking at most its quantity.
-    static const QString withBill = QStringLiteral(
-        "WITH rec AS (SELECT XFLSH FROM OPENDESK WHERE DESKNO = :d AND BALAFLAG = :open), "
-        "bill AS (SELECT C.XFLSH, C.FOODNO, C.ORDERCOUNT, C.OutFlag, COALESCE(C.SPLITFROM, C.ID) AS ORIGIN, "
-        "CAST(SUM(C.ORDERCOUNT) OVER (PARTITION BY C.XFLSH, C.FOODNO ORDER BY C.OutFlag, C.ID DESC "
-        "ROWS UNBOUNDED PRECEDING) AS BIGINT) AS UPTO "
-        "FROM DAYCONSUME C JOIN rec ON C.XFLSH = rec.XFLSH WHERE C.Valid = :valid1 AND C.TYPE = :ordered), "
-        "back AS (SELECT C.XFLSH, C.FOODNO, CAST(0 - SUM(C.ORDERCOUNT) AS BIGINT) AS N FROM DAYCONSUME C "
-        "JOIN rec ON C.XFLSH = rec.XFLSH WHERE C.Valid = :valid2 AND C.TYPE = :returned GROUP BY C.XFLSH, C.FOODNO), "
-        "share AS (SELECT b.ORIGIN, b.ORDERCOUNT, b.OutFlag, CASE WHEN k.N IS NULL OR k.N <= b.UPTO - b.ORDERCOUNT "
-        "THEN 0 WHEN k.N >= b.UPTO THEN b.ORDERCOUNT ELSE k.N - (b.UPTO - b.ORDERCOUNT) END AS BACK "
-        "FROM bill b LEFT JOIN back k ON k.XFLSH = b.XFLSH AND k.FOODNO = b.FOODNO), "
-        "line AS (SELECT ORIGIN, CAST(SUM(ORDERCOUNT) AS BIGINT) AS BILLED, CAST(SUM(BACK) AS BIGINT) AS BACK, "
-        "MIN(CASE WHEN ORDERCOUNT > BACK THEN OutFlag ELSE 1 END) AS SERVED FROM share GROUP BY ORIGIN) "
-        "SELECT G.CLIENTID, G.STATE, G.CZDATE, L.FOODNO, L.NAME, L.UNIT, L.PRICE, L.ORDERCOUNT, L.REMARK, "
-        "B.BILLED, B.BACK, B.SERVED FROM rec JOIN GUESTORDER G ON G.XFLSH = rec.XFLSH AND G.DESKNO = :d2 "
+    // One statement of two plain parts, quick for the server to plan as every phone asks: the
+    // guest lines (part 0) and, for the phone, the record's ordered and returned lines (part 1),
+    // shared out here.
+    static const QString guestLines = QStringLiteral(
+        "SELECT 0 AS PART, G.CLIENTID AS K, G.STATE, G.CZDATE, L.LINENO AS N, L.FOODNO, L.NAME, L.UNIT, L.PRICE, "
+        "L.ORDERCOUNT, L.REMARK, L.CONSUMEID AS LINEID, G.XFLSH, 0 AS OUTFLAG FROM OPENDESK O "
+        "JOIN GUESTORDER G ON G.XFLSH = O.XFLSH AND G.DESKNO = O.DESKNO "
         "JOIN GUESTORDERLINE L ON L.DESKNO = G.DESKNO AND L.CLIENTID = G.CLIENTID "
-        "LEFT JOIN line B ON B.ORIGIN = L.CONSUMEID ORDER BY G.CZDATE, G.CLIENTID, L.LINENO");
-    static const QString waiting = QStringLiteral(
-        "SELECT G.CLIENTID, G.STATE, G.CZDATE, L.FOODNO, L.NAME, L.UNIT, L.PRICE, L.ORDERCOUNT, L.REMARK "
-        "FROM OPENDESK O JOIN GUESTORDER G ON G.XFLSH = O.XFLSH AND G.DESKNO = O.DESKNO "
-        "JOIN GUESTORDERLINE L ON L.DESKNO = G.DESKNO AND L.CLIENTID = G.CLIENTID "
-        "WHERE O.DESKNO = :d AND O.BALAFLAG = :open AND G.STATE = :pending ORDER BY G.CZDATE, G.CLIENTID, L.LINENO");
-    Query q(m_db, pendingOnly ? waiting : withBill);
+        "WHERE O.DESKNO = :d AND O.BALAFLAG = :open%1");
+    static const QString billLines = QStringLiteral(
+        " UNION ALL SELECT 1, C.TYPE, 0, NULL, C.ID, C.FOODNO, NULL, NULL, 0, C.ORDERCOUNT, NULL, "
+        "COALESCE(C.SPLITFROM, C.ID), C.XFLSH, C.OutFlag FROM OPENDESK O JOIN DAYCONSUME C ON C.XFLSH = O.XFLSH "
+        "WHERE O.DESKNO = :d2 AND O.BALAFLAG = :open2 AND C.Valid = :valid AND C.TYPE IN (:ordered, :returned) "
+        "AND EXISTS (SELECT 1 FROM GUESTORDER G WHERE G.XFLSH = O.XFLSH AND G.DESKNO = O.DESKNO AND G.STATE = :confirmed)");
+    static const QString order = QStringLiteral(" ORDER BY 1, 4, 2, 5");
+    Query q(m_db, pendingOnly ? guestLines.arg(QStringLiteral(" AND G.STATE = :pending")) + order
+                              : guestLines.arg(QString()) + billLines + order);
     q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":open"), false);
     if (pendingOnly)
         q.bind(QStringLiteral(":pending"), static_cast<int>(GuestOrderState::Pending));
     else
-        q.bind(QStringLiteral(":valid1"), true)
+        q.bind(QStringLiteral(":d2"), deskNo)
+            .bind(QStringLiteral(":open2"), false)
+            .bind(QStringLiteral(":valid"), true)
             .bind(QStringLiteral(":ordered"), tr8(linekind::Ordered))
-            .bind(QStringLiteral(":valid2"), true)
             .bind(QStringLiteral(":returned"), tr8(linekind::Returned))
-            .bind(QStringLiteral(":d2"), deskNo);
+            .bind(QStringLiteral(":confirmed"), static_cast<int>(GuestOrderState::Confirmed));
     q.exec();
+
+    struct BillRow {
+        qint64 id = 0, origin = 0;
+        Money count; // returns negative
+        bool out = false;
+    };
+    // By record and dish: the ordered lines, and the portions returned.
+    QHash<QString, QList<BillRow>> ordered;
+    QHash<QString, Money> returned;
     QList<GuestInboxOrder> out;
+    QList<std::pair<int, int>> linkAt; // (order, line) of each line linked to its bill line
+    QList<qint64> linkIds;
     const auto units = [](Money m) { return m.raw() / Money::Scale; };
+    const QString returnedType = tr8(linekind::Returned);
     while (q.next()) {
-        const QString id = q.text(QStringLiteral("CLIENTID"));
+        if (q.integer(QStringLiteral("PART")) == 1) {
+            const QString key = q.text(QStringLiteral("XFLSH")) + QLatin1Char('\n') + q.text(QStringLiteral("FOODNO"));
+            const Money count = q.money(QStringLiteral("ORDERCOUNT"));
+            if (q.text(QStringLiteral("K")) == returnedType)
+                returned[key] += Money() - count;
+            else
+                ordered[key].append({q.integer(QStringLiteral("N")), q.integer(QStringLiteral("LINEID")), count,
+                                     q.flag(QStringLiteral("OUTFLAG"))});
+            continue;
+        }
+        const QString id = q.text(QStringLiteral("K"));
         if (out.isEmpty() || out.last().clientOrderId != id) {
             GuestInboxOrder o;
             o.clientOrderId = id;
@@ -88,14 +102,47 @@ QList<GuestInboxOrder> GuestInbox::Orders(const QString &deskNo, bool pendingOnl
         l.taste = q.text(QStringLiteral("REMARK"));
         l.price = q.money(QStringLiteral("PRICE"));
         l.quantity = units(q.money(QStringLiteral("ORDERCOUNT")));
-        // A line not found on the bill (confirmed before lines were linked) is waited for.
-        if (!pendingOnly && !q.value(QStringLiteral("BILLED")).isNull()) {
-            const Money billed = q.money(QStringLiteral("BILLED")), back = q.money(QStringLiteral("BACK"));
-            l.returned = units(back);
-            l.allReturned = back >= billed;
-            l.served = q.flag(QStringLiteral("SERVED"));
-        }
         out.last().lines << l;
+        // A line confirmed before lines were linked is waited for.
+        if (!q.value(QStringLiteral("LINEID")).isNull()) {
+            linkAt.append({int(out.size() - 1), int(out.last().lines.size() - 1)});
+            linkIds << q.integer(QStringLiteral("LINEID"));
+        }
+    }
+    if (pendingOnly)
+        return out;
+
+    // A dish's returns on the record are the record's, not a line's: they go to its ordered
+    // lines not yet served first, the latest first, then to the served ones; each line (or piece
+    // of a split line) takes at most its quantity.
+    struct Share {
+        Money billed, back;
+        bool served = true;
+    };
+    QHash<qint64, Share> byOrigin;
+    for (auto it = ordered.begin(); it != ordered.end(); ++it) {
+        QList<BillRow> &rows = it.value();
+        std::sort(rows.begin(), rows.end(), [](const BillRow &a, const BillRow &b) {
+            return a.out != b.out ? !a.out : a.id > b.id;
+        });
+        Money left = returned.value(it.key());
+        for (const BillRow &r : rows) {
+            const Money back = std::max(Money(), std::min(left, r.count));
+            left -= back;
+            Share &s = byOrigin[r.origin];
+            s.billed += r.count;
+            s.back += back;
+            s.served = s.served && (back >= r.count || r.out);
+        }
+    }
+    for (qsizetype i = 0; i < linkAt.size(); ++i) {
+        const auto found = byOrigin.constFind(linkIds.at(i));
+        if (found == byOrigin.cend())
+            continue;
+        GuestInboxLine &l = out[linkAt.at(i).first].lines[linkAt.at(i).second];
+        l.returned = units(found->back);
+        l.allReturned = found->back >= found->billed;
+        l.served = found->served;
     }
     for (GuestInboxOrder &o : out) {
         if (o.state != GuestOrderState::Confirmed)
