@@ -135,10 +135,15 @@ GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), 
     using Method = QHttpServerRequest::Method;
     m_guard.countStatements([&c = store.connection()] { return c.statementsSent(); });
     // The menu kept for the phones goes with a change of the dishes or the stock at any workstation.
+    // The desk views kept go with a notice of their desk.
     connect(&ChangesOn(store.connection()), &ChangeListener::changed, this, [this](const QStringList &keys) {
         if (ChangeListener::names(keys, ChangeKind::Master, MasterKey::Food) ||
             ChangeListener::names(keys, ChangeKind::Master, MasterKey::Stock))
             m_store.ForgetMenu();
+        if (keys.contains(AllChanged))
+            m_store.ForgetViews();
+        for (const QString &desk : ChangeListener::keysOf(keys, ChangeKind::Desk))
+            m_store.ForgetDesk(desk);
     });
     m_http.setMissingHandler([this](const QHttpServerRequest &r, QHttpServerResponder &&responder) {
         m_guard.unrouted(r, std::move(responder), PathForLog(r.url().path()));

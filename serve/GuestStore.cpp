@@ -253,6 +253,8 @@ GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderR
     // After the commit: the confirmation takes the day before the desk, as every confirmation.
     if (!result.repeated && autoConfirm)
         confirmByItself(deskNo, request.clientOrderId, result);
+    if (!result.repeated)
+        ForgetDesk(deskNo);
     return result;
 }
 
@@ -281,11 +283,20 @@ void GuestStore::confirmByItself(const QString &deskNo, const QString &clientId,
 }
 
 GuestDeskView GuestStore::DeskView(const Visit &visit) {
+    if (const auto kept = m_views.constFind(visit.deskNo);
+        kept != m_views.cend() && kept->read.isValid() && kept->read.elapsed() < m_viewMaxAge) {
+        GuestDeskView view = kept->view;
+        view.called = visit.called;
+        return view;
+    }
     GuestDeskView view;
     view.orders = GuestInbox(m_c).Orders(visit.deskNo);
     BillCalc calc(m_c);
     view.bill = DeskTabStore(m_c).RunningBill(calc, visit.deskNo);
     view.called = visit.called;
+    KeptView &kept = m_views[visit.deskNo];
+    kept.view = view;
+    kept.read.start();
     return view;
 }
 

@@ -10,6 +10,7 @@
 #include "StepResult.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -106,8 +107,14 @@ public:
     std::optional<GuestOrderState> OrderState(const QString &deskNo, const QString &clientId);
 
     // The desk's guest orders with their states, the running bill and the call mark (as the
-    // visit read it).
+    // visit read it). The phones of a desk ask by turns, so what was read is kept for the desk
+    // until a notice names the desk (ForgetDesk), this store took an order of the desk, or the
+    // view's age passed: a kitchen's serving mark sends no notice of the desk, and shows that late.
     GuestDeskView DeskView(const Visit &visit);
+    void ForgetDesk(const QString &deskNo) { m_views.remove(deskNo); }
+    void ForgetViews() { m_views.clear(); }
+    static constexpr qint64 ViewMaxAgeMs = 2000;
+    void setViewMaxAge(qint64 ms) { m_viewMaxAge = ms; }
 
     // "呼叫服务员": refused when the desk is not open; a desk already calling stays as it was.
     StepResult CallWaiter(const Visit &visit);
@@ -139,6 +146,12 @@ private:
     std::unique_ptr<Connection> m_scratch;
     QList<GuestMenuCategory> m_menu;
     QStringList m_tastes; // read with the menu
+    struct KeptView {
+        GuestDeskView view;
+        QElapsedTimer read;
+    };
+    QHash<QString, KeptView> m_views; // by desk
+    qint64 m_viewMaxAge = ViewMaxAgeMs;
     QElapsedTimer m_menuRead; // invalid: the menu is to be read again
     qint64 m_menuMaxAge = MenuMaxAgeMs;
 };

@@ -194,6 +194,9 @@ private slots:
             .bind(QStringLiteral(":main"), true)
             .exec();
         m_store = std::make_unique<GuestStore>(*m_c);
+        // Each test reads at once what it has just changed on this connection, which hears no
+        // notice of its own commits; keptViewFollowsTheDesk tests the kept view.
+        m_store->setViewMaxAge(0);
         m_server = std::make_unique<GuestServer>(*m_store);
         m_port = m_server->listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
@@ -521,6 +524,21 @@ private slots:
         QCOMPARE(lines.at(1).toObject().value(QStringLiteral("served")).toBool(), false);
         QCOMPARE(BumpLines(*m_c, {ids.at(1)}), 1);
         QCOMPARE(phoneStates(Open), QStringList{tr8(texts::guestinbox::StateServed) + QStringLiteral("/served")});
+    }
+
+    // The phones of a desk read one kept view: the guest's own new order shows at once, and a
+    // waiter's confirmation at another workstation shows once its notice is heard.
+    void keptViewFollowsTheDesk() {
+        m_store->setViewMaxAge(3600 * 1000);
+        QCOMPARE(place(Open, QStringLiteral("kept-view-1"), {line(QStringLiteral("101"), 1)}).status, 201);
+        QCOMPARE(phoneStates(Open), QStringList{pending()});
+        QCOMPARE(place(Open, QStringLiteral("kept-view-2"), {line(QStringLiteral("101"), 1)}).status, 201);
+        QCOMPARE(phoneStates(Open), (QStringList{pending(), pending()}));
+
+        const std::unique_ptr<Connection> other = m_db->connect();
+        Waiter waiter(*other);
+        QVERIFY(GuestInbox(*other).Confirm(waiter.orders, Open, QStringLiteral("kept-view-1")).ok);
+        QTRY_COMPARE_WITH_TIMEOUT(phoneStates(Open), (QStringList{confirmed(), pending()}), 10000);
     }
 
     // What the phone reads of a confirmed order while the kitchen serves and the waiter sends
