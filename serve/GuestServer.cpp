@@ -139,7 +139,7 @@ GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), 
     connect(&ChangesOn(store.connection()), &ChangeListener::changed, this, [this](const QStringList &keys) {
         if (ChangeListener::names(keys, ChangeKind::Master, MasterKey::Food) ||
             ChangeListener::names(keys, ChangeKind::Master, MasterKey::Stock))
-            m_store.ForgetMenu();
+            m_store.MenuChanged();
         if (keys.contains(AllChanged))
             m_store.ForgetViews();
         for (const QString &desk : ChangeListener::keysOf(keys, ChangeKind::Desk))

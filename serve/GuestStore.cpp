@@ -12,6 +12,7 @@
 #include "BillCalc.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -70,8 +71,10 @@ OrderStore GuestStore::orderReads() {
 }
 
 QList<GuestMenuCategory> GuestStore::Menu() {
-    if (m_menuRead.isValid() && m_menuRead.elapsed() < m_menuMaxAge)
+    const qint64 maxAge = m_menuChanged ? std::min(m_menuMaxAge, MenuNoticeAgeMs) : m_menuMaxAge;
+    if (m_menuRead.isValid() && m_menuRead.elapsed() < maxAge)
         return m_menu;
+    m_menuChanged = false;
     OrderStore orders = orderReads();
     QList<GuestMenuCategory> menu;
     for (const CodeName &category : orders.DishCategories()) {

@@ -85,11 +85,15 @@ public:
     // The dishes guests may order, by category (empty categories left out), as the ordering
     // window lists them, with the day stock of this server's store. Every phone at every desk
     // asks for it, so it is read once and kept until a change of the dishes or the stock is heard
-    // (ForgetMenu), this store changed the stock itself, or the menu's age passed: stock moves
-    // without a notice show that late, and an order is checked against the stock anyway.
+    // (MenuChanged), this store changed the stock itself (ForgetMenu), or the menu's age passed:
+    // stock moves without a notice show that late, and an order is checked against the stock
+    // anyway. On a busy evening every confirmed order at a workstation is a stock notice: the
+    // menu is read again on one at most MenuNoticeAgeMs after it was read.
     QList<GuestMenuCategory> Menu();
     void ForgetMenu() { m_menuRead = {}; }
+    void MenuChanged() { m_menuChanged = true; }
     static constexpr qint64 MenuMaxAgeMs = 3000;
+    static constexpr qint64 MenuNoticeAgeMs = 500;
     void setMenuMaxAge(qint64 ms) { m_menuMaxAge = ms; }
     Connection &connection() { return m_c; }
     QStringList Tastes();
@@ -153,6 +157,7 @@ private:
     QHash<QString, KeptView> m_views; // by desk
     qint64 m_viewMaxAge = ViewMaxAgeMs;
     QElapsedTimer m_menuRead; // invalid: the menu is to be read again
+    bool m_menuChanged = false;
     qint64 m_menuMaxAge = MenuMaxAgeMs;
 };
 
