@@ -47,6 +47,8 @@ QString stateCode(GuestOrderState s) {
         return QStringLiteral("served");
     case GuestOrderState::Refused:
         return QStringLiteral("refused");
+    case GuestOrderState::Returned:
+        return QStringLiteral("returned");
     }
     return {};
 }
@@ -60,7 +62,14 @@ QJsonObject orderJson(const GuestInboxOrder &o) {
                                  {QStringLiteral("price"), l.price.toString(2)},
                                  {QStringLiteral("qty"), l.quantity},
                                  {QStringLiteral("taste"), l.taste},
-                                 {QStringLiteral("served"), l.served}});
+                                 {QStringLiteral("served"), l.served},
+                                 {QStringLiteral("returned"), l.returned},
+                                 {QStringLiteral("allReturned"), l.allReturned},
+                                 // "已退 1份": what of the line was sent back.
+                                 {QStringLiteral("note"), l.returned > 0 ? tr8(texts::guest::ReturnedPortions)
+                                                                               .arg(l.returned)
+                                                                               .arg(l.unit)
+                                                                         : QString()}});
     return QJsonObject{{QStringLiteral("clientOrderId"), o.clientOrderId},
                        {QStringLiteral("state"), GuestOrderStateText(o.state)},
                        {QStringLiteral("stateCode"), stateCode(o.state)},
@@ -126,10 +135,15 @@ GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), 
     using Method = QHttpServerRequest::Method;
     m_guard.countStatements([&c = store.connection()] { return c.statementsSent(); });
     // The menu kept for the phones goes with a change of the dishes or the stock at any workstation.
+    // The desk views kept go with a notice of their desk.
     connect(&ChangesOn(store.connection()), &ChangeListener::changed, this, [this](const QStringList &keys) {
         if (ChangeListener::names(keys, ChangeKind::Master, MasterKey::Food) ||
             ChangeListener::names(keys, ChangeKind::Master, MasterKey::Stock))
-            m_store.ForgetMenu();
+            m_store.MenuChanged();
+        if (keys.contains(AllChanged))
+            m_store.ForgetViews();
+        for (const QString &desk : ChangeListener::keysOf(keys, ChangeKind::Desk))
+            m_store.ForgetDesk(desk);
     });
     m_http.setMissingHandler([this](const QHttpServerRequest &r, QHttpServerResponder &&responder) {
         m_guard.unrouted(r, std::move(responder), PathForLog(r.url().path()));
@@ -143,8 +157,11 @@ GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), 
                  [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return orders(key); }); });
     m_http.route(QStringLiteral("/api/t/<arg>/call"), Method::Post,
                  [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return call(key); }); });
-    m_http.route(QStringLiteral("/api/t/<arg>/order"), Method::Post,
-                 [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return order(key, r); }); });
+    m_http.route(QStringLiteral("/api/t/<arg>/order"), Method::Post, [this](const QString &key, const QHttpServerRequest &r) {
+        const QString path = r.url().path();
+        return m_guard.answer(
+            r, DeskKeyOf(path), PathForLog(path), [&] { return order(key, r); }, [&] { return orderSentBefore(key, r); });
+    });
 }
 
 quint16 GuestServer::listen(const QHostAddress &address, quint16 port) {
@@ -163,19 +180,19 @@ QString GuestServer::PathForLog(const QString &path) {
 }
 
 QHttpServerResponse GuestServer::page(const QString &key) {
-    const auto desk = m_store.DeskOfKey(key);
-    if (!desk)
+    const auto visit = m_store.VisitOf(key);
+    if (!visit)
         return html(notice(tr8(texts::guest::UnknownKey)), Status::NotFound);
-    if (m_store.OpenRecordOf(*desk).isEmpty())
+    if (visit->xflsh.isEmpty())
         return html(notice(tr8(texts::guest::DeskNotOpen)), Status::Conflict);
     return html(resource(QStringLiteral(":/serve/table.html")));
 }
 
 QHttpServerResponse GuestServer::menu(const QString &key) {
-    const auto desk = m_store.DeskOfKey(key);
-    if (!desk)
+    const auto visit = m_store.VisitOf(key);
+    if (!visit)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
-    if (m_store.OpenRecordOf(*desk).isEmpty())
+    if (visit->xflsh.isEmpty())
         return jsonError(tr8(texts::guest::DeskNotOpen), Status::Conflict);
     QJsonArray categories;
     for (const GuestMenuCategory &cat : m_store.Menu()) {
@@ -190,7 +207,7 @@ QHttpServerResponse GuestServer::menu(const QString &key) {
                                       {QStringLiteral("name"), cat.category.name},
                                       {QStringLiteral("dishes"), list}});
     }
-    return QHttpServerResponse(QJsonObject{{QStringLiteral("desk"), *desk},
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("desk"), visit->deskNo},
                                            {QStringLiteral("categories"), categories},
                                            {QStringLiteral("tastes"), QJsonArray::fromStringList(m_store.Tastes())}});
 }
@@ -207,17 +224,34 @@ QHttpServerResponse GuestServer::order(const QString &key, const QHttpServerRequ
     const GuestOrderResult r = m_store.PlaceOrder(*desk, *parsed);
     if (!r.step)
         return jsonError(r.step.message, Status::Conflict);
-    return QHttpServerResponse(QJsonObject{{QStringLiteral("clientOrderId"), parsed->clientOrderId},
-                                           {QStringLiteral("state"), GuestOrderStateText(r.state)},
-                                           {QStringLiteral("repeated"), r.repeated}},
-                               r.repeated ? Status::Ok : Status::Created);
+    return orderTaken(parsed->clientOrderId, r.state, r.repeated);
+}
+
+QHttpServerResponse GuestServer::orderTaken(const QString &clientOrderId, GuestOrderState state, bool repeated) {
+    return QHttpServerResponse(QJsonObject{{QStringLiteral("clientOrderId"), clientOrderId},
+                                           {QStringLiteral("state"), GuestOrderStateText(state)},
+                                           {QStringLiteral("repeated"), repeated}},
+                               repeated ? Status::Ok : Status::Created);
+}
+
+std::optional<QHttpServerResponse> GuestServer::orderSentBefore(const QString &key, const QHttpServerRequest &request) {
+    const auto parsed = readOrder(request.body());
+    if (!parsed || !GuestStore::CheckShape(*parsed))
+        return std::nullopt;
+    const auto desk = m_store.DeskOfKey(key);
+    if (!desk)
+        return std::nullopt;
+    const auto state = m_store.OrderState(*desk, parsed->clientOrderId);
+    if (!state)
+        return std::nullopt;
+    return orderTaken(parsed->clientOrderId, *state, true);
 }
 
 QHttpServerResponse GuestServer::orders(const QString &key) {
-    const auto desk = m_store.DeskOfKey(key);
-    if (!desk)
+    const auto visit = m_store.VisitOf(key);
+    if (!visit)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
-    const GuestDeskView view = m_store.DeskView(*desk);
+    const GuestDeskView view = m_store.DeskView(*visit);
     QJsonArray list;
     for (const GuestInboxOrder &o : view.orders)
         list.append(orderJson(o));
@@ -227,10 +261,10 @@ QHttpServerResponse GuestServer::orders(const QString &key) {
 }
 
 QHttpServerResponse GuestServer::call(const QString &key) {
-    const auto desk = m_store.DeskOfKey(key);
-    if (!desk)
+    const auto visit = m_store.VisitOf(key);
+    if (!visit)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
-    if (const StepResult r = m_store.CallWaiter(*desk); !r)
+    if (const StepResult r = m_store.CallWaiter(*visit); !r)
         return jsonError(r.message, Status::Conflict);
     return QHttpServerResponse(QJsonObject{{QStringLiteral("message"), tr8(texts::guest::WaiterComing)}});
 }

@@ -35,6 +35,10 @@ private:
     QHttpServerResponse page(const QString &key);
     QHttpServerResponse menu(const QString &key);
     QHttpServerResponse order(const QString &key, const QHttpServerRequest &request);
+    static QHttpServerResponse orderTaken(const QString &clientOrderId, GuestOrderState state, bool repeated);
+    // The answer of an order sent again whose first try was taken: the desk's share of requests
+    // does not hold it back.
+    std::optional<QHttpServerResponse> orderSentBefore(const QString &key, const QHttpServerRequest &request);
     QHttpServerResponse orders(const QString &key);
     QHttpServerResponse call(const QString &key);
 

@@ -12,6 +12,7 @@
 #include "BillCalc.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -34,6 +35,24 @@ std::optional<QString> GuestStore::DeskOfKey(const QString &key) {
     return GuestKeys(m_c).DeskOfKey(key);
 }
 
+std::optional<GuestStore::Visit> GuestStore::VisitOf(const QString &key) {
+    if (!GuestKeys::HasKeyShape(key))
+        return std::nullopt;
+    Query q(m_c, QStringLiteral("SELECT K.DESKNO, (SELECT O.XFLSH FROM DESK D, OPENDESK O WHERE D.DESKNO = K.DESKNO "
+                                "AND O.DESKNO = D.DESKNO AND O.BALAFLAG = :open AND D.STATUS IN (:s1, :s2)) AS XFLSH, "
+                                "(SELECT COUNT(*) FROM GUESTCALL C WHERE C.DESKNO = K.DESKNO) AS CALLED "
+                                "FROM GUESTKEY K WHERE K.KEYTEXT = :k"));
+    q.bind(QStringLiteral(":open"), false)
+        .bind(QStringLiteral(":s1"), DeskStatusCode::Occupied)
+        .bind(QStringLiteral(":s2"), DeskStatusCode::Continued)
+        .bind(QStringLiteral(":k"), key)
+        .exec();
+    if (!q.next())
+        return std::nullopt;
+    return Visit{q.text(QStringLiteral("DESKNO")), q.text(QStringLiteral("XFLSH")),
+                 q.integer(QStringLiteral("CALLED")) > 0};
+}
+
 QString GuestStore::OpenRecordOf(const QString &deskNo) {
     // As the desk map reads it: a desk in use or continued, with its open record.
     Query q(m_c, QStringLiteral("SELECT O.XFLSH FROM DESK D, OPENDESK O WHERE D.DESKNO = :d "
@@ -52,8 +71,10 @@ OrderStore GuestStore::orderReads() {
 }
 
 QList<GuestMenuCategory> GuestStore::Menu() {
-    if (m_menuRead.isValid() && m_menuRead.elapsed() < m_menuMaxAge)
+    const qint64 maxAge = m_menuChanged ? std::min(m_menuMaxAge, MenuNoticeAgeMs) : m_menuMaxAge;
+    if (m_menuRead.isValid() && m_menuRead.elapsed() < maxAge)
         return m_menu;
+    m_menuChanged = false;
     OrderStore orders = orderReads();
     QList<GuestMenuCategory> menu;
     for (const CodeName &category : orders.DishCategories()) {
@@ -62,12 +83,14 @@ QList<GuestMenuCategory> GuestStore::Menu() {
             menu.append({category, dishes});
     }
     m_menu = menu;
+    m_tastes = orders.TasteNames();
     m_menuRead.start();
     return menu;
 }
 
 QStringList GuestStore::Tastes() {
-    return orderReads().TasteNames();
+    Menu();
+    return m_tastes;
 }
 
 StepResult GuestStore::CheckShape(const GuestOrderRequest &request) {
@@ -85,6 +108,31 @@ StepResult GuestStore::CheckShape(const GuestOrderRequest &request) {
     return StepResult::done();
 }
 
+GuestStore::OrderFacts GuestStore::orderFacts(const QString &deskNo, const QString &clientId) {
+    Query q(m_c, QStringLiteral("SELECT (SELECT STATE FROM GUESTORDER WHERE DESKNO = :d1 AND CLIENTID = :c) AS STATE, "
+                                "(SELECT O.XFLSH FROM DESK D, OPENDESK O WHERE D.DESKNO = :d2 AND O.DESKNO = D.DESKNO "
+                                "AND O.BALAFLAG = :open AND D.STATUS IN (:s1, :s2)) AS XFLSH, "
+                                "(SELECT S.GUESTAUTO FROM DESK D, DEPARTSORT S WHERE D.DESKNO = :d3 "
+                                "AND S.DEPARTNO = D.DEPARTNO) AS AUTO"));
+    q.bind(QStringLiteral(":d1"), deskNo)
+        .bind(QStringLiteral(":c"), clientId)
+        .bind(QStringLiteral(":d2"), deskNo)
+        .bind(QStringLiteral(":open"), false)
+        .bind(QStringLiteral(":s1"), DeskStatusCode::Occupied)
+        .bind(QStringLiteral(":s2"), DeskStatusCode::Continued)
+        .bind(QStringLiteral(":d3"), deskNo)
+        .exec();
+    OrderFacts f;
+    if (!q.next())
+        return f;
+    if (!q.value(QStringLiteral("STATE")).isNull())
+        f.found = static_cast<GuestOrderState>(q.integer(QStringLiteral("STATE")));
+    f.xflsh = q.text(QStringLiteral("XFLSH"));
+    f.autoConfirm = q.flag(QStringLiteral("AUTO"));
+    q.raw().finish();
+    return f;
+}
+
 std::optional<GuestOrderState> GuestStore::existing(const QString &deskNo, const QString &clientId) {
     Query q(m_c, QStringLiteral("SELECT STATE FROM GUESTORDER WHERE DESKNO = :d AND CLIENTID = :c"));
     q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":c"), clientId).exec();
@@ -94,29 +142,38 @@ std::optional<GuestOrderState> GuestStore::existing(const QString &deskNo, const
 }
 
 StepResult GuestStore::checkDishes(const GuestOrderRequest &request) {
-    OrderStore orders = orderReads();
-    const QStringList tastes = orders.TasteNames();
+    // The kept menu says which dishes guests may order and which are not supplied; the stock of
+    // a limited dish is read now. A confirmation checks everything again under the stock's lock.
+    QHash<QString, const DishListItem *> menu;
+    const QList<GuestMenuCategory> categories = Menu();
+    for (const GuestMenuCategory &c : categories)
+        for (const DishListItem &d : c.dishes)
+            menu.insert(d.foodNo, &d);
     QHash<QString, qint64> wanted;
+    QStringList order;
     for (const GuestLine &l : request.lines) {
-        if (!l.taste.isEmpty() && !tastes.contains(l.taste))
+        if (!l.taste.isEmpty() && !m_tastes.contains(l.taste))
             return StepResult::refused(tr8(texts::guest::BadTaste).arg(QuotedTyped(l.taste)));
+        if (!wanted.contains(l.foodNo))
+            order << l.foodNo;
         wanted[l.foodNo] += l.quantity;
     }
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-        Query dish(m_c, QStringLiteral("SELECT NAME FROM CONTENTS C, SPECSORT S "
-                                       "WHERE C.FOODNO = :no AND C.SSNO = S.SSNO AND S.BSNO <> '9'"));
-        dish.bind(QStringLiteral(":no"), it.key()).exec();
-        if (!dish.next())
-            return StepResult::refused(tr8(texts::guest::NoSuchDish).arg(QuotedTyped(it.key())));
-        const QString name = dish.text(QStringLiteral("NAME"));
-        dish.raw().finish();
-        const DishAvailability a = orders.GetDishAvailability(it.key());
-        const Money quantity = Money::units(it.value());
+    OrderStore orders = orderReads();
+    for (const QString &foodNo : order) {
+        const DishListItem *dish = menu.value(foodNo);
+        if (!dish)
+            return StepResult::refused(tr8(texts::guest::NoSuchDish).arg(QuotedTyped(foodNo)));
+        if (dish->limit == tr8(texts::order::NotSupplied))
+            return StepResult::refused(tr8(texts::guest::SoldOut).arg(dish->name));
+        if (!dish->limited())
+            continue;
+        const DishAvailability a = orders.GetDishAvailability(foodNo);
+        const Money quantity = Money::units(wanted.value(foodNo));
         if (a.limit == tr8(texts::order::NotSupplied) ||
             (a.limit == tr8(texts::order::Limited) && a.stock <= Money()))
-            return StepResult::refused(tr8(texts::guest::SoldOut).arg(name));
+            return StepResult::refused(tr8(texts::guest::SoldOut).arg(dish->name));
         if (a.limit == tr8(texts::order::Limited) && quantity > a.stock)
-            return StepResult::refused(tr8(texts::guest::OverStock).arg(name, a.stock.toString(), a.unit));
+            return StepResult::refused(tr8(texts::guest::OverStock).arg(dish->name, a.stock.toString(), a.unit));
     }
     return StepResult::done();
 }
@@ -132,45 +189,58 @@ void GuestStore::write(const QString &deskNo, const QString &xflsh, const GuestO
         .bind(QStringLiteral(":x"), xflsh)
         .bind(QStringLiteral(":s"), static_cast<int>(GuestOrderState::Pending))
         .exec();
-    int lineNo = 0;
-    for (const GuestLine &l : request.lines) {
-        Query(m_c, QStringLiteral("INSERT INTO GUESTORDERLINE (DESKNO, CLIENTID, LINENO, FOODNO, NAME, UNIT, PRICE, "
-                                  "ORDERCOUNT, REMARK) SELECT :d, :c, :n, FOODNO, NAME, UNIT, PRICE, :q, :t "
-                                  "FROM CONTENTS WHERE FOODNO = :no"))
-            .bind(QStringLiteral(":d"), deskNo)
-            .bind(QStringLiteral(":c"), request.clientOrderId)
-            .bind(QStringLiteral(":n"), ++lineNo)
-            .bind(QStringLiteral(":q"), Money::units(l.quantity))
-            .bindTextOrNull(QStringLiteral(":t"), l.taste)
-            .bind(QStringLiteral(":no"), l.foodNo)
-            .exec();
+    // Every line in one statement, each priced and named from the dish as the phone ordered it.
+    QStringList parts;
+    for (qsizetype i = 0; i < request.lines.size(); ++i)
+        parts << QStringLiteral("SELECT :d%1 AS DESKNO, :c%1 AS CLIENTID, %2 AS LINENO, FOODNO, NAME, UNIT, PRICE, "
+                                "CAST(:q%1 AS BIGINT) AS ORDERCOUNT, CAST(:t%1 AS VARCHAR(20)) AS REMARK "
+                                "FROM CONTENTS WHERE FOODNO = :no%1")
+                     .arg(i)
+                     .arg(i + 1);
+    Query lines(m_c, QStringLiteral("INSERT INTO GUESTORDERLINE (DESKNO, CLIENTID, LINENO, FOODNO, NAME, UNIT, PRICE, "
+                                    "ORDERCOUNT, REMARK) %1")
+                         .arg(parts.join(QStringLiteral(" UNION ALL "))));
+    for (qsizetype i = 0; i < request.lines.size(); ++i) {
+        const GuestLine &l = request.lines.at(i);
+        const QString n = QString::number(i);
+        lines.bind(QStringLiteral(":d") + n, deskNo)
+            .bind(QStringLiteral(":c") + n, request.clientOrderId)
+            .bind(QStringLiteral(":q") + n, Money::units(l.quantity))
+            .bindTextOrNull(QStringLiteral(":t") + n, l.taste)
+            .bind(QStringLiteral(":no") + n, l.foodNo);
     }
+    lines.exec();
 }
 
 GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderRequest &request) {
     GuestOrderResult result;
     if (result.step = CheckShape(request); !result.step)
         return result;
+    bool autoConfirm = false;
     try {
         Transaction t(m_c);
         // The desk first, as every step on a desk: a checkout cannot slip in, and two submits of
         // one phone wait for each other here.
+        // The desk map hears of the order through the desk's own notice when this commits.
         const QString status = LockDeskStatus(m_c, deskNo);
-        const QString xflsh = OpenRecordOf(deskNo);
-        if ((status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued) || xflsh.isEmpty()) {
-            result.step = StepResult::refused(tr8(texts::guest::DeskNotOpen));
+        // Read before the commit: after it, a failure must not tell the phone its order failed.
+        const OrderFacts facts = orderFacts(deskNo, request.clientOrderId);
+        // A retry finds its order whatever became of the desk since the first try: paid, cleared
+        // or anything else, the order it sent is the answer, never a refusal.
+        if (facts.found) {
+            // Nothing written: rolled back, so the desk map hears of nothing.
+            result.state = *facts.found;
+            result.repeated = true;
             return result;
         }
-        if (const auto found = existing(deskNo, request.clientOrderId)) {
-            // Nothing written: rolled back, so the desk map hears of nothing.
-            result.state = *found;
-            result.repeated = true;
+        if ((status != DeskStatusCode::Occupied && status != DeskStatusCode::Continued) || facts.xflsh.isEmpty()) {
+            result.step = StepResult::refused(tr8(texts::guest::DeskNotOpen));
             return result;
         }
         if (result.step = checkDishes(request); !result.step)
             return result;
-        write(deskNo, xflsh, request);
-        NotifyChange(m_c, ChangeKind::Desk, deskNo);
+        autoConfirm = facts.autoConfirm;
+        write(deskNo, facts.xflsh, request);
         t.commit();
     } catch (const DbError &e) {
         // The same id committed by another connection between our read and our insert: the
@@ -184,9 +254,15 @@ GuestOrderResult GuestStore::PlaceOrder(const QString &deskNo, const GuestOrderR
         result.repeated = true;
     }
     // After the commit: the confirmation takes the day before the desk, as every confirmation.
-    if (!result.repeated && GuestInbox(m_c).AutoConfirms(deskNo))
+    if (!result.repeated && autoConfirm)
         confirmByItself(deskNo, request.clientOrderId, result);
+    if (!result.repeated)
+        ForgetDesk(deskNo);
     return result;
+}
+
+std::optional<GuestOrderState> GuestStore::OrderState(const QString &deskNo, const QString &clientId) {
+    return existing(deskNo, clientId);
 }
 
 void GuestStore::confirmByItself(const QString &deskNo, const QString &clientId, GuestOrderResult &result) {
@@ -209,20 +285,28 @@ void GuestStore::confirmByItself(const QString &deskNo, const QString &clientId,
     }
 }
 
-GuestDeskView GuestStore::DeskView(const QString &deskNo) {
+GuestDeskView GuestStore::DeskView(const Visit &visit) {
+    if (const auto kept = m_views.constFind(visit.deskNo);
+        kept != m_views.cend() && kept->read.isValid() && kept->read.elapsed() < m_viewMaxAge) {
+        GuestDeskView view = kept->view;
+        view.called = visit.called;
+        return view;
+    }
     GuestDeskView view;
-    GuestInbox inbox(m_c);
-    view.orders = inbox.Orders(deskNo);
+    view.orders = GuestInbox(m_c).Orders(visit.deskNo);
     BillCalc calc(m_c);
-    view.bill = DeskTabStore(m_c).RunningBill(calc, deskNo);
-    view.called = inbox.CallOf(deskNo).has_value();
+    view.bill = DeskTabStore(m_c).RunningBill(calc, visit.deskNo);
+    view.called = visit.called;
+    KeptView &kept = m_views[visit.deskNo];
+    kept.view = view;
+    kept.read.start();
     return view;
 }
 
-StepResult GuestStore::CallWaiter(const QString &deskNo) {
-    if (OpenRecordOf(deskNo).isEmpty())
+StepResult GuestStore::CallWaiter(const Visit &visit) {
+    if (visit.xflsh.isEmpty())
         return StepResult::refused(tr8(texts::guest::DeskNotOpen));
-    GuestInbox(m_c).RaiseCall(deskNo);
+    GuestInbox(m_c).RaiseCall(visit.deskNo);
     return StepResult::done();
 }
 

@@ -10,6 +10,7 @@
 #include "StepResult.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -70,33 +71,57 @@ public:
     QString RenewKey(const QString &deskNo);
     // The desk a key opens.
     std::optional<QString> DeskOfKey(const QString &key);
+    // What a phone's request needs to know first, in one statement: the desk the key opens, its
+    // open record when the desk is in use (as OpenRecordOf), and whether it calls for a waiter.
+    struct Visit {
+        QString deskNo;
+        QString xflsh;
+        bool called = false;
+    };
+    std::optional<Visit> VisitOf(const QString &key);
     // The desk's open record (XFLSH), empty when the desk is not in use.
     QString OpenRecordOf(const QString &deskNo);
 
     // The dishes guests may order, by category (empty categories left out), as the ordering
     // window lists them, with the day stock of this server's store. Every phone at every desk
     // asks for it, so it is read once and kept until a change of the dishes or the stock is heard
-    // (ForgetMenu), this store changed the stock itself, or the menu's age passed: stock moves
-    // without a notice show that late, and an order is checked against the stock anyway.
+    // (MenuChanged), this store changed the stock itself (ForgetMenu), or the menu's age passed:
+    // stock moves without a notice show that late, and an order is checked against the stock
+    // anyway. On a busy evening every confirmed order at a workstation is a stock notice: the
+    // menu is read again on one at most MenuNoticeAgeMs after it was read.
     QList<GuestMenuCategory> Menu();
     void ForgetMenu() { m_menuRead = {}; }
+    void MenuChanged() { m_menuChanged = true; }
     static constexpr qint64 MenuMaxAgeMs = 3000;
+    static constexpr qint64 MenuNoticeAgeMs = 500;
     void setMenuMaxAge(qint64 ms) { m_menuMaxAge = ms; }
     Connection &connection() { return m_c; }
     QStringList Tastes();
 
-    // Checks the request (shape, dishes, sold out, stock left) and writes it as a pending guest
+    // Checks the request (shape, dishes and tastes by the kept menu, the stock left of a limited
+    // dish read now) and writes it as a pending guest
     // order of the desk's open record, in one transaction holding the desk. A client id already
     // used at the desk returns that order untouched, however often it is sent. A desk whose
     // department confirms by itself has the new order confirmed right after (GuestInbox::Confirm);
     // should that be refused, the order waits for a waiter.
+    // A client id already used at the desk is answered first, before the desk is looked at: a
+    // retry after the desk was paid or cleared still reads its order.
     GuestOrderResult PlaceOrder(const QString &deskNo, const GuestOrderRequest &request);
+    // The stored state of the order a phone sent under clientId, if the desk has it.
+    std::optional<GuestOrderState> OrderState(const QString &deskNo, const QString &clientId);
 
-    // The desk's guest orders with their states, the running bill and the call mark.
-    GuestDeskView DeskView(const QString &deskNo);
+    // The desk's guest orders with their states, the running bill and the call mark (as the
+    // visit read it). The phones of a desk ask by turns, so what was read is kept for the desk
+    // until a notice names the desk (ForgetDesk), this store took an order of the desk, or the
+    // view's age passed: a kitchen's serving mark sends no notice of the desk, and shows that late.
+    GuestDeskView DeskView(const Visit &visit);
+    void ForgetDesk(const QString &deskNo) { m_views.remove(deskNo); }
+    void ForgetViews() { m_views.clear(); }
+    static constexpr qint64 ViewMaxAgeMs = 2000;
+    void setViewMaxAge(qint64 ms) { m_viewMaxAge = ms; }
 
     // "呼叫服务员": refused when the desk is not open; a desk already calling stays as it was.
-    StepResult CallWaiter(const QString &deskNo);
+    StepResult CallWaiter(const Visit &visit);
 
     // Refusals that need no database: the id, the line count, quantities.
     static StepResult CheckShape(const GuestOrderRequest &request);
@@ -104,6 +129,14 @@ public:
 private:
     OrderStore orderReads();
     std::optional<GuestOrderState> existing(const QString &deskNo, const QString &clientId);
+    // Under the desk's lock, in one statement: the order under the client id if there is one,
+    // the open record, and whether the department confirms by itself.
+    struct OrderFacts {
+        std::optional<GuestOrderState> found;
+        QString xflsh;
+        bool autoConfirm = false;
+    };
+    OrderFacts orderFacts(const QString &deskNo, const QString &clientId);
     StepResult checkDishes(const GuestOrderRequest &request);
     void write(const QString &deskNo, const QString &xflsh, const GuestOrderRequest &request);
 
@@ -116,7 +149,15 @@ private:
     LocalOutMode m_stockMode;
     std::unique_ptr<Connection> m_scratch;
     QList<GuestMenuCategory> m_menu;
+    QStringList m_tastes; // read with the menu
+    struct KeptView {
+        GuestDeskView view;
+        QElapsedTimer read;
+    };
+    QHash<QString, KeptView> m_views; // by desk
+    qint64 m_viewMaxAge = ViewMaxAgeMs;
     QElapsedTimer m_menuRead; // invalid: the menu is to be read again
+    bool m_menuChanged = false;
     qint64 m_menuMaxAge = MenuMaxAgeMs;
 };
 

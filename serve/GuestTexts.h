@@ -16,4 +16,6 @@ inline constexpr const char *BadRequest = "请求无效";
 inline constexpr const char *TooLarge = "请求过大";
 inline constexpr const char *Busy = "系统正忙，请稍后再试";
 inline constexpr const char *WaiterComing = "已通知服务员，请稍候";
+// A line of an order the waiter sent back (退菜): %1 the portions, %2 the dish's unit.
+inline constexpr const char *ReturnedPortions = "已退 %1%2";
 } // namespace vz::texts::guest

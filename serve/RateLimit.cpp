@@ -110,28 +110,37 @@ void RateLimit::makeRoom() {
 RequestGuard::RequestGuard(Limits limits, ServerClock clock)
     : m_address(limits.addressBurst, limits.addressRate, clock), m_key(limits.keyBurst, limits.keyRate, clock) {}
 
-std::optional<QHttpServerResponse> RequestGuard::refusal(const QHttpServerRequest &request, const QString &key) {
-    // The key's bucket is spent only by an address that still has tokens: one phone cannot use
-    // up a desk's share by being refused.
-    if (!m_address.take(AddressKey(request)) || (!key.isEmpty() && !m_key.take(key))) {
+std::optional<QHttpServerResponse> RequestGuard::refusal(const QHttpServerRequest &request, const QString &key,
+                                                        const Repeat &done) {
+    const auto tooMany = [] {
         QHttpServerResponse r = JsonError(tr8(texts::limits::TooMany), Status::TooManyRequests);
         r.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("1"));
         return r;
-    }
+    };
+    // The key's bucket is spent only by an address that still has tokens: one phone cannot use
+    // up a desk's share by being refused.
+    if (!m_address.take(AddressKey(request)))
+        return tooMany();
     if (request.body().size() > MaxBody)
         return JsonError(tr8(texts::guest::TooLarge), Status::PayloadTooLarge);
+    if (!key.isEmpty() && !m_key.take(key)) {
+        if (done)
+            if (std::optional<QHttpServerResponse> repeated = done())
+                return repeated;
+        return tooMany();
+    }
     return std::nullopt;
 }
 
 QHttpServerResponse RequestGuard::answer(const QHttpServerRequest &request, const QString &key, const QString &logPath,
-                                         const std::function<QHttpServerResponse()> &answer) {
+                                         const std::function<QHttpServerResponse()> &answer, const Repeat &done) {
     QElapsedTimer timer;
     timer.start();
     const qint64 sentBefore = m_sent ? m_sent() : -1;
     QHttpServerResponse response = [&] {
-        if (std::optional<QHttpServerResponse> refused = refusal(request, key))
-            return std::move(*refused);
         try {
+            if (std::optional<QHttpServerResponse> refused = refusal(request, key, done))
+                return std::move(*refused);
             return answer();
         } catch (const DbError &e) {
             return OutageAnswer(e);

@@ -59,11 +59,16 @@ public:
     // The answer of one request: refused when a limit is spent or the body is too large, else
     // answer()'s. key is a desk key or an operator code (empty: none); logPath is the path as the
     // log may show it.
+    // done, when given, answers a request the key's share would hold back if it repeats what was
+    // done already (an order sent again after no answer): it is told what it did, never "too
+    // many". The address's limit holds for it as for every request.
+    using Repeat = std::function<std::optional<QHttpServerResponse>()>;
     QHttpServerResponse answer(const QHttpServerRequest &request, const QString &key, const QString &logPath,
-                               const std::function<QHttpServerResponse()> &answer);
+                               const std::function<QHttpServerResponse()> &answer, const Repeat &done = {});
     // The refusal answer() would give before answering (limits spent, body too large), for an
     // answer that comes later; none when the request may be answered.
-    std::optional<QHttpServerResponse> refusal(const QHttpServerRequest &request, const QString &key);
+    std::optional<QHttpServerResponse> refusal(const QHttpServerRequest &request, const QString &key,
+                                               const Repeat &done = {});
 
     // A request no route takes: 404 with a JSON message, logged; it spends the address's tokens.
     void unrouted(const QHttpServerRequest &request, QHttpServerResponder &&responder, const QString &logPath);

@@ -9,7 +9,9 @@
 #include "Query.h"
 #include "StockStore.h"
 
+#include <QHash>
 #include <QMap>
+#include <algorithm>
 
 namespace vz {
 
@@ -25,27 +27,67 @@ QString GuestOrderStateText(GuestOrderState s) {
         return tr8(gi::StateServed);
     case GuestOrderState::Refused:
         return tr8(gi::StateRefused);
+    case GuestOrderState::Returned:
+        return tr8(gi::StateReturned);
     }
     return {};
 }
 
 QList<GuestInboxOrder> GuestInbox::Orders(const QString &deskNo, bool pendingOnly) {
-    // The line it became tells whether the kitchen served it (OutFlag, set by a bump or the board).
-    Query q(m_db, QStringLiteral("SELECT G.CLIENTID, G.STATE, G.CZDATE, L.FOODNO, L.NAME, L.UNIT, L.PRICE, "
-                                 "L.ORDERCOUNT, L.REMARK, C.OutFlag FROM OPENDESK O "
-                                 "JOIN GUESTORDER G ON G.XFLSH = O.XFLSH AND G.DESKNO = O.DESKNO "
-                                 "JOIN GUESTORDERLINE L ON L.DESKNO = G.DESKNO AND L.CLIENTID = G.CLIENTID "
-                                 "LEFT JOIN DAYCONSUME C ON C.ID = L.CONSUMEID AND C.XFLSH = G.XFLSH "
-                                 "WHERE O.DESKNO = :d AND O.BALAFLAG = :open%1 "
-                                 "ORDER BY G.CZDATE, G.CLIENTID, L.LINENO")
-                                  .arg(pendingOnly ? QStringLiteral(" AND G.STATE = :pending") : QString()));
+    // One statement of two plain parts, quick for the server to plan as every phone asks: the
+    // guest lines (part 0) and, for the phone, the record's ordered and returned lines (part 1),
+    // shared out here.
+    static const QString guestLines = QStringLiteral(
+        "SELECT 0 AS PART, G.CLIENTID AS K, G.STATE, G.CZDATE, L.LINENO AS N, L.FOODNO, L.NAME, L.UNIT, L.PRICE, "
+        "L.ORDERCOUNT, L.REMARK, L.CONSUMEID AS LINEID, G.XFLSH, 0 AS OUTFLAG FROM OPENDESK O "
+        "JOIN GUESTORDER G ON G.XFLSH = O.XFLSH AND G.DESKNO = O.DESKNO "
+        "JOIN GUESTORDERLINE L ON L.DESKNO = G.DESKNO AND L.CLIENTID = G.CLIENTID "
+        "WHERE O.DESKNO = :d AND O.BALAFLAG = :open%1");
+    static const QString billLines = QStringLiteral(
+        " UNION ALL SELECT 1, C.TYPE, 0, NULL, C.ID, C.FOODNO, NULL, NULL, 0, C.ORDERCOUNT, NULL, "
+        "COALESCE(C.SPLITFROM, C.ID), C.XFLSH, C.OutFlag FROM OPENDESK O JOIN DAYCONSUME C ON C.XFLSH = O.XFLSH "
+        "WHERE O.DESKNO = :d2 AND O.BALAFLAG = :open2 AND C.Valid = :valid AND C.TYPE IN (:ordered, :returned) "
+        "AND EXISTS (SELECT 1 FROM GUESTORDER G WHERE G.XFLSH = O.XFLSH AND G.DESKNO = O.DESKNO AND G.STATE = :confirmed)");
+    static const QString order = QStringLiteral(" ORDER BY 1, 4, 2, 5");
+    Query q(m_db, pendingOnly ? guestLines.arg(QStringLiteral(" AND G.STATE = :pending")) + order
+                              : guestLines.arg(QString()) + billLines + order);
     q.bind(QStringLiteral(":d"), deskNo).bind(QStringLiteral(":open"), false);
     if (pendingOnly)
         q.bind(QStringLiteral(":pending"), static_cast<int>(GuestOrderState::Pending));
+    else
+        q.bind(QStringLiteral(":d2"), deskNo)
+            .bind(QStringLiteral(":open2"), false)
+            .bind(QStringLiteral(":valid"), true)
+            .bind(QStringLiteral(":ordered"), tr8(linekind::Ordered))
+            .bind(QStringLiteral(":returned"), tr8(linekind::Returned))
+            .bind(QStringLiteral(":confirmed"), static_cast<int>(GuestOrderState::Confirmed));
     q.exec();
+
+    struct BillRow {
+        qint64 id = 0, origin = 0;
+        Money count; // returns negative
+        bool out = false;
+    };
+    // By record and dish: the ordered lines, and the portions returned.
+    QHash<QString, QList<BillRow>> ordered;
+    QHash<QString, Money> returned;
     QList<GuestInboxOrder> out;
+    QList<std::pair<int, int>> linkAt; // (order, line) of each line linked to its bill line
+    QList<qint64> linkIds;
+    const auto units = [](Money m) { return m.raw() / Money::Scale; };
+    const QString returnedType = tr8(linekind::Returned);
     while (q.next()) {
-        const QString id = q.text(QStringLiteral("CLIENTID"));
+        if (q.integer(QStringLiteral("PART")) == 1) {
+            const QString key = q.text(QStringLiteral("XFLSH")) + QLatin1Char('\n') + q.text(QStringLiteral("FOODNO"));
+            const Money count = q.money(QStringLiteral("ORDERCOUNT"));
+            if (q.text(QStringLiteral("K")) == returnedType)
+                returned[key] += Money() - count;
+            else
+                ordered[key].append({q.integer(QStringLiteral("N")), q.integer(QStringLiteral("LINEID")), count,
+                                     q.flag(QStringLiteral("OUTFLAG"))});
+            continue;
+        }
+        const QString id = q.text(QStringLiteral("K"));
         if (out.isEmpty() || out.last().clientOrderId != id) {
             GuestInboxOrder o;
             o.clientOrderId = id;
@@ -59,14 +101,58 @@ QList<GuestInboxOrder> GuestInbox::Orders(const QString &deskNo, bool pendingOnl
         l.unit = q.text(QStringLiteral("UNIT"));
         l.taste = q.text(QStringLiteral("REMARK"));
         l.price = q.money(QStringLiteral("PRICE"));
-        l.quantity = q.money(QStringLiteral("ORDERCOUNT")).raw() / Money::Scale;
-        l.served = !q.value(QStringLiteral("OutFlag")).isNull() && q.flag(QStringLiteral("OutFlag"));
+        l.quantity = units(q.money(QStringLiteral("ORDERCOUNT")));
         out.last().lines << l;
+        // A line confirmed before lines were linked is waited for.
+        if (!q.value(QStringLiteral("LINEID")).isNull()) {
+            linkAt.append({int(out.size() - 1), int(out.last().lines.size() - 1)});
+            linkIds << q.integer(QStringLiteral("LINEID"));
+        }
     }
-    for (GuestInboxOrder &o : out)
-        if (o.state == GuestOrderState::Confirmed &&
-            std::all_of(o.lines.cbegin(), o.lines.cend(), [](const GuestInboxLine &l) { return l.served; }))
+    if (pendingOnly)
+        return out;
+
+    // A dish's returns on the record are the record's, not a line's: they go to its ordered
+    // lines not yet served first, the latest first, then to the served ones; each line (or piece
+    // of a split line) takes at most its quantity.
+    struct Share {
+        Money billed, back;
+        bool served = true;
+    };
+    QHash<qint64, Share> byOrigin;
+    for (auto it = ordered.begin(); it != ordered.end(); ++it) {
+        QList<BillRow> &rows = it.value();
+        std::sort(rows.begin(), rows.end(), [](const BillRow &a, const BillRow &b) {
+            return a.out != b.out ? !a.out : a.id > b.id;
+        });
+        Money left = returned.value(it.key());
+        for (const BillRow &r : rows) {
+            const Money back = std::max(Money(), std::min(left, r.count));
+            left -= back;
+            Share &s = byOrigin[r.origin];
+            s.billed += r.count;
+            s.back += back;
+            s.served = s.served && (back >= r.count || r.out);
+        }
+    }
+    for (qsizetype i = 0; i < linkAt.size(); ++i) {
+        const auto found = byOrigin.constFind(linkIds.at(i));
+        if (found == byOrigin.cend())
+            continue;
+        GuestInboxLine &l = out[linkAt.at(i).first].lines[linkAt.at(i).second];
+        l.returned = units(found->back);
+        l.allReturned = found->back >= found->billed;
+        l.served = found->served;
+    }
+    for (GuestInboxOrder &o : out) {
+        if (o.state != GuestOrderState::Confirmed)
+            continue;
+        const auto all = [&o](auto test) { return std::all_of(o.lines.cbegin(), o.lines.cend(), test); };
+        if (all([](const GuestInboxLine &l) { return l.allReturned; }))
+            o.state = GuestOrderState::Returned;
+        else if (all([](const GuestInboxLine &l) { return l.allReturned || l.served; }))
             o.state = GuestOrderState::Served;
+    }
     return out;
 }
 
@@ -103,7 +189,7 @@ StepResult GuestInbox::Confirm(OrderStore &orders, const QString &deskNo, const 
     }
 
     // The guest's lines become pending lines of the workstation, at the price the guest saw.
-    QList<std::pair<int, qint64>> ids;
+    QList<std::pair<int, qint64>> pendingIds;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const GuestInboxLine &l = lines.at(i);
         const auto id = orders.AddPendingLine(xflsh, l.foodNo);
@@ -115,14 +201,15 @@ StepResult GuestInbox::Confirm(OrderStore &orders, const QString &deskNo, const 
             orders.DiscardPending(xflsh);
             return r;
         }
-        ids.append({lineNos.at(i), *id});
+        pendingIds.append({lineNos.at(i), *id});
     }
 
     try {
         Transaction t(m_db);
         // The routine of every order; inside this transaction, so that the lines, the stock and
         // the order's mark commit together or not at all. It clears the pending lines itself.
-        if (StepResult r = orders.ConfirmOrder(xflsh); !r) {
+        QHash<qint64, qint64> placed;
+        if (StepResult r = orders.ConfirmOrder(xflsh, &placed); !r) {
             orders.DiscardPending(xflsh);
             return r;
         }
@@ -131,7 +218,12 @@ StepResult GuestInbox::Confirm(OrderStore &orders, const QString &deskNo, const 
             return r;
         if (StepResult r = settle(deskNo, clientId, GuestOrderState::Confirmed); !r)
             return r;
-        keepLineIds(deskNo, clientId, xflsh, ids);
+        // The bill line each guest line became, renumbered or not: the phone reads from it
+        // whether the dish was served or sent back.
+        QList<std::pair<int, qint64>> ids;
+        for (const auto &[lineNo, pendingId] : pendingIds)
+            ids.append({lineNo, placed.value(pendingId, pendingId)});
+        keepLineIds(deskNo, clientId, ids);
         t.commit();
     } catch (const DbError &) {
         orders.DiscardPending(xflsh);
@@ -180,20 +272,14 @@ StepResult GuestInbox::checkStockLeft(OrderStore &orders, const QList<GuestInbox
     return StepResult::done();
 }
 
-void GuestInbox::keepLineIds(const QString &deskNo, const QString &clientId, const QString &xflsh,
-                             const QList<std::pair<int, qint64>> &ids) {
-    // A line the confirmation had to number afresh (its number taken meanwhile) is not found by
-    // its pending number; it stays unlinked rather than pointing at another record's line.
+void GuestInbox::keepLineIds(const QString &deskNo, const QString &clientId, const QList<std::pair<int, qint64>> &ids) {
     Query q(m_db, QStringLiteral("UPDATE GUESTORDERLINE SET CONSUMEID = :id WHERE DESKNO = :d AND CLIENTID = :c "
-                                 "AND LINENO = :n AND EXISTS (SELECT 1 FROM DAYCONSUME C WHERE C.ID = :id2 "
-                                 "AND C.XFLSH = :x)"));
+                                 "AND LINENO = :n"));
     for (const auto &[lineNo, id] : ids)
         q.bind(QStringLiteral(":id"), id)
             .bind(QStringLiteral(":d"), deskNo)
             .bind(QStringLiteral(":c"), clientId)
             .bind(QStringLiteral(":n"), lineNo)
-            .bind(QStringLiteral(":id2"), id)
-            .bind(QStringLiteral(":x"), xflsh)
             .exec();
 }
 

@@ -13,8 +13,8 @@ namespace vz {
 
 class OrderStore;
 
-// GUESTORDER.STATE, and Served, which is read from the kitchen's marks and never stored.
-enum class GuestOrderState { Pending = 0, Confirmed = 1, Refused = 2, Served = 3 };
+// GUESTORDER.STATE, and Served and Returned, which are read from the bill's lines and never stored.
+enum class GuestOrderState { Pending = 0, Confirmed = 1, Refused = 2, Served = 3, Returned = 4 };
 QString GuestOrderStateText(GuestOrderState s);
 
 struct GuestInboxLine {
@@ -23,6 +23,9 @@ struct GuestInboxLine {
     qint64 quantity = 0;
     // Bumped on a kitchen screen or marked out on the board.
     bool served = false;
+    // Portions of the bill line sent back ("退单"); all of them: the line is not waited for.
+    qint64 returned = 0;
+    bool allReturned = false;
 };
 
 struct GuestInboxOrder {
@@ -38,8 +41,11 @@ class GuestInbox {
 public:
     explicit GuestInbox(Connection &db) : m_db(db) {}
 
-    // The orders of the desk's open record, oldest first; confirmed ones whose every line was
-    // served read Served. pendingOnly: those a waiter still has to confirm.
+    // The orders of the desk's open record, oldest first, in one statement. A confirmed order
+    // whose every line was sent back reads Returned; else Served when every line not sent back
+    // was served. The returns of a dish on the record ("退单") are the record's, not a line's:
+    // they are counted against its ordered lines not yet served first, the latest first, then
+    // the served ones. pendingOnly: those a waiter still has to confirm.
     QList<GuestInboxOrder> Orders(const QString &deskNo, bool pendingOnly = false);
 
     // "确认下单": the order's lines become the waiter's pending lines (orders is the confirming
@@ -67,8 +73,7 @@ public:
 
 private:
     StepResult checkStockLeft(OrderStore &orders, const QList<GuestInboxLine> &lines);
-    void keepLineIds(const QString &deskNo, const QString &clientId, const QString &xflsh,
-                     const QList<std::pair<int, qint64>> &ids);
+    void keepLineIds(const QString &deskNo, const QString &clientId, const QList<std::pair<int, qint64>> &ids);
     StepResult settle(const QString &deskNo, const QString &clientId, GuestOrderState to);
 
     Connection &m_db;

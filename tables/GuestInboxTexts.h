@@ -41,4 +41,5 @@ inline constexpr const char *StatePending = "待确认";
 inline constexpr const char *StateConfirmed = "已下单";
 inline constexpr const char *StateServed = "已上菜";
 inline constexpr const char *StateRefused = "已拒绝";
+inline constexpr const char *StateReturned = "已退菜";
 } // namespace vz::texts::guestinbox

@@ -32,7 +32,7 @@ QString rewardExpression() {
 
 } // namespace
 
-StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
+StepResult OrderStore::ConfirmOrder(const QString &xflsh, QHash<qint64, qint64> *placedIds) {
     try {
         ConfirmFacts facts;
         facts.pending = readPending(xflsh);
@@ -64,14 +64,23 @@ StepResult OrderStore::ConfirmOrder(const QString &xflsh) {
         if (!oneStatement)
             taken = linesTaken(facts.pending);
         const QList<LinePlacement> placed = PlaceLines(xflsh, facts.pending, taken);
+        QList<qint64> renumbered;
         // Without a valid day the steps below refuse the stock move as they always did.
         if (oneStatement && day.isValid()) {
-            writeInOneStatement(xflsh, deskNo, facts.pending, placed, day);
+            renumbered = writeInOneStatement(xflsh, deskNo, facts.pending, placed, day);
         } else {
-            writeConfirmed(xflsh, facts.pending, placed);
+            renumbered = writeConfirmed(xflsh, facts.pending, placed);
             explodeSetMeals(xflsh);
             moveDayStock(xflsh, day);
             priceConfirmed(xflsh);
+        }
+        if (placedIds) {
+            placedIds->clear();
+            qsizetype next = 0;
+            for (qsizetype i = 0; i < facts.pending.size(); ++i)
+                placedIds->insert(facts.pending[i].id, placed[i] == LinePlacement::Renumbered
+                                                           ? renumbered.value(next++)
+                                                           : facts.pending[i].id);
         }
         t.commit();
     } catch (const MoneyRangeError &e) {
@@ -250,9 +259,9 @@ QDate OrderStore::holdInOneStatement(const QString &xflsh, ConfirmFacts &facts, 
     return QDate::fromString(busi, QStringLiteral("yyyy-MM-dd"));
 }
 
-void OrderStore::writeInOneStatement(const QString &xflsh, const QString &deskNo,
-                                     const QList<PendingOrderLine> &pending, const QList<LinePlacement> &placed,
-                                     const QDate &day) {
+QList<qint64> OrderStore::writeInOneStatement(const QString &xflsh, const QString &deskNo,
+                                              const QList<PendingOrderLine> &pending,
+                                              const QList<LinePlacement> &placed, const QDate &day) {
     const QString returned = tr8(linekind::Returned);
     const QString returnedGift = tr8(linekind::ReturnedGift);
     // The lines to write, as rows of bound values; a renumbered line carries its place among the
@@ -275,7 +284,7 @@ void OrderStore::writeInOneStatement(const QString &xflsh, const QString &deskNo
         written << &pending[i];
     }
     if (written.isEmpty())
-        return;
+        return {};
     const QString price = QStringLiteral("l.PRICE"), count = QStringLiteral("l.ORDERCOUNT");
     const QString reward = QStringLiteral("((l.PRICE * l.ORDERCOUNT * l.TC + CASE WHEN l.PRICE * l.ORDERCOUNT * l.TC "
                                           "< 0 THEN -500000 ELSE 500000 END) / 1000000)");
@@ -326,7 +335,8 @@ void OrderStore::writeInOneStatement(const QString &xflsh, const QString &deskNo
             "note AS (SELECT pg_notify(:channel, K) FROM (SELECT CAST(:deskkey AS VARCHAR) AS K "
             "UNION ALL SELECT CAST(:recordkind AS VARCHAR) || XFLSH FROM OPENDESK WHERE DESKNO = :desk "
             "AND BALAFLAG = :open UNION ALL SELECT CAST(:stockkey AS VARCHAR) WHERE EXISTS (SELECT 1 FROM stock)) N) "
-            "SELECT (SELECT COUNT(*) FROM ins) AS WRITTEN, (SELECT COUNT(*) FROM note) AS NOTICES")
+            "SELECT (SELECT COUNT(*) FROM ins) AS WRITTEN, (SELECT COUNT(*) FROM note) AS NOTICES, "
+            "(SELECT FIRST FROM ids) AS FIRST")
             .arg(rows.join(QStringLiteral(", ")), fixedMul(QStringLiteral("MEALCOUNT"), QStringLiteral("FOODCOUNT")),
                  dishStoreExpression(), fixedMul(price, count), fixedMul(QStringLiteral("l.DISHCOST"), count),
                  reward);
@@ -379,11 +389,18 @@ void OrderStore::writeInOneStatement(const QString &xflsh, const QString &deskNo
         .bind(QStringLiteral(":desk"), deskNo);
     bindDishStore(q);
     q.exec();
+    // The renumbered lines took the first new numbers, in their order.
+    QList<qint64> renumberedIds;
+    if (renumber > 0 && q.next())
+        for (qint64 first = q.integer(QStringLiteral("FIRST")), k = 0; k < renumber; ++k)
+            renumberedIds << first + k;
     q.raw().finish();
+    return renumberedIds;
 }
 
-void OrderStore::writeConfirmed(const QString &xflsh, const QList<PendingOrderLine> &pending,
-                                const QList<LinePlacement> &placed) {
+QList<qint64> OrderStore::writeConfirmed(const QString &xflsh, const QList<PendingOrderLine> &pending,
+                                         const QList<LinePlacement> &placed) {
+    QList<qint64> renumbered;
     Query ins(m_db, QStringLiteral(
                         "INSERT INTO DAYCONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, "
                         "ORDERCOUNT, TOTALMONEY, COST, TYPE, REMARK, REMARK1, ZYNO, TC, REWARDMONEY, Valid, "
@@ -396,6 +413,8 @@ void OrderStore::writeConfirmed(const QString &xflsh, const QList<PendingOrderLi
         if (placed[i] == LinePlacement::AlreadyWritten)
             continue;
         const qint64 id = placed[i] == LinePlacement::Renumbered ? NextOrderID(m_db) : l.id;
+        if (placed[i] == LinePlacement::Renumbered)
+            renumbered << id;
         ins.bind(QStringLiteral(":ID"), id)
             .bind(QStringLiteral(":XFLSH"), xflsh)
             .bind(QStringLiteral(":CONSUMETIME"),
@@ -429,6 +448,7 @@ void OrderStore::writeConfirmed(const QString &xflsh, const QList<PendingOrderLi
         .bind(QStringLiteral(":TYPE1"), tr8(linekind::Returned))
         .bind(QStringLiteral(":TYPE2"), tr8(linekind::ReturnedGift))
         .exec();
+    return renumbered;
 }
 
 void OrderStore::priceConfirmed(const QString &xflsh) {

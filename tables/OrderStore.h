@@ -135,8 +135,10 @@ public:
     // moves the day stock of limited single dishes, and computes cost, amount and commission, in
     // one transaction that also holds the open record. Refused (nothing written, the pending lines
     // kept for a retry) when the record is no longer open, the desk is not in use or continued, or
-    // a statement fails. The pending lines are cleared only after the commit.
-    StepResult ConfirmOrder(const QString &xflsh);
+    // a statement fails. The pending lines are cleared only after the commit. placedIds, when given,
+    // gets the DAYCONSUME ID each pending line (by its pending ID) was written under: its own, or
+    // a new one when another record's line had taken that number.
+    StepResult ConfirmOrder(const QString &xflsh, QHash<qint64, qint64> *placedIds = nullptr);
 
     // Reads of the ordering window.
     // Dish categories that can be ordered (big sort "9" is not served at the desk).
@@ -165,8 +167,9 @@ private:
     ConfirmFacts::DeskHold holdDesk(const QString &xflsh);
     QMap<ReturnKey, Money> returnable(const QString &xflsh, const QMap<ReturnKey, Money> &returns);
     QHash<qint64, QString> linesTaken(const QList<PendingOrderLine> &pending);
-    void writeConfirmed(const QString &xflsh, const QList<PendingOrderLine> &pending,
-                        const QList<LinePlacement> &placed);
+    // Both writers return the new IDs of the renumbered lines, in the order of pending.
+    QList<qint64> writeConfirmed(const QString &xflsh, const QList<PendingOrderLine> &pending,
+                                 const QList<LinePlacement> &placed);
     void priceConfirmed(const QString &xflsh);
     QDate busiDate();
     void explodeSetMeals(const QString &xflsh);
@@ -177,8 +180,9 @@ private:
                              QString &deskNo);
     // PostgreSQL: what the four steps above write, in one statement: the lines priced and valid,
     // set meals exploded, the day stock moved and the notices sent.
-    void writeInOneStatement(const QString &xflsh, const QString &deskNo, const QList<PendingOrderLine> &pending,
-                             const QList<LinePlacement> &placed, const QDate &day);
+    QList<qint64> writeInOneStatement(const QString &xflsh, const QString &deskNo,
+                                      const QList<PendingOrderLine> &pending, const QList<LinePlacement> &placed,
+                                      const QDate &day);
 
     Connection &m_db;
     Connection &m_local;

@@ -10,7 +10,9 @@
 #include "GuestInboxTexts.h"
 #include "GuestServer.h"
 #include "GuestStore.h"
+#include "BillKinds.h"
 #include "HttpReply.h"
+#include "RateLimit.h"
 #include "GuestTexts.h"
 #include "KitchenStore.h"
 #include "OrderStore.h"
@@ -192,6 +194,9 @@ private slots:
             .bind(QStringLiteral(":main"), true)
             .exec();
         m_store = std::make_unique<GuestStore>(*m_c);
+        // Each test reads at once what it has just changed on this connection, which hears no
+        // notice of its own commits; keptViewFollowsTheDesk tests the kept view.
+        m_store->setViewMaxAge(0);
         m_server = std::make_unique<GuestServer>(*m_store);
         m_port = m_server->listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
@@ -519,6 +524,182 @@ private slots:
         QCOMPARE(lines.at(1).toObject().value(QStringLiteral("served")).toBool(), false);
         QCOMPARE(BumpLines(*m_c, {ids.at(1)}), 1);
         QCOMPARE(phoneStates(Open), QStringList{tr8(texts::guestinbox::StateServed) + QStringLiteral("/served")});
+    }
+
+    // The phones of a desk read one kept view: the guest's own new order shows at once, and a
+    // waiter's confirmation at another workstation shows once its notice is heard.
+    void keptViewFollowsTheDesk() {
+        m_store->setViewMaxAge(3600 * 1000);
+        QCOMPARE(place(Open, QStringLiteral("kept-view-1"), {line(QStringLiteral("101"), 1)}).status, 201);
+        QCOMPARE(phoneStates(Open), QStringList{pending()});
+        QCOMPARE(place(Open, QStringLiteral("kept-view-2"), {line(QStringLiteral("101"), 1)}).status, 201);
+        QCOMPARE(phoneStates(Open), (QStringList{pending(), pending()}));
+
+        const std::unique_ptr<Connection> other = m_db->connect();
+        Waiter waiter(*other);
+        QVERIFY(GuestInbox(*other).Confirm(waiter.orders, Open, QStringLiteral("kept-view-1")).ok);
+        QTRY_COMPARE_WITH_TIMEOUT(phoneStates(Open), (QStringList{confirmed(), pending()}), 10000);
+    }
+
+    // What the phone reads of a confirmed order while the kitchen serves and the waiter sends
+    // dishes back: a line sent back is not waited for, an order sent back whole says so, and
+    // the bill stays the desk bill window's. "renumbered": another record's lines hold the
+    // numbers the guest's lines were drawn under, so they are written under new ones.
+    void servedAndReturned_data() {
+        QTest::addColumn<QString>("waiter");   // the waiter's own lines, confirmed first: "dish x qty"
+        QTest::addColumn<QString>("guest");    // the guest's order
+        QTest::addColumn<bool>("renumbered");
+        QTest::addColumn<QString>("bumped");   // lines the kitchen served: g = the guest's, w = the waiter's
+        QTest::addColumn<QString>("returns");  // "退单" lines confirmed afterwards
+        QTest::addColumn<QString>("state");    // the state code the phone reads
+        QTest::addColumn<QString>("back");     // portions sent back of each guest line
+        QTest::addColumn<QString>("total");
+        QTest::newRow("renumbered, all served") << "" << "101x1 102x1" << true << "g101 g102" << "" << "served" << "0 0" << "126.00";
+        QTest::newRow("renumbered, one cooking") << "" << "101x1 102x1" << true << "g101" << "" << "confirmed" << "0 0" << "126.00";
+        QTest::newRow("renumbered, one returned") << "" << "101x1 102x1" << true << "g101" << "102x1" << "served" << "0 1" << "38.00";
+        QTest::newRow("one returned, the other served") << "" << "101x1 102x1" << false << "g102" << "101x1" << "served" << "1 0" << "88.00";
+        QTest::newRow("one returned, the other cooking") << "" << "101x1 102x1" << false << "" << "101x1" << "confirmed" << "1 0" << "88.00";
+        QTest::newRow("every line returned") << "" << "101x1 102x1" << false << "" << "101x1 102x1" << "returned" << "1 1" << "0.00";
+        QTest::newRow("returned after it was served") << "" << "101x1" << false << "g101" << "101x1" << "returned" << "1" << "0.00";
+        QTest::newRow("half of a line returned, rest cooking") << "" << "101x2" << false << "" << "101x1" << "confirmed" << "1" << "38.00";
+        QTest::newRow("half of a line returned, rest served") << "" << "101x2" << false << "g101" << "101x1" << "served" << "1" << "38.00";
+        QTest::newRow("the waiter's unserved line goes back first")
+            << "101x1" << "101x1" << false << "g101" << "101x1" << "served" << "0" << "38.00";
+        QTest::newRow("the latest unserved line goes back first")
+            << "101x1" << "101x1" << false << "" << "101x1" << "returned" << "1" << "38.00";
+        QTest::newRow("a served waiter's line leaves the return to the guest's")
+            << "101x1" << "101x1" << false << "w101" << "101x1" << "returned" << "1" << "38.00";
+    }
+    void servedAndReturned() {
+        QFETCH(QString, waiter);
+        QFETCH(QString, guest);
+        QFETCH(bool, renumbered);
+        QFETCH(QString, bumped);
+        QFETCH(QString, returns);
+        QFETCH(QString, state);
+        QFETCH(QString, back);
+        QFETCH(QString, total);
+        const auto lines = [](const QString &spec) {
+            QList<std::pair<QString, int>> out;
+            for (const QString &l : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                out.append({l.section(QLatin1Char('x'), 0, 0), l.section(QLatin1Char('x'), 1).toInt()});
+            return out;
+        };
+        Waiter w(*m_c);
+        const auto confirm = [&](const QString &spec, const char *type) {
+            for (const auto &[dish, qty] : lines(spec)) {
+                const auto id = w.orders.AddPendingLine(Serial, dish);
+                QVERIFY(id);
+                Money price;
+                for (const PendingRow &row : w.orders.PendingLines(Serial))
+                    if (row.id == *id)
+                        price = row.price;
+                QVERIFY(w.orders.UpdatePendingLine(*id, PendingEdit{Money::units(qty), price, tr8(type), {}, {}, {}}).ok);
+            }
+            const StepResult r = w.orders.ConfirmOrder(Serial);
+            QVERIFY2(r.ok, qPrintable(r.message));
+        };
+        if (!waiter.isEmpty())
+            confirm(waiter, linekind::Ordered);
+        const QString id = QStringLiteral("phone-served-1");
+        QJsonArray sent;
+        for (const auto &[dish, qty] : lines(guest))
+            sent.append(line(dish, qty));
+        QCOMPARE(place(Open, id, sent).status, 201);
+        if (renumbered) {
+            // The numbers the guest's lines will be drawn under, taken by another record's lines
+            // (as after the counter was set back).
+            Query counter(*m_c, QStringLiteral("SELECT ID FROM ORDERID WHERE K = 1"));
+            counter.exec();
+            const qint64 last = counter.next() ? counter.integer(QStringLiteral("ID")) : 0;
+            counter.raw().finish();
+            for (qint64 n = last + 1; n <= last + sent.size(); ++n)
+                Query(*m_c, QStringLiteral("INSERT INTO DAYCONSUME (ID, XFLSH, FOODNO, TYPE, Valid) VALUES (:id, :x, '901', :t, :v)"))
+                    .bind(QStringLiteral(":id"), n)
+                    .bind(QStringLiteral(":x"), Serial3)
+                    .bind(QStringLiteral(":t"), tr8(linekind::Ordered))
+                    .bind(QStringLiteral(":v"), true)
+                    .exec();
+        }
+        const StepResult confirmed = GuestInbox(*m_c).Confirm(w.orders, Open, id);
+        QVERIFY2(confirmed.ok, qPrintable(confirmed.message));
+
+        // The bill line of each side's line of a dish: the guest's as linked, the waiter's the rest.
+        const auto lineOf = [&](const QString &who) {
+            const QString dish = who.mid(1);
+            Query q(*m_c, who.startsWith(QLatin1Char('g'))
+                              ? QStringLiteral("SELECT CONSUMEID AS ID FROM GUESTORDERLINE WHERE CLIENTID = :c AND FOODNO = :f")
+                              : QStringLiteral("SELECT ID FROM DAYCONSUME C WHERE XFLSH = :x AND FOODNO = :f AND TYPE = :t "
+                                               "AND NOT EXISTS (SELECT 1 FROM GUESTORDERLINE G WHERE G.CONSUMEID = C.ID)"));
+            if (who.startsWith(QLatin1Char('g')))
+                q.bind(QStringLiteral(":c"), id).bind(QStringLiteral(":f"), dish);
+            else
+                q.bind(QStringLiteral(":x"), Serial).bind(QStringLiteral(":f"), dish).bind(QStringLiteral(":t"), tr8(linekind::Ordered));
+            q.exec();
+            return q.next() ? q.integer(QStringLiteral("ID")) : qint64(0);
+        };
+        for (const QString &who : bumped.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qint64 line = lineOf(who);
+            QVERIFY2(line > 0, qPrintable(who));
+            QCOMPARE(BumpLines(*m_c, {line}), 1);
+        }
+        if (!returns.isEmpty())
+            confirm(returns, linekind::Returned);
+
+        const Reply r = ordersReply(Open);
+        const QJsonObject o = r.json.value(QStringLiteral("orders")).toArray().at(0).toObject();
+        QCOMPARE(o.value(QStringLiteral("stateCode")).toString(), state);
+        QStringList gotBack;
+        for (const QJsonValue &l : o.value(QStringLiteral("lines")).toArray())
+            gotBack << QString::number(l.toObject().value(QStringLiteral("returned")).toInt());
+        QCOMPARE(gotBack.join(QLatin1Char(' ')), back);
+        if (state == QLatin1String("returned"))
+            QCOMPARE(o.value(QStringLiteral("state")).toString(), tr8(texts::guestinbox::StateReturned));
+
+        const QJsonObject bill = r.json.value(QStringLiteral("bill")).toObject();
+        BillCalc calc(*m_c);
+        const DeskRunningBill desk = DeskTabStore(*m_c).RunningBill(calc, Open);
+        QCOMPARE(bill.value(QStringLiteral("total")).toString(), desk.amounts[6].toString(2));
+        QCOMPARE(bill.value(QStringLiteral("total")).toString(), total);
+    }
+
+    // A retry under the same client id reads the order its first try left, whatever came in
+    // between: never a refusal while the order is there. A new id meets what the desk is now.
+    void retryReadsItsOrder_data() {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("newIdStatus");
+        QTest::newRow("desk paid and cleared") << "cleared" << 409;
+        QTest::newRow("desk's share of requests spent") << "spent" << 429;
+    }
+    void retryReadsItsOrder() {
+        QFETCH(QString, between);
+        QFETCH(int, newIdStatus);
+        if (between == QLatin1String("spent")) {
+            RequestLimits limits;
+            limits.keyBurst = 2;
+            limits.keyRate = 0.001;
+            m_server->guard() = RequestGuard(limits);
+        }
+        const QJsonArray sent{line(QStringLiteral("101"), 2), line(QStringLiteral("102"), 1)};
+        QCOMPARE(place(Open, QStringLiteral("first-try-1"), sent).status, 201);
+        if (between == QLatin1String("cleared")) {
+            Query(*m_c, QStringLiteral("UPDATE OPENDESK SET BALAFLAG = :t WHERE XFLSH = :x"))
+                .bind(QStringLiteral(":t"), true)
+                .bind(QStringLiteral(":x"), Serial)
+                .exec();
+            exec(QStringLiteral("UPDATE DESK SET STATUS = '0' WHERE DESKNO = 'A01'"));
+        } else {
+            QCOMPARE(get(QStringLiteral("/api/t/%1/menu").arg(keyOf(Open))).status, 200);
+            QCOMPARE(get(QStringLiteral("/api/t/%1/menu").arg(keyOf(Open))).status, 429);
+        }
+        for (int retry = 0; retry < 2; ++retry) {
+            const Reply again = place(Open, QStringLiteral("first-try-1"), sent);
+            QCOMPARE(again.status, 200);
+            QCOMPARE(again.json.value(QStringLiteral("repeated")).toBool(), true);
+            QCOMPARE(again.json.value(QStringLiteral("state")).toString(), tr8(texts::guestinbox::StatePending));
+        }
+        QCOMPARE(place(Open, QStringLiteral("second-order-1"), sent).status, newIdStatus);
+        QCOMPARE(guestLines(*m_c, Open), 2);
     }
 
     // An order waiting for a waiter holds no stock: another desk may order what is left. The

@@ -1,6 +1,10 @@
 #include "Phones.h"
 
 #include "BenchSupport.h"
+#include "DeskSetupStore.h"
+#include "DeskStatusCodes.h"
+#include "OpenDeskStore.h"
+#include "SoakWorker.h"
 #include "GuestKeys.h"
 #include "Query.h"
 #include "Settings.h"
@@ -22,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 
 namespace vz::soak {
 
@@ -121,11 +126,107 @@ private:
     std::function<void(const Answer &)> m_done;
 };
 
+// Seats the phones at desks in use, perDesk at most to a desk, as guests sit down: a phone whose
+// desk was paid and cleared gets another, and when no desk in use has room a free one is opened
+// for it, through the business classes as at the host's stand.
+class Host {
+public:
+    Host(const PhoneOptions &o, QHash<QString, QString> keyOfDesk, PhoneReport &report, quint32 seed)
+        : m_o(o), m_keyOfDesk(std::move(keyOfDesk)), m_report(report), m_rng(seed) {}
+
+    // The key of a desk for the phone, which leaves the one it had; empty when none could be had.
+    QString seat(int phone) {
+        if (const auto was = m_deskOf.constFind(phone); was != m_deskOf.cend())
+            --m_count[*was];
+        m_deskOf.remove(phone);
+        try {
+            const QString desk = pick();
+            if (desk.isEmpty())
+                return {};
+            ++m_count[desk];
+            m_deskOf.insert(phone, desk);
+            ++m_report.seated;
+            return m_keyOfDesk.value(desk);
+        } catch (const DbError &e) {
+            QTextStream(stderr) << "phones' host: " << e.message() << Qt::endl;
+            m_c.reset();
+            return {};
+        }
+    }
+    // The desk the server said is not open: not offered again before the next reading.
+    void notOpen(const QString &key) {
+        for (auto it = m_keyOfDesk.cbegin(); it != m_keyOfDesk.cend(); ++it)
+            if (it.value() == key)
+                m_status.insert(it.key(), DeskStatusCode::Settled);
+    }
+
+private:
+    QString pick() {
+        readStatuses();
+        QStringList room, free;
+        for (auto it = m_status.cbegin(); it != m_status.cend(); ++it) {
+            if (!m_keyOfDesk.contains(it.key()))
+                continue;
+            if ((it.value() == DeskStatusCode::Occupied || it.value() == DeskStatusCode::Continued) &&
+                m_count.value(it.key()) < m_o.perDesk)
+                room << it.key();
+            else if (it.value() == DeskStatusCode::Free && m_count.value(it.key()) == 0)
+                free << it.key();
+        }
+        if (!room.isEmpty())
+            return room.at(int(m_rng() % quint32(room.size())));
+        for (int tries = 0; tries < 3 && !free.isEmpty(); ++tries) {
+            const QString desk = free.takeAt(int(m_rng() % quint32(free.size())));
+            OpenDeskStore store(db(), QStringLiteral("001"), QStringLiteral("PHONEHOST"));
+            OpenDeskInput in;
+            in.deskNo = desk;
+            in.clientCount = m_o.perDesk;
+            in.csno = store.DefaultConsumeSort(desk);
+            if (store.OpenDesk(in).ok) {
+                m_status.insert(desk, DeskStatusCode::Occupied);
+                ++m_report.opened;
+                return desk;
+            }
+        }
+        return {};
+    }
+    void readStatuses() {
+        if (m_read.isValid() && m_read.elapsed() < 500)
+            return;
+        Query q(db(), QStringLiteral("SELECT DESKNO, STATUS FROM DESK"));
+        q.exec();
+        m_status.clear();
+        while (q.next())
+            m_status.insert(q.text(QStringLiteral("DESKNO")).trimmed(), q.text(QStringLiteral("STATUS")).trimmed());
+        m_read.start();
+    }
+    Connection &db() {
+        if (!m_c)
+            m_c = VenueAddress{m_o.venue}.open();
+        return *m_c;
+    }
+
+    const PhoneOptions &m_o;
+    QHash<QString, QString> m_keyOfDesk;
+    PhoneReport &m_report;
+    std::mt19937 m_rng;
+    std::unique_ptr<Connection> m_c;
+    QHash<QString, QString> m_status;
+    QElapsedTimer m_read;
+    QHash<QString, int> m_count;
+    QHash<int, QString> m_deskOf;
+};
+
+// An answer that decides nothing: none, too many requests, the server busy. The phone sends the
+// same order again; the page does the same on the next tap.
+bool undecided(int status) {
+    return status == 0 || status == 429 || status >= 500;
+}
+
 class Phone : public QObject {
 public:
-    Phone(int index, const QStringList &keys, const PhoneOptions &o, PhoneReport &report, QObject *parent)
-        : QObject(parent), m_keys(keys), m_at(index % int(keys.size())), m_key(keys.at(m_at)), m_o(o), m_report(report),
-          m_rng(o.seed * 7919u + quint32(index)),
+    Phone(int index, Host &host, const PhoneOptions &o, PhoneReport &report, QObject *parent)
+        : QObject(parent), m_index(index), m_host(host), m_o(o), m_report(report), m_rng(o.seed * 7919u + quint32(index)),
           m_line(QHostAddress(QStringLiteral("127.0.%1.%2").arg(1 + index / 250).arg(1 + index % 250)), o.port, this) {}
 
     void start() { later(); }
@@ -134,22 +235,30 @@ public:
     bool busy() const { return m_line.busy(); }
 
 private:
-    void later() {
+    void later(int ms = -1) {
         if (stopped)
             return;
-        std::exponential_distribution<double> pause(1.0 / std::max(1, m_o.thinkMs));
-        QTimer::singleShot(int(std::min(pause(m_rng), 4.0 * m_o.thinkMs)), this, [this] { step(); });
+        std::uniform_int_distribution<int> pause(m_o.thinkMinMs, std::max(m_o.thinkMinMs, m_o.thinkMaxMs));
+        QTimer::singleShot(ms >= 0 ? ms : pause(m_rng), this, [this] { step(); });
     }
 
     void step() {
         if (stopped)
             return;
+        if (m_retry)
+            return std::exchange(m_retry, nullptr)();
+        if (m_key.isEmpty()) {
+            m_key = m_host.seat(m_index);
+            m_dishes.clear();
+            if (m_key.isEmpty())
+                return later();
+        }
         const int roll = int(m_rng() % 100);
         if (m_dishes.isEmpty() || roll < 30)
-            return request("menu", "GET", "/menu", {}, [this](const Answer &a) { readMenu(a); });
+            return request("menu", "GET", "/menu", {}, m_key, [this](const Answer &a) { readMenu(a); });
         if (roll < 50)
             return order();
-        request("orders", "GET", "/orders", {}, [](const Answer &) {});
+        request("orders", "GET", "/orders", {}, m_key, [this](const Answer &a) { leaveIfClosed(a); });
     }
 
     void order() {
@@ -169,28 +278,42 @@ private:
                                     .toJson(QJsonDocument::Compact);
         const int index = int(m_report.orders.size());
         m_report.orders.append({id, int(lines.size()), false, false, 0});
-        const auto taken = [this, index](const Answer &a) {
+        send(QStringLiteral("order"), body, index, 1);
+    }
+
+    // A try of the order: after an answer that decides nothing the same order goes again a
+    // second later (as Retry-After says), a few times; after a decided one now and then a double tap.
+    void send(const QString &kind, const QByteArray &body, int index, int attempt, QString key = {}) {
+        // Every try of an order goes to the desk of the first, wherever the phone sits by then.
+        if (key.isEmpty())
+            key = m_key;
+        request(kind, "POST", "/order", body, key, [this, body, index, attempt, key](const Answer &a) {
             SentOrder &sent = m_report.orders[index];
             sent.createdAnswers += a.status == 201;
             sent.created = sent.created || a.status == 201 || a.status == 200;
-            sent.answered = sent.answered || a.status != 0;
-        };
-        request("order", "POST", "/order", body, [this, body, taken](const Answer &a) {
-            taken(a);
-            // A double tap, or a retry after no answer: the same order again, never twice.
-            if (a.status == 0 || m_rng() % 4 == 0)
-                request("order again", "POST", "/order", body, taken);
+            sent.answered = sent.answered || !undecided(a.status);
+            if (undecided(a.status) && attempt < 5) {
+                m_retry = [this, body, index, attempt, key] {
+                    send(QStringLiteral("order retry"), body, index, attempt + 1, key);
+                };
+                m_nextPause = 1000;
+                return;
+            }
+            if (!undecided(a.status) && m_rng() % 4 == 0)
+                send(QStringLiteral("order again"), body, index, 5, key);
         });
     }
 
-    void readMenu(const Answer &a) {
+    void leaveIfClosed(const Answer &a) {
         if (a.status == 409 || a.status == 404) {
-            // Nobody scans the card of a desk that is not open: the phone is a guest at another.
-            m_at = (m_at + 1 + int(m_rng() % 7)) % int(m_keys.size());
-            m_key = m_keys.at(m_at);
-            m_dishes.clear();
-            return;
+            // The desk was paid and cleared: the guests leave; the phone is a guest at another.
+            m_host.notOpen(m_key);
+            m_key.clear();
         }
+    }
+
+    void readMenu(const Answer &a) {
+        leaveIfClosed(a);
         if (a.status != 200)
             return;
         m_dishes.clear();
@@ -208,28 +331,30 @@ private:
 
     // then may send the next request at once; the phone pauses after the last of a chain.
     void request(const QString &kind, const QByteArray &method, const QByteArray &tail, const QByteArray &body,
-                 std::function<void(const Answer &)> then) {
+                 const QString &key, std::function<void(const Answer &)> then) {
         QElapsedTimer timer;
         timer.start();
-        m_line.send(method, "/api/t/" + m_key.toLatin1() + tail, body,
+        m_line.send(method, "/api/t/" + key.toLatin1() + tail, body,
                     [this, kind, timer, then = std::move(then)](const Answer &a) {
                         PhoneReport::Kind &k = m_report.kinds[kind];
                         k.ms.append(double(timer.nsecsElapsed()) / 1e6);
                         ++k.statuses[a.status];
                         then(a);
                         if (!m_line.busy())
-                            later();
+                            later(std::exchange(m_nextPause, -1));
                     });
     }
 
-    const QStringList &m_keys;
-    int m_at;
+    int m_index;
+    Host &m_host;
     QString m_key;
     const PhoneOptions &m_o;
     PhoneReport &m_report;
     std::mt19937 m_rng;
     QStringList m_dishes;
     Line m_line;
+    std::function<void()> m_retry; // an order to send again before anything else
+    int m_nextPause = -1;
 };
 
 QJsonObject reportJson(const PhoneReport &r) {
@@ -252,7 +377,9 @@ QJsonObject reportJson(const PhoneReport &r) {
                                   {QStringLiteral("createdAnswers"), o.createdAnswers}});
     return QJsonObject{{QStringLiteral("kinds"), kinds},
                        {QStringLiteral("orders"), orders},
-                       {QStringLiteral("reconnects"), r.reconnects}};
+                       {QStringLiteral("reconnects"), r.reconnects},
+                       {QStringLiteral("seated"), r.seated},
+                       {QStringLiteral("opened"), r.opened}};
 }
 
 } // namespace
@@ -280,6 +407,8 @@ bool PhoneReport::read(const QString &path, QString *why) {
                        s.value(QStringLiteral("createdAnswers")).toInt()});
     }
     reconnects = qint64(o.value(QStringLiteral("reconnects")).toDouble());
+    seated = qint64(o.value(QStringLiteral("seated")).toDouble());
+    opened = qint64(o.value(QStringLiteral("opened")).toDouble());
     return true;
 }
 
@@ -287,17 +416,18 @@ int RunPhones(const PhoneOptions &o) {
     QFile keys(o.keysFile);
     if (!keys.open(QIODevice::ReadOnly))
         return 2;
-    QStringList deskKeys;
+    QHash<QString, QString> keyOfDesk;
     for (const QByteArray &l : keys.readAll().split('\n'))
         if (const QList<QByteArray> parts = l.trimmed().split(' '); parts.size() == 2)
-            deskKeys << QString::fromLatin1(parts.at(1));
-    if (deskKeys.isEmpty())
+            keyOfDesk.insert(QString::fromUtf8(parts.at(0)), QString::fromLatin1(parts.at(1)));
+    if (keyOfDesk.isEmpty())
         return 2;
 
     PhoneReport report;
+    Host host(o, keyOfDesk, report, o.seed);
     QList<Phone *> phones;
     for (int i = 0; i < o.phones; ++i) {
-        phones << new Phone(i, deskKeys, o, report, qApp);
+        phones << new Phone(i, host, o, report, qApp);
         phones.last()->start();
     }
     QElapsedTimer clock;
@@ -345,6 +475,31 @@ PhoneCrowd::~PhoneCrowd() {
 
 bool PhoneCrowd::start(Connection &c, QString *why) {
     const QDir dir(m_s.dir);
+    // Desks enough for the phones at four to a desk, and as many again for the workstations'
+    // own guests: a hall of the venue's first department, set up as at the desk setup.
+    {
+        Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM DESK"));
+        q.exec();
+        const int have = q.next() ? int(q.integer(QStringLiteral("N"))) : 0;
+        q.raw().finish();
+        const int want = 2 * ((m_s.phones + 3) / 4);
+        Query type(c, QStringLiteral("SELECT MIN(DSNO) AS T FROM DESKSORT"));
+        type.exec();
+        const QString deskType = type.next() ? type.text(QStringLiteral("T")) : QString();
+        type.raw().finish();
+        for (int n = 1; have + n - 1 < want && n <= 99; ++n) {
+            DeskRow row;
+            row.DESKNO = QStringLiteral("6%1").arg(n, 2, 10, QLatin1Char('0'));
+            row.NAME = QStringLiteral("露台%1").arg(n, 2, 10, QLatin1Char('0'));
+            row.TYPE = deskType;
+            row.DEPARTNO = QStringLiteral("01");
+            row.ORDERNO = 100 + n;
+            if (const StepResult r = SaveDesk(c, {}, row, QStringLiteral("001")); !r) {
+                *why = QStringLiteral("desk %1 not added: %2").arg(row.DESKNO, r.message);
+                return false;
+            }
+        }
+    }
     QStringList desks;
     {
         Query q(c, QStringLiteral("SELECT DESKNO FROM DESK ORDER BY DESKNO"));
@@ -411,7 +566,7 @@ bool PhoneCrowd::start(Connection &c, QString *why) {
                      QString::number(port), QStringLiteral("--keys"), keyFile.fileName(), QStringLiteral("--report"),
                      dir.filePath(QStringLiteral("phones.json")), QStringLiteral("--stop-file"), m_s.stopFile,
                      QStringLiteral("--seconds"), QString::number(m_s.seconds + 60), QStringLiteral("--seed"),
-                     QString::number(m_s.seed)});
+                     QString::number(m_s.seed), QStringLiteral("--venue"), m_s.venue});
     if (!m_phones->waitForStarted(10000)) {
         *why = QStringLiteral("the phones did not start");
         return false;
@@ -462,23 +617,26 @@ void PhoneCrowd::finish(Connection &c) {
 
 void PhoneCrowd::print(QTextStream &out) const {
     out << Qt::endl
-        << "| phones' request | count | 2xx | 4xx refused | 429 | 5xx | no answer | median ms | p99 ms | max ms |" << Qt::endl
+        << "| phones' request | count | 2xx | 4xx refused | 429 | errors | median ms | p95 ms | p99 ms | max ms |"
+        << Qt::endl
         << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|" << Qt::endl;
     for (auto it = m_report.kinds.cbegin(); it != m_report.kinds.cend(); ++it) {
-        qint64 ok = 0, conflict = 0, limited = 0, failed = 0, none = 0;
+        qint64 ok = 0, conflict = 0, limited = 0, failed = 0;
         for (auto s = it->statuses.cbegin(); s != it->statuses.cend(); ++s) {
             const int st = s.key();
-            (st == 0 ? none : st < 300 ? ok : st == 429 ? limited : st >= 500 ? failed : conflict) += s.value();
+            // Errors: a server error, or no answer at all.
+            (st == 0 || st >= 500 ? failed : st < 300 ? ok : st == 429 ? limited : conflict) += s.value();
         }
         const QList<double> &ms = it->ms;
+        const auto at = [&ms](double p) { return QString::number(bench::percentile(ms, p), 'f', 1); };
         out << "| " << it.key() << " | " << ms.size() << " | " << ok << " | " << conflict << " | " << limited << " | "
-            << failed << " | " << none << " | " << QString::number(bench::percentile(ms, 0.5), 'f', 1) << " | "
-            << QString::number(bench::percentile(ms, 0.99), 'f', 1) << " | "
+            << failed << " | " << at(0.5) << " | " << at(0.95) << " | " << at(0.99) << " | "
             << QString::number(ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()), 'f', 1) << " |" << Qt::endl;
     }
     out << Qt::endl
         << "phones " << m_s.phones << ", orders sent " << m_report.orders.size() << ", taken " << m_created
-        << ", lost " << m_lost << ", doubled " << m_doubled << ", reconnections " << m_report.reconnects << Qt::endl;
+        << ", lost " << m_lost << ", doubled " << m_doubled << ", reconnections " << m_report.reconnects
+        << ", seatings " << m_report.seated << ", desks opened for phones " << m_report.opened << Qt::endl;
 }
 
 } // namespace vz::soak

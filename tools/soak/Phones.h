@@ -13,15 +13,21 @@ namespace vz::soak {
 
 // The guests' phones of an evening: a process of its own beside the workstations, each phone a
 // keep-alive connection from an address of its own on loopback to the venue's server, browsing
-// the menu, ordering now and then (a double tap sends an order twice) and watching its orders.
+// the menu, ordering now and then (a double tap sends an order twice) and watching its orders,
+// with a guest's pause between its requests. The phones sit at most perDesk to a desk in use; a
+// phone whose desk was paid and cleared is seated at another, and when none has room the host
+// opens a free one (OpenDeskStore, on venue).
 struct PhoneOptions {
     quint16 port = 0;
     QString keysFile;   // "desk key" per line
     QString reportFile; // the phones' figures and every order sent, as JSON
     QString stopFile;   // the phones stop when it exists (or after seconds)
+    QString venue;      // VenueAddress spec, for the host
     int phones = 200;
     int seconds = 60;
-    int thinkMs = 2000; // mean pause of a phone between its requests
+    int thinkMinMs = 2000; // a guest reads, thinks 2–6 s, acts
+    int thinkMaxMs = 6000;
+    int perDesk = 4;
     quint32 seed = 1;
 };
 int RunPhones(const PhoneOptions &options);
@@ -44,6 +50,7 @@ struct PhoneReport {
     QMap<QString, Kind> kinds; // menu, order, order again, orders
     QList<SentOrder> orders;
     qint64 reconnects = 0;
+    qint64 seated = 0, opened = 0; // phones seated at a desk, desks the host opened for them
     bool read(const QString &path, QString *why);
 };
 
@@ -58,6 +65,7 @@ public:
         quint32 seed = 1;
         QString soakProgram;  // vz_soak, re-executed as the phones
         QString serveProgram; // MezzorServe
+        QString venue;        // VenueAddress spec
         QString dir;          // the evening's scratch folder
         QString stopFile;
         QString verType;      // "single" or "net"
@@ -66,6 +74,8 @@ public:
     };
     explicit PhoneCrowd(Setup setup) : m_s(std::move(setup)) {}
     ~PhoneCrowd();
+    // Adds desks for the phones when the venue has too few (perDesk to a desk, and as many again
+    // for the workstations), then starts the server and the phones.
     bool start(Connection &c, QString *why);
     void finish(Connection &c);
     void print(QTextStream &out) const;

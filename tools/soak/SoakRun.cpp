@@ -614,6 +614,7 @@ int Evening::run() {
         s.seed = m_o.seed;
         s.soakProgram = m_o.program;
         s.serveProgram = m_o.serveProgram;
+        s.venue = m_venue.spec;
         s.dir = m_dir.path();
         s.stopFile = m_dir.filePath(QStringLiteral("stop"));
         s.verType = m_o.postgres ? QStringLiteral("net") : QStringLiteral("single");

@@ -70,6 +70,7 @@ int main(int argc, char *argv[]) {
         p.stopFile = textOption(args, QStringLiteral("--stop-file"));
         p.seconds = intOption(args, QStringLiteral("--seconds"), 60);
         p.seed = textOption(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt();
+        p.venue = textOption(args, QStringLiteral("--venue"));
         return RunPhones(p);
     }
 
