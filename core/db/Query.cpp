@@ -227,7 +227,9 @@ Query &Query::exec() {
             return *this;
         }
     }
-    throw m_conn.failure(m_q.lastError(), m_sql, !isRead());
+    // Inside a transaction a lost connection took the whole transaction with it: nothing of it
+    // was done. Outside one, a write may have been done before its answer was lost.
+    throw m_conn.failure(m_q.lastError(), m_sql, !isRead() && !m_conn.inTransaction());
 }
 
 int Query::column(const QString &name) const {

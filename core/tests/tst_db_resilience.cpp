@@ -187,7 +187,7 @@ private slots:
         // The server stops between the two rows of one step.
         w.saveButton->click();
         QCOMPARE(rec.messages().size(), 1);
-        QVERIFY(rec.lastText().startsWith(u(dbtexts::Lost)));
+        QVERIFY2(rec.lastText().startsWith(u(dbtexts::Lost)), qPrintable(rec.lastText()));
         QCOMPARE(w.statusPanelText(0), u(texts::DatabaseUnreachable));
 
         for (int i = 0; i < 3; ++i)
