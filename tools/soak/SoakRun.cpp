@@ -12,6 +12,7 @@
 #include "Failover.h"
 #include "Invariants.h"
 #include "OpenDeskStore.h"
+#include "Operators.h"
 #include "OrderStore.h"
 #include "Routing.h"
 #include "Schema.h"
@@ -221,8 +222,12 @@ void Evening::createVenue() {
         while (q.next())
             stations.append({q.text(QStringLiteral("OSNO")), q.text(QStringLiteral("PrintNo"))});
     }
+    // The demo's levels in turn: a manager, two cashiers, a waiter.
+    static const char *const levels[] = {"001", "002", "002", "003"};
     for (int k = 0; k < m_o.workers; ++k) {
         const QString ws = WorkstationName(k);
+        AddOperator(*m_c, OperatorOf(k), QStringLiteral("收银%1").arg(k), QStringLiteral("soak"),
+                    QString::fromLatin1(levels[k % 4]));
         Query(*m_c, QStringLiteral("INSERT INTO WORKSHIFT (WSNAME, NMNO) VALUES (:w, '03')"))
             .bind(QStringLiteral(":w"), ws)
             .exec();
@@ -479,8 +484,9 @@ void Evening::lateParties(int n) {
         in.clientCount = 2;
         in.csno = opening.DefaultConsumeSort(desk);
         const OpenDeskResult opened = opening.OpenDesk(in);
+        // A late party that cannot be had leaves the second close nothing to prove.
         if (!opened.ok) {
-            m_out << "late party: desk " << desk << " not opened: " << opened.message << Qt::endl;
+            m_failures << QStringLiteral("late party: desk %1 not opened: %2").arg(desk, opened.message);
             continue;
         }
         if (const std::optional<qint64> id =
@@ -494,7 +500,7 @@ void Evening::lateParties(int n) {
             orders.UpdatePendingLine(*id, edit);
         }
         if (const StepResult r = orders.ConfirmOrder(opened.xflsh); !r.ok)
-            m_out << "late party: desk " << desk << " not ordered: " << r.message << Qt::endl;
+            m_failures << QStringLiteral("late party: desk %1 not ordered: %2").arg(desk, r.message);
         free.removeAll(desk);
     }
 }

@@ -59,8 +59,7 @@ QString WorkstationName(int k) {
 }
 
 QString OperatorOf(int k) {
-    static const char *const ops[] = {"001", "002", "003", "004"};
-    return QString::fromLatin1(ops[k % 4]);
+    return QString::number(FirstWorkstationOperator + k);
 }
 
 namespace {

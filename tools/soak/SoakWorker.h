@@ -20,7 +20,10 @@ struct VenueAddress {
 
 // The computer name of workstation k: its stations, its shift and its scratch store.
 QString WorkstationName(int k);
-// Operators the workstations log in as, in turn.
+// The operator workstation k logs in as: one each, as at a venue, since an operator's openings of
+// a day are numbered in three digits (a few operators shared by sixty workstations run out).
+constexpr int FirstWorkstationOperator = 100;
+constexpr int MostWorkstations = 999 - FirstWorkstationOperator;
 QString OperatorOf(int k);
 
 struct WorkerOptions {

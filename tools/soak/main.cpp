@@ -79,7 +79,7 @@ int main(int argc, char *argv[]) {
     o.program = QCoreApplication::applicationFilePath();
     o.postgres =
         textOption(args, QStringLiteral("--backend"), QStringLiteral("postgres")) != QLatin1String("sqlite");
-    o.workers = std::max(1, intOption(args, QStringLiteral("--workers"), shortRun ? 4 : 30));
+    o.workers = std::clamp(intOption(args, QStringLiteral("--workers"), shortRun ? 4 : 30), 1, MostWorkstations);
     o.seconds =
         intOption(args, QStringLiteral("--seconds"), 60 * intOption(args, QStringLiteral("--minutes"), 10));
     if (shortRun && !args.contains(QStringLiteral("--seconds")))
