@@ -99,10 +99,9 @@ int main(int argc, char *argv[]) {
     // Stock is read from the store this computer takes it from, as at its workstation.
     vz::GuestStore store(*c, vz::LocalHostName(), vz::LocalOutModeForStockAndList(&settings));
     vz::GuestServer server(store);
-    // The phones are answered on threads of their own, each with its own connection. SQLite takes
-    // one writer at a time, so one thread answers there unless the settings say otherwise.
-    const int defaultThreads = c->isPostgres() ? 4 : 1;
-    const int threads = own.value(QStringLiteral("Serve/Threads"), defaultThreads).toInt();
+    // The phones are answered on threads of their own, each with its own connection: one thread
+    // waiting for a desk's lock or SQLite's write lock holds up no other phone.
+    const int threads = own.value(QStringLiteral("Serve/Threads"), 4).toInt();
     if (threads < 1 || threads > 64) {
         err << QStringLiteral("[Serve] 的 Threads 须在 1 到 64 之间") << Qt::endl;
         return 2;

@@ -541,6 +541,8 @@ bool PhoneCrowd::start(Connection &c, QString *why) {
         QSettings own(ini, QSettings::IniFormat);
         own.setValue(QStringLiteral("Serve/Address"), QStringLiteral("127.0.0.1"));
         own.setValue(QStringLiteral("Serve/Port"), port);
+        if (m_s.serveThreads > 0)
+            own.setValue(QStringLiteral("Serve/Threads"), m_s.serveThreads);
     }
     m_serve = new QProcess;
     m_serve->setStandardErrorFile(dir.filePath(QStringLiteral("serve.log")));

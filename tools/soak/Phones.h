@@ -65,6 +65,7 @@ public:
         quint32 seed = 1;
         QString soakProgram;  // vz_soak, re-executed as the phones
         QString serveProgram; // MezzorServe
+        int serveThreads = 0; // its [Serve] Threads; 0: its default
         QString venue;        // VenueAddress spec
         QString dir;          // the evening's scratch folder
         QString stopFile;
