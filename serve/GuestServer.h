@@ -10,10 +10,11 @@
 
 namespace vz {
 
+class ServeWorkers;
+
 // The guests' side of the venue's server: a desk's page and its JSON calls, by the desk's key.
 // Answers on its store's connection, on the thread that made it, or on the threads given to
 // answerOn; every request is answered whatever it holds.
-class ServeWorkers;
 class GuestServer : public QObject {
     Q_OBJECT
 public:
