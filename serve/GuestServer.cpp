@@ -3,6 +3,7 @@
 #include "ChangeNotice.h"
 #include "DeskTabTexts.h"
 #include "GuestTexts.h"
+#include "ServeWorkers.h"
 
 #include <cmath>
 #include <QFile>
@@ -124,11 +125,28 @@ std::optional<GuestOrderRequest> readOrder(const QByteArray &body) {
 } // namespace
 
 // Runs one request's answer behind the server's limits, never letting a failure of the database
-// end the server.
-template <typename F>
-QHttpServerResponse GuestServer::answered(const QHttpServerRequest &request, F &&answer) {
+// end the server. The limits are taken here, on the listening thread; the answer on a thread of
+// the server's, which logs it. The request is gone by then: answer holds what it needs.
+QFuture<QHttpServerResponse> GuestServer::answered(const QHttpServerRequest &request, Answer answer,
+                                                   const RequestGuard::Repeat &done) {
     const QString path = request.url().path();
-    return m_guard.answer(request, DeskKeyOf(path), PathForLog(path), std::forward<F>(answer));
+    if (!m_workers)
+        return QtFuture::makeReadyFuture(
+            m_guard.answer(request, DeskKeyOf(path), PathForLog(path), [&] { return answer(m_store); }, done));
+    QElapsedTimer since;
+    since.start();
+    const RequestLine line = LineOf(request, PathForLog(path));
+    std::optional<QHttpServerResponse> refused;
+    try {
+        refused = m_guard.refusal(request, DeskKeyOf(path), done);
+    } catch (const DbError &e) { // the repeated order's reading
+        refused = OutageAnswer(e);
+    }
+    if (refused) {
+        LogRequest(line, static_cast<int>(refused->statusCode()), since.elapsed());
+        return QtFuture::makeReadyFuture(std::move(*refused));
+    }
+    return m_workers->run(line, since, std::move(answer));
 }
 
 GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), m_store(store) {
@@ -149,18 +167,21 @@ GuestServer::GuestServer(GuestStore &store, QObject *parent) : QObject(parent), 
         m_guard.unrouted(r, std::move(responder), PathForLog(r.url().path()));
     });
     m_http.route(QStringLiteral("/t/<arg>"), Method::Get, [this](const QString &key, const QHttpServerRequest &r) {
-        return answered(r, [&] { return page(key); });
+        return answered(r, [key](GuestStore &s) { return page(s, key); });
     });
-    m_http.route(QStringLiteral("/api/t/<arg>/menu"), Method::Get,
-                 [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return menu(key); }); });
-    m_http.route(QStringLiteral("/api/t/<arg>/orders"), Method::Get,
-                 [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return orders(key); }); });
-    m_http.route(QStringLiteral("/api/t/<arg>/call"), Method::Post,
-                 [this](const QString &key, const QHttpServerRequest &r) { return answered(r, [&] { return call(key); }); });
+    m_http.route(QStringLiteral("/api/t/<arg>/menu"), Method::Get, [this](const QString &key, const QHttpServerRequest &r) {
+        return answered(r, [key](GuestStore &s) { return menu(s, key); });
+    });
+    m_http.route(QStringLiteral("/api/t/<arg>/orders"), Method::Get, [this](const QString &key, const QHttpServerRequest &r) {
+        return answered(r, [key](GuestStore &s) { return orders(s, key); });
+    });
+    m_http.route(QStringLiteral("/api/t/<arg>/call"), Method::Post, [this](const QString &key, const QHttpServerRequest &r) {
+        return answered(r, [key](GuestStore &s) { return call(s, key); });
+    });
     m_http.route(QStringLiteral("/api/t/<arg>/order"), Method::Post, [this](const QString &key, const QHttpServerRequest &r) {
-        const QString path = r.url().path();
-        return m_guard.answer(
-            r, DeskKeyOf(path), PathForLog(path), [&] { return order(key, r); }, [&] { return orderSentBefore(key, r); });
+        const QByteArray body = r.body();
+        return answered(
+            r, [key, body](GuestStore &s) { return order(s, key, body); }, [&] { return orderSentBefore(key, body); });
     });
 }
 
@@ -179,8 +200,8 @@ QString GuestServer::PathForLog(const QString &path) {
     return logged.replace(key, QStringLiteral("\\1…"));
 }
 
-QHttpServerResponse GuestServer::page(const QString &key) {
-    const auto visit = m_store.VisitOf(key);
+QHttpServerResponse GuestServer::page(GuestStore &store, const QString &key) {
+    const auto visit = store.VisitOf(key);
     if (!visit)
         return html(notice(tr8(texts::guest::UnknownKey)), Status::NotFound);
     if (visit->xflsh.isEmpty())
@@ -188,40 +209,25 @@ QHttpServerResponse GuestServer::page(const QString &key) {
     return html(resource(QStringLiteral(":/serve/table.html")));
 }
 
-QHttpServerResponse GuestServer::menu(const QString &key) {
-    const auto visit = m_store.VisitOf(key);
+QHttpServerResponse GuestServer::menu(GuestStore &store, const QString &key) {
+    const auto visit = store.VisitOf(key);
     if (!visit)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
     if (visit->xflsh.isEmpty())
         return jsonError(tr8(texts::guest::DeskNotOpen), Status::Conflict);
-    QJsonArray categories;
-    for (const GuestMenuCategory &cat : m_store.Menu()) {
-        QJsonArray list;
-        for (const DishListItem &d : cat.dishes)
-            list.append(QJsonObject{{QStringLiteral("dish"), d.foodNo},
-                                    {QStringLiteral("name"), d.name},
-                                    {QStringLiteral("price"), d.price.toString(2)},
-                                    {QStringLiteral("soldOut"), d.soldOut()},
-                                    {QStringLiteral("left"), d.limited() ? QJsonValue(d.left.toString()) : QJsonValue()}});
-        categories.append(QJsonObject{{QStringLiteral("code"), cat.category.code},
-                                      {QStringLiteral("name"), cat.category.name},
-                                      {QStringLiteral("dishes"), list}});
-    }
-    return QHttpServerResponse(QJsonObject{{QStringLiteral("desk"), visit->deskNo},
-                                           {QStringLiteral("categories"), categories},
-                                           {QStringLiteral("tastes"), QJsonArray::fromStringList(m_store.Tastes())}});
+    return QHttpServerResponse(QByteArrayLiteral("application/json"), store.MenuJson(visit->deskNo));
 }
 
-QHttpServerResponse GuestServer::order(const QString &key, const QHttpServerRequest &request) {
-    const auto desk = m_store.DeskOfKey(key);
+QHttpServerResponse GuestServer::order(GuestStore &store, const QString &key, const QByteArray &body) {
+    const auto desk = store.DeskOfKey(key);
     if (!desk)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
-    if (request.body().size() > MaxBody)
+    if (body.size() > MaxBody)
         return jsonError(tr8(texts::guest::TooLarge), Status::PayloadTooLarge);
-    const auto parsed = readOrder(request.body());
+    const auto parsed = readOrder(body);
     if (!parsed)
         return jsonError(tr8(texts::guest::BadRequest), Status::BadRequest);
-    const GuestOrderResult r = m_store.PlaceOrder(*desk, *parsed);
+    const GuestOrderResult r = store.PlaceOrder(*desk, *parsed);
     if (!r.step)
         return jsonError(r.step.message, Status::Conflict);
     return orderTaken(parsed->clientOrderId, r.state, r.repeated);
@@ -234,8 +240,8 @@ QHttpServerResponse GuestServer::orderTaken(const QString &clientOrderId, GuestO
                                repeated ? Status::Ok : Status::Created);
 }
 
-std::optional<QHttpServerResponse> GuestServer::orderSentBefore(const QString &key, const QHttpServerRequest &request) {
-    const auto parsed = readOrder(request.body());
+std::optional<QHttpServerResponse> GuestServer::orderSentBefore(const QString &key, const QByteArray &body) {
+    const auto parsed = readOrder(body);
     if (!parsed || !GuestStore::CheckShape(*parsed))
         return std::nullopt;
     const auto desk = m_store.DeskOfKey(key);
@@ -247,11 +253,11 @@ std::optional<QHttpServerResponse> GuestServer::orderSentBefore(const QString &k
     return orderTaken(parsed->clientOrderId, *state, true);
 }
 
-QHttpServerResponse GuestServer::orders(const QString &key) {
-    const auto visit = m_store.VisitOf(key);
+QHttpServerResponse GuestServer::orders(GuestStore &store, const QString &key) {
+    const auto visit = store.VisitOf(key);
     if (!visit)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
-    const GuestDeskView view = m_store.DeskView(*visit);
+    const GuestDeskView view = store.DeskView(*visit);
     QJsonArray list;
     for (const GuestInboxOrder &o : view.orders)
         list.append(orderJson(o));
@@ -260,11 +266,11 @@ QHttpServerResponse GuestServer::orders(const QString &key) {
                                            {QStringLiteral("called"), view.called}});
 }
 
-QHttpServerResponse GuestServer::call(const QString &key) {
-    const auto visit = m_store.VisitOf(key);
+QHttpServerResponse GuestServer::call(GuestStore &store, const QString &key) {
+    const auto visit = store.VisitOf(key);
     if (!visit)
         return jsonError(tr8(texts::guest::UnknownKey), Status::NotFound);
-    if (const StepResult r = m_store.CallWaiter(*visit); !r)
+    if (const StepResult r = store.CallWaiter(*visit); !r)
         return jsonError(r.message, Status::Conflict);
     return QHttpServerResponse(QJsonObject{{QStringLiteral("message"), tr8(texts::guest::WaiterComing)}});
 }

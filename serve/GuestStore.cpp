@@ -12,14 +12,100 @@
 #include "BillCalc.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <QRegularExpression>
 #include <QTextStream>
 
 namespace vz {
 
-GuestStore::GuestStore(Connection &c, QString wsname, LocalOutMode stockMode)
-    : m_c(c), m_wsname(std::move(wsname)), m_stockMode(stockMode) {}
+GuestKept::GuestKept() : m_menuMaxAge(GuestStore::MenuMaxAgeMs), m_viewMaxAge(GuestStore::ViewMaxAgeMs) {}
+
+std::shared_ptr<const GuestKept::Menu> GuestKept::menu() {
+    const QMutexLocker lock(&m_lock);
+    const qint64 maxAge = m_menuChanged ? std::min(m_menuMaxAge, GuestStore::MenuNoticeAgeMs) : m_menuMaxAge;
+    if (m_menu && m_menuRead.isValid() && m_menuRead.elapsed() < maxAge)
+        return m_menu;
+    return nullptr;
+}
+
+quint64 GuestKept::menuReadStarts() {
+    const QMutexLocker lock(&m_lock);
+    return ++m_clock;
+}
+
+void GuestKept::keepMenu(std::shared_ptr<const Menu> menu, quint64 started) {
+    const QMutexLocker lock(&m_lock);
+    if (m_menuDroppedAt > started)
+        return;
+    m_menu = std::move(menu);
+    m_menuRead.start();
+    // A notice heard during the read may not be in it.
+    m_menuChanged = m_menuChangedAt > started;
+}
+
+void GuestKept::ForgetMenu() {
+    const QMutexLocker lock(&m_lock);
+    m_menu.reset();
+    m_menuDroppedAt = ++m_clock;
+}
+
+void GuestKept::MenuChanged() {
+    const QMutexLocker lock(&m_lock);
+    m_menuChanged = true;
+    m_menuChangedAt = ++m_clock;
+}
+
+void GuestKept::setMenuMaxAge(qint64 ms) {
+    const QMutexLocker lock(&m_lock);
+    m_menuMaxAge = ms;
+}
+
+std::optional<GuestDeskView> GuestKept::view(const QString &deskNo) {
+    const QMutexLocker lock(&m_lock);
+    const auto kept = m_views.constFind(deskNo);
+    if (kept == m_views.cend() || !kept->read.isValid() || kept->read.elapsed() >= m_viewMaxAge)
+        return std::nullopt;
+    return kept->view;
+}
+
+quint64 GuestKept::viewReadStarts() {
+    const QMutexLocker lock(&m_lock);
+    return ++m_clock;
+}
+
+void GuestKept::keepView(const QString &deskNo, const GuestDeskView &view, quint64 started) {
+    const QMutexLocker lock(&m_lock);
+    if (m_allDropped > started || m_deskDrops.value(deskNo) > started)
+        return;
+    KeptView &kept = m_views[deskNo];
+    kept.view = view;
+    kept.read.start();
+}
+
+void GuestKept::ForgetDesk(const QString &deskNo) {
+    const QMutexLocker lock(&m_lock);
+    m_views.remove(deskNo);
+    m_deskDrops.insert(deskNo, ++m_clock);
+}
+
+void GuestKept::ForgetViews() {
+    const QMutexLocker lock(&m_lock);
+    m_views.clear();
+    m_deskDrops.clear();
+    m_allDropped = ++m_clock;
+}
+
+void GuestKept::setViewMaxAge(qint64 ms) {
+    const QMutexLocker lock(&m_lock);
+    m_viewMaxAge = ms;
+}
+
+GuestStore::GuestStore(Connection &c, QString wsname, LocalOutMode stockMode, std::shared_ptr<GuestKept> kept)
+    : m_c(c), m_wsname(std::move(wsname)), m_stockMode(stockMode),
+      m_kept(kept ? std::move(kept) : std::make_shared<GuestKept>()) {}
 
 QString GuestStore::KeyFor(const QString &deskNo) {
     return GuestKeys(m_c).EnsureKey(deskNo);
@@ -70,27 +156,56 @@ OrderStore GuestStore::orderReads() {
     return OrderStore(m_c, m_c, m_wsname, m_stockMode);
 }
 
-QList<GuestMenuCategory> GuestStore::Menu() {
-    const qint64 maxAge = m_menuChanged ? std::min(m_menuMaxAge, MenuNoticeAgeMs) : m_menuMaxAge;
-    if (m_menuRead.isValid() && m_menuRead.elapsed() < maxAge)
-        return m_menu;
-    m_menuChanged = false;
+namespace {
+QByteArray menuJson(const QList<GuestMenuCategory> &menu, const QStringList &tastes) {
+    QJsonArray categories;
+    for (const GuestMenuCategory &cat : menu) {
+        QJsonArray list;
+        for (const DishListItem &d : cat.dishes)
+            list.append(QJsonObject{{QStringLiteral("dish"), d.foodNo},
+                                    {QStringLiteral("name"), d.name},
+                                    {QStringLiteral("price"), d.price.toString(2)},
+                                    {QStringLiteral("soldOut"), d.soldOut()},
+                                    {QStringLiteral("left"), d.limited() ? QJsonValue(d.left.toString()) : QJsonValue()}});
+        categories.append(QJsonObject{{QStringLiteral("code"), cat.category.code},
+                                      {QStringLiteral("name"), cat.category.name},
+                                      {QStringLiteral("dishes"), list}});
+    }
+    return "\"categories\":" + QJsonDocument(categories).toJson(QJsonDocument::Compact) +
+           ",\"tastes\":" + QJsonDocument(QJsonArray::fromStringList(tastes)).toJson(QJsonDocument::Compact);
+}
+} // namespace
+
+std::shared_ptr<const GuestKept::Menu> GuestStore::keptMenu() {
+    if (std::shared_ptr<const GuestKept::Menu> kept = m_kept->menu())
+        return kept;
+    const quint64 started = m_kept->menuReadStarts();
     OrderStore orders = orderReads();
-    QList<GuestMenuCategory> menu;
+    auto menu = std::make_shared<GuestKept::Menu>();
     for (const CodeName &category : orders.DishCategories()) {
         QList<DishListItem> dishes = orders.DishesOfCategory(category.code);
         if (!dishes.isEmpty())
-            menu.append({category, dishes});
+            menu->categories.append({category, dishes});
     }
-    m_menu = menu;
-    m_tastes = orders.TasteNames();
-    m_menuRead.start();
+    menu->tastes = orders.TasteNames();
+    menu->json = menuJson(menu->categories, menu->tastes);
+    m_kept->keepMenu(menu, started);
     return menu;
 }
 
+QList<GuestMenuCategory> GuestStore::Menu() {
+    return keptMenu()->categories;
+}
+
 QStringList GuestStore::Tastes() {
-    Menu();
-    return m_tastes;
+    return keptMenu()->tastes;
+}
+
+QByteArray GuestStore::MenuJson(const QString &deskNo) {
+    const std::shared_ptr<const GuestKept::Menu> menu = keptMenu();
+    // The desk number as a JSON string: ["A01"] without its brackets.
+    const QByteArray desk = QJsonDocument(QJsonArray{deskNo}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+    return "{\"desk\":" + desk + ',' + menu->json + '}';
 }
 
 StepResult GuestStore::CheckShape(const GuestOrderRequest &request) {
@@ -145,14 +260,14 @@ StepResult GuestStore::checkDishes(const GuestOrderRequest &request) {
     // The kept menu says which dishes guests may order and which are not supplied; the stock of
     // a limited dish is read now. A confirmation checks everything again under the stock's lock.
     QHash<QString, const DishListItem *> menu;
-    const QList<GuestMenuCategory> categories = Menu();
-    for (const GuestMenuCategory &c : categories)
+    const std::shared_ptr<const GuestKept::Menu> kept = keptMenu();
+    for (const GuestMenuCategory &c : kept->categories)
         for (const DishListItem &d : c.dishes)
             menu.insert(d.foodNo, &d);
     QHash<QString, qint64> wanted;
     QStringList order;
     for (const GuestLine &l : request.lines) {
-        if (!l.taste.isEmpty() && !m_tastes.contains(l.taste))
+        if (!l.taste.isEmpty() && !kept->tastes.contains(l.taste))
             return StepResult::refused(tr8(texts::guest::BadTaste).arg(QuotedTyped(l.taste)));
         if (!wanted.contains(l.foodNo))
             order << l.foodNo;
@@ -286,20 +401,17 @@ void GuestStore::confirmByItself(const QString &deskNo, const QString &clientId,
 }
 
 GuestDeskView GuestStore::DeskView(const Visit &visit) {
-    if (const auto kept = m_views.constFind(visit.deskNo);
-        kept != m_views.cend() && kept->read.isValid() && kept->read.elapsed() < m_viewMaxAge) {
-        GuestDeskView view = kept->view;
-        view.called = visit.called;
-        return view;
+    if (std::optional<GuestDeskView> kept = m_kept->view(visit.deskNo)) {
+        kept->called = visit.called;
+        return *kept;
     }
+    const quint64 started = m_kept->viewReadStarts();
     GuestDeskView view;
     view.orders = GuestInbox(m_c).Orders(visit.deskNo);
     BillCalc calc(m_c);
     view.bill = DeskTabStore(m_c).RunningBill(calc, visit.deskNo);
     view.called = visit.called;
-    KeptView &kept = m_views[visit.deskNo];
-    kept.view = view;
-    kept.read.start();
+    m_kept->keepView(visit.deskNo, view, started);
     return view;
 }
 

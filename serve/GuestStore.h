@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -58,12 +59,62 @@ struct GuestDeskView {
     bool called = false; // a call for a waiter not yet cleared
 };
 
+// The menu and the desk views kept for the phones, shared by the stores of the server's threads:
+// a notice heard on one connection drops them for every thread. A read that a drop overtook is
+// not kept, so nothing read before a notice outlives it.
+class GuestKept {
+public:
+    GuestKept();
+    struct Menu {
+        QList<GuestMenuCategory> categories;
+        QStringList tastes;
+        // "categories":[…],"tastes":[…] as the phone's menu answer carries them, made once.
+        QByteArray json;
+    };
+    // The kept menu while it is young enough, else null.
+    std::shared_ptr<const Menu> menu();
+    // Marks the start of a read; keepMenu keeps what it read unless a drop came since.
+    quint64 menuReadStarts();
+    void keepMenu(std::shared_ptr<const Menu> menu, quint64 started);
+    void ForgetMenu();
+    void MenuChanged();
+    void setMenuMaxAge(qint64 ms);
+
+    std::optional<GuestDeskView> view(const QString &deskNo);
+    quint64 viewReadStarts();
+    void keepView(const QString &deskNo, const GuestDeskView &view, quint64 started);
+    void ForgetDesk(const QString &deskNo);
+    void ForgetViews();
+    void setViewMaxAge(qint64 ms);
+
+private:
+    QMutex m_lock;
+    std::shared_ptr<const Menu> m_menu;
+    QElapsedTimer m_menuRead; // invalid: the menu is to be read again
+    bool m_menuChanged = false;
+    // Counts reads started and drops, to tell which came first.
+    quint64 m_clock = 0;
+    quint64 m_menuDroppedAt = 0, m_menuChangedAt = 0;
+    qint64 m_menuMaxAge;
+
+    struct KeptView {
+        GuestDeskView view;
+        QElapsedTimer read;
+    };
+    QHash<QString, KeptView> m_views;    // by desk
+    QHash<QString, quint64> m_deskDrops; // when each desk's view was last dropped
+    quint64 m_allDropped = 0;
+    qint64 m_viewMaxAge;
+};
+
 // The desk keys and the orders sent from guests' phones, on the shared database. The orders are
 // pending lines of the desk's open record until a waiter confirms them.
 class GuestStore {
 public:
     // wsname and stockMode say which store's day stock limits the dishes, as at a workstation.
-    explicit GuestStore(Connection &c, QString wsname = {}, LocalOutMode stockMode = LocalOutMode::All);
+    // kept: shared with the stores of the server's other threads; a store of its own when null.
+    explicit GuestStore(Connection &c, QString wsname = {}, LocalOutMode stockMode = LocalOutMode::All,
+                        std::shared_ptr<GuestKept> kept = {});
 
     // The desk's key, made on first use. Empty when there is no such desk.
     QString KeyFor(const QString &deskNo);
@@ -90,13 +141,16 @@ public:
     // anyway. On a busy evening every confirmed order at a workstation is a stock notice: the
     // menu is read again on one at most MenuNoticeAgeMs after it was read.
     QList<GuestMenuCategory> Menu();
-    void ForgetMenu() { m_menuRead = {}; }
-    void MenuChanged() { m_menuChanged = true; }
+    void ForgetMenu() { m_kept->ForgetMenu(); }
+    void MenuChanged() { m_kept->MenuChanged(); }
     static constexpr qint64 MenuMaxAgeMs = 3000;
     static constexpr qint64 MenuNoticeAgeMs = 500;
-    void setMenuMaxAge(qint64 ms) { m_menuMaxAge = ms; }
+    void setMenuMaxAge(qint64 ms) { m_kept->setMenuMaxAge(ms); }
     Connection &connection() { return m_c; }
     QStringList Tastes();
+    // The menu's answer to a phone at deskNo, as JSON; its dishes and tastes are written once per read.
+    QByteArray MenuJson(const QString &deskNo);
+    const std::shared_ptr<GuestKept> &kept() const { return m_kept; }
 
     // Checks the request (shape, dishes and tastes by the kept menu, the stock left of a limited
     // dish read now) and writes it as a pending guest
@@ -115,10 +169,10 @@ public:
     // until a notice names the desk (ForgetDesk), this store took an order of the desk, or the
     // view's age passed: a kitchen's serving mark sends no notice of the desk, and shows that late.
     GuestDeskView DeskView(const Visit &visit);
-    void ForgetDesk(const QString &deskNo) { m_views.remove(deskNo); }
-    void ForgetViews() { m_views.clear(); }
+    void ForgetDesk(const QString &deskNo) { m_kept->ForgetDesk(deskNo); }
+    void ForgetViews() { m_kept->ForgetViews(); }
     static constexpr qint64 ViewMaxAgeMs = 2000;
-    void setViewMaxAge(qint64 ms) { m_viewMaxAge = ms; }
+    void setViewMaxAge(qint64 ms) { m_kept->setViewMaxAge(ms); }
 
     // "呼叫服务员": refused when the desk is not open; a desk already calling stays as it was.
     StepResult CallWaiter(const Visit &visit);
@@ -147,18 +201,10 @@ private:
     Connection &m_c;
     QString m_wsname;
     LocalOutMode m_stockMode;
+    std::shared_ptr<const GuestKept::Menu> keptMenu();
+
     std::unique_ptr<Connection> m_scratch;
-    QList<GuestMenuCategory> m_menu;
-    QStringList m_tastes; // read with the menu
-    struct KeptView {
-        GuestDeskView view;
-        QElapsedTimer read;
-    };
-    QHash<QString, KeptView> m_views; // by desk
-    qint64 m_viewMaxAge = ViewMaxAgeMs;
-    QElapsedTimer m_menuRead; // invalid: the menu is to be read again
-    bool m_menuChanged = false;
-    qint64 m_menuMaxAge = MenuMaxAgeMs;
+    std::shared_ptr<GuestKept> m_kept;
 };
 
 } // namespace vz

@@ -5,6 +5,7 @@
 #include "Sql.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QJsonObject>
 #include <QTextStream>
 #include <algorithm>
@@ -30,6 +31,13 @@ QString methodName(QHttpServerRequest::Method m) {
 
 } // namespace
 
+void LogLine(const QString &text) {
+    // The server's threads write whole lines, one at a time.
+    static QMutex writing;
+    const QMutexLocker lock(&writing);
+    QTextStream(stderr) << text << Qt::endl;
+}
+
 RequestLine LineOf(const QHttpServerRequest &request, const QString &logPath) {
     return RequestLine{methodName(request.method()), request.remoteAddress().toString(), logPath};
 }
@@ -37,15 +45,17 @@ RequestLine LineOf(const QHttpServerRequest &request, const QString &logPath) {
 // One line per request: method, path as logPath shows it, status, time, and the statements it
 // sent where known. No query, no body, no cookie: they may hold a desk key, a password or a session.
 void LogRequest(const RequestLine &line, int status, qint64 ms, qint64 statements) {
-    QTextStream log(stderr);
+    QString text;
+    QTextStream log(&text);
     log << line.method << ' ' << line.address << ' ' << line.path << ' ' << status << ' ' << ms << "ms";
     if (statements >= 0)
         log << ' ' << statements << "st";
-    log << Qt::endl;
+    log.flush();
+    LogLine(text);
 }
 
 QHttpServerResponse OutageAnswer(const DbError &e) {
-    QTextStream(stderr) << "database: " << e.message() << Qt::endl;
+    LogLine(QStringLiteral("database: ") + e.message());
     return JsonError(tr8(texts::guest::Busy), Status::ServiceUnavailable);
 }
 
@@ -136,11 +146,19 @@ QHttpServerResponse RequestGuard::answer(const QHttpServerRequest &request, cons
                                          const std::function<QHttpServerResponse()> &answer, const Repeat &done) {
     QElapsedTimer timer;
     timer.start();
-    const qint64 sentBefore = m_sent ? m_sent() : -1;
+    return LoggedAnswer(LineOf(request, logPath), timer, m_sent, [&] {
+        if (std::optional<QHttpServerResponse> refused = refusal(request, key, done))
+            return std::move(*refused);
+        return answer();
+    });
+}
+
+QHttpServerResponse LoggedAnswer(const RequestLine &line, const QElapsedTimer &since,
+                                 const std::function<qint64()> &sent,
+                                 const std::function<QHttpServerResponse()> &answer) {
+    const qint64 sentBefore = sent ? sent() : -1;
     QHttpServerResponse response = [&] {
         try {
-            if (std::optional<QHttpServerResponse> refused = refusal(request, key, done))
-                return std::move(*refused);
             return answer();
         } catch (const DbError &e) {
             return OutageAnswer(e);
@@ -148,8 +166,7 @@ QHttpServerResponse RequestGuard::answer(const QHttpServerRequest &request, cons
     }();
     if (response.statusCode() == Status::TooManyRequests && response.headers("Retry-After").isEmpty())
         response.setHeader(QByteArrayLiteral("Retry-After"), QByteArrayLiteral("1"));
-    LogRequest(LineOf(request, logPath), static_cast<int>(response.statusCode()), timer.elapsed(),
-               m_sent ? m_sent() - sentBefore : -1);
+    LogRequest(line, static_cast<int>(response.statusCode()), since.elapsed(), sent ? sent() - sentBefore : -1);
     return response;
 }
 

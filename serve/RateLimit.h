@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -94,7 +95,14 @@ struct RequestLine {
     QString method, address, path;
 };
 RequestLine LineOf(const QHttpServerRequest &request, const QString &logPath);
+// Lines of the log are written whole, from any of the server's threads.
 void LogRequest(const RequestLine &line, int status, qint64 ms, qint64 statements = -1);
+void LogLine(const QString &text);
+// answer()'s response, a database outage answered as OutageAnswer, logged with the time since
+// the request came and the statements sent meanwhile (as sent counts them, on this thread).
+QHttpServerResponse LoggedAnswer(const RequestLine &line, const QElapsedTimer &since,
+                                 const std::function<qint64()> &sent,
+                                 const std::function<QHttpServerResponse()> &answer);
 // A database that went away: logged for the venue, a "busy" JSON error for the phone.
 QHttpServerResponse OutageAnswer(const DbError &e);
 

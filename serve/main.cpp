@@ -7,6 +7,7 @@
 #include "GuestStore.h"
 #include "OwnerServer.h"
 #include "Routing.h"
+#include "ServeWorkers.h"
 #include "Settings.h"
 #include "Workstation.h"
 
@@ -98,6 +99,20 @@ int main(int argc, char *argv[]) {
     // Stock is read from the store this computer takes it from, as at its workstation.
     vz::GuestStore store(*c, vz::LocalHostName(), vz::LocalOutModeForStockAndList(&settings));
     vz::GuestServer server(store);
+    // The phones are answered on threads of their own, each with its own connection: one thread
+    // waiting for a desk's lock or SQLite's write lock holds up no other phone.
+    const int threads = own.value(QStringLiteral("Serve/Threads"), 4).toInt();
+    if (threads < 1 || threads > 64) {
+        err << QStringLiteral("[Serve] 的 Threads 须在 1 到 64 之间") << Qt::endl;
+        return 2;
+    }
+    std::unique_ptr<vz::ServeWorkers> workers;
+    if (threads > 1) {
+        workers = std::make_unique<vz::ServeWorkers>(
+            threads, [&settings] { return vz::OpenVenueDatabase(settings); }, store.kept(), vz::LocalHostName(),
+            vz::LocalOutModeForStockAndList(&settings));
+        server.answerOn(workers.get());
+    }
     vz::RequestGuard::Limits limits;
     limits.addressBurst = own.value(QStringLiteral("Serve/AddressBurst"), limits.addressBurst).toInt();
     limits.addressRate = own.value(QStringLiteral("Serve/AddressRate"), limits.addressRate).toDouble();
@@ -128,10 +143,11 @@ int main(int argc, char *argv[]) {
         err << QStringLiteral("无法在 %1:%2 上监听").arg(address.toString()).arg(port) << Qt::endl;
         return 1;
     }
-    err << QStringLiteral("MezzorServe 在 %1:%2 上监听（%3）")
+    err << QStringLiteral("MezzorServe 在 %1:%2 上监听（%3，%4 个线程）")
                .arg(address.toString())
                .arg(listening)
                .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+               .arg(threads)
         << Qt::endl;
     return app.exec();
 }

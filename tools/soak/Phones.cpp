@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 #include <QElapsedTimer>
@@ -540,6 +541,8 @@ bool PhoneCrowd::start(Connection &c, QString *why) {
         QSettings own(ini, QSettings::IniFormat);
         own.setValue(QStringLiteral("Serve/Address"), QStringLiteral("127.0.0.1"));
         own.setValue(QStringLiteral("Serve/Port"), port);
+        if (m_s.serveThreads > 0)
+            own.setValue(QStringLiteral("Serve/Threads"), m_s.serveThreads);
     }
     m_serve = new QProcess;
     m_serve->setStandardErrorFile(dir.filePath(QStringLiteral("serve.log")));
@@ -584,6 +587,7 @@ void PhoneCrowd::finish(Connection &c) {
     m_serve->terminate();
     if (!m_serve->waitForFinished(10000))
         m_serve->kill();
+    readServerLog();
     QString why;
     if (!m_report.read(QDir(m_s.dir).filePath(QStringLiteral("phones.json")), &why)) {
         failures << QStringLiteral("phones: ") + why;
@@ -615,6 +619,26 @@ void PhoneCrowd::finish(Connection &c) {
     }
 }
 
+void PhoneCrowd::readServerLog() {
+    QFile f(QDir(m_s.dir).filePath(QStringLiteral("serve.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    // "GET 127.0.1.7 /api/t/…/menu 200 3ms 2st"
+    static const QRegularExpression line(QStringLiteral("^\\S+ \\S+ /api/t/…/(\\w+) \\d+ (\\d+)ms (\\d+)st$"));
+    while (!f.atEnd()) {
+        const QString text = QString::fromUtf8(f.readLine()).trimmed();
+        if (m_serverStart.isEmpty() && text.startsWith(QStringLiteral("MezzorServe")))
+            m_serverStart = text;
+        const QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        ServerKind &k = m_server[m.captured(1)];
+        ++k.count;
+        k.ms += m.captured(2).toLongLong();
+        k.statements += m.captured(3).toLongLong();
+    }
+}
+
 void PhoneCrowd::print(QTextStream &out) const {
     out << Qt::endl
         << "| phones' request | count | 2xx | 4xx refused | 429 | errors | median ms | p95 ms | p99 ms | max ms |"
@@ -637,6 +661,12 @@ void PhoneCrowd::print(QTextStream &out) const {
         << "phones " << m_s.phones << ", orders sent " << m_report.orders.size() << ", taken " << m_created
         << ", lost " << m_lost << ", doubled " << m_doubled << ", reconnections " << m_report.reconnects
         << ", seatings " << m_report.seated << ", desks opened for phones " << m_report.opened << Qt::endl;
+    out << Qt::endl << m_serverStart << Qt::endl
+        << "| server's request | count | avg ms | avg statements |" << Qt::endl
+        << "|---|---:|---:|---:|" << Qt::endl;
+    for (auto it = m_server.cbegin(); it != m_server.cend(); ++it)
+        out << "| " << it.key() << " | " << it->count << " | " << QString::number(double(it->ms) / it->count, 'f', 1)
+            << " | " << QString::number(double(it->statements) / it->count, 'f', 1) << " |" << Qt::endl;
 }
 
 } // namespace vz::soak

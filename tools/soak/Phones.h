@@ -65,6 +65,7 @@ public:
         quint32 seed = 1;
         QString soakProgram;  // vz_soak, re-executed as the phones
         QString serveProgram; // MezzorServe
+        int serveThreads = 0; // its [Serve] Threads; 0: its default
         QString venue;        // VenueAddress spec
         QString dir;          // the evening's scratch folder
         QString stopFile;
@@ -87,6 +88,13 @@ private:
     QProcess *m_phones = nullptr;
     PhoneReport m_report;
     qint64 m_lost = 0, m_doubled = 0, m_created = 0;
+    // The server's own time and statements per kind of request, as its log shows them.
+    struct ServerKind {
+        qint64 count = 0, ms = 0, statements = 0;
+    };
+    QMap<QString, ServerKind> m_server;
+    QString m_serverStart; // its first line: where it listens, on how many threads
+    void readServerLog();
 };
 
 } // namespace vz::soak

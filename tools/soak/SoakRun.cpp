@@ -620,6 +620,7 @@ int Evening::run() {
         s.seed = m_o.seed;
         s.soakProgram = m_o.program;
         s.serveProgram = m_o.serveProgram;
+        s.serveThreads = m_o.serveThreads;
         s.venue = m_venue.spec;
         s.dir = m_dir.path();
         s.stopFile = m_dir.filePath(QStringLiteral("stop"));

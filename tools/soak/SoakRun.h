@@ -22,6 +22,7 @@ struct SoakOptions {
     bool failover = false;
     int phones = 0;       // guests' phones ordering through the venue's server meanwhile
     QString serveProgram; // that server, MezzorServe
+    int serveThreads = 0; // its [Serve] Threads; 0: its default
 };
 
 // The evening: a scratch demo venue, the workstation processes, the kills and server stops

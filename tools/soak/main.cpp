@@ -2,7 +2,7 @@
 // lost or doubled.
 //   vz_soak [--backend postgres|sqlite] [--workers N] [--minutes T | --seconds S] [--kills K]
 //           [--server-stops M --pg-datadir DIR] [--think-ms MS] [--seed S] [--keep] [--short] [--hostile]
-//           [--phones N] [--failover]
+//           [--phones N [--serve-threads T]] [--failover]
 // PostgreSQL is the server of VZ_TEST_PG_HOST/PORT/USER, as for the tests; a scratch demo venue is
 // made on it (or in an SQLite file) and dropped afterwards unless --keep. --short is the test's
 // evening: 4 workstations, 40 s, 3 kills, one server stop when the data folder is given.
@@ -10,7 +10,7 @@
 // each operator pausing 0–1 s between steps (--think-ms is the mean pause). --hostile first drives
 // every hostile value through the business classes of the venue, before the workstations start.
 // --phones N: N guests' phones order meanwhile through the venue's server (MezzorServe, or
-// --serve-program PATH), each from its own loopback address; every order they sent is checked
+// --serve-program PATH, answering on T threads, else its default), each from its own loopback address; every order they sent is checked
 // against the lines the venue kept. Each workstation is this program again: --worker K --seed S
 // --venue SPEC --scratch DIR --stop-file FILE; the phones are too: --phones-worker N.
 // --failover (PostgreSQL): the venue runs on a primary of its own with a synchronous standby, the
@@ -97,6 +97,7 @@ int main(int argc, char *argv[]) {
 
     o.hostile = args.contains(QStringLiteral("--hostile"));
     o.phones = intOption(args, QStringLiteral("--phones"), 0);
+    o.serveThreads = intOption(args, QStringLiteral("--serve-threads"), 0);
     o.serveProgram = textOption(args, QStringLiteral("--serve-program"),
                                 QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../serve/MezzorServe")));
     return RunSoak(o, out);
