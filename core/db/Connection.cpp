@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
@@ -494,6 +495,16 @@ void Connection::keepPrepared(const QString &sql, QSqlQuery &&q, int generation)
     if (m_broken || generation != m_generation || !db().isOpen() || q.lastError().isValid() ||
         q.size() > KeptRowsMax || m_kept.contains(sql))
         return;
+    // Qt's SQLite driver binds a name used twice in the text by folding its list of values
+    // for SQLite's fewer parameters, and a statement executed again after that refuses its
+    // values ("Parameter count mismatch"): such a statement is compiled afresh each time.
+    if (!m_postgres) {
+        const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+        sqlite3_stmt *stmt =
+            handle.isValid() && handle.data() ? *static_cast<sqlite3_stmt *const *>(handle.data()) : nullptr;
+        if (!stmt || sqlite3_bind_parameter_count(stmt) != q.boundValues().size())
+            return;
+    }
     if (m_kept.size() >= KeptMax)
         m_kept.erase(m_kept.begin());
     // SQLite: a statement read part way holds its read snapshot (and a write with RETURNING

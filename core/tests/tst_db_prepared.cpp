@@ -77,6 +77,23 @@ private slots:
             QCOMPARE(preparedOnServer(*c, QStringLiteral("FROM AREA WHERE ANO = $1 OR ANAME = $2")), 1);
     }
 
+    // A name used twice in the text answers its own values on every use (Qt's SQLite driver
+    // folds such values, and a statement kept after that refused them).
+    void nameUsedTwiceAnswersEachTime() {
+        TestDatabase tdb;
+        tdb.createSchema();
+        auto c = tdb.connect();
+        for (const char *no : {"G1", "G2"})
+            insertArea(*c, QString::fromLatin1(no), QString::fromLatin1(no));
+        const QString twice = QStringLiteral("SELECT ANO FROM AREA WHERE ANO = :a OR ANAME = :a");
+        for (const char *no : {"G1", "G2", "G1"}) {
+            Query q(*c, twice);
+            q.bind(QStringLiteral(":a"), QString::fromLatin1(no)).exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.text(QStringLiteral("ANO")), QString::fromLatin1(no));
+        }
+    }
+
     // A statement of the same text while one is lent out (a loop writing while it reads) gets a
     // statement of its own; both read their own rows, and one of the two is kept afterwards.
     void nestedSameTextGetsItsOwn() {
