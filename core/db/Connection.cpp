@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
@@ -471,7 +472,7 @@ void Connection::throwTestFault(const QString &sql) {
 }
 
 std::optional<QSqlQuery> Connection::borrowPrepared(const QString &sql) {
-    if (!m_postgres || m_broken || m_kept.isEmpty())
+    if (m_broken || m_kept.isEmpty())
         return std::nullopt;
     // Closed under it (the driver ends a session the server dropped): the statements are gone.
     if (!db().isOpen()) {
@@ -487,13 +488,27 @@ std::optional<QSqlQuery> Connection::borrowPrepared(const QString &sql) {
 }
 
 void Connection::keepPrepared(const QString &sql, QSqlQuery &&q, int generation) {
-    // A failed statement may have lost its plan or the connection; a nested twin already gave
-    // its own back. Either way this one goes (with its DEALLOCATE).
-    if (!m_postgres || m_broken || generation != m_generation || !db().isOpen() || q.lastError().isValid() ||
+    // A failed statement may have lost its plan or the connection (and SQLite would answer its
+    // next reset with the old error); a nested twin already gave its own back. Either way this
+    // one goes (with its DEALLOCATE, or finalized). SQLite does not say how many rows a result
+    // has: it streams them from the file and holds none.
+    if (m_broken || generation != m_generation || !db().isOpen() || q.lastError().isValid() ||
         q.size() > KeptRowsMax || m_kept.contains(sql))
         return;
+    // Qt's SQLite driver binds a name used twice in the text by folding its list of values
+    // for SQLite's fewer parameters, and a statement executed again after that refuses its
+    // values ("Parameter count mismatch"): such a statement is compiled afresh each time.
+    if (!m_postgres) {
+        const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+        sqlite3_stmt *stmt =
+            handle.isValid() && handle.data() ? *static_cast<sqlite3_stmt *const *>(handle.data()) : nullptr;
+        if (!stmt || sqlite3_bind_parameter_count(stmt) != q.boundValues().size())
+            return;
+    }
     if (m_kept.size() >= KeptMax)
         m_kept.erase(m_kept.begin());
+    // SQLite: a statement read part way holds its read snapshot (and a write with RETURNING
+    // its write) until it is reset.
     q.finish();
     m_kept.insert(sql, std::move(q));
 }

@@ -75,14 +75,17 @@ public:
     qint64 statementsSent() const { return m_statementsSent; }
     void noteStatementSent() { ++m_statementsSent; }
 
-    // Prepared statements kept by their text on PostgreSQL, whose driver otherwise sends PREPARE
-    // and DEALLOCATE around every statement: a Query borrows one and gives it back finished, so
-    // a repeated statement is one round trip. None while it is lent out; all gone with the
-    // connection (a reopen) and after a schema script.
+    // Prepared statements kept by their text: a Query borrows one and gives it back finished.
+    // PostgreSQL's driver otherwise sends PREPARE and DEALLOCATE around every statement, so a
+    // repeated statement is one round trip; SQLite is spared compiling it again. Given back
+    // finished means reset on SQLite: a kept statement holds no read snapshot, so it neither
+    // stops a COMMIT nor a checkpoint of the WAL, and a table changed under it by another
+    // connection is compiled again by SQLite itself. None while it is lent out; all gone with
+    // the connection (a reopen) and after a schema script.
     std::optional<QSqlQuery> borrowPrepared(const QString &sql);
     void keepPrepared(const QString &sql, QSqlQuery &&q, int generation);
     void dropPrepared() { m_kept.clear(); }
-    // Statements prepared on the server through Query (PREPARE sent).
+    // Statements prepared through Query (on PostgreSQL a PREPARE sent, on SQLite one compiled).
     qint64 statementsPrepared() const { return m_statementsPrepared; }
     void notePrepared() { ++m_statementsPrepared; }
     static constexpr int KeptMax = 300;

@@ -1,10 +1,13 @@
-// Prepared statements kept per connection: a repeated statement is prepared once on the server,
-// and what a kept statement carries over (values, results, plans, a lost session) never shows.
+// Prepared statements kept per connection: a repeated statement is prepared once (on the server
+// on PostgreSQL, compiled once on SQLite), and what a kept statement carries over (values,
+// results, plans, a lost session, SQLite's read snapshot) never shows.
 #include "Query.h"
 #include "Schema.h"
 #include "TestDb.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace vz;
@@ -69,10 +72,26 @@ private slots:
         QCOMPARE(areasBy(*c, QStringLiteral("A9"), QStringLiteral("区A3")), QStringList{QStringLiteral("A3")});
         QCOMPARE(areasBy(*c, QStringLiteral("A1")), QStringList{QStringLiteral("A1")});
         QCOMPARE(areasBy(*c, QStringLiteral("A9")), QStringList{});
-        if (!onPostgres())
-            return;
         QCOMPARE(c->statementsPrepared(), before);
-        QCOMPARE(preparedOnServer(*c, QStringLiteral("FROM AREA WHERE ANO = $1 OR ANAME = $2")), 1);
+        if (onPostgres())
+            QCOMPARE(preparedOnServer(*c, QStringLiteral("FROM AREA WHERE ANO = $1 OR ANAME = $2")), 1);
+    }
+
+    // A name used twice in the text answers its own values on every use (Qt's SQLite driver
+    // folds such values, and a statement kept after that refused them).
+    void nameUsedTwiceAnswersEachTime() {
+        TestDatabase tdb;
+        tdb.createSchema();
+        auto c = tdb.connect();
+        for (const char *no : {"G1", "G2"})
+            insertArea(*c, QString::fromLatin1(no), QString::fromLatin1(no));
+        const QString twice = QStringLiteral("SELECT ANO FROM AREA WHERE ANO = :a OR ANAME = :a");
+        for (const char *no : {"G1", "G2", "G1"}) {
+            Query q(*c, twice);
+            q.bind(QStringLiteral(":a"), QString::fromLatin1(no)).exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.text(QStringLiteral("ANO")), QString::fromLatin1(no));
+        }
     }
 
     // A statement of the same text while one is lent out (a loop writing while it reads) gets a
@@ -91,6 +110,10 @@ private slots:
         QVERIFY(!outer.next());
         if (onPostgres())
             QCOMPARE(preparedOnServer(*c, QStringLiteral("FROM AREA WHERE ANO = $1 OR ANAME = $2")), 2);
+        // The twin given back while the outer one is still out is used again.
+        const qint64 before = c->statementsPrepared();
+        QCOMPARE(areasBy(*c, QStringLiteral("B1")), QStringList{QStringLiteral("B1")});
+        QCOMPARE(c->statementsPrepared(), before);
     }
 
     // PREPARE is not undone by a rollback: a statement first prepared in a transaction that
@@ -134,24 +157,29 @@ private slots:
         QCOMPARE(preparedOnServer(*c, QStringLiteral("FROM AREA WHERE ANO = $1 OR ANAME = $2")), 1);
     }
 
-    // A table whose columns changed under a kept "SELECT *": outside a transaction the statement
-    // is prepared again and answers with the new column; inside one the step fails and the next
-    // try works. A schema script drops the kept statements beforehand.
+    // A table whose columns changed under a kept "SELECT *", by this connection, another one or
+    // a schema script: outside a transaction the statement is prepared again and answers with the
+    // new column. Inside one, PostgreSQL's kept plan fails the step (the transaction has failed
+    // already) and the next try works; SQLite compiles the statement again by itself.
     void schemaChangeUnderAKeptStatement_data() {
         QTest::addColumn<bool>("inTransaction");
-        QTest::addColumn<bool>("byScript");
-        QTest::newRow("outside a transaction") << false << false;
-        QTest::newRow("inside a transaction") << true << false;
-        QTest::newRow("by a schema script, inside") << true << true;
+        QTest::addColumn<QString>("by");
+        QTest::newRow("outside a transaction") << false << "self";
+        QTest::newRow("inside a transaction") << true << "self";
+        QTest::newRow("another connection, outside") << false << "other";
+        QTest::newRow("another connection, inside") << true << "other";
+        QTest::newRow("by a schema script, inside") << true << "script";
     }
     void schemaChangeUnderAKeptStatement() {
         QFETCH(bool, inTransaction);
-        QFETCH(bool, byScript);
+        QFETCH(QString, by);
         TestDatabase tdb;
         tdb.createSchema();
         auto c = tdb.connect();
         insertArea(*c, QStringLiteral("E1"), QStringLiteral("E1"));
         const QString all = QStringLiteral("SELECT * FROM AREA WHERE ANO = :a");
+        // Executed and never read to its end: on SQLite the statement is still stepping when
+        // it is given back.
         const auto columns = [&] {
             Query q(*c, all);
             q.bind(QStringLiteral(":a"), QStringLiteral("E1")).exec();
@@ -159,23 +187,107 @@ private slots:
         };
         const int was = columns();
         const QString alter = QStringLiteral("ALTER TABLE AREA ADD COLUMN EXTRA INTEGER");
-        if (byScript) {
+        if (by == QLatin1String("script")) {
             Transaction t(*c);
             Schema::runScript(*c, alter + QLatin1Char(';'));
             QCOMPARE(columns(), was + 1);
             t.commit();
             return;
         }
-        QVERIFY(QSqlQuery(c->db()).exec(alter));
-        if (inTransaction && onPostgres()) {
-            {
-                Transaction t(*c);
+        if (by == QLatin1String("other")) {
+            auto other = tdb.connect();
+            QVERIFY(QSqlQuery(other->db()).exec(alter));
+        } else {
+            QVERIFY(QSqlQuery(c->db()).exec(alter));
+        }
+        if (inTransaction) {
+            Transaction t(*c);
+            if (onPostgres()) {
                 QVERIFY_THROWS_EXCEPTION(DbError, columns());
+            } else {
+                QCOMPARE(columns(), was + 1);
+                t.commit();
             }
-            QCOMPARE(columns(), was + 1);
-            return;
         }
         QCOMPARE(columns(), was + 1);
+    }
+
+    // A table dropped and made again with other columns and rows (SQLite's way of changing a
+    // column) under a kept statement read part way: the drop is not held up by it ("database
+    // table is locked" on SQLite), and the kept statement reads the new table.
+    void tableRebuiltUnderAKeptStatement_data() {
+        QTest::addColumn<bool>("byOther");
+        QTest::newRow("this connection") << false;
+        QTest::newRow("another connection") << true;
+    }
+    void tableRebuiltUnderAKeptStatement() {
+        QFETCH(bool, byOther);
+        TestDatabase tdb;
+        tdb.createSchema();
+        auto c = tdb.connect();
+        Schema::runScript(*c, QStringLiteral("CREATE TABLE KEPTT (K INTEGER, V VARCHAR(10));\n"
+                                             "INSERT INTO KEPTT (K, V) VALUES (1, 'a');\n"
+                                             "INSERT INTO KEPTT (K, V) VALUES (2, 'b');"));
+        const QString read = QStringLiteral("SELECT * FROM KEPTT WHERE K >= :k ORDER BY K");
+        const auto first = [&] {
+            Query q(*c, read);
+            q.bind(QStringLiteral(":k"), 0).exec();
+            if (!q.next())
+                return std::pair(-1, 0);
+            return std::pair(int(q.integer(QStringLiteral("K"))), q.raw().record().count());
+        };
+        QCOMPARE(first(), std::pair(1, 2));
+        const qint64 before = c->statementsPrepared();
+        QCOMPARE(first(), std::pair(1, 2));
+        QCOMPARE(c->statementsPrepared(), before);
+        auto other = tdb.connect();
+        QSqlQuery rebuild((byOther ? other : c)->db());
+        for (const char *sql : {"DROP TABLE KEPTT", "CREATE TABLE KEPTT (K INTEGER, V VARCHAR(10), W INTEGER)",
+                                "INSERT INTO KEPTT (K, V, W) VALUES (7, 'x', 70)"})
+            QVERIFY2(rebuild.exec(QString::fromLatin1(sql)), qPrintable(rebuild.lastError().text()));
+        QCOMPARE(first(), std::pair(7, 3));
+    }
+
+    // A kept statement holds nothing of its last use: given back part way through its rows, it
+    // reads what another workstation committed since, and on SQLite it neither keeps the WAL from
+    // being checkpointed to its end nor a write with RETURNING from letting its COMMIT through
+    // ("cannot commit transaction - SQL statements in progress").
+    void keptStatementHoldsNoSnapshot() {
+        TestDatabase tdb;
+        tdb.createSchema();
+        auto c = tdb.connect();
+        auto other = tdb.connect();
+        for (const char *no : {"F1", "F2", "F3"})
+            insertArea(*c, QString::fromLatin1(no), QString::fromLatin1(no));
+        const QString all = QStringLiteral("SELECT ANO FROM AREA WHERE ANO >= :a ORDER BY ANO");
+        // The first of several rows, the rest left unread.
+        const auto first = [&] {
+            Query q(*c, all);
+            q.bind(QStringLiteral(":a"), QStringLiteral("F")).exec();
+            return q.next() ? q.text(QStringLiteral("ANO")) : QString();
+        };
+        QCOMPARE(first(), QStringLiteral("F1"));
+        insertArea(*other, QStringLiteral("F0"), QStringLiteral("F0"));
+        if (!onPostgres()) {
+            other->setBusyTimeout(200);
+            QSqlQuery checkpoint(other->db());
+            QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && checkpoint.next());
+            QCOMPARE(checkpoint.value(0).toInt(), 0); // not busy: no reader on an older snapshot
+        }
+        QCOMPARE(first(), QStringLiteral("F0"));
+
+        const QString rename = QStringLiteral("UPDATE AREA SET ANAME = :n WHERE ANO >= :a RETURNING ANO");
+        for (const char *name : {"甲", "乙"}) {
+            Transaction t(*c);
+            {
+                Query q(*c, rename);
+                q.bind(QStringLiteral(":n"), QString::fromUtf8(name)).bind(QStringLiteral(":a"), QStringLiteral("F"));
+                q.exec();
+                QVERIFY(q.next());
+            }
+            t.commit();
+            QCOMPARE(areasBy(*other, QStringLiteral("-"), QString::fromUtf8(name)).size(), 4);
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "PageStore.h"
 #include "PreviewDialogs.h"
+#include "PreviewRun.h"
 #include "PrintedPages.h"
 #include "ReportArchive.h"
 #include "Schema.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -118,13 +118,6 @@ class TestUiChainWindow : public QObject {
                                               {QStringLiteral("KIND"), QString::fromLatin1(kind)},
                                               {QStringLiteral("CODE"), code},
                                               {QStringLiteral("NAME"), u(name)}});
-    }
-
-    // Runs the preview of the window's shown section to its end.
-    static bool runToEnd(TfrmPreview &w) {
-        QSignalSpy done(&w, &TfrmPreview::generationFinished);
-        w.Timer1Timer();
-        return done.wait(60000);
     }
 
 private slots:

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "PageStore.h"
 #include "PreviewDialogs.h"
+#include "PreviewRun.h"
 #include "Query.h"
 #include "ReportArchive.h"
 #include "ReportPageView.h"
@@ -120,13 +121,6 @@ class TestUiPreview : public QObject {
         else
             q.bind(QStringLiteral(":ORDERNO"), order.toInt());
         q.exec();
-    }
-
-    // Starts the report at once instead of after the one-second timer; true when it completed.
-    static bool runToEnd(TfrmPreview &w) {
-        QSignalSpy done(&w, &TfrmPreview::generationFinished);
-        w.Timer1Timer();
-        return done.wait(60000);
     }
 
 private slots:

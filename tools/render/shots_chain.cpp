@@ -3,18 +3,16 @@
 // by two venues: SH01 as they are and BJ02 with three quarters of them (whole dishes).
 
 #include "Query.h"
-#include "ReportArchive.h"
+#include "ShotPreview.h"
 #include "ShotRegistry.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmChainAnalysis.h"
 #include "TfrmPreview.h"
 
-#include <QEventLoop>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 using namespace vz;
 
@@ -62,20 +60,12 @@ QWidget *chainWindow(int section) {
 }
 
 QWidget *chainPreview() {
-    static QTemporaryDir documents; // the shots leave no archives in the real documents folder
-    ReportArchive::setFolder(documents.path());
+    render::keepArchivesAside();
     // The window registers its report and lends it its head office while the pages are made.
     std::unique_ptr<TfrmChainAnalysis> window(
         static_cast<TfrmChainAnalysis *>(chainWindow(int(ChainTables::Section::Compare))));
     window->QueryClick();
-    auto *w = new TfrmPreview;
-    w->setReportName(QStringLiteral("frmRepChain"));
-    w->setArguments(window->reportArguments());
-    QEventLoop loop;
-    QObject::connect(w, &TfrmPreview::generationFinished, &loop, &QEventLoop::quit);
-    w->Timer1Timer();
-    loop.exec();
-    return w;
+    return render::finishedPreview(QStringLiteral("frmRepChain"), window->reportArguments());
 }
 
 const bool registered = [] {

@@ -6,7 +6,7 @@
 #include "ConsumptionTexts.h"
 #include "DemoStockMonth.h"
 #include "Query.h"
-#include "ReportArchive.h"
+#include "ShotPreview.h"
 #include "ShotRegistry.h"
 #include "StockStore.h"
 #include "TfrmBaseDataModule.h"
@@ -15,12 +15,10 @@
 #include "TfrmQyStoreBill.h"
 
 #include <QDateEdit>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 using namespace vz;
 
@@ -76,16 +74,7 @@ QString yesterdaysDraw() {
 }
 
 QWidget *preview(const QVariantMap &arguments) {
-    static QTemporaryDir documents; // the shots leave no archives in the real documents folder
-    ReportArchive::setFolder(documents.path());
-    auto *w = new TfrmPreview;
-    w->setReportName(QString::fromLatin1(texts::consumption::RepStoreSell));
-    w->setArguments(arguments);
-    QEventLoop loop;
-    QObject::connect(w, &TfrmPreview::generationFinished, &loop, &QEventLoop::quit);
-    w->Timer1Timer();
-    loop.exec();
-    return w;
+    return render::finishedPreview(QString::fromLatin1(texts::consumption::RepStoreSell), arguments);
 }
 
 // The ledger over the last days of the month, on the given page.

@@ -4,8 +4,8 @@
 
 #include "DeskDishTexts.h"
 #include "Query.h"
-#include "ReportArchive.h"
 #include "ReportScreens.h"
+#include "ShotPreview.h"
 #include "ShotRegistry.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmPreview.h"
@@ -14,9 +14,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEventLoop>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 using namespace vz;
 
@@ -61,20 +59,11 @@ QWidget *dishScreen() {
 }
 
 QWidget *preview(const char *report, QVariantMap arguments) {
-    static QTemporaryDir documents; // the shots leave no archives in the real documents folder
-    ReportArchive::setFolder(documents.path());
     RegisterReportScreens();
     const auto [from, to] = settledDays();
     arguments.insert(QStringLiteral("BegDate"), from.toString(Qt::ISODate));
     arguments.insert(QStringLiteral("EndDate"), to.toString(Qt::ISODate));
-    auto *w = new TfrmPreview;
-    w->setReportName(QLatin1String(report));
-    w->setArguments(arguments);
-    QEventLoop loop;
-    QObject::connect(w, &TfrmPreview::generationFinished, &loop, &QEventLoop::quit);
-    w->Timer1Timer();
-    loop.exec();
-    return w;
+    return render::finishedPreview(QLatin1String(report), arguments);
 }
 
 const bool registered = [] {

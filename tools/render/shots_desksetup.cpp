@@ -3,7 +3,7 @@
 
 #include "DeskSetupTexts.h"
 #include "EditableTable.h"
-#include "ReportArchive.h"
+#include "ShotPreview.h"
 #include "ShotRegistry.h"
 #include "TfrmInputfssz.h"
 #include "TfrmPageInputftsz.h"
@@ -11,8 +11,6 @@
 #include "TfrmRepTableCards.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
 
 using namespace vz;
 
@@ -38,20 +36,11 @@ void addPage(const char *name, int n, std::function<EditableTable *(TfrmPageInpu
 
 // The cards of the demo hall's first eight desks: a full page and the start of the next.
 QWidget *cardsPreview() {
-    static QTemporaryDir documents; // the shot leaves no archive in the real documents folder
-    ReportArchive::setFolder(documents.path());
     RegisterTableCards();
-    auto *w = new TfrmPreview;
-    w->setReportName(QString::fromLatin1(texts::CardsReportName));
     QStringList desks;
     for (int n = 101; n <= 108; ++n)
         desks << QString::number(n);
-    w->setArguments({{QStringLiteral("Desks"), desks}});
-    QEventLoop loop;
-    QObject::connect(w, &TfrmPreview::generationFinished, &loop, &QEventLoop::quit);
-    w->Timer1Timer();
-    loop.exec();
-    return w;
+    return render::finishedPreview(QString::fromLatin1(texts::CardsReportName), {{QStringLiteral("Desks"), desks}});
 }
 
 const bool registered = [] {

@@ -3,8 +3,8 @@
 
 #include "MaterialReports.h"
 #include "MaterialStore.h"
-#include "ReportArchive.h"
 #include "SettlementStore.h"
+#include "ShotPreview.h"
 #include "ShotRegistry.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmInputWLGL.h"
@@ -13,10 +13,8 @@
 #include "TfrmSupplyBalance.h"
 
 #include <QComboBox>
-#include <QEventLoop>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 using namespace vz;
 
@@ -103,16 +101,7 @@ QWidget *settlement() {
 }
 
 QWidget *preview(const char *report, const QVariantMap &arguments) {
-    static QTemporaryDir documents;
-    ReportArchive::setFolder(documents.path());
-    auto *w = new TfrmPreview;
-    w->setReportName(QLatin1String(report));
-    w->setArguments(arguments);
-    QEventLoop loop;
-    QObject::connect(w, &TfrmPreview::generationFinished, &loop, &QEventLoop::quit);
-    w->Timer1Timer();
-    loop.exec();
-    return w;
+    return render::finishedPreview(QLatin1String(report), arguments);
 }
 
 QString payment() {

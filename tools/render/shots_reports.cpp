@@ -1,15 +1,13 @@
 // The preview window with the desk list of the demo venue, at zoom 100 and 50.
 
 #include "Query.h"
-#include "ReportArchive.h"
+#include "ShotPreview.h"
 #include "ShotRegistry.h"
 #include "TfraRpView.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmPreview.h"
 
-#include <QEventLoop>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 using namespace vz;
 
@@ -56,15 +54,8 @@ QString deskDepartment() {
 }
 
 QWidget *preview(int zoomOutClicks) {
-    static QTemporaryDir documents; // the shots leave no archives in the real documents folder
-    ReportArchive::setFolder(documents.path());
-    auto *w = new TfrmPreview;
-    w->setReportName(QStringLiteral("frmRepDeskList"));
-    w->setArguments({{QStringLiteral("DEPARTNO"), deskDepartment()}});
-    QEventLoop loop;
-    QObject::connect(w, &TfrmPreview::generationFinished, &loop, &QEventLoop::quit);
-    w->Timer1Timer();
-    loop.exec();
+    TfrmPreview *w =
+        render::finishedPreview(QStringLiteral("frmRepDeskList"), {{QStringLiteral("DEPARTNO"), deskDepartment()}});
     for (int i = 0; i < zoomOutClicks; ++i)
         w->fraRpView1()->btnZoomOut()->click();
     return w;

@@ -3,7 +3,7 @@
 
 #include "EditableTable.h"
 #include "Query.h"
-#include "ReportArchive.h"
+#include "ShotPreview.h"
 #include "ShotRegistry.h"
 #include "StockReports.h"
 #include "StockStore.h"
@@ -16,11 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 using namespace vz;
 
@@ -89,15 +87,7 @@ QWidget *purchaseSuggestion() {
 }
 
 QWidget *preview(const char *report, const QVariantMap &arguments, bool lastPage = false) {
-    static QTemporaryDir documents; // the shots leave no archives in the real documents folder
-    ReportArchive::setFolder(documents.path());
-    auto *w = new TfrmPreview;
-    w->setReportName(QLatin1String(report));
-    w->setArguments(arguments);
-    QEventLoop loop;
-    QObject::connect(w, &TfrmPreview::generationFinished, &loop, &QEventLoop::quit);
-    w->Timer1Timer();
-    loop.exec();
+    TfrmPreview *w = render::finishedPreview(QLatin1String(report), arguments);
     if (lastPage) {
         // The whole last page, totals included.
         w->fraRpView1()->btnLast()->click();
