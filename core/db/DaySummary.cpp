@@ -238,8 +238,17 @@ QList<QDate> markFinishedDays(Connection &c, const QList<QDate> &days) {
 // only the archive go in one statement, the dish, band and staff sums (which read the settled
 // bills just summed) with the clearing in a second; the statements of one see the same rows.
 QStringList sumStatements(const Dialect &d) {
-    if (!d.isNet())
-        return SumSteps;
+    if (!d.isNet()) {
+        // SQLite would read years of archive in date order to meet the few pending days; the
+        // days come first, as PostgreSQL's statistics choose anyway.
+        QStringList steps = SumSteps;
+        for (QString &s : steps)
+            s.replace(QStringLiteral(" FROM SUMDAY S JOIN ALLRECEMONEY R ON"),
+                      QStringLiteral(" FROM SUMDAY S CROSS JOIN ALLRECEMONEY R ON"))
+                .replace(QStringLiteral(" FROM SUMSETTLED B JOIN SUMDAY S ON S.BusiDate = B.BusiDate AND S.PENDING = 1"),
+                         QStringLiteral(" FROM SUMDAY S CROSS JOIN SUMSETTLED B ON B.BusiDate = S.BusiDate AND S.PENDING = 1"));
+        return steps;
+    }
     const auto with = [](const QStringList &parts, const QString &last) {
         QStringList named;
         for (int i = 0; i < parts.size(); ++i)

@@ -4,3 +4,6 @@ CREATE TABLE SUMYEAR (
     FIRSTDAY DATE NOT NULL PRIMARY KEY,
     LASTDAY DATE NOT NULL
 );
+
+-- The close finds the days it is summing (PENDING 1) among years of summed days.
+CREATE INDEX IX_SUMDAY_PENDING ON SUMDAY (BusiDate) WHERE PENDING = 1;
