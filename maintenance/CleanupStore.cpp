@@ -146,6 +146,7 @@ QList<Step> allHistorySteps() {
             plain("DELETE FROM SUMFOOD"),
             plain("DELETE FROM SUMSTAFF"),
             plain("DELETE FROM SUMMONTH"),
+            plain("DELETE FROM SUMYEAR"),
             plain("DELETE FROM SUMDAY"),
             plain("DELETE FROM PAY"),
             plain("DELETE FROM PAYLIST"),
@@ -181,6 +182,17 @@ Step rowsInRange(const char *table, const char *dateColumn) {
     });
 }
 
+// A year's sums go with any of its days, as a month's do.
+Step yearsTouched(const char *table) {
+    return built([=](const Dialect &d) {
+        return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT FIRSTDAY FROM SUMYEAR WHERE FIRSTDAY <= %3 "
+                              "AND LASTDAY >= %4)")
+            .arg(QLatin1String(table),
+                 QLatin1String(qstrcmp(table, "SUMYEAR") == 0 ? "FIRSTDAY" : "MONTHLY = 2 AND BusiDate"),
+                 d.dateParam(QStringLiteral(":EndDate")), d.dateParam(QStringLiteral(":BegDate")));
+    });
+}
+
 Step monthsTouched(const char *table) {
     return built([=](const Dialect &d) {
         return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT FIRSTDAY FROM SUMMONTH WHERE FIRSTDAY <= %3 "
@@ -200,6 +212,9 @@ QList<Step> rangeSteps() {
             rowsInRange("SUMBAND", "BusiDate"),
             rowsInRange("SUMSETTLED", "BusiDate"),
             // A month's sums go with any of its days.
+            yearsTouched("SUMFOOD"),
+            yearsTouched("SUMSTAFF"),
+            yearsTouched("SUMYEAR"),
             monthsTouched("SUMFOOD"),
             monthsTouched("SUMSTAFF"),
             monthsTouched("SUMMONTH"),

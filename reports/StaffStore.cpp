@@ -359,6 +359,24 @@ ResultRows ReadBills(Connection &c, const BillFilter &f) {
     return readRows(q, {t::BillColumns, t::BillReportColumns});
 }
 
+qint64 SettledBillCount(Connection &c, const QDate &from, const QDate &to) {
+    const QList<SumSegment> segments = SumSegments(c, from, to, false);
+    Query q(c, QStringLiteral("SELECT SUM(N) AS N FROM (") + SegmentsSql(segments, [](SumSegment::Kind kind) {
+                   return kind == SumSegment::Live ? QStringLiteral("SELECT COUNT(*) AS N FROM vwBill WHERE")
+                                                   : QStringLiteral("SELECT SUM(BILLS) AS N FROM SUMBILL WHERE");
+               }) + QStringLiteral(") X"));
+    BindSegments(q, segments);
+    q.exec();
+    return q.next() ? q.integer(QStringLiteral("N")) : 0;
+}
+
+StepResult BillListFits(Connection &c, const QDate &from, const QDate &to, qint64 most) {
+    const qint64 bills = SettledBillCount(c, from, to);
+    if (bills <= most)
+        return StepResult::done();
+    return StepResult::refused(QString::fromUtf8(texts::staff::TooManyBills).arg(bills).arg(most));
+}
+
 namespace {
 
 ResultRows personBills(Connection &c, const QString &view, const QString &keyColumn, const QDate &from,

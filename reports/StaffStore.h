@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Money.h"
 #include "NamedAmount.h"
+#include "StepResult.h"
 #include "StaffTexts.h"
 
 #include <QDate>
@@ -80,6 +81,16 @@ struct BillFilter {
 };
 
 ResultRows ReadBills(Connection &c, const BillFilter &f);
+
+// The lists with a row per bill (the bill query, the desk analysis, the bills of the staff and
+// operator pages) read this many bills at most: beyond it a list takes seconds and no one reads
+// it; the totals of a long range come from the analyses.
+inline constexpr qint64 MostListedBills = 120000;
+// The settled bills of [from, to] as the lists count them: from the day sums where summed, from
+// the bills elsewhere, in one statement.
+qint64 SettledBillCount(Connection &c, const QDate &from, const QDate &to);
+// Refused, saying how many bills there are, when the range holds more than `most`.
+StepResult BillListFits(Connection &c, const QDate &from, const QDate &to, qint64 most = MostListedBills);
 // Bills paid with a member card, or signed to a credit account; every such bill without a key.
 ResultRows ReadMemberBills(Connection &c, const QDate &from, const QDate &to, const QString &cardNo);
 ResultRows ReadCreditBills(Connection &c, const QDate &from, const QDate &to, const QString &vipNo);

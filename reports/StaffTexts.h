@@ -180,4 +180,8 @@ inline constexpr const char *DetailFields[][2] = {
     {"提成员工", "ZYNAME"},      {"提成方式", "RWNAME"},         {"提成金额", "REWARDMONEY"},
     {"备注说明", "REMARK"}};
 
+// A list with a row per bill over more bills than a screen can use.
+inline constexpr const char *TooManyBills =
+    "所选日期内有 %1 张账单，按单列出一次最多 %2 张。\n请缩小日期范围；整段时间的合计请看营业分析。";
+
 } // namespace vz::texts::staff

@@ -5,6 +5,7 @@
 #include "Query.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 
@@ -272,6 +273,100 @@ ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessP
                 out.other.add({dayText, kind, raw((5 + rnd.below(60)) * yuan), 0});
     }
     out.flush();
+    t.commit();
+    return n;
+}
+
+namespace {
+
+// The expressions that move a date, a time and a serial number's day :n days earlier.
+struct Shift {
+    std::function<QString(const QString &)> date, time, serial;
+};
+
+Shift shiftOf(const Dialect &d) {
+    if (d.isNet())
+        return {[](const QString &col) { return QStringLiteral("(%1 - CAST(:n AS INTEGER))").arg(col); },
+                [](const QString &col) {
+                    return QStringLiteral("(%1 - CAST(:n AS INTEGER) * INTERVAL '1 day')").arg(col);
+                },
+                [](const QString &col) {
+                    return QStringLiteral("(substr(%1, 1, 1) || to_char(to_date(substr(%1, 2, 8), 'YYYYMMDD') - "
+                                          "CAST(:n AS INTEGER), 'YYYYMMDD') || substr(%1, 10))")
+                        .arg(col);
+                }};
+    return {[](const QString &col) { return QStringLiteral("date(%1, :m)").arg(col); },
+            [](const QString &col) { return QStringLiteral("datetime(%1, :m)").arg(col); },
+            [](const QString &col) {
+                return QStringLiteral("(substr(%1, 1, 1) || strftime('%Y%m%d', substr(%1, 2, 4) || '-' || "
+                                      "substr(%1, 6, 2) || '-' || substr(%1, 8, 2), :m) || substr(%1, 10))")
+                    .arg(col);
+            }};
+}
+
+} // namespace
+
+ClosedBusinessCounts CopyClosedBusiness(Connection &c, const QDate &first, const QDate &last, int daysEarlier) {
+    const Shift s = shiftOf(c.dialect());
+    const QString d = c.dialect().dateParam(QStringLiteral(":f")), e = c.dialect().dateParam(QStringLiteral(":l"));
+    const QString byDate = QStringLiteral(" WHERE %1 >= %2 AND %1 <= %3");
+    const QString bySerial = QStringLiteral(" WHERE substr(%1, 2, 8) >= :fd AND substr(%1, 2, 8) <= :ld");
+    struct Copy {
+        QString sql;
+        qint64 *count;
+    };
+    ClosedBusinessCounts n;
+    qint64 ignored = 0;
+    const QList<Copy> copies{
+        {QStringLiteral("INSERT INTO ALLOPENDESK (XFLSH, BusiDate, SKLSH, DESKNO, CLIENTCOUNT, RELATIONNO, "
+                        "CombineTime, BALAFLAG, ZYBH, ISSCOT, isMainDesk, NMNO, BNNO, CZDATE) SELECT %1, %2, %3, "
+                        "DESKNO, CLIENTCOUNT, %4, %5, BALAFLAG, ZYBH, ISSCOT, isMainDesk, NMNO, BNNO, %6 "
+                        "FROM ALLOPENDESK")
+                 .arg(s.serial(QStringLiteral("XFLSH")), s.date(QStringLiteral("BusiDate")),
+                      s.serial(QStringLiteral("SKLSH")), s.serial(QStringLiteral("RELATIONNO")),
+                      s.time(QStringLiteral("CombineTime")), s.time(QStringLiteral("CZDATE"))) +
+             byDate.arg(QStringLiteral("BusiDate"), d, e),
+         &n.records},
+        {QStringLiteral("INSERT INTO CONSUME (ID, XFLSH, CONSUMETIME, FOODNO, NAME, UNIT, PRICE, ORDERCOUNT, "
+                        "TOTALMONEY, COST, TYPE, ZYNO, TC, REWARDMONEY) SELECT ID, %1, %2, FOODNO, NAME, UNIT, "
+                        "PRICE, ORDERCOUNT, TOTALMONEY, COST, TYPE, ZYNO, TC, REWARDMONEY FROM CONSUME")
+                 .arg(s.serial(QStringLiteral("XFLSH")), s.time(QStringLiteral("CONSUMETIME"))) +
+             bySerial.arg(QStringLiteral("XFLSH")),
+         &n.lines},
+        {QStringLiteral("INSERT INTO ALLRECEMONEY (SKLSH, BusiDate, TOTALMONEY, TRUEMONEY, FOOD, PRESENT, SCOT, "
+                        "ORDERREWARD, Cost, PAYFLAG, NMNO, BNNO, CZDATE) SELECT %1, %2, TOTALMONEY, TRUEMONEY, "
+                        "FOOD, PRESENT, SCOT, ORDERREWARD, Cost, PAYFLAG, NMNO, BNNO, %3 FROM ALLRECEMONEY")
+                 .arg(s.serial(QStringLiteral("SKLSH")), s.date(QStringLiteral("BusiDate")),
+                      s.time(QStringLiteral("CZDATE"))) +
+             byDate.arg(QStringLiteral("BusiDate"), d, e),
+         &n.bills},
+        {QStringLiteral("INSERT INTO ALLSKMXB (SKLSH, PSNO, SKMONEY) SELECT %1, PSNO, SKMONEY FROM ALLSKMXB")
+                 .arg(s.serial(QStringLiteral("SKLSH"))) +
+             bySerial.arg(QStringLiteral("SKLSH")),
+         &ignored},
+        {QStringLiteral("INSERT INTO OTHERRECE (ORDATE, ORNO, ORMONEY, isCurrDay) SELECT %1, ORNO, ORMONEY, "
+                        "isCurrDay FROM OTHERRECE")
+                 .arg(s.date(QStringLiteral("ORDATE"))) +
+             byDate.arg(QStringLiteral("ORDATE"), d, e),
+         &ignored},
+    };
+    Transaction t(c);
+    for (const Copy &copy : copies) {
+        Query q(c, copy.sql);
+        const auto uses = [&copy](const char *name) {
+            return copy.sql.contains(QRegularExpression(QLatin1String(name) + QStringLiteral("\\b")));
+        };
+        const QString digits = QStringLiteral("yyyyMMdd");
+        if (uses(":f"))
+            q.bind(QStringLiteral(":f"), first).bind(QStringLiteral(":l"), last);
+        if (uses(":fd"))
+            q.bind(QStringLiteral(":fd"), first.toString(digits)).bind(QStringLiteral(":ld"), last.toString(digits));
+        if (uses(":n"))
+            q.bind(QStringLiteral(":n"), daysEarlier);
+        if (uses(":m"))
+            q.bind(QStringLiteral(":m"), QStringLiteral("-%1 days").arg(daysEarlier));
+        *copy.count += q.exec().rowsAffected();
+    }
     t.commit();
     return n;
 }

@@ -33,4 +33,11 @@ struct ClosedBusinessCounts {
 // has no desk or dish, or a cashier would need more than 999 serials in a day.
 ClosedBusinessCounts GenerateClosedBusiness(Connection &c, const ClosedBusinessPlan &plan);
 
+// Copies the archived business of [first, last] (as GenerateClosedBusiness left it) `daysEarlier`
+// days earlier, in the database itself (one INSERT … SELECT a table), with dates, times and the
+// day in the serial numbers moved alike. A multiple of seven keeps each day's weekday. The copy
+// must not meet days already there. Returns the rows copied, in the caller's transaction (or one
+// of its own).
+ClosedBusinessCounts CopyClosedBusiness(Connection &c, const QDate &first, const QDate &last, int daysEarlier);
+
 } // namespace vz

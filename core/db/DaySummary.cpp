@@ -115,52 +115,72 @@ QDate firstOfMonth(const QDate &d) {
     return QDate(d.year(), d.month(), 1);
 }
 
-// The month row of a month whose every day is summed, if it has none yet.
-QString monthMarkSql(const Dialect &d) {
-    return QStringLiteral("INSERT INTO SUMMONTH (FIRSTDAY, LASTDAY) SELECT %1, %2 "
-                          "WHERE NOT EXISTS (SELECT 1 FROM SUMMONTH WHERE FIRSTDAY = :f) "
-                          "AND (SELECT COUNT(*) FROM SUMDAY WHERE BusiDate >= :f AND BusiDate <= :l "
-                          "AND PENDING = 0) = :n")
-        .arg(d.dateParam(QStringLiteral(":f")), d.dateParam(QStringLiteral(":l")));
+QDate firstOfYear(const QDate &d) {
+    return QDate(d.year(), 1, 1);
 }
 
-// A month's sums of one table from its day rows; `gate` is added to the WHERE clause.
-QString rollupSql(const Dialect &d, const MonthRollup &r, const QString &gate) {
+// The sums of one table over [:f, :l] from its rows of the level below (days for a month, months
+// for a year); `gate` is added to the WHERE clause.
+QString rollupSql(const Dialect &d, const MonthRollup &r, int level, const QString &gate) {
     QStringList summed;
     for (const QString &col : QString::fromLatin1(r.sums).split(QStringLiteral(", ")))
         summed << QStringLiteral("SUM(%1)").arg(col);
-    return QStringLiteral("INSERT INTO %1 (BusiDate, MONTHLY, %2, %3) SELECT %4, 1, %2, %5 FROM %1 "
-                          "WHERE MONTHLY = 0 AND BusiDate >= :f AND BusiDate <= :l%6 GROUP BY %2")
+    return QStringLiteral("INSERT INTO %1 (BusiDate, MONTHLY, %2, %3) SELECT %4, %7, %2, %5 FROM %1 "
+                          "WHERE MONTHLY = %8 AND BusiDate >= :f AND BusiDate <= :l%6 GROUP BY %2")
         .arg(QLatin1String(r.table), QLatin1String(r.keys), QLatin1String(r.sums),
-             d.dateParam(QStringLiteral(":f")), summed.join(QStringLiteral(", ")), gate);
+             d.dateParam(QStringLiteral(":f")), summed.join(QStringLiteral(", ")), gate)
+        .arg(level)
+        .arg(level - 1);
 }
 
-// Sums a month once every one of its days is summed; returns whether it did. PostgreSQL marks
-// and sums it in one statement.
-bool rollUpMonth(Connection &c, const QDate &first) {
-    const QDate last = first.addMonths(1).addDays(-1);
+// The mark of a month (or year) whose every day (or month) is summed, if it has none yet.
+struct Level {
+    int monthly;          // the MONTHLY value of its rows
+    const char *marks;    // SUMMONTH or SUMYEAR
+    const char *parts;    // the table of the marks it is made of, and their column
+    const char *partDay;
+    const char *partGate; // what makes a part count as summed
+};
+const Level MonthLevel{1, "SUMMONTH", "SUMDAY", "BusiDate", " AND PENDING = 0"};
+const Level YearLevel{2, "SUMYEAR", "SUMMONTH", "FIRSTDAY", ""};
+
+QString markSql(const Dialect &d, const Level &lv) {
+    return QStringLiteral("INSERT INTO %1 (FIRSTDAY, LASTDAY) SELECT %2, %3 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE FIRSTDAY = :f) "
+                          "AND (SELECT COUNT(*) FROM %4 WHERE %5 >= :f AND %5 <= :l%6) = :n")
+        .arg(QLatin1String(lv.marks), d.dateParam(QStringLiteral(":f")), d.dateParam(QStringLiteral(":l")),
+             QLatin1String(lv.parts), QLatin1String(lv.partDay), QLatin1String(lv.partGate));
+}
+
+// Sums a month (or a year) once every one of its parts is summed; returns whether it did.
+// PostgreSQL marks and sums it in one statement.
+bool rollUp(Connection &c, const Level &lv, const QDate &first) {
+    const bool year = lv.monthly == 2;
+    const QDate last = year ? QDate(first.year(), 12, 31) : first.addMonths(1).addDays(-1);
     const Dialect d = c.dialect();
     const auto bind = [&](Query &q) {
-        q.bind(QStringLiteral(":f"), first).bind(QStringLiteral(":l"), last).bind(QStringLiteral(":n"), first.daysInMonth());
+        q.bind(QStringLiteral(":f"), first)
+            .bind(QStringLiteral(":l"), last)
+            .bind(QStringLiteral(":n"), year ? 12 : first.daysInMonth());
     };
     if (d.isNet()) {
-        QStringList parts{QStringLiteral("m AS (%1 RETURNING FIRSTDAY)").arg(monthMarkSql(d))};
+        QStringList parts{QStringLiteral("m AS (%1 RETURNING FIRSTDAY)").arg(markSql(d, lv))};
         int i = 0;
         for (const MonthRollup &r : Rollups)
             parts << QStringLiteral("r%1 AS (%2)").arg(i++).arg(
-                         rollupSql(d, r, QStringLiteral(" AND EXISTS (SELECT 1 FROM m)")));
+                         rollupSql(d, r, lv.monthly, QStringLiteral(" AND EXISTS (SELECT 1 FROM m)")));
         Query q(c, QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) +
                        QStringLiteral(" SELECT COUNT(*) AS N FROM m"));
         bind(q);
         q.exec();
         return q.next() && q.integer(QStringLiteral("N")) == 1;
     }
-    Query mark(c, monthMarkSql(d));
+    Query mark(c, markSql(d, lv));
     bind(mark);
     if (mark.exec().rowsAffected() != 1)
         return false;
     for (const MonthRollup &r : Rollups) {
-        Query q(c, rollupSql(d, r, QString()));
+        Query q(c, rollupSql(d, r, lv.monthly, QString()));
         q.bind(QStringLiteral(":f"), first).bind(QStringLiteral(":l"), last).exec();
     }
     return true;
@@ -218,8 +238,17 @@ QList<QDate> markFinishedDays(Connection &c, const QList<QDate> &days) {
 // only the archive go in one statement, the dish, band and staff sums (which read the settled
 // bills just summed) with the clearing in a second; the statements of one see the same rows.
 QStringList sumStatements(const Dialect &d) {
-    if (!d.isNet())
-        return SumSteps;
+    if (!d.isNet()) {
+        // SQLite would read years of archive in date order to meet the few pending days; the
+        // days come first, as PostgreSQL's statistics choose anyway.
+        QStringList steps = SumSteps;
+        for (QString &s : steps)
+            s.replace(QStringLiteral(" FROM SUMDAY S JOIN ALLRECEMONEY R ON"),
+                      QStringLiteral(" FROM SUMDAY S CROSS JOIN ALLRECEMONEY R ON"))
+                .replace(QStringLiteral(" FROM SUMSETTLED B JOIN SUMDAY S ON S.BusiDate = B.BusiDate AND S.PENDING = 1"),
+                         QStringLiteral(" FROM SUMDAY S CROSS JOIN SUMSETTLED B ON B.BusiDate = S.BusiDate AND S.PENDING = 1"));
+        return steps;
+    }
     const auto with = [](const QStringList &parts, const QString &last) {
         QStringList named;
         for (int i = 0; i < parts.size(); ++i)
@@ -250,12 +279,42 @@ void DropDaySums(Connection &c, const QDate &day) {
     const QDate first = firstOfMonth(day);
     for (const char *table : {"SUMFOOD", "SUMSTAFF"})
         Query(c, QStringLiteral("DELETE FROM %1 WHERE (MONTHLY = 0 AND BusiDate = :d) "
-                                "OR (MONTHLY = 1 AND BusiDate = :f)")
+                                "OR (MONTHLY = 1 AND BusiDate = :f) OR (MONTHLY = 2 AND BusiDate = :y)")
                      .arg(QLatin1String(table)))
             .bind(QStringLiteral(":d"), day)
             .bind(QStringLiteral(":f"), first)
+            .bind(QStringLiteral(":y"), firstOfYear(day))
             .exec();
     Query(c, QStringLiteral("DELETE FROM SUMMONTH WHERE FIRSTDAY = :f")).bind(QStringLiteral(":f"), first).exec();
+    Query(c, QStringLiteral("DELETE FROM SUMYEAR WHERE FIRSTDAY = :y")).bind(QStringLiteral(":y"), firstOfYear(day)).exec();
+}
+
+void DropYearSums(Connection &c, const QDate &from, const QDate &to) {
+    const QDate first = firstOfYear(from);
+    const QDate last = QDate(to.year(), 12, 31);
+    for (const char *table : {"SUMFOOD", "SUMSTAFF"})
+        Query(c, QStringLiteral("DELETE FROM %1 WHERE MONTHLY = 2 AND BusiDate >= :f AND BusiDate <= :l")
+                     .arg(QLatin1String(table)))
+            .bind(QStringLiteral(":f"), first)
+            .bind(QStringLiteral(":l"), last)
+            .exec();
+    Query(c, QStringLiteral("DELETE FROM SUMYEAR WHERE FIRSTDAY >= :f AND FIRSTDAY <= :l"))
+        .bind(QStringLiteral(":f"), first)
+        .bind(QStringLiteral(":l"), last)
+        .exec();
+}
+
+int RollUpWholeYears(Connection &c) {
+    Query q(c, QStringLiteral("SELECT FIRSTDAY FROM SUMMONTH ORDER BY FIRSTDAY"));
+    q.exec();
+    QList<QDate> years;
+    while (q.next())
+        if (const QDate y = firstOfYear(q.date(QStringLiteral("FIRSTDAY"))); !years.contains(y))
+            years.append(y);
+    int n = 0;
+    for (const QDate &y : std::as_const(years))
+        n += rollUp(c, YearLevel, y) ? 1 : 0;
+    return n;
 }
 
 // In one statement: 1 the days of receipts not summed yet, 2 the last summed day, 3 the days a
@@ -316,12 +375,17 @@ int SummariseDays(Connection &c, const QList<QDate> &daysIn, QList<QDate> *summe
         return 0;
     for (const QString &sql : sumStatements(c.dialect()))
         run(c, sql);
-    QList<QDate> months;
+    QList<QDate> months, years;
     for (const QDate &day : days)
         if (!months.contains(firstOfMonth(day)))
             months.append(firstOfMonth(day));
+    // A year can only become whole when one of its months just did: the ordinary close sends
+    // nothing more.
     for (const QDate &first : months)
-        rollUpMonth(c, first);
+        if (rollUp(c, MonthLevel, first) && !years.contains(firstOfYear(first)))
+            years.append(firstOfYear(first));
+    for (const QDate &first : years)
+        rollUp(c, YearLevel, first);
     return int(marked.size());
 }
 
@@ -342,7 +406,7 @@ int RebuildDaySummaries(Connection &c) {
     StatementTimeout limit(c, SummingTimeoutMs);
     Transaction t(c);
     for (const char *table :
-         {"SUMSTAFF", "SUMFOOD", "SUMMONTH", "SUMSETTLED", "SUMBAND", "SUMPAY", "SUMBILL", "SUMDAY"})
+         {"SUMSTAFF", "SUMFOOD", "SUMYEAR", "SUMMONTH", "SUMSETTLED", "SUMBAND", "SUMPAY", "SUMBILL", "SUMDAY"})
         run(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     const QDate busiDate =
         QDate::fromString(GetSysVariable(c, QStringLiteral("BusiDate")).left(10), Qt::ISODate);
@@ -373,13 +437,15 @@ QList<SumSegment> SumSegments(Connection &c, const QDate &from, const QDate &to,
     if (!from.isValid() || !to.isValid() || from > to)
         return {{SumSegment::Live, from, to}}; // finds nothing
     const QList<QDate> summed = SummedDays(c, from, to);
-    QHash<QDate, QDate> monthEnds;
+    QHash<QDate, QDate> monthEnds, yearEnds;
     if (months) {
-        Query q(c, QStringLiteral(
-                       "SELECT FIRSTDAY, LASTDAY FROM SUMMONTH WHERE FIRSTDAY >= :f AND LASTDAY <= :t"));
+        Query q(c, QStringLiteral("SELECT 1 AS K, FIRSTDAY, LASTDAY FROM SUMMONTH WHERE FIRSTDAY >= :f AND LASTDAY <= :t "
+                                  "UNION ALL SELECT 2 AS K, FIRSTDAY, LASTDAY FROM SUMYEAR WHERE FIRSTDAY >= :f "
+                                  "AND LASTDAY <= :t"));
         q.bind(QStringLiteral(":f"), from).bind(QStringLiteral(":t"), to).exec();
         while (q.next())
-            monthEnds.insert(q.date(QStringLiteral("FIRSTDAY")), q.date(QStringLiteral("LASTDAY")));
+            (q.integer(QStringLiteral("K")) == 2 ? yearEnds : monthEnds)
+                .insert(q.date(QStringLiteral("FIRSTDAY")), q.date(QStringLiteral("LASTDAY")));
     }
     auto add = [&out](SumSegment::Kind kind, const QDate &a, const QDate &b) {
         if (!out.isEmpty() && out.last().kind == kind && out.last().to.addDays(1) == a)
@@ -391,7 +457,10 @@ QList<SumSegment> SumSegments(Connection &c, const QDate &from, const QDate &to,
     for (QDate d = from; d <= to; d = d.addDays(1)) {
         while (i < summed.size() && summed[i] < d)
             ++i;
-        if (const auto m = monthEnds.constFind(d); m != monthEnds.constEnd()) {
+        if (const auto y = yearEnds.constFind(d); y != yearEnds.constEnd()) {
+            add(SumSegment::Year, d, *y);
+            d = *y;
+        } else if (const auto m = monthEnds.constFind(d); m != monthEnds.constEnd()) {
             add(SumSegment::Month, d, *m);
             d = *m;
         } else {
@@ -414,6 +483,8 @@ QString SegmentsSql(const QList<SumSegment> &segments, const QString &select, co
                     const QString &liveView) {
     return SegmentsSql(segments, [&](SumSegment::Kind k) {
         switch (k) {
+        case SumSegment::Year:
+            return QStringLiteral("%1 FROM %2 WHERE MONTHLY = 2 AND").arg(select, sumView);
         case SumSegment::Month:
             return QStringLiteral("%1 FROM %2 WHERE MONTHLY = 1 AND").arg(select, sumView);
         case SumSegment::Day:

@@ -41,6 +41,12 @@ int SummariseDays(Connection &c, const QList<QDate> &days, QList<QDate> *summed 
 bool ReopenSummedDay(Connection &c, const QDate &day);
 // The sums ReopenSummedDay drops, for a step that has marked the day itself.
 void DropDaySums(Connection &c, const QDate &day);
+// The year sums of the years that meet [from, to], for a step that drops some of their days' or
+// months' sums.
+void DropYearSums(Connection &c, const QDate &from, const QDate &to);
+// Sums every year whose twelve months are summed and that has no year sums yet (an upgraded
+// venue's past years); returns how many.
+int RollUpWholeYears(Connection &c);
 
 // Drops every sum and sums every finished day before the business date again, in one
 // transaction: for days closed before the sums existed or loaded another way. Returns the days.
@@ -49,11 +55,11 @@ int RebuildDaySummaries(Connection &c);
 // The days of [from, to] that are summed, in date order.
 QList<QDate> SummedDays(Connection &c, const QDate &from, const QDate &to);
 
-// Where an analysis reads each day of a range: the month sums for a month summed whole inside it
-// (when `months`), the day sums for another summed day, the views for a day not summed yet.
-// Neighbouring days read alike form one segment.
+// Where an analysis reads each day of a range: the year sums for a year summed whole inside it and
+// the month sums for a month summed whole inside it (when `months`), the day sums for another
+// summed day, the views for a day not summed yet. Neighbouring days read alike form one segment.
 struct SumSegment {
-    enum Kind { Month, Day, Live } kind;
+    enum Kind { Year, Month, Day, Live } kind;
     QDate from, to;
 };
 QList<SumSegment> SumSegments(Connection &c, const QDate &from, const QDate &to, bool months = true);
@@ -63,8 +69,8 @@ class Query;
 // which the segment's range on `dateColumn` is added as bound values (BindSegments binds them).
 QString SegmentsSql(const QList<SumSegment> &segments, const std::function<QString(SumSegment::Kind)> &arm,
                     const QString &dateColumn = QStringLiteral("BusiDate"));
-// The same with `select` (a SELECT list) from `sumView`'s month or day rows (its MONTHLY column
-// tells them apart) or from `liveView`, which have the same columns.
+// The same with `select` (a SELECT list) from `sumView`'s year, month or day rows (its MONTHLY
+// column tells them apart: 2, 1, 0) or from `liveView`, which have the same columns.
 QString SegmentsSql(const QList<SumSegment> &segments, const QString &select, const QString &sumView,
                     const QString &liveView);
 void BindSegments(Query &q, const QList<SumSegment> &segments);

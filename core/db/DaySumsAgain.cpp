@@ -45,6 +45,12 @@ int SumDaysAgain(Connection &c, const QList<QDate> &days) {
                        first, last);
         deleteSpan(c, QStringLiteral("DELETE FROM SUMMONTH WHERE FIRSTDAY >= :f AND FIRSTDAY <= :t"), first, last);
     }
+    QList<int> years;
+    for (const QDate &first : months)
+        if (!years.contains(first.year())) {
+            years.append(first.year());
+            DropYearSums(c, first, first);
+        }
     return SummariseDays(c, days);
 }
 

@@ -59,8 +59,9 @@ QList<Check> checks() {
     const QList<Value> bills{{"单数", false}, {"人数", false}, {"应收", true}, {"实收", true},
                              {"税", true},    {"成本", true}};
     const QString countedBills = QStringLiteral("SELECT DAY, K, V0, V1, V2, V3, V4, V5 FROM BS");
-    // Each month row against the day rows of its month.
-    auto monthRows = [](const char *table, const char *key, const char *sums) {
+    // Each month row against the day rows of its month; each year row against the month rows of
+    // its year (which are checked against their days).
+    auto monthRows = [](const char *table, const char *key, const char *sums, int level = 1) {
         QStringList kept, counted;
         int i = 0;
         for (const QString &col : QString::fromLatin1(sums).split(QStringLiteral(", "))) {
@@ -68,19 +69,25 @@ QList<Check> checks() {
             counted << QStringLiteral("SUM(X.%1) AS V%2").arg(col).arg(i);
             ++i;
         }
-        const QString from = QStringLiteral(" FROM SUMMONTH M JOIN %1 X ON ").arg(QLatin1String(table));
+        const QString from = QStringLiteral(" FROM %2 M JOIN %1 X ON ")
+                                 .arg(QLatin1String(table), level == 2 ? QStringLiteral("SUMYEAR")
+                                                                       : QStringLiteral("SUMMONTH"));
         const QString range = QStringLiteral(" WHERE M.FIRSTDAY >= :f AND M.FIRSTDAY <= :t GROUP BY M.FIRSTDAY, X.%1")
                                   .arg(QLatin1String(key));
         return std::pair{
             QStringLiteral("SELECT M.FIRSTDAY AS DAY, COALESCE(X.%1, '') AS K, ").arg(QLatin1String(key)) +
                 kept.join(QStringLiteral(", ")) + from +
-                QStringLiteral("X.MONTHLY = 1 AND X.BusiDate = M.FIRSTDAY") + range,
+                QStringLiteral("X.MONTHLY = %1 AND X.BusiDate = M.FIRSTDAY").arg(level) + range,
             QStringLiteral("SELECT M.FIRSTDAY AS DAY, COALESCE(X.%1, '') AS K, ").arg(QLatin1String(key)) +
                 counted.join(QStringLiteral(", ")) + from +
-                QStringLiteral("X.MONTHLY = 0 AND X.BusiDate >= M.FIRSTDAY AND X.BusiDate <= M.LASTDAY") + range};
+                QStringLiteral("X.MONTHLY = %1 AND X.BusiDate >= M.FIRSTDAY AND X.BusiDate <= M.LASTDAY")
+                    .arg(level - 1) +
+                range};
     };
     const auto [foodMonthKept, foodMonthCounted] = monthRows("SUMFOOD", "FOODNO", "CNT, CHARGED, COST");
     const auto [staffMonthKept, staffMonthCounted] = monthRows("SUMSTAFF", "ZYNO", "CNT, SELLMONEY, TC");
+    const auto [foodYearKept, foodYearCounted] = monthRows("SUMFOOD", "FOODNO", "CNT, CHARGED, COST", 2);
+    const auto [staffYearKept, staffYearCounted] = monthRows("SUMSTAFF", "ZYNO", "CNT, SELLMONEY, TC", 2);
     return {
         {"营业汇总", bills,
          QStringLiteral("SELECT BusiDate AS DAY, '' AS K, SUM(BILLS) AS V0, SUM(GUESTS) AS V1, SUM(TOTAL) AS V2, "
@@ -118,6 +125,8 @@ QList<Check> checks() {
                         "WHERE ZYNO IS NOT NULL AND ZYNO <> '' GROUP BY DAY, ZYNO")},
         {"菜品月汇总", {{"数量", false}, {"金额", true}, {"成本", true}}, foodMonthKept, foodMonthCounted},
         {"员工月汇总", {{"数量", false}, {"金额", true}, {"提成", true}}, staffMonthKept, staffMonthCounted},
+        {"菜品年汇总", {{"数量", false}, {"金额", true}, {"成本", true}}, foodYearKept, foodYearCounted},
+        {"员工年汇总", {{"数量", false}, {"金额", true}, {"提成", true}}, staffYearKept, staffYearCounted},
         // Nothing of a summed day may be left to work on: a receipt there is in no sum.
         {"已汇总日期的未归档单据", {{"单数", false}, {"实收", true}},
          QStringLiteral("SELECT BusiDate AS DAY, '' AS K, 0 AS V0, 0 AS V1 FROM SUMDAY WHERE 1 = 0"),

@@ -58,9 +58,18 @@ struct StepAddition {
 const StepAddition StepAdditions[] = {
     {1, "reference_rows.sql", nullptr},
     {5, nullptr, hashCardPasswords},
-    // Days closed before the sums existed are summed as the venue upgrades (the last step
-    // that changed the sum tables sums them all again).
-    {19, nullptr, [](Connection &c) { RebuildDaySummaries(c); }},
+    // Days closed before the sums existed are summed as the venue upgrades, by the last step
+    // that changed the sum tables (the sums need its tables); a venue that had sums gets the
+    // year sums of its past years from their months.
+    {29, nullptr,
+     [](Connection &c) {
+         Query q(c, QStringLiteral("SELECT COUNT(*) AS N FROM SUMDAY"));
+         q.exec();
+         if (q.next() && q.integer(QStringLiteral("N")) == 0)
+             RebuildDaySummaries(c);
+         else
+             RollUpWholeYears(c);
+     }},
 };
 
 void writeVersion(Connection &c, int version)

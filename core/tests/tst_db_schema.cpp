@@ -418,7 +418,7 @@ private slots:
         QTemporaryDir root;
         // The steps the loader adds to, and what step 1 appends.
         files << QStringLiteral("common/001_a.sql=1") << QStringLiteral("common/005_a.sql=5")
-              << QStringLiteral("common/019_a.sql=19") << QStringLiteral("reference_rows.sql=R");
+              << QStringLiteral("common/029_a.sql=29") << QStringLiteral("reference_rows.sql=R");
         for (const QString &f : files) {
             const QString path = root.filePath(f.section(QLatin1Char('='), 0, 0));
             QDir().mkpath(QFileInfo(path).path());

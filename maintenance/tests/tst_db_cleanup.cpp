@@ -370,7 +370,8 @@ private slots:
         QCOMPARE(m_c->statementTimeout(), frontDesk);
     }
 
-    // A month's sums include every one of its days: a range touching the month takes them.
+    // A month's sums, and a year's, include every one of its days: a range touching the month or
+    // the year takes them; the others stay.
     void monthSumsGoWithAnyOfTheirDays() {
         for (const QDate &first : {QDate(2026, 11, 1), QDate(2026, 12, 1)}) {
             const auto F = std::pair{QStringLiteral(":f"), QVariant(first)};
@@ -378,6 +379,14 @@ private slots:
                    {F, {QStringLiteral(":l"), first.addMonths(1).addDays(-1)}});
             for (const char *table : {"SUMFOOD", "SUMSTAFF"})
                 insert(QStringLiteral("INSERT INTO %1 (BusiDate, MONTHLY) VALUES (:f, 1)").arg(QLatin1String(table)),
+                       {F});
+        }
+        for (const QDate &first : {QDate(2025, 1, 1), QDate(2026, 1, 1)}) {
+            const auto F = std::pair{QStringLiteral(":f"), QVariant(first)};
+            insert(QStringLiteral("INSERT INTO SUMYEAR (FIRSTDAY, LASTDAY) VALUES (:f, :l)"),
+                   {F, {QStringLiteral(":l"), QDate(first.year(), 12, 31)}});
+            for (const char *table : {"SUMFOOD", "SUMSTAFF"})
+                insert(QStringLiteral("INSERT INTO %1 (BusiDate, MONTHLY) VALUES (:f, 2)").arg(QLatin1String(table)),
                        {F});
         }
         CleanupChoice c;
@@ -389,6 +398,12 @@ private slots:
                                 "SELECT COUNT(*) AS N FROM SUMSTAFF WHERE MONTHLY = 1 AND BusiDate = :k"}) {
             QCOMPARE(count(*m_c, QLatin1String(sql), QDate(2026, 12, 1)), 0);
             QCOMPARE(count(*m_c, QLatin1String(sql), QDate(2026, 11, 1)), 1);
+        }
+        for (const char *sql : {"SELECT COUNT(*) AS N FROM SUMYEAR WHERE FIRSTDAY = :k",
+                                "SELECT COUNT(*) AS N FROM SUMFOOD WHERE MONTHLY = 2 AND BusiDate = :k",
+                                "SELECT COUNT(*) AS N FROM SUMSTAFF WHERE MONTHLY = 2 AND BusiDate = :k"}) {
+            QCOMPARE(count(*m_c, QLatin1String(sql), QDate(2026, 1, 1)), 0);
+            QCOMPARE(count(*m_c, QLatin1String(sql), QDate(2025, 1, 1)), 1);
         }
     }
 

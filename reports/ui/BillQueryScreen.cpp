@@ -81,6 +81,10 @@ bool BillQueryScreen::firstActivation() {
 }
 
 void BillQueryScreen::QueryClick() {
+    if (const StepResult fits = mayRead(); !fits) {
+        Messages::info(this, fits.message);
+        return;
+    }
     m_rows = read();
     ShowRows(m_grid, m_rows, m_columns);
     if (m_grid->rowCount() > 0)

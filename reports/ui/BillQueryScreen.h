@@ -42,6 +42,8 @@ protected:
     // detail window keeps the user's choices.
     bool firstActivation();
     virtual ResultRows read() = 0;
+    // Whether the choices may be listed at all; a refusal is shown and the grid kept.
+    virtual StepResult mayRead() { return StepResult::done(); }
     void QueryClick() override;
     void PrintClick() override;
 

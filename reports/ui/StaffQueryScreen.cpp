@@ -112,6 +112,14 @@ QString StaffQueryScreen::personKey() const {
 
 void StaffQueryScreen::QueryClick() {
     Page &p = m_pages[currentPage() - 1];
+    // The pages with a row per bill.
+    if (p.kind == StaffPage::OperBills || p.kind == StaffPage::OperReservations || p.kind == StaffPage::StaffBills)
+        if (const StepResult fits = BillListFits(TfrmBaseDataModule::instance().db(), m_pages.first().beg->date(),
+                                                 m_pages.first().end->date());
+            !fits) {
+            Messages::info(this, fits.message);
+            return;
+        }
     p.rows = ReadStaffPage(TfrmBaseDataModule::instance().db(), p.kind, m_pages.first().beg->date(),
                            m_pages.first().end->date(), personKey());
     ShowRows(p.grid, p.rows, InfoOf(p.kind).columns);

@@ -41,6 +41,10 @@ BillFilter TfrmQyBill::filter() const {
                           m_cbShift->isChecked(), key(m_cmbShift));
 }
 
+StepResult TfrmQyBill::mayRead() {
+    return BillListFits(TfrmBaseDataModule::instance().db(), dtBeg()->date(), dtEnd()->date());
+}
+
 ResultRows TfrmQyBill::read() {
     return ReadBills(TfrmBaseDataModule::instance().db(), filter());
 }

@@ -24,6 +24,7 @@ public:
 protected:
     void FormActivate() override;
     ResultRows read() override;
+    StepResult mayRead() override;
 
 private:
     QCheckBox *m_cbDepart, *m_cbShift;

@@ -4,8 +4,10 @@
 #include "AnalysisWidgets.h"
 #include "DbGrid.h"
 #include "DeskDishTexts.h"
+#include "Messages.h"
 #include "ReportPreview.h"
 #include "SalesTexts.h"
+#include "StaffStore.h"
 #include "TfrmBaseDataModule.h"
 #include "TfrmRepDesk.h"
 
@@ -68,7 +70,12 @@ TfrmQyDesk::TfrmQyDesk(QWidget *parent) : TfrmBaseQueryOther(parent, tr8(t::Capt
 }
 
 void TfrmQyDesk::QueryClick() {
-    m_bills = AnalyseDesks(TfrmBaseDataModule::instance().db(), m_beg->date(), m_end->date());
+    Connection &c = TfrmBaseDataModule::instance().db();
+    if (const StepResult fits = BillListFits(c, m_beg->date(), m_end->date()); !fits) {
+        Messages::info(this, fits.message);
+        return;
+    }
+    m_bills = AnalyseDesks(c, m_beg->date(), m_end->date());
     m_hasResult = true;
     m_grid->setRowCount(int(m_bills.size()));
     auto money = [](Money m) { return m.toString(2); };

@@ -1,12 +1,17 @@
 // Speed of the analyses over a year of closed business, on SQLite and PostgreSQL:
-//   vz_bench_analysis [--pg host:port:user [--postgres-only]] [--rounds N] [--bills-per-day N] [--keep]
-//   vz_bench_analysis --reuse FILE [--rounds N] [--only NAME]   (an SQLite database a --keep run left)
-//   vz_bench_analysis --reuse-pg host:port:user:database [--rounds N] [--only NAME]
+//   vz_bench_analysis [--pg host:port:user [--postgres-only]] [--rounds N] [--bills-per-day N] [--years N]
+//                     [--keep]
+//   vz_bench_analysis --reuse FILE [--rounds N] [--only NAME] [--cleanup]   (an SQLite database a --keep run left)
+//   vz_bench_analysis --reuse-pg host:port:user:database [--rounds N] [--only NAME] [--cleanup]
+// --cleanup instead deletes the oldest year with the clean-up, timed, and checks the figures left.
 // A venue of 300 desks in 6 departments and 500 dishes gets a year of archived business (about
-// 110,000 bills and 1,100,000 lines); each analysis is timed over a day, a month and the year.
+// 110,000 bills and 1,100,000 lines) for each of --years (default 1) ending on the last day; each
+// analysis is timed over a day, a month, the last year and, over more years, the whole range.
 // Another analysis is one more line in analyses(). --keep leaves the databases behind for
 // EXPLAIN. Run on demand; nothing asserts a speed.
 #include "BenchSupport.h"
+#include "CleanupStore.h"
+#include "FigureCheck.h"
 #include "BulkInsert.h"
 #include "ClosedBusiness.h"
 #include "DaySummary.h"
@@ -20,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -52,8 +58,11 @@ QList<Analysis> analyses() {
     return {
         {QStringLiteral("sales"),
          [](Connection &c, const AnalysisFilter &f) { return AnalyseSales(c, f).totals.bills; }},
-        {QStringLiteral("desks"),
-         [](Connection &c, const AnalysisFilter &f) { return qint64(AnalyseDesks(c, f.from, f.to).size()); }},
+        // A list with a row per bill first counts the bills; over MostListedBills it refuses (1).
+        {QStringLiteral("desks (a row per bill)"),
+         [](Connection &c, const AnalysisFilter &f) {
+             return BillListFits(c, f.from, f.to) ? qint64(AnalyseDesks(c, f.from, f.to).size()) : 1;
+         }},
         {QStringLiteral("dishes"),
          [](Connection &c, const AnalysisFilter &f) {
              DishQuery q;
@@ -75,17 +84,26 @@ QList<Analysis> analyses() {
          }},
         {QStringLiteral("staff bills (a row per bill)"),
          [](Connection &c, const AnalysisFilter &f) {
-             return qint64(ReadStaffPage(c, StaffPage::StaffBills, f.from, f.to, {}).rows.size());
+             return BillListFits(c, f.from, f.to)
+                        ? qint64(ReadStaffPage(c, StaffPage::StaffBills, f.from, f.to, {}).rows.size())
+                        : 1;
          }},
-        {QStringLiteral("staff bill totals"),
+        {QStringLiteral("staff bill totals (from every bill)"),
          [](Connection &c, const AnalysisFilter &f) {
-             return qint64(ReadStaffPage(c, StaffPage::StaffBillTotals, f.from, f.to, {}).rows.size());
+             return BillListFits(c, f.from, f.to)
+                        ? qint64(ReadStaffPage(c, StaffPage::StaffBillTotals, f.from, f.to, {}).rows.size())
+                        : 1;
          }},
         // The bill query opens on today: its day column is its first screen.
         {QStringLiteral("bill query (a row per bill)"),
          [](Connection &c, const AnalysisFilter &f) {
-             return qint64(ReadBills(c, BillFilter::of(f.from, f.to, false, {}, false, {})).rows.size());
+             return BillListFits(c, f.from, f.to)
+                        ? qint64(ReadBills(c, BillFilter::of(f.from, f.to, false, {}, false, {})).rows.size())
+                        : 1;
          }},
+        // What each of them reads first.
+        {QStringLiteral("bills counted for a list"),
+         [](Connection &c, const AnalysisFilter &f) { return SettledBillCount(c, f.from, f.to); }},
     };
 }
 
@@ -150,6 +168,31 @@ void seedVenue(Connection &c) {
 
 void timeAnalyses(QTextStream &out, Connection &c, const QString &backend, int rounds);
 
+// The database's size on disk: the SQLite file (with its journal) or PostgreSQL's own count.
+qint64 databaseBytes(Connection &c) {
+    if (!c.isPostgres()) {
+        const QString file = c.db().databaseName();
+        return QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
+    }
+    Query q(c, QStringLiteral("SELECT pg_database_size(current_database()) AS N"));
+    q.exec();
+    return q.next() ? q.integer(QStringLiteral("N")) : 0;
+}
+
+void reportSize(QTextStream &out, Connection &c, const QString &backend, const QString &when, int years) {
+    const double mb = databaseBytes(c) / 1048576.0;
+    out << QStringLiteral("%1: database %2 MB %3, %4 MB a year")
+               .arg(backend)
+               .arg(mb, 0, 'f', 0)
+               .arg(when)
+               .arg(mb / std::max(1, years), 0, 'f', 0)
+        << Qt::endl;
+}
+
+int yearsOption() {
+    return std::max(1, bench::intOption(QCoreApplication::arguments(), QStringLiteral("--years"), 1));
+}
+
 void run(QTextStream &out, Connection &c, const QString &backend, int rounds, int billsPerDay) {
     FirstOperator first;
     first.password = QStringLiteral("bench");
@@ -157,17 +200,32 @@ void run(QTextStream &out, Connection &c, const QString &backend, int rounds, in
     seedVenue(c);
     QElapsedTimer generating;
     generating.start();
+    const int years = yearsOption();
     ClosedBusinessPlan plan;
     plan.first = LastDay.addYears(-1).addDays(1);
     plan.last = LastDay;
     plan.billsPerDay = billsPerDay;
     plan.cashiers = {QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")};
-    const ClosedBusinessCounts n = GenerateClosedBusiness(c, plan);
-    out << QStringLiteral("%1: generated %2 bills, %3 records, %4 lines in %5 s")
+    ClosedBusinessCounts n = GenerateClosedBusiness(c, plan);
+    out << QStringLiteral("%1: generated the last year in %2 s")
+               .arg(backend)
+               .arg(generating.elapsed() / 1000.0, 0, 'f', 1)
+        << Qt::endl;
+    // The years before are the last one's first 52 weeks copied back 52 weeks at a time in the
+    // database: each day keeps its weekday, and ten years take minutes, not hours.
+    StatementTimeout limit(c, SummingTimeoutMs); // a year's lines in one statement
+    for (int y = 1; y < years; ++y) {
+        const ClosedBusinessCounts copied = CopyClosedBusiness(c, plan.first, plan.first.addDays(363), 364 * y);
+        n.bills += copied.bills;
+        n.records += copied.records;
+        n.lines += copied.lines;
+    }
+    out << QStringLiteral("%1: generated %2 bills, %3 records, %4 lines from %5 in %6 s")
                .arg(backend)
                .arg(n.bills)
                .arg(n.records)
                .arg(n.lines)
+               .arg(plan.first.addDays(-364 * (years - 1)).toString(Qt::ISODate))
                .arg(generating.elapsed() / 1000.0, 0, 'f', 1)
         << Qt::endl;
     // Days closed before the sums existed get them as the venue's upgrade would give them.
@@ -181,17 +239,57 @@ void run(QTextStream &out, Connection &c, const QString &backend, int rounds, in
         << Qt::endl;
     // Planner statistics as a venue has them after its nightly upkeep.
     QSqlQuery(c.db()).exec(QStringLiteral("ANALYZE"));
+    reportSize(out, c, backend, QStringLiteral("after generating and summing"), years);
     timeAnalyses(out, c, backend, rounds);
+}
+
+// The clean-up of the oldest year of the archive, as the maintenance window runs it, timed; then
+// the figure check of what is left.
+void timeCleanup(QTextStream &out, Connection &c, const QString &backend) {
+    Query span(c, QStringLiteral("SELECT MIN(BusiDate) AS F FROM ALLRECEMONEY"));
+    span.exec();
+    if (!span.next() || span.value(QStringLiteral("F")).isNull())
+        return;
+    CleanupChoice choice;
+    choice.range = true;
+    choice.from = span.date(QStringLiteral("F"));
+    choice.to = QDate(choice.from.year(), 12, 31);
+    qint64 statements = 0;
+    const double ms = bench::timed(c, statements, [&] { RunCleanup(c, nullptr, choice); });
+    out << QStringLiteral("%1: clean-up of %2 to %3: %4 ms, %5 statements, under a limit of %6 s a statement")
+               .arg(backend, choice.from.toString(Qt::ISODate), choice.to.toString(Qt::ISODate))
+               .arg(ms, 0, 'f', 0)
+               .arg(statements)
+               .arg(CleanupTimeoutMs / 1000)
+        << Qt::endl;
+    QElapsedTimer checking;
+    checking.start();
+    const QString report = FigureCheckReport(CheckFigures(c, choice.from, LastDay));
+    out << QStringLiteral("%1: figure check after the clean-up: %2 (%3 s)")
+               .arg(backend, report.left(200))
+               .arg(checking.elapsed() / 1000.0, 0, 'f', 1)
+        << Qt::endl;
 }
 
 void timeAnalyses(QTextStream &out, Connection &c, const QString &backend, int rounds) {
     const QDate firstDay = LastDay.addYears(-1).addDays(1);
-    const QList<std::pair<QString, AnalysisFilter>> ranges = {
+    QList<std::pair<QString, AnalysisFilter>> ranges = {
         {QStringLiteral("day"), {LastDay.addDays(-3), LastDay.addDays(-3), {}, {}}},
         {QStringLiteral("month"), {QDate(LastDay.year(), LastDay.month(), 1), LastDay, {}, {}}},
         {QStringLiteral("year"), {firstDay, LastDay, {}, {}}},
     };
-    out << QStringLiteral("| back end | analysis | day ms | month ms | year ms |") << Qt::endl;
+    // The whole archive, read from the database: a reused one knows its own years.
+    Query span(c, QStringLiteral("SELECT MIN(BusiDate) AS F FROM ALLRECEMONEY"));
+    span.exec();
+    const QDate oldest = span.next() && !span.value(QStringLiteral("F")).isNull() ? span.date(QStringLiteral("F"))
+                                                                                   : firstDay;
+    const int years = std::max(1, qRound((oldest.daysTo(LastDay) + 1) / 365.25));
+    QString header = QStringLiteral("| back end | analysis | day ms | month ms | year ms |");
+    if (oldest < firstDay) {
+        ranges.append({QStringLiteral("%1 years").arg(years), {oldest, LastDay, {}, {}}});
+        header += QStringLiteral(" %1 years ms |").arg(years);
+    }
+    out << header << Qt::endl;
     const QStringList args = QCoreApplication::arguments();
     const int only = int(args.indexOf(QStringLiteral("--only")));
     for (const Analysis &a : analyses()) {
@@ -230,7 +328,12 @@ int main(int argc, char *argv[]) {
             auto c = postgres ? Connection::openPostgres(bench::PostgresAddress(args.at(reusePg + 1)))
                               : Connection::openSqlite(args.at(reuse + 1));
             Schema::open(*c);
-            timeAnalyses(out, *c, postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"), rounds);
+            const QString backend = postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+            // Destructive: the oldest year goes, and nothing else is timed.
+            if (args.contains(QStringLiteral("--cleanup")))
+                timeCleanup(out, *c, backend);
+            else
+                timeAnalyses(out, *c, backend, rounds);
         } catch (const DbError &e) {
             out << "vz_bench_analysis: " << e.message() << Qt::endl;
             return 1;

@@ -1,5 +1,9 @@
 // Speed of the day close and the day begin over a busy day, on SQLite and PostgreSQL:
 //   vz_bench_day [--pg host:port:user] [--rounds N] [--keep]
+//   vz_bench_day --reuse FILE | --reuse-pg host:port:user:database [--rounds N]
+// --reuse closes the days on a database vz_bench_analysis --keep left (years of archive and their
+// sums, the same desks and dish numbers), from the day after its archive, so the close can be
+// compared with the close over an empty archive.
 // Each day the bench closes is laid fresh: 1,500 cleared records with 20,000 confirmed lines, their
 // 1,500 handed-over receipts with one or two payment lines, 200 parties still there with their
 // lines (guests staying since the day before), the other income and the stock of 300 items in two
@@ -306,15 +310,50 @@ void analyze(Connection &c) {
     QSqlQuery(c.db()).exec(QStringLiteral("ANALYZE"));
 }
 
-void run(QTextStream &out, Connection &c, const QString &backend, int rounds) {
-    FirstOperator first;
-    first.password = QStringLiteral("bench");
-    first.name = Manager;
-    Schema::create(c, first);
-    seedVenue(c);
+// What seedVenue adds, on a venue that has some of it already.
+void seedKeptVenue(Connection &c) {
+    Transaction t(c);
+    const auto add = [&](const char *table, const char *key, const char *name, const QString &k, const QString &n) {
+        Query(c, QStringLiteral("INSERT INTO %1 (%2, %3) SELECT :k, :n WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = :k)")
+                     .arg(QLatin1String(table), QLatin1String(key), QLatin1String(name)))
+            .bind(QStringLiteral(":k"), k)
+            .bind(QStringLiteral(":n"), n)
+            .exec();
+    };
+    add("PAYSORT", "PSNO", "PSNAME", QStringLiteral("03"), QStringLiteral("微信支付"));
+    add("PAYSORT", "PSNO", "PSNAME", QStringLiteral("04"), QStringLiteral("支付宝"));
+    int kind = 0;
+    for (const char *name : {"开瓶费", "存包费", "停车费", "罚款", "门票"})
+        add("OTHERRECESORT", "ORNO", "ORNAME", QStringLiteral("0%1").arg(++kind), QString::fromUtf8(name));
+    add("STORE", "STNO", "STNAME", QStringLiteral("2"), QStringLiteral("酒水仓"));
+    for (int i = 49; i < Desks; i += 50)
+        Query(c, QStringLiteral("UPDATE DESK SET STATUS = '3' WHERE DESKNO = :d")).bind(QStringLiteral(":d"), deskNo(i)).exec();
+    t.commit();
+}
 
-    // Every day closed lies before today, so the automatic run is due on each.
+void run(QTextStream &out, Connection &c, const QString &backend, int rounds, bool kept = false) {
     QDate day = QDate::currentDate().addDays(-3 * rounds - 1);
+    if (kept) {
+        Schema::open(c);
+        seedKeptVenue(c);
+        Query last(c, QStringLiteral("SELECT MAX(BusiDate) AS D FROM ALLRECEMONEY"));
+        last.exec();
+        if (last.next() && !last.value(QStringLiteral("D")).isNull())
+            day = last.date(QStringLiteral("D")).addDays(1);
+        Query size(c, QStringLiteral("SELECT COUNT(*) AS N FROM CONSUME"));
+        size.exec();
+        out << QStringLiteral("%1: closing from %2 over an archive of %3 lines")
+                   .arg(backend, day.toString(Qt::ISODate))
+                   .arg(size.next() ? size.integer(QStringLiteral("N")) : 0)
+            << Qt::endl;
+    } else {
+        FirstOperator first;
+        first.password = QStringLiteral("bench");
+        first.name = Manager;
+        Schema::create(c, first);
+        seedVenue(c);
+    }
+    // Every day closed lies before today, so the automatic run is due on each.
     QList<double> closeOurs, closeFloorMs, beginOurs, beginFloorMs, autoOurs, autoFloorMs;
     qint64 closeStatements = 0, beginStatements = 0, autoStatements = 0;
     qint64 closeFloorStatements = 0, beginFloorStatements = 0;
@@ -390,6 +429,21 @@ int main(int argc, char *argv[]) {
     const QStringList args = app.arguments();
     const int rounds = bench::intOption(args, QStringLiteral("--rounds"), 5);
     const bool keep = args.contains(QStringLiteral("--keep"));
+
+    const int reuse = int(args.indexOf(QStringLiteral("--reuse")));
+    const int reusePg = int(args.indexOf(QStringLiteral("--reuse-pg")));
+    if ((reuse > 0 && reuse + 1 < args.size()) || (reusePg > 0 && reusePg + 1 < args.size())) {
+        const bool postgres = reusePg > 0;
+        try {
+            auto c = postgres ? Connection::openPostgres(bench::PostgresAddress(args.at(reusePg + 1)))
+                              : Connection::openSqlite(args.at(reuse + 1));
+            run(out, *c, postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"), rounds, true);
+        } catch (const DbError &e) {
+            out << "vz_bench_day: " << e.message() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
 
     QTemporaryDir dir;
     dir.setAutoRemove(!keep);
