@@ -20,21 +20,25 @@ as_owner() {
   if [ "$(id -u)" = 0 ]; then su postgres -s /bin/sh -c "$*"; else sh -c "$*"; fi
 }
 
+# Below the range the kernel gives clients their own ports from (32768 and up by default), so a
+# test's many connections never hold the port a server is about to listen on.
 free_port() {
   local p
-  for p in $(shuf -i 40000-60000 -n 200); do
+  for p in $(shuf -i 20000-32000 -n 200); do
     (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null || { echo "$p"; return; }
   done
   return 1
 }
 
 # $2: the folder, when not DIR. A folder's server.opts (written for replication) comes last and wins.
-run_server() {
+try_server() {
   local d=${2:-$dir} extra=""
   [ -f "$d/server.opts" ] && extra=$(cat "$d/server.opts")
   as_owner "'$bindir/pg_ctl' -D '$d/data' -l '$d/server.log' -w -t 60 \
-      -o \"-p $1 -k '$d' -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 $extra\" start" >/dev/null \
-    || { cat "$d/server.log" >&2; exit 1; }
+      -o \"-p $1 -k '$d' -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 $extra\" start" >/dev/null
+}
+run_server() {
+  try_server "$@" || { cat "${2:-$dir}/server.log" >&2; exit 1; }
 }
 
 sql_on() { # port, statement: as the superuser, on loopback
@@ -45,6 +49,7 @@ case "$cmd" in
 start|logical)
   mkdir -p "$dir"
   [ "$(id -u)" = 0 ] && chown postgres "$dir"
+  chosen=$port
   [ -n "$port" ] || port=$(free_port)
   as_owner "'$bindir/initdb' -D '$dir/data' -E UTF8 --locale=C.UTF-8 -A trust -U postgres" >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
@@ -57,7 +62,12 @@ start|logical)
   [ "$cmd" = logical ] && echo "-c wal_level=logical -c max_replication_slots=20 -c max_wal_senders=20 \
 -c max_logical_replication_workers=16 -c max_worker_processes=24 -c wal_sender_timeout=10s \
 -c wal_receiver_timeout=10s -c wal_retrieve_retry_interval=500ms" >"$dir/server.opts"
-  run_server "$port"
+  # A port found free can be taken by another test's server before this one listens: another.
+  tries=1
+  until try_server "$port"; do
+    if [ -n "$chosen" ] || [ $tries -ge 5 ]; then cat "$dir/server.log" >&2; exit 1; fi
+    tries=$((tries + 1)); port=$(free_port); echo "$port" >"$dir/port"
+  done
   echo "export VZ_TEST_PG_HOST=127.0.0.1 VZ_TEST_PG_PORT=$port VZ_TEST_PG_USER=postgres"
   ;;
 resume)
