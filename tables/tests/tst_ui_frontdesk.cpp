@@ -11,6 +11,7 @@
 #include "TfrmUpdateFood.h"
 #include "UiTest.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,13 +97,15 @@ private slots:
         whenModal<TfrmOpenDesk>([](TfrmOpenDesk *d) {
             // The dialog fills its row when it becomes active, which may come after it is modal.
             QVERIFY(QTest::qWaitForWindowActive(d));
+            // On a busy machine the activation that fills the row can come a moment later.
+            QTRY_VERIFY(d->cbConsumeSort()->count() > 0);
             d->edClientCount()->setValue(3);
             d->OpenClick();
             if (d->isVisible())
                 d->reject();
         });
         tab.OpenOrContinueClick();
-        QCOMPARE(GetDeskStatus(db(), QStringLiteral("104")), DeskStatusCode::Occupied);
+        QVERIFY2(GetDeskStatus(db(), QStringLiteral("104")) == DeskStatusCode::Occupied, qPrintable(messages.lastText()));
         QCOMPARE(tab.lbStatus()->text(), u("使用"));
 
         // Two 白切鸡 at 68 through the quick code, confirmed.
