@@ -93,6 +93,20 @@ QVariant raw(qint64 v) {
 }
 
 
+std::unique_ptr<Connection> OpenReused(const QStringList &args, QString *backend) {
+    const qsizetype reuse = args.indexOf(QStringLiteral("--reuse"));
+    const qsizetype reusePg = args.indexOf(QStringLiteral("--reuse-pg"));
+    if (reusePg > 0 && reusePg + 1 < args.size()) {
+        *backend = QStringLiteral("PostgreSQL");
+        return Connection::openPostgres(PostgresAddress(args.at(reusePg + 1)));
+    }
+    if (reuse > 0 && reuse + 1 < args.size()) {
+        *backend = QStringLiteral("SQLite");
+        return Connection::openSqlite(args.at(reuse + 1));
+    }
+    return nullptr;
+}
+
 PostgresParams PostgresAddress(const QString &text) {
     const QStringList parts = text.split(QLatin1Char(':'));
     PostgresParams p;

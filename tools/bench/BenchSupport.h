@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vz::bench {
@@ -42,6 +43,9 @@ QVariant raw(qint64 v);
 
 // A server named "host:port:user[:database]" on the command line; no TLS on loopback.
 PostgresParams PostgresAddress(const QString &text);
+// The database a --keep run left, named by --reuse FILE (SQLite) or --reuse-pg host:port:user:database;
+// none when neither is given. backend is set to the back end's name.
+std::unique_ptr<Connection> OpenReused(const QStringList &args, QString *backend);
 
 // A database of its own on the server named by "--pg host:port:user", created for the run and
 // dropped afterwards unless kept.

@@ -320,15 +320,13 @@ int main(int argc, char *argv[]) {
     const bool sqlite = !args.contains(QStringLiteral("--postgres-only"));
 
     // A database a --keep run left: timed again as it is, without generating.
-    const int reuse = int(args.indexOf(QStringLiteral("--reuse")));
-    const int reusePg = int(args.indexOf(QStringLiteral("--reuse-pg")));
-    if ((reuse > 0 && reuse + 1 < args.size()) || (reusePg > 0 && reusePg + 1 < args.size())) {
-        const bool postgres = reusePg > 0;
+    if (args.contains(QStringLiteral("--reuse")) || args.contains(QStringLiteral("--reuse-pg"))) {
         try {
-            auto c = postgres ? Connection::openPostgres(bench::PostgresAddress(args.at(reusePg + 1)))
-                              : Connection::openSqlite(args.at(reuse + 1));
+            QString backend;
+            auto c = bench::OpenReused(args, &backend);
+            if (!c)
+                throw DbError(QStringLiteral("--reuse FILE or --reuse-pg host:port:user:database"));
             Schema::open(*c);
-            const QString backend = postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
             // Destructive: the oldest year goes, and nothing else is timed.
             if (args.contains(QStringLiteral("--cleanup")))
                 timeCleanup(out, *c, backend);

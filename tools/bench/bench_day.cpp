@@ -430,14 +430,13 @@ int main(int argc, char *argv[]) {
     const int rounds = bench::intOption(args, QStringLiteral("--rounds"), 5);
     const bool keep = args.contains(QStringLiteral("--keep"));
 
-    const int reuse = int(args.indexOf(QStringLiteral("--reuse")));
-    const int reusePg = int(args.indexOf(QStringLiteral("--reuse-pg")));
-    if ((reuse > 0 && reuse + 1 < args.size()) || (reusePg > 0 && reusePg + 1 < args.size())) {
-        const bool postgres = reusePg > 0;
+    if (args.contains(QStringLiteral("--reuse")) || args.contains(QStringLiteral("--reuse-pg"))) {
         try {
-            auto c = postgres ? Connection::openPostgres(bench::PostgresAddress(args.at(reusePg + 1)))
-                              : Connection::openSqlite(args.at(reuse + 1));
-            run(out, *c, postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"), rounds, true);
+            QString backend;
+            auto c = bench::OpenReused(args, &backend);
+            if (!c)
+                throw DbError(QStringLiteral("--reuse FILE or --reuse-pg host:port:user:database"));
+            run(out, *c, backend, rounds, true);
         } catch (const DbError &e) {
             out << "vz_bench_day: " << e.message() << Qt::endl;
             return 1;
